@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs talven on one golden case and compares stdout, stderr and the exit status.
+#
+# A case is a folder holding:
+#   args    the arguments after the program name (shell words; $MODELS names
+#           the shared model collection, $CASE the case's scratch folder)
+#   stdout  expected standard output (absent: must be empty)
+#   stderr  expected standard error  (absent: must be empty)
+#   status  expected exit status     (absent: 0)
+#   mask    optional sed script applied to both outputs before comparing
+#           (for timings and other run-dependent text)
+# The program runs as "talven" (argv[0]) inside a scratch copy of the case
+# folder, so models it translates never land in the source tree.
+set -u
+talven="$1"; case_src="$2"; MODELS="$3"
+CASE="$(mktemp -d)"
+trap 'rm -rf "$CASE"' EXIT
+cp -r "$case_src"/. "$CASE"/
+cd "$CASE"
+eval "set -- $(cat args)"
+( exec -a talven "$talven" "$@" ) >actual.stdout 2>actual.stderr </dev/null
+status=$?
+expected_status=0
+[ -f status ] && expected_status="$(cat status)"
+[ -f stdout ] || : >stdout
+[ -f stderr ] || : >stderr
+apply_mask() { if [ -f mask ]; then sed -f mask "$1"; else cat "$1"; fi; }
+fail=0
+for stream in stdout stderr; do
+  if ! diff -u <(apply_mask "$stream") <(apply_mask "actual.$stream") >"diff.$stream"; then
+    echo "--- $stream differs:"; cat "diff.$stream"; fail=1
+  fi
+done
+if [ "$status" != "$expected_status" ]; then
+  echo "--- exit status $status, expected $expected_status"; fail=1
+fi
+exit $fail

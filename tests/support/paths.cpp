@@ -1,0 +1,7 @@
+#include "support/paths.h"
+
+namespace test_paths {
+std::string models_dir() { return TALVEN_MODELS_DIR; }
+std::string talven_binary() { return TALVEN_BINARY; }
+std::string source_dir() { return TALVEN_SOURCE_DIR; }
+}  // namespace test_paths

@@ -1,0 +1,9 @@
+#pragma once
+#include <string>
+
+// Locations the tests need, fixed at configure time.
+namespace test_paths {
+std::string models_dir();   // the shared collection of published models
+std::string talven_binary(); // the built program
+std::string source_dir();    // the project's root
+}  // namespace test_paths
