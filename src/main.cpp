@@ -1,3 +1,11 @@
 // talven: analysis and control of Boolean networks.
 // The run is one straight sequence of phases; each ends the process with exit() when it fails.
-int main() { return 1; }
+#include "utilities/run_phases.h"
+
+int main(int argc, char* argv[]) {
+  const clock_reading run_start = start_up(argc, argv);
+  // Next: construct the parse driver here (it lives until main returns) and
+  // load the model named by the last argument with it.
+  (void)run_start;
+  return 0;
+}

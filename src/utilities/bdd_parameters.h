@@ -1,0 +1,49 @@
+#pragma once
+// The one record that carries the decision-diagram manager, the variable vectors,
+// the per-agent parts of the transition relation, the initial states and the ADD
+// cache of the variables to every encoder and analysis. The run driver creates
+// exactly one per run (also reachable through the global `parameters`); the
+// record owns what it points to and lives until the process exits.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class Cudd;
+class BDD;
+class ADD;
+class bool_expression;
+
+struct bdd_parameters {
+  Cudd* manager = nullptr;
+  unsigned long agent_count = 0;
+  bool_expression* initial_condition = nullptr;  // the InitStates condition
+  std::vector<BDD>* transition_parts = nullptr;  // per agent: protocol AND evolution
+  std::vector<BDD>* evolutions = nullptr;        // per agent, when kept
+  std::vector<BDD>* protocols = nullptr;         // per agent, when kept
+  BDD* initial_states = nullptr;
+  BDD* reachable_states = nullptr;
+  // Containers that exist only under -nomerge; nothing fills them.
+  std::vector<BDD*>* nomerge_bdds_1 = nullptr;
+  std::vector<BDD*>* nomerge_bdds_2 = nullptr;
+  std::vector<BDD*>* nomerge_bdds_3 = nullptr;
+  std::vector<bool_expression*>* nomerge_formulas = nullptr;
+  std::vector<BDD*>* nomerge_bdds_4 = nullptr;
+  bool merge_enabled = true;  // false under -nomerge
+  int extra_int = 0;
+  std::vector<BDD>* state_vars = nullptr;       // one per state bit, current value
+  std::vector<BDD>* next_state_vars = nullptr;  // one per state bit, next value
+  std::vector<ADD>* state_add_vars = nullptr;   // ADD twins of state_vars
+  std::vector<ADD>* next_state_add_vars = nullptr;
+  std::vector<BDD>* action_vars = nullptr;  // one per action bit
+  BDD* extra_bdd = nullptr;
+  bool extra_flag = true;
+  std::map<std::string, BDD>* bdd_cache = nullptr;
+  // Each variable's value ADD over the current-state bits, keyed
+  // "_" + name + "_" + first bit.
+  std::map<std::string, ADD>* add_cache = nullptr;
+  std::uintptr_t extra_word_1 = 0;
+  std::uintptr_t extra_word_2 = 0;
+  std::vector<std::vector<BDD*>*>* extra_bdd_table = nullptr;
+  std::vector<BDD*>* extra_bdd_list = nullptr;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// The run settings: the option table `options` (key -> integer; an absent key
+// reads as 0 through operator[]), the settings that are not plain integers, and
+// the parser that fills both from the command line.
+#include <map>
+#include <string>
+#include <vector>
+
+extern std::map<std::string, int> options;
+
+// Settings the option parser stores outside the table.
+extern std::string merge_file;                   // -merge
+extern std::string undesiredAttractorID_file;    // -rmID
+extern std::string undesiredPerturbations_file;  // -rmPert
+extern std::string key_variable[2];              // -keyvar: agent name, variable name
+extern std::vector<std::string>* key_variables;  // -keyvars: agent, variable, agent, variable, ...
+extern std::vector<int>* manualOrder;            // -manualorder: variable permutation
+extern std::vector<int>* newTopOrder;            // -newtoporder: component order
+extern int num_of_iteration;                     // -iterlimit
+extern int time_of_iteration;                    // -timelimit, seconds
+extern int num_of_threads;                       // -thread
+extern int num_of_threads1;                      // -subthread
+extern int num_of_blocks;                        // -block
+extern std::string cex_prefix;                   // -cex_prefix, -p: ends in a slash
+extern std::string ufgroup_name;                 // -ufgroup
+extern std::string ufagent_name;                 // -ufagent
+extern bool force_atlk;                          // an accepted -atlk was read
+
+// Stores the defaults of every key, then reads the words between the program
+// name and the model file (the last argument, never examined). Reports every
+// problem on standard output and goes on; returns true when any word was
+// rejected or help was asked for.
+bool read_options(int argc, char* argv[]);
