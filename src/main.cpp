@@ -3,9 +3,8 @@
 #include "utilities/run_phases.h"
 
 int main(int argc, char* argv[]) {
-  const clock_reading run_start = start_up(argc, argv);
+  [[maybe_unused]] const clock_reading run_start = start_up(argc, argv);
   // Next: construct the parse driver here (it lives until main returns) and
   // load the model named by the last argument with it.
-  (void)run_start;
   return 0;
 }
