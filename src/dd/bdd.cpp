@@ -1,0 +1,111 @@
+// BDD handles: reference counting, the Boolean algebra, quantification and renaming.
+
+#include "dd/engine.h"
+
+#include <cstdint>
+#include <string>
+
+#include "dd/layer.h"
+
+using dd_layer::fail;
+
+namespace {
+
+// The engine reports misuse (an empty handle, -1) through its error hook.
+inline int apply(int f, int g, int op) { return bdd_apply(f, g, op); }
+
+// Checks that a cube is a conjunction of positive literals (what quantification expects).
+void require_positive_cube(int cube, const char* operation) {
+  for (int node = cube; node > 1; node = bdd_high(node))
+    if (bdd_low(node) != 0)
+      fail((std::string(operation) + ": the cube must be a conjunction of positive variables").c_str());
+  if (cube == 0) fail("quantification over the constant false");
+}
+
+// Engine variable indices of a list of projection functions.
+std::vector<int> indices_of(const std::vector<BDD>& vars, const char* operation) {
+  std::vector<int> indices;
+  indices.reserve(vars.size());
+  for (const BDD& v : vars) {
+    int node = BddAccess::node(v);
+    if (node < 2 || bdd_low(node) != 0 || bdd_high(node) != 1)
+      fail((std::string(operation) + ": a list entry is not a variable").c_str());
+    indices.push_back(bdd_var(node));
+  }
+  return indices;
+}
+
+// The rename table that swaps x[i] and y[i], made once per pair of lists.
+bddPair* swap_pair(const std::vector<BDD>& x, const std::vector<BDD>& y) {
+  if (x.size() != y.size()) fail("SwapVariables: the two variable lists differ in length");
+  std::vector<int> key = indices_of(x, "SwapVariables");
+  std::vector<int> second = indices_of(y, "SwapVariables");
+  key.insert(key.end(), second.begin(), second.end());
+  void*& slot = dd_layer::manager().swap_pairs[key];
+  if (slot == nullptr) {
+    bddPair* pair = bdd_newpair();
+    std::size_t n = x.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      bdd_setpair(pair, key[i], key[n + i]);
+      bdd_setpair(pair, key[n + i], key[i]);
+    }
+    slot = pair;
+  }
+  return static_cast<bddPair*>(slot);
+}
+
+}  // namespace
+
+BDD::BDD(int adopted) : node_(adopted) { bdd_addref(node_); }
+BDD::BDD(const BDD& other) : node_(other.node_) { bdd_addref(node_); }
+BDD::~BDD() { bdd_delref(node_); }
+
+BDD& BDD::operator=(const BDD& other) {
+  bdd_addref(other.node_);
+  bdd_delref(node_);
+  node_ = other.node_;
+  return *this;
+}
+
+BDD& BDD::operator=(BDD&& other) noexcept {
+  if (this != &other) {
+    bdd_delref(node_);
+    node_ = other.node_;
+    other.node_ = -1;
+  }
+  return *this;
+}
+
+DdNode* BDD::getNode() const {
+  if (node_ < 0) return nullptr;
+  return reinterpret_cast<DdNode*>((static_cast<std::uintptr_t>(node_) << 1) | 1u);
+}
+
+BDD BDD::operator&(const BDD& other) const { return BDD(apply(node_, other.node_, bddop_and)); }
+BDD BDD::operator|(const BDD& other) const { return BDD(apply(node_, other.node_, bddop_or)); }
+BDD BDD::operator^(const BDD& other) const { return BDD(apply(node_, other.node_, bddop_xor)); }
+BDD BDD::operator-(const BDD& other) const { return BDD(apply(node_, other.node_, bddop_diff)); }
+BDD BDD::operator!() const { return BDD(bdd_not(node_)); }
+BDD BDD::operator~() const { return BDD(bdd_not(node_)); }
+BDD& BDD::operator&=(const BDD& other) { return *this = *this & other; }
+BDD& BDD::operator|=(const BDD& other) { return *this = *this | other; }
+BDD& BDD::operator^=(const BDD& other) { return *this = *this ^ other; }
+BDD& BDD::operator-=(const BDD& other) { return *this = *this - other; }
+
+bool BDD::IsZero() const { return node_ == 0; }
+bool BDD::IsOne() const { return node_ == 1; }
+
+BDD BDD::ExistAbstract(const BDD& cube, unsigned int) const {
+  require_positive_cube(cube.node_, "ExistAbstract");
+  return BDD(bdd_exist(node_, cube.node_));
+}
+
+BDD BDD::AndAbstract(const BDD& g, const BDD& cube, unsigned int) const {
+  require_positive_cube(cube.node_, "AndAbstract");
+  return BDD(bdd_appex(node_, g.node_, bddop_and, cube.node_));
+}
+
+BDD BDD::SwapVariables(const std::vector<BDD>& x, const std::vector<BDD>& y) const {
+  if (x.empty() && y.empty()) return *this;
+  return BDD(bdd_replace(node_, swap_pair(x, y)));
+}

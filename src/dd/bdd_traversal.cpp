@@ -1,0 +1,311 @@
+// Operations that walk a BDD's nodes: counting, picking, cubes, printing, closest cube.
+
+#include "dd/engine.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "dd/layer.h"
+
+using dd_layer::fail;
+
+namespace {
+
+constexpr int kNoLevel = INT_MAX;  // the level of the constants, below every variable
+
+int level(int node) { return node < 2 ? kNoLevel : bdd_var2level(bdd_var(node)); }
+
+std::uint64_t pair_key(int f, int g) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(f)) << 32) | static_cast<std::uint32_t>(g);
+}
+
+BDD literal(int index, bool positive) {
+  return BddAccess::adopt(positive ? bdd_ithvar(index) : bdd_nithvar(index));
+}
+
+// The conjunction of literals (variable index, value), built from the bottom level up.
+BDD cube_of(std::vector<std::pair<int, bool>> literals) {
+  std::sort(literals.begin(), literals.end(), [](const auto& a, const auto& b) {
+    return bdd_var2level(a.first) > bdd_var2level(b.first);
+  });
+  BDD cube = BddAccess::adopt(1);
+  for (const auto& [index, value] : literals) cube = literal(index, value) & cube;
+  return cube;
+}
+
+void require_handle(const BDD& f, const char* operation) {
+  if (BddAccess::node(f) < 0) fail((std::string(operation) + " on an empty BDD handle").c_str());
+}
+
+// Fraction of all assignments that satisfy each node.
+class Density {
+ public:
+  double operator()(int node) {
+    if (node < 2) return node;
+    auto found = memo_.find(node);
+    if (found != memo_.end()) return found->second;
+    double value = 0.5 * ((*this)(bdd_low(node)) + (*this)(bdd_high(node)));
+    memo_.emplace(node, value);
+    return value;
+  }
+
+ private:
+  std::unordered_map<int, double> memo_;
+};
+
+bool implies(int f, int g, std::unordered_set<std::uint64_t>& known) {
+  if (f == 0 || g == 1 || f == g) return true;
+  if (f == 1 || g == 0) return false;
+  std::uint64_t key = pair_key(f, g);
+  if (known.count(key)) return true;
+  int lf = level(f), lg = level(g), top = std::min(lf, lg);
+  int f0 = lf == top ? bdd_low(f) : f, f1 = lf == top ? bdd_high(f) : f;
+  int g0 = lg == top ? bdd_low(g) : g, g1 = lg == top ? bdd_high(g) : g;
+  if (!implies(f0, g0, known) || !implies(f1, g1, known)) return false;
+  known.insert(key);
+  return true;
+}
+
+// Depth-first walk of the paths to true, else branch first; `visit` gets the cube
+// (one 0/1/2 entry per variable index).
+template <class Visit>
+void for_each_path(int node, std::vector<int>& cube, Visit& visit) {
+  if (node < 2) {
+    if (node == 1) visit(cube);
+    return;
+  }
+  int index = bdd_var(node);
+  cube[index] = 0;
+  for_each_path(bdd_low(node), cube, visit);
+  cube[index] = 1;
+  for_each_path(bdd_high(node), cube, visit);
+  cube[index] = 2;
+}
+
+// Closest cube: the distance and the cube of f nearest to g, for every pair met.
+class ClosestCube {
+ public:
+  static constexpr int kNone = INT_MAX;
+  struct Result {
+    int distance;
+    BDD cube;
+  };
+
+  Result operator()(int f, int g) {
+    if (f == 0 || g == 0) return {kNone, BddAccess::adopt(0)};
+    if (f == 1 && g == 1) return {0, BddAccess::adopt(1)};
+    std::uint64_t key = pair_key(f, g);
+    auto found = memo_.find(key);
+    if (found != memo_.end()) return found->second;
+
+    int lf = level(f), lg = level(g), top = std::min(lf, lg);
+    int index = bdd_level2var(top);
+    int f0 = lf == top ? bdd_low(f) : f, f1 = lf == top ? bdd_high(f) : f;
+    int g0 = lg == top ? bdd_low(g) : g, g1 = lg == top ? bdd_high(g) : g;
+
+    Result then_then = (*this)(f1, g1);
+    Result else_else = (*this)(f0, g0);
+    const Result* best = &then_then;
+    bool branch = true;
+    if (else_else.distance < best->distance) best = &else_else, branch = false;
+    int distance = best->distance;
+    Result then_else{kNone, BDD()}, else_then{kNone, BDD()};
+    if (lf == top && lg == top && distance > 1) {
+      then_else = (*this)(f1, g0);
+      if (then_else.distance != kNone && then_else.distance + 1 < distance)
+        best = &then_else, branch = true, distance = then_else.distance + 1;
+      else_then = (*this)(f0, g1);
+      if (else_then.distance != kNone && else_then.distance + 1 < distance)
+        best = &else_then, branch = false, distance = else_then.distance + 1;
+    }
+    Result result{distance, BDD()};
+    if (best == &then_then && else_else.distance == then_then.distance && else_else.cube == then_then.cube)
+      result.cube = then_then.cube;
+    else
+      result.cube = literal(index, branch) & best->cube;
+    memo_.emplace(key, result);
+    return result;
+  }
+
+ private:
+  std::unordered_map<std::uint64_t, Result> memo_;
+};
+
+}  // namespace
+
+bool BDD::Leq(const BDD& other) const {
+  require_handle(*this, "Leq");
+  require_handle(other, "Leq");
+  std::unordered_set<std::uint64_t> known;
+  return implies(node_, other.node_, known);
+}
+
+double BDD::CountMinterm(int nvars) const {
+  require_handle(*this, "CountMinterm");
+  Density density;
+  return std::ldexp(density(node_), nvars);
+}
+
+BDD BDD::PickOneMinterm(const std::vector<BDD>& vars) const {
+  require_handle(*this, "PickOneMinterm");
+  if (node_ == 0) fail("PickOneMinterm of the constant false");
+  std::unordered_map<int, bool> path;
+  for (int node = node_; node > 1;) {
+    int low = bdd_low(node);
+    bool take_then = low == 0;
+    path[bdd_var(node)] = take_then;
+    node = take_then ? bdd_high(node) : low;
+  }
+  std::vector<std::pair<int, bool>> literals;
+  literals.reserve(vars.size());
+  for (const BDD& v : vars) {
+    if (v.node_ < 2 || bdd_low(v.node_) != 0 || bdd_high(v.node_) != 1)
+      fail("PickOneMinterm: a list entry is not a variable");
+    int index = bdd_var(v.node_);
+    auto found = path.find(index);
+    literals.emplace_back(index, found != path.end() && found->second);
+  }
+  return cube_of(std::move(literals));
+}
+
+BDD BDD::SplitSet(const std::vector<BDD>& vars, double m) const {
+  require_handle(*this, "SplitSet");
+  std::vector<int> order;  // levels of vars, top first
+  for (const BDD& v : vars) {
+    if (v.node_ < 2 || bdd_low(v.node_) != 0 || bdd_high(v.node_) != 1)
+      fail("SplitSet: a list entry is not a variable");
+    order.push_back(bdd_var2level(bdd_var(v.node_)));
+  }
+  std::sort(order.begin(), order.end());
+  order.erase(std::unique(order.begin(), order.end()), order.end());
+  for (unsigned int index : SupportIndices())
+    if (!std::binary_search(order.begin(), order.end(), bdd_var2level(static_cast<int>(index))))
+      fail("SplitSet: the set depends on a variable outside the list");
+  int k = static_cast<int>(order.size());
+  Density density;
+  if (m < 0 || m != std::floor(m) || m > std::ldexp(density(node_), k))
+    fail("SplitSet: the number of minterms is not a whole number within the set's size");
+
+  ReorderHold hold;
+  // Subset of `node` (over the variables from position pos on) with exactly m minterms,
+  // taking minterms with the variable at 0 first.
+  auto split = [&](auto& self, int node, int pos, double wanted) -> BDD {
+    if (wanted == 0) return BddAccess::adopt(0);
+    if (wanted == std::ldexp(density(node), k - pos)) return BddAccess::adopt(node);
+    int index = bdd_level2var(order[pos]);
+    bool splits = level(node) == order[pos];
+    int f0 = splits ? bdd_low(node) : node, f1 = splits ? bdd_high(node) : node;
+    double in_else = std::ldexp(density(f0), k - pos - 1);
+    if (wanted <= in_else) return literal(index, false) & self(self, f0, pos + 1, wanted);
+    return (literal(index, false) & BddAccess::adopt(f0)) |
+           (literal(index, true) & self(self, f1, pos + 1, wanted - in_else));
+  };
+  return split(split, node_, 0, m);
+}
+
+BDD BDD::LargestCube() const {
+  require_handle(*this, "LargestCube");
+  if (node_ == 0) return *this;
+  std::unordered_map<int, int> length;  // fewest literals from a node to true
+  auto shortest = [&](auto& self, int node) -> int {
+    if (node < 2) return node == 1 ? 0 : kNoLevel;
+    auto found = length.find(node);
+    if (found != length.end()) return found->second;
+    int best = std::min(self(self, bdd_low(node)), self(self, bdd_high(node)));
+    int value = best == kNoLevel ? kNoLevel : best + 1;
+    length.emplace(node, value);
+    return value;
+  };
+  std::vector<std::pair<int, bool>> literals;
+  for (int node = node_; node > 1;) {
+    bool take_then = shortest(shortest, bdd_high(node)) <= shortest(shortest, bdd_low(node));
+    literals.emplace_back(bdd_var(node), take_then);
+    node = take_then ? bdd_high(node) : bdd_low(node);
+  }
+  return cube_of(std::move(literals));
+}
+
+int BDD::nodeCount() const {
+  require_handle(*this, "nodeCount");
+  if (node_ < 2) return 1;
+  ReorderHold hold;
+  BDD negation = !*this;
+  std::unordered_map<int, int> negation_of;  // every node reached, with its negation
+  std::vector<std::pair<int, int>> stack{{node_, negation.node_}};
+  while (!stack.empty()) {
+    auto [node, negated] = stack.back();
+    stack.pop_back();
+    if (node < 2 || !negation_of.emplace(node, negated).second) continue;
+    stack.emplace_back(bdd_low(node), bdd_low(negated));
+    stack.emplace_back(bdd_high(node), bdd_high(negated));
+  }
+  int count = 1;  // the constant
+  for (const auto& [node, negated] : negation_of)
+    if (!(negated < node && negation_of.count(negated))) ++count;
+  return count;
+}
+
+std::vector<unsigned int> BDD::SupportIndices() const {
+  require_handle(*this, "SupportIndices");
+  std::vector<unsigned int> indices;
+  BDD support = BddAccess::adopt(bdd_support(node_));
+  for (int node = support.node_; node > 1; node = bdd_high(node))
+    indices.push_back(static_cast<unsigned int>(bdd_var(node)));
+  std::sort(indices.begin(), indices.end());
+  return indices;
+}
+
+std::vector<std::vector<int>> BDD::GetMinterm() const {
+  require_handle(*this, "GetMinterm");
+  std::vector<std::vector<int>> cubes;
+  std::vector<int> cube(dd_layer::manager().size, 2);
+  auto collect = [&cubes](const std::vector<int>& path) { cubes.push_back(path); };
+  for_each_path(node_, cube, collect);
+  return cubes;
+}
+
+void BDD::PrintMinterm() const {
+  require_handle(*this, "PrintMinterm");
+  std::string text;
+  std::vector<int> cube(dd_layer::manager().size, 2);
+  auto write = [&text](const std::vector<int>& path) {
+    for (int value : path) text += value == 2 ? '-' : static_cast<char>('0' + value);
+    text += "  1\n";
+  };
+  for_each_path(node_, cube, write);
+  std::cout << text;
+}
+
+void BDD::print(int nvars, int verbosity) const {
+  if (verbosity <= 0) return;
+  if (node_ < 0) {
+    std::cout << ": is the NULL DD\n";
+  } else if (node_ == 0) {
+    std::cout << ": is the zero DD\n";
+  } else {
+    char line[128];
+    std::snprintf(line, sizeof line, ": %d nodes %d leaves %g minterms\n", nodeCount(), 1, CountMinterm(nvars));
+    std::cout << line;
+    if (verbosity >= 2) {
+      PrintMinterm();
+      std::cout << '\n';
+    }
+  }
+  std::cout.flush();
+}
+
+BDD Cudd_bddClosestCube(DdManager*, const BDD& f, const BDD& g, int* distance) {
+  require_handle(f, "ClosestCube");
+  require_handle(g, "ClosestCube");
+  ReorderHold hold;
+  ClosestCube closest;
+  ClosestCube::Result result = closest(BddAccess::node(f), BddAccess::node(g));
+  *distance = result.distance == ClosestCube::kNone ? -1 : result.distance;
+  return result.cube;
+}

@@ -1,0 +1,259 @@
+#pragma once
+// TALVEN's decision-diagram layer: BDDs, ADDs and their manager.
+//
+// The program speaks to decision diagrams only through this header. Handles
+// (`BDD`, `ADD`) are values: copy them, pass them, store them; references are
+// counted for you. There is one manager per process at a time: create a `Cudd`,
+// use it, and destroy every handle before the manager goes (a new manager may
+// then be created). The engine behind the layer is not named here on purpose.
+//
+// Variables are known by their index (0, 1, ...). Reordering moves variables
+// between levels but never changes which index stands for what, and every
+// handle keeps denoting the same function across it.
+//
+// ADDs (functions from assignments to doubles) are kept as a partition of the
+// assignments into BDDs, one BDD per distinct value, sorted by value. Apply
+// conjoins the parts pairwise (|f| x |g| conjunctions), so arithmetic,
+// thresholds, variable swaps and sums stay exact and cost little for the few
+// values that integer terms of a model take.
+//
+// Failures (an operation on an empty handle, memory exhausted, a misuse such as
+// quantifying a non-positive cube) print a message on standard error and end
+// the process with status 1; nothing is thrown.
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class BDD;
+class ADD;
+class Cudd;
+
+struct DdManager;  // the manager as seen by the free functions below
+struct DdNode;     // an opaque node: identity keys and ADD operator arguments
+struct MtrNode;    // a variable group (returned by Cudd_MakeTreeNode)
+
+// Default sizes of the manager (the engine sizes its tables from the variable count).
+constexpr unsigned int CUDD_UNIQUE_SLOTS = 256;
+constexpr unsigned int CUDD_CACHE_SLOTS = 262144;
+
+// Variable-group types for Cudd_MakeTreeNode.
+constexpr unsigned int MTR_DEFAULT = 0;  // members may be reordered within the group
+constexpr unsigned int MTR_FIXED = 4;    // the group's internal order is fixed
+
+// Reordering methods. Every sifting kind sifts; every method keeps declared groups together.
+enum Cudd_ReorderingType {
+  CUDD_REORDER_SAME = 0,
+  CUDD_REORDER_NONE = 1,
+  CUDD_REORDER_RANDOM = 2,
+  CUDD_REORDER_RANDOM_PIVOT = 3,
+  CUDD_REORDER_SIFT = 4,
+  CUDD_REORDER_SIFT_CONVERGE = 5,
+  CUDD_REORDER_SYMM_SIFT = 6,
+  CUDD_REORDER_SYMM_SIFT_CONV = 7,
+  CUDD_REORDER_WINDOW2 = 8,
+  CUDD_REORDER_WINDOW3 = 9,
+  CUDD_REORDER_WINDOW4 = 10,
+  CUDD_REORDER_WINDOW2_CONV = 11,
+  CUDD_REORDER_WINDOW3_CONV = 12,
+  CUDD_REORDER_WINDOW4_CONV = 13,
+  CUDD_REORDER_GROUP_SIFT = 14,
+  CUDD_REORDER_GROUP_SIFT_CONV = 15,
+  CUDD_REORDER_ANNEALING = 16,
+  CUDD_REORDER_GENETIC = 17,
+  CUDD_REORDER_LINEAR = 18,
+  CUDD_REORDER_LINEAR_CONVERGE = 19,
+  CUDD_REORDER_LAZY_SIFT = 20,
+  CUDD_REORDER_EXACT = 21
+};
+
+// Group-check settings (accepted and kept; the engine has no such check).
+enum Cudd_AggregationType {
+  CUDD_NO_CHECK = 0,
+  CUDD_GROUP_CHECK = 1,
+  CUDD_GROUP_CHECK2 = 2,
+  CUDD_GROUP_CHECK3 = 3,
+  CUDD_GROUP_CHECK4 = 4,
+  CUDD_GROUP_CHECK5 = 5,
+  CUDD_GROUP_CHECK6 = 6,
+  CUDD_GROUP_CHECK7 = 7,
+  CUDD_GROUP_CHECK8 = 8,
+  CUDD_GROUP_CHECK9 = 9
+};
+
+// A user operator for Cudd_addApply: called with two constants, returns the resulting
+// constant (Cudd_ReadOne, Cudd_ReadZero, Cudd_addConst). Returning null is an error.
+typedef DdNode* (*DD_AOP)(DdManager*, DdNode**, DdNode**);
+
+// ---------------------------------------------------------------------------
+// BDD: a Boolean function of the manager's variables.
+class BDD {
+ public:
+  BDD() noexcept = default;  // the empty handle (no function)
+  BDD(const BDD& other);
+  BDD(BDD&& other) noexcept : node_(other.node_) { other.node_ = -1; }
+  BDD& operator=(const BDD& other);
+  BDD& operator=(BDD&& other) noexcept;
+  ~BDD();
+
+  DdNode* getNode() const;  // identity of the function (a map key; never dereference); null when empty
+
+  bool operator==(const BDD& other) const { return node_ == other.node_; }  // same function
+  bool operator!=(const BDD& other) const { return node_ != other.node_; }  // different functions
+  BDD operator&(const BDD& other) const;   // conjunction
+  BDD operator|(const BDD& other) const;   // disjunction
+  BDD operator^(const BDD& other) const;   // exclusive or
+  BDD operator-(const BDD& other) const;   // this and not other
+  BDD operator!() const;                   // negation
+  BDD operator~() const;                   // negation
+  BDD& operator&=(const BDD& other);       // conjoin in place
+  BDD& operator|=(const BDD& other);       // disjoin in place
+  BDD& operator^=(const BDD& other);       // exclusive or in place
+  BDD& operator-=(const BDD& other);       // remove other in place
+  bool operator<=(const BDD& other) const { return Leq(other); }   // implication
+  bool operator>=(const BDD& other) const { return other.Leq(*this); }  // reverse implication
+  bool operator<(const BDD& other) const { return *this != other && Leq(other); }   // strict implication
+  bool operator>(const BDD& other) const { return *this != other && other.Leq(*this); }  // strict reverse
+
+  bool Leq(const BDD& other) const;  // this implies other (builds no node)
+  bool IsZero() const;               // the constant false
+  bool IsOne() const;                // the constant true
+
+  BDD ExistAbstract(const BDD& cube, unsigned int limit = 0) const;  // quantify the cube's (positive) variables; limit ignored
+  BDD AndAbstract(const BDD& g, const BDD& cube, unsigned int limit = 0) const;  // exists cube. (this and g) in one pass; limit ignored
+  BDD SwapVariables(const std::vector<BDD>& x, const std::vector<BDD>& y) const;  // rename x[i] <-> y[i], both ways at once
+  BDD PickOneMinterm(const std::vector<BDD>& vars) const;  // one full assignment of exactly vars in this (else branch first, free ones 0)
+  BDD SplitSet(const std::vector<BDD>& vars, double m) const;  // a subset with exactly m minterms over vars (this must depend on vars only)
+  BDD LargestCube() const;  // a cube of this with the fewest literals (then branch on ties)
+
+  double CountMinterm(int nvars) const;  // fraction of satisfying assignments times 2^nvars
+  int nodeCount() const;                 // nodes as with complemented edges (f and !f share), the constant included
+  std::vector<unsigned int> SupportIndices() const;  // indices of the variables this depends on, ascending
+  std::vector<std::vector<int>> GetMinterm() const;  // paths to true, else branch first; one 0/1/2 entry per manager variable
+  ADD Add() const;  // the 0/1 ADD of this
+
+  void PrintMinterm() const;                        // one line per path to true: "0"/"1"/"-" per variable, then "  1"
+  void print(int nvars, int verbosity = 1) const;   // 1: ": N nodes L leaves M minterms"; 2 (and above): also the cubes and an empty line
+
+ private:
+  explicit BDD(int adopted);  // wraps an engine node, taking a reference
+  int node_ = -1;
+  friend class Cudd;
+  friend class ADD;
+  friend struct BddAccess;
+};
+
+// ---------------------------------------------------------------------------
+// ADD: a function from assignments of the manager's variables to doubles.
+class ADD {
+ public:
+  ADD() = default;  // the empty handle
+
+  bool operator==(const ADD& other) const;  // same function
+  bool operator!=(const ADD& other) const { return !(*this == other); }
+  ADD operator+(const ADD& other) const { return Plus(other); }
+  ADD operator-(const ADD& other) const { return Minus(other); }
+  ADD operator*(const ADD& other) const { return Times(other); }
+  ADD operator/(const ADD& other) const { return Divide(other); }
+  ADD operator|(const ADD& other) const { return Or(other); }
+  ADD operator~() const { return Cmpl(); }
+  ADD& operator+=(const ADD& other) { return *this = Plus(other); }
+  ADD& operator-=(const ADD& other) { return *this = Minus(other); }
+  ADD& operator*=(const ADD& other) { return *this = Times(other); }
+
+  ADD Plus(const ADD& other) const;    // sum
+  ADD Minus(const ADD& other) const;   // difference (0 where both are equal)
+  ADD Times(const ADD& other) const;   // product (0 where either is 0)
+  ADD Divide(const ADD& other) const;  // real quotient (0 where this is 0)
+  ADD Or(const ADD& other) const;      // 1 where either is 1, else other's value (disjunction of 0/1 ADDs)
+  ADD Cmpl() const;                    // 1 where this is 0, else 0
+
+  BDD BddThreshold(double value) const;  // assignments whose value is >= value
+  BDD BddPattern() const;                // assignments whose value is not 0
+  ADD SwapVariables(const std::vector<ADD>& x, const std::vector<ADD>& y) const;  // rename x[i] <-> y[i]
+  ADD ExistAbstract(const ADD& cube) const;  // sum over the variables of the cube (a product of ADD variables)
+  ADD MatrixMultiply(const ADD& other, const std::vector<ADD>& z) const;  // sum over z of this times other
+
+  bool IsZero() const;  // the constant 0
+  bool IsOne() const;   // the constant 1
+
+  struct Part;  // one value and the BDD of the assignments that take it
+ private:
+  explicit ADD(std::shared_ptr<const std::vector<Part>> parts) : parts_(std::move(parts)) {}
+  std::shared_ptr<const std::vector<Part>> parts_;
+  friend class Cudd;
+  friend class BDD;
+  friend struct AddAccess;
+};
+
+// ---------------------------------------------------------------------------
+// Cudd: the manager. Creating it starts the engine; destroying it stops it.
+class Cudd {
+ public:
+  // numVarsZ and numSlots are accepted and ignored; cacheSize is a lower bound of the
+  // operation cache; maxMemory (bytes, 0: no limit) bounds the node table.
+  explicit Cudd(unsigned int numVars = 0, unsigned int numVarsZ = 0,
+                unsigned int numSlots = CUDD_UNIQUE_SLOTS,
+                unsigned int cacheSize = CUDD_CACHE_SLOTS, unsigned long maxMemory = 0);
+  ~Cudd();
+  Cudd(const Cudd&) = delete;
+  Cudd& operator=(const Cudd&) = delete;
+
+  DdManager* getManager() const;  // the manager for the Cudd_* free functions
+
+  BDD bddVar(int index) const;   // projection function of variable index (created if new)
+  BDD bddOne() const;            // constant true
+  BDD bddZero() const;           // constant false
+  ADD addVar(int index) const;   // 0/1 ADD of variable index (created if new)
+  ADD addOne() const;            // constant 1
+  ADD addZero() const;           // constant 0
+  ADD constant(double value) const;  // constant ADD
+  BDD Xeqy(const std::vector<BDD>& x, const std::vector<BDD>& y) const;  // and of x[i] <-> y[i]
+
+  void ShuffleHeap(int* permutation) const;  // impose an order: entry l is the variable placed at level l
+  void ReduceHeap(int method = CUDD_REORDER_SIFT, int minsize = 0) const;  // reorder now (below minsize nodes: nothing)
+  void AutodynEnable(int method = CUDD_REORDER_SIFT) const;  // reorder automatically when the table fills
+  void AutodynDisable() const;                               // stop automatic reordering
+
+  void SetMaxCacheHard(unsigned int value) const;  // accepted and kept
+  void SetMinHit(unsigned int value) const;        // accepted and kept
+  void SetLooseUpTo(unsigned int value) const;     // accepted and kept
+  void SetGroupcheck(int check) const;             // accepted and kept (a Cudd_AggregationType)
+  unsigned int ReadMaxCacheHard() const;           // the kept value
+  unsigned int ReadMinHit() const;                 // the kept value
+  unsigned int ReadLooseUpTo() const;              // the kept value
+  int ReadGroupcheck() const;                      // the kept value
+
+  int ReadSize() const;                  // number of BDD variables
+  std::size_t ReadMemoryInUse() const;   // bytes held by the engine's tables and caches
+  int ReadInvPerm(int level) const;      // variable index at a level
+  int ReadPerm(int index) const;         // level of a variable index
+  void info() const;                     // statistics report on standard output
+
+ private:
+  DdManager* manager_;
+};
+
+// ---------------------------------------------------------------------------
+// Free functions on the manager (the names of the C interface of such managers).
+void Cudd_AutodynEnable(DdManager* manager, int method);   // as Cudd::AutodynEnable
+void Cudd_AutodynDisable(DdManager* manager);              // as Cudd::AutodynDisable
+int Cudd_ReduceHeap(DdManager* manager, int method, int minsize);  // as Cudd::ReduceHeap; returns 1
+// Declares a group of the size variables at consecutive levels starting at variable low's
+// level; reordering keeps it together (MTR_FIXED also keeps its internal order).
+MtrNode* Cudd_MakeTreeNode(DdManager* manager, unsigned int low, unsigned int size, unsigned int type);
+int Cudd_ReadSize(DdManager* manager);                     // number of BDD variables
+int Cudd_ReadInvPerm(DdManager* manager, int level);       // variable index at a level
+int Cudd_ReadPerm(DdManager* manager, int index);          // level of a variable index
+
+// ADD apply with a user operator, asked only on pairs of constants.
+ADD Cudd_addApply(DdManager* manager, DD_AOP op, const ADD& f, const ADD& g);
+DdNode* Cudd_ReadOne(DdManager* manager);                  // the constant 1 (for operators)
+DdNode* Cudd_ReadZero(DdManager* manager);                 // the constant 0 (for operators)
+DdNode* Cudd_addConst(DdManager* manager, double value);   // any constant (for operators)
+bool Cudd_IsConstant(const DdNode* node);                  // true for every operator argument
+double Cudd_V(const DdNode* node);                         // value of a constant
+
+// A cube of f whose minterms all lie at the minimal Hamming distance from g; the distance
+// goes to *distance. Either argument false gives false and distance -1.
+BDD Cudd_bddClosestCube(DdManager* manager, const BDD& f, const BDD& g, int* distance);

@@ -1,0 +1,69 @@
+#pragma once
+// Internals shared by the layer's source files (names no engine type).
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "dd/dd.h"
+
+// A constant of an ADD as handed to user operators.
+struct DdNode {
+  double value;
+};
+
+struct ADD::Part {
+  double value;
+  BDD set;  // non-empty; the parts of one ADD are disjoint and cover every assignment
+};
+
+// One declared variable group: its member indices (consecutive levels when declared).
+struct VariableGroup {
+  std::vector<int> indices;
+  bool fixed;
+};
+
+struct DdManager {
+  int size = 0;                       // number of variables
+  std::size_t node_table_bytes = 0;   // bytes per node of the engine (for memory reports)
+  int cache_entries = 0;              // entries of each operation cache
+  unsigned int max_cache_hard = 0, min_hit = 0, loose_up_to = 0;
+  int group_check = CUDD_GROUP_CHECK;
+  int autodyn_method = -1;            // -1: automatic reordering off
+  std::vector<VariableGroup> groups;
+  bool blocks_current = false;        // the engine's blocks match `groups`
+  int reorder_holds = 0;              // nesting of traversals that forbid reordering
+  long gc_count = 0;
+  double gc_seconds = 0;
+  long reorderings = 0;
+  std::map<std::vector<int>, void*> swap_pairs;            // rename tables by variable list
+  std::map<std::uint64_t, std::unique_ptr<DdNode>> constants;  // interned ADD constants
+};
+
+// Access to the handles' internals for the layer's own files.
+struct BddAccess {
+  static int node(const BDD& f) { return f.node_; }
+  static BDD adopt(int node) { return BDD(node); }
+};
+
+namespace dd_layer {
+DdManager& manager();                 // the running manager (ends the process when there is none)
+[[noreturn]] void fail(const char* what);  // message on standard error, exit status 1
+int var_node(int index);              // engine node of variable index, creating variables as needed
+void hold_reordering();               // forbid reordering (nested)
+void release_reordering();            // undo one hold_reordering
+void prepare_blocks();                // hand the declared groups to the engine
+int reorder_method(int method);       // engine method for a reordering method number
+std::uint64_t value_key(double value);  // canonical bits of a constant (one NaN, one zero)
+DdNode* constant_node(double value);  // interned constant
+}  // namespace dd_layer
+
+// Keeps reordering off while a traversal holds engine nodes of its own.
+class ReorderHold {
+ public:
+  ReorderHold() { dd_layer::hold_reordering(); }
+  ~ReorderHold() { dd_layer::release_reordering(); }
+  ReorderHold(const ReorderHold&) = delete;
+  ReorderHold& operator=(const ReorderHold&) = delete;
+};

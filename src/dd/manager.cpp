@@ -1,0 +1,315 @@
+// The manager: engine start and stop, variables, settings, groups and reordering.
+
+#include "dd/engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+
+#include "dd/layer.h"
+
+namespace {
+
+DdManager* running = nullptr;
+
+// Bytes of one engine node and of one cache entry, for the memory report.
+constexpr std::size_t kNodeBytes = 20;
+constexpr std::size_t kCacheEntryBytes = 24;
+constexpr int kCaches = 6;
+
+void on_error(int code) { dd_layer::fail(bdd_errstring(code)); }
+
+void on_collection(int before, bddGbcStat* stat) {
+  if (before || running == nullptr) return;
+  running->gc_count++;
+  running->gc_seconds = static_cast<double>(stat->sumtime) / CLOCKS_PER_SEC;
+}
+
+void on_resize(int, int) {}
+
+void on_reorder(int before) {
+  if (!before && running != nullptr) running->reorderings++;
+}
+
+// Initial node table: enough for the variables at hand without paying for a huge
+// table on small models; collections empty the caches, so err on the large side.
+int initial_nodes(unsigned int variables, unsigned long max_memory) {
+  long nodes = std::clamp(static_cast<long>(variables) << 16, 1L << 18, 1L << 23);
+  if (max_memory > 0) nodes = std::min(nodes, static_cast<long>(max_memory / kNodeBytes / 2));
+  return static_cast<int>(std::max(nodes, 1L << 12));
+}
+
+bool is_permutation(const int* order, int size) {
+  std::vector<char> seen(size, 0);
+  for (int level = 0; level < size; ++level) {
+    int index = order[level];
+    if (index < 0 || index >= size || seen[index]) return false;
+    seen[index] = 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace dd_layer {
+
+DdManager& manager() {
+  if (running == nullptr) fail("no decision-diagram manager is running");
+  return *running;
+}
+
+void fail(const char* what) {
+  std::cout.flush();
+  std::fflush(stdout);
+  std::fprintf(stderr, "Error in the decision-diagram layer: %s\n", what);
+  std::exit(1);
+}
+
+int var_node(int index) {
+  DdManager& m = manager();
+  if (index < 0) fail("negative variable index");
+  if (index >= m.size) {
+    if (m.size == 0)
+      bdd_setvarnum(index + 1);
+    else
+      bdd_extvarnum(index + 1 - m.size);
+    m.size = index + 1;
+    m.blocks_current = false;
+  }
+  return bdd_ithvar(index);
+}
+
+void hold_reordering() {
+  if (manager().reorder_holds++ == 0) bdd_disable_reorder();
+}
+
+void release_reordering() {
+  if (--manager().reorder_holds == 0) bdd_enable_reorder();
+}
+
+void prepare_blocks() {
+  DdManager& m = manager();
+  if (m.blocks_current || m.size == 0) return;
+  bdd_clrvarblocks();
+  for (const VariableGroup& group : m.groups) {
+    auto [low, high] = std::minmax_element(group.indices.begin(), group.indices.end());
+    int first_level = bdd_var2level(*low), last_level = first_level;
+    for (int index : group.indices) {
+      first_level = std::min(first_level, bdd_var2level(index));
+      last_level = std::max(last_level, bdd_var2level(index));
+    }
+    int span = static_cast<int>(group.indices.size()) - 1;
+    if (*high - *low != span || last_level - first_level != span)
+      fail("a variable group is no longer consecutive in the variable order");
+    bdd_intaddvarblock(*low, *high, group.fixed ? BDD_REORDER_FIXED : BDD_REORDER_FREE);
+  }
+  bdd_varblockall();
+  m.blocks_current = true;
+}
+
+int reorder_method(int method) {
+  switch (method) {
+    case CUDD_REORDER_NONE:
+      return BDD_REORDER_NONE;
+    case CUDD_REORDER_RANDOM:
+    case CUDD_REORDER_RANDOM_PIVOT:
+      return BDD_REORDER_RANDOM;
+    case CUDD_REORDER_WINDOW2:
+      return BDD_REORDER_WIN2;
+    case CUDD_REORDER_WINDOW3:
+    case CUDD_REORDER_WINDOW4:
+      return BDD_REORDER_WIN3;
+    case CUDD_REORDER_WINDOW2_CONV:
+      return BDD_REORDER_WIN2ITE;
+    case CUDD_REORDER_WINDOW3_CONV:
+    case CUDD_REORDER_WINDOW4_CONV:
+      return BDD_REORDER_WIN3ITE;
+    case CUDD_REORDER_SIFT_CONVERGE:
+    case CUDD_REORDER_SYMM_SIFT_CONV:
+    case CUDD_REORDER_GROUP_SIFT_CONV:
+    case CUDD_REORDER_LINEAR_CONVERGE:
+      return BDD_REORDER_SIFTITE;
+    default:
+      return BDD_REORDER_SIFT;
+  }
+}
+
+std::uint64_t value_key(double value) {
+  if (std::isnan(value)) value = std::nan("");
+  if (value == 0) value = 0.0;  // one zero
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+DdNode* constant_node(double value) {
+  std::uint64_t key = value_key(value);
+  auto& slot = manager().constants[key];
+  if (!slot) slot.reset(new DdNode{value == 0 ? 0.0 : value});
+  return slot.get();
+}
+
+}  // namespace dd_layer
+
+using dd_layer::fail;
+
+// ---------------------------------------------------------------------------
+
+Cudd::Cudd(unsigned int numVars, unsigned int, unsigned int, unsigned int cacheSize,
+           unsigned long maxMemory) {
+  if (running != nullptr) fail("a second manager was created while one is running");
+  int nodes = initial_nodes(numVars, maxMemory);
+  int cache = std::max<int>(static_cast<int>(std::min(cacheSize, 1u << 26)), nodes / 8);
+  bdd_error_hook(on_error);
+  if (bdd_init(nodes, cache) != 0) fail("the engine could not start");
+  bdd_error_hook(on_error);
+  bdd_gbc_hook(on_collection);
+  bdd_resize_hook(on_resize);
+  bdd_reorder_hook(on_reorder);
+  bdd_reorder_verbose(0);
+  bdd_setmaxincrease(std::max(nodes, 1 << 20));
+  bdd_setminfreenodes(33);
+  if (maxMemory > 0)
+    bdd_setmaxnodenum(static_cast<int>(std::min<unsigned long>(maxMemory / kNodeBytes, 1ul << 30)));
+  manager_ = new DdManager();
+  manager_->cache_entries = cache;
+  running = manager_;
+  if (numVars > 0) dd_layer::var_node(static_cast<int>(numVars) - 1);
+}
+
+Cudd::~Cudd() {
+  for (auto& entry : manager_->swap_pairs) bdd_freepair(static_cast<bddPair*>(entry.second));
+  bdd_done();
+  running = nullptr;
+  delete manager_;
+}
+
+DdManager* Cudd::getManager() const { return manager_; }
+
+BDD Cudd::bddVar(int index) const { return BDD(dd_layer::var_node(index)); }
+BDD Cudd::bddOne() const { return BDD(1); }
+BDD Cudd::bddZero() const { return BDD(0); }
+
+BDD Cudd::Xeqy(const std::vector<BDD>& x, const std::vector<BDD>& y) const {
+  if (x.size() != y.size()) fail("Xeqy: the two variable lists differ in length");
+  BDD result = bddOne();
+  for (std::size_t i = x.size(); i-- > 0;) result &= !(x[i] ^ y[i]);
+  return result;
+}
+
+void Cudd::ShuffleHeap(int* permutation) const {
+  DdManager& m = *manager_;
+  if (!is_permutation(permutation, m.size)) fail("ShuffleHeap: not a permutation of the variables");
+  bdd_clrvarblocks();
+  m.blocks_current = false;
+  bdd_setvarorder(permutation);
+}
+
+void Cudd::ReduceHeap(int method, int minsize) const { Cudd_ReduceHeap(manager_, method, minsize); }
+void Cudd::AutodynEnable(int method) const { Cudd_AutodynEnable(manager_, method); }
+void Cudd::AutodynDisable() const { Cudd_AutodynDisable(manager_); }
+
+void Cudd::SetMaxCacheHard(unsigned int value) const { manager_->max_cache_hard = value; }
+void Cudd::SetMinHit(unsigned int value) const { manager_->min_hit = value; }
+void Cudd::SetLooseUpTo(unsigned int value) const { manager_->loose_up_to = value; }
+void Cudd::SetGroupcheck(int check) const { manager_->group_check = check; }
+unsigned int Cudd::ReadMaxCacheHard() const { return manager_->max_cache_hard; }
+unsigned int Cudd::ReadMinHit() const { return manager_->min_hit; }
+unsigned int Cudd::ReadLooseUpTo() const { return manager_->loose_up_to; }
+int Cudd::ReadGroupcheck() const { return manager_->group_check; }
+
+int Cudd::ReadSize() const { return manager_->size; }
+
+std::size_t Cudd::ReadMemoryInUse() const {
+  bddStat stat;
+  bdd_stats(&stat);
+  std::size_t bytes = static_cast<std::size_t>(stat.nodenum) * kNodeBytes;
+  bytes += static_cast<std::size_t>(stat.cachesize) * kCacheEntryBytes * kCaches;
+  bytes += static_cast<std::size_t>(manager_->size) * 4 * sizeof(int);
+  bytes += manager_->constants.size() * (sizeof(DdNode) + 48);
+  return bytes;
+}
+
+int Cudd::ReadInvPerm(int level) const { return Cudd_ReadInvPerm(manager_, level); }
+int Cudd::ReadPerm(int index) const { return Cudd_ReadPerm(manager_, index); }
+
+void Cudd::info() const {
+  bddStat stat;
+  bdd_stats(&stat);
+  const DdManager& m = *manager_;
+  std::cout << "**** Decision-diagram manager statistics ****\n"
+            << "Variables: " << m.size << "\n"
+            << "Node table size: " << stat.nodenum << "\n"
+            << "Nodes in use: " << (stat.nodenum - stat.freenodes) << "\n"
+            << "Free nodes: " << stat.freenodes << "\n"
+            << "Maximum node table size: " << (stat.maxnodenum > 0 ? stat.maxnodenum : 0) << "\n"
+            << "Nodes produced: " << stat.produced << "\n"
+            << "Cache entries per operation: " << stat.cachesize << "\n"
+            << "Garbage collections: " << m.gc_count << "\n"
+            << "Time for garbage collection: " << m.gc_seconds << " sec\n"
+            << "Reorderings: " << m.reorderings << "\n"
+            << "Automatic reordering: " << (m.autodyn_method >= 0 ? "on" : "off") << "\n"
+            << "Variable groups: " << m.groups.size() << "\n"
+            << "ADD constants: " << m.constants.size() << "\n"
+            << "Hard limit for cache size: " << m.max_cache_hard << "\n"
+            << "Cache hit threshold for resizing: " << m.min_hit << "%\n"
+            << "Loose up to: " << m.loose_up_to << "\n"
+            << "Group check: " << m.group_check << "\n"
+            << "Memory in use: " << ReadMemoryInUse() << std::endl;
+}
+
+// ---------------------------------------------------------------------------
+
+void Cudd_AutodynEnable(DdManager* manager, int method) {
+  if (method == CUDD_REORDER_SAME)
+    method = manager->autodyn_method >= 0 ? manager->autodyn_method : CUDD_REORDER_SIFT;
+  manager->autodyn_method = method;
+  dd_layer::prepare_blocks();
+  bdd_autoreorder(dd_layer::reorder_method(method));
+}
+
+void Cudd_AutodynDisable(DdManager* manager) {
+  manager->autodyn_method = -1;
+  bdd_autoreorder(BDD_REORDER_NONE);
+}
+
+int Cudd_ReduceHeap(DdManager* manager, int method, int minsize) {
+  if (method == CUDD_REORDER_SAME)
+    method = manager->autodyn_method >= 0 ? manager->autodyn_method : CUDD_REORDER_SIFT;
+  if (method == CUDD_REORDER_NONE || manager->size < 2 || manager->reorder_holds > 0) return 1;
+  if (bdd_getnodenum() < minsize) return 1;
+  dd_layer::prepare_blocks();
+  bdd_reorder(dd_layer::reorder_method(method));
+  return 1;
+}
+
+MtrNode* Cudd_MakeTreeNode(DdManager* manager, unsigned int low, unsigned int size, unsigned int type) {
+  static char group_token;
+  if (size == 0) return reinterpret_cast<MtrNode*>(&group_token);
+  if (static_cast<int>(low) >= manager->size) dd_layer::var_node(static_cast<int>(low));
+  int first_level = bdd_var2level(static_cast<int>(low));
+  int last_level = first_level + static_cast<int>(size) - 1;
+  if (last_level >= manager->size) dd_layer::var_node(last_level);
+  VariableGroup group{{}, type == MTR_FIXED};
+  for (int level = first_level; level <= last_level; ++level) group.indices.push_back(bdd_level2var(level));
+  manager->groups.push_back(std::move(group));
+  manager->blocks_current = false;
+  if (manager->autodyn_method >= 0) dd_layer::prepare_blocks();
+  return reinterpret_cast<MtrNode*>(&group_token);
+}
+
+int Cudd_ReadSize(DdManager* manager) { return manager->size; }
+
+int Cudd_ReadInvPerm(DdManager* manager, int level) {
+  if (level < 0 || level >= manager->size) fail("ReadInvPerm: level out of range");
+  return bdd_level2var(level);
+}
+
+int Cudd_ReadPerm(DdManager* manager, int index) {
+  if (index < 0 || index >= manager->size) fail("ReadPerm: index out of range");
+  return bdd_var2level(index);
+}
