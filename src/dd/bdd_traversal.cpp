@@ -253,11 +253,21 @@ int BDD::nodeCount() const {
 
 std::vector<unsigned int> BDD::SupportIndices() const {
   require_handle(*this, "SupportIndices");
+  // A walk of our own: the engine's support keeps a table across restarts of the engine and
+  // reads it after it was freed once a second manager runs.
+  std::unordered_set<int> seen;
+  std::vector<int> todo{node_};
   std::vector<unsigned int> indices;
-  BDD support = BddAccess::adopt(bdd_support(node_));
-  for (int node = support.node_; node > 1; node = bdd_high(node))
+  while (!todo.empty()) {
+    int node = todo.back();
+    todo.pop_back();
+    if (node < 2 || !seen.insert(node).second) continue;
     indices.push_back(static_cast<unsigned int>(bdd_var(node)));
+    todo.push_back(bdd_low(node));
+    todo.push_back(bdd_high(node));
+  }
   std::sort(indices.begin(), indices.end());
+  indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
   return indices;
 }
 

@@ -1,0 +1,61 @@
+#include "support/network_relation.h"
+
+#include <algorithm>
+
+#include "utilities/bottom_component_search.h"
+
+namespace test_networks {
+
+encoded_network::encoded_network(const boolean_network& net)
+    : manager(2 * net.size()), n(net.size()) {
+  for (int k = 0; k < n; ++k) {
+    v.push_back(manager.bddVar(2 * k));
+    pv.push_back(manager.bddVar(2 * k + 1));
+  }
+  BDD moves = manager.bddZero();
+  for (int i = 0; i < n; ++i) {
+    BDD function = manager.bddZero();
+    const std::vector<int>& regs = net.regulators[i];
+    for (size_t row = 0; row < net.tables[i].size(); ++row) {
+      if (!net.tables[i][row]) continue;
+      BDD term = manager.bddOne();
+      for (size_t j = 0; j < regs.size(); ++j) term &= (row >> j & 1u) ? v[regs[j]] : !v[regs[j]];
+      function |= term;
+    }
+    BDD move = (pv[i] & function) | (~pv[i] & ~function);
+    for (int j = 0; j < n; ++j)
+      if (j != i) move &= manager.Xeqy({v[j]}, {pv[j]});
+    moves |= move;
+  }
+  relation = {manager.bddOne(), moves};
+}
+
+encoded_network::~encoded_network() { clear_search_globals(); }
+
+BDD encoded_network::state(uint32_t s) const {
+  BDD cube = manager.bddOne();
+  for (int k = 0; k < n; ++k) cube &= (s >> k & 1u) ? v[k] : !v[k];
+  return cube;
+}
+
+BDD encoded_network::states(const state_set& s) const {
+  BDD set = manager.bddZero();
+  for (uint32_t x : s) set |= state(x);
+  return set;
+}
+
+state_set encoded_network::decode(const BDD& set) const {
+  state_set out;
+  for (uint32_t s = 0; s < (1u << n); ++s)
+    if (state(s) <= set) out.push_back(s);
+  return out;
+}
+
+std::vector<state_set> decode_all(const encoded_network& enc, const std::vector<BDD>& sets) {
+  std::vector<state_set> out;
+  for (const BDD& set : sets) out.push_back(enc.decode(set));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace test_networks
