@@ -1,0 +1,26 @@
+#include "support/encoding_fixture.h"
+
+encoding_fixture::encoding_fixture(int state_bits, int action_bits)
+    : cudd(new Cudd(2 * state_bits + action_bits)) {
+  for (int k = 0; k < state_bits; ++k) {
+    state_vars.push_back(cudd->bddVar(2 * k));
+    next_state_vars.push_back(cudd->bddVar(2 * k + 1));
+    state_add_vars.push_back(cudd->addVar(2 * k));
+    next_state_add_vars.push_back(cudd->addVar(2 * k + 1));
+  }
+  for (int k = 0; k < action_bits; ++k) action_vars.push_back(cudd->bddVar(2 * state_bits + k));
+  record.manager = cudd.get();
+  record.state_vars = &state_vars;
+  record.next_state_vars = &next_state_vars;
+  record.state_add_vars = &state_add_vars;
+  record.next_state_add_vars = &next_state_add_vars;
+  record.action_vars = &action_vars;
+  record.add_cache = &add_cache;
+}
+
+BDD encoding_fixture::cube(const std::vector<BDD>& vars, const std::vector<bool>& bits) {
+  BDD result = cudd->bddOne();
+  for (size_t k = 0; k < vars.size() && k < bits.size(); ++k)
+    result &= bits[k] ? vars[k] : !vars[k];
+  return result;
+}
