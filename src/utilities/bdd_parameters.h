@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-class Cudd;
-class BDD;
-class ADD;
+#include "dd/dd.h"
+
 class bool_expression;
 
 struct bdd_parameters {
@@ -47,3 +46,10 @@ struct bdd_parameters {
   std::vector<std::vector<BDD*>*>* extra_bdd_table = nullptr;
   std::vector<BDD*>* extra_bdd_list = nullptr;
 };
+
+// Creates the record of a run around `manager`: the five variable vectors, the
+// three per-agent vectors and the two caches exist and are empty, ready for the
+// variable creation and the encoders; with `nomerge` the five extra containers
+// exist too, empty, and merge_enabled is false. The caller owns the record.
+bdd_parameters* create_bdd_parameters(Cudd* manager, unsigned long agent_count,
+                                      bool_expression* initial_condition, bool nomerge);
