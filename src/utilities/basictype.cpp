@@ -80,3 +80,9 @@ std::vector<int> basictype::group_sizes(int count, unsigned int n) {
   for (int g = 0; g < count % static_cast<int>(n); ++g) ++sizes[g];
   return sizes;
 }
+
+ADD basictype::binary_value(Cudd* manager, std::vector<ADD>* add_vars, int first, int count) {
+  ADD value = manager->addZero();
+  for (int p = 0; p < count; ++p) value = value * manager->constant(2) + (*add_vars)[first + p];
+  return value;
+}

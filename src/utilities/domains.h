@@ -64,6 +64,9 @@ class basictype {
   // Sizes of n consecutive groups of count values, the first (count mod n) one value larger,
   // or count groups of one when n >= count.
   static std::vector<int> group_sizes(int count, unsigned int n);
+  // The ADD of the binary number that count state bits from first spell, first bit most
+  // significant.
+  static ADD binary_value(Cudd* manager, std::vector<ADD>* add_vars, int first, int count);
   // Looks the variable's ADD up in the cache, or builds it with build and stores it.
   template <typename Build>
   ADD cached_add(std::map<std::string, ADD>* add_cache, Build build) {

@@ -65,20 +65,14 @@ bool enumerate::is_valid_state(BDD state, const std::vector<BDD>& vars) {
   return !find_value_by_index(read_bits(state, vars)).empty();
 }
 
+// Codes are binary numbers from 0 in sorted order: the ordinal is the code plus 1 where the
+// code is below the number of values.
 ADD enumerate::build_ADD_tree(Cudd* manager, std::vector<ADD>* add_vars,
                               std::map<std::string, ADD>* add_cache) {
   return cached_add(add_cache, [&] {
-    ADD sum = manager->addZero();
-    int ordinal = 0;
-    for (const auto& entry : codes) {
-      ADD term = manager->constant(++ordinal);
-      for (int p = 0; p < bits; ++p) {
-        const ADD& bit = (*add_vars)[index_begin + p];
-        term = term * (entry.second[p] ? bit : ~bit);
-      }
-      sum = sum + term;
-    }
-    return sum;
+    ADD code = binary_value(manager, add_vars, index_begin, bits);
+    ADD valid = addLT(manager, code, manager->constant(get_number_of_elements()));
+    return (code + manager->addOne()) * valid;
   });
 }
 

@@ -65,21 +65,18 @@ bool rangedint::is_valid_state(BDD state, const std::vector<BDD>& vars) {
   return find_value_by_index(read_bits(state, vars)) <= upperbound;
 }
 
+// The value is computed from the bits rather than summed over the values, so that building it
+// costs a few operations per bit whatever the size of the range.
 ADD rangedint::build_ADD_tree(Cudd* manager, std::vector<ADD>* add_vars,
                               std::map<std::string, ADD>* add_cache) {
   return cached_add(add_cache, [&] {
-    ADD sum = manager->addZero();
-    for (int x = lowerbound; x <= upperbound; ++x) {
-      ADD term = manager->constant(x);
-      auto pattern = get_value_index(x);
-      for (int p = 0; p < bits; ++p) {
-        const ADD& bit = (*add_vars)[index_begin + p];
-        if ((*pattern)[p] == 1) term = term * bit;
-        if ((*pattern)[p] == -1) term = term * ~bit;
-      }
-      sum = sum + term;
-    }
-    return sum;
+    ADD lower = manager->constant(lowerbound);
+    if (is_power_of_two()) return lower + binary_value(manager, add_vars, index_begin, bits);
+    // Split code: m from all bits but the last, which adds half - lowerbound where m leaves
+    // room for an upper part.
+    ADD m = binary_value(manager, add_vars, index_begin, bits - 1);
+    ADD upper_part = (*add_vars)[index_begin + bits - 1] * addLE(manager, m, manager->constant(upperbound - half));
+    return lower + m + upper_part * manager->constant(half - lowerbound);
   });
 }
 

@@ -188,17 +188,18 @@ TEST(BoundedInteger, EveryPatternIsExactlyOneValue) {
 }
 
 TEST(BoundedInteger, StateTextAndValueAddAgreeWithDecoding) {
-  for (auto [lower, upper] : std::vector<std::pair<int, int>>{{0, 4}, {-2, 1}, {7, 7}, {3, 9}}) {
-    encoding_fixture space(6);
+  for (auto [lower, upper] : std::vector<std::pair<int, int>>{{0, 4}, {-2, 1}, {7, 7}, {3, 9}, {-5, 200}}) {
     rangedint x(names("x"), lower, upper);
+    int width = x.BDD_length();
+    encoding_fixture space(width + 2);
     x.set_index_begin(1);
-    x.set_index_end(x.BDD_length());
+    x.set_index_end(width);
     ADD value = x.build_ADD_tree(&space.manager(), space.params()->state_add_vars, space.params()->add_cache);
-    for_each_assignment(space, bit_range(0, 5), [&](const BDD& state, const std::vector<bool>& bits) {
-      int decoded = x.find_value_by_index(std::vector<bool>(bits.begin() + 1, bits.begin() + 1 + x.BDD_length()));
-      EXPECT_EQ(x.state_to_str(state, space.v()), "x=" + std::to_string(decoded));
-      EXPECT_TRUE(add_is(value, state, decoded));
-      EXPECT_TRUE(x.is_valid_state(state, space.v()));
+    for_each_assignment(space, bit_range(0, width + 1), [&](const BDD& state, const std::vector<bool>& bits) {
+      int decoded = x.find_value_by_index(std::vector<bool>(bits.begin() + 1, bits.begin() + 1 + width));
+      ASSERT_EQ(x.state_to_str(state, space.v()), "x=" + std::to_string(decoded));
+      ASSERT_TRUE(add_is(value, state, decoded)) << lower << ".." << upper << " value " << decoded;
+      ASSERT_TRUE(x.is_valid_state(state, space.v()));
     });
   }
 }
