@@ -8,6 +8,8 @@
 
 #include "support/explicit_graph.h"
 #include "support/run_options.h"
+#include "utilities/bdd_parameters.h"
+#include "utilities/domains.h"
 #include "utilities/globals.h"
 #include "utilities/options.h"
 
@@ -191,4 +193,55 @@ TEST_F(SplitReachability, ARandomSplitIntoNoBlockEndsTheRun) {
                                  &no_actions, &relation, m, m->bddOne());
       },
       ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(SplitReachability, SplittingByKeyVariablesKeepsTheResult) {
+  ASSERT_TRUE(test_options::use({"-timelimit", "0"}));
+  std::mt19937 rng(29);
+  bit_space space(5);
+  bdd_parameters record;
+  record.state_vars = &space.vars;
+  parameters = &record;
+  std::string first_name = "a", second_name = "b";
+  basictype first(&first_name), second(&second_name);
+  first.set_index_begin(0);
+  first.set_index_end(0);
+  second.set_index_begin(3);
+  second.set_index_end(3);
+  std::vector<basictype*> both{&first, &second};
+  struct case_ {
+    basictype* key;
+    std::vector<basictype*>* keys;
+    const char* announced;
+  } cases[] = {{&first, nullptr, "by a (2 partitions) ---- "},
+               {nullptr, &both, "by a, b (4 partitions) ---- "}};
+  for (int round = 0; round < 6; ++round) {
+    successor_lists graph = random_function(5, rng);
+    std::vector<BDD> relation{space.relation(graph)};
+    std::vector<BDD> no_actions;
+    Cudd* m = space.manager;
+    BDD target = space.set(function_cycles(graph)[0]);
+    key_var = nullptr;
+    key_vars = nullptr;
+    testing::internal::CaptureStdout();
+    BDD whole = compute_predecessors_rec(target, m->bddZero(), &space.vars, &space.next_vars,
+                                         &no_actions, &relation, m, m->bddOne());
+    testing::internal::GetCapturedStdout();
+    for (const auto& c : cases) {
+      key_var = c.key;
+      key_vars = c.keys;
+      testing::internal::CaptureStdout();
+      BDD found = compute_predecessors_rec(target, m->bddZero(), &space.vars, &space.next_vars,
+                                           &no_actions, &relation, m, m->bddOne());
+      std::string output = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(found, whole);
+      // Every frontier is split, the first layer's too when there is one.
+      if (!whole.IsZero()) {
+        EXPECT_NE(output.find(c.announced), std::string::npos) << output;
+      }
+    }
+  }
+  key_var = nullptr;
+  key_vars = nullptr;
+  parameters = nullptr;
 }
