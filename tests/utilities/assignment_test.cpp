@@ -155,11 +155,28 @@ const std::vector<encode_case>& encode_cases() {
   return cases;
 }
 
-TEST(AssignmentEncoding, NextStateConstraintMatchesBruteForce) {
+// One model and one manager for every encoding test: starting a manager is the costly part.
+class AssignmentEncoding : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    model = new assignment_model;
+    space = new encoding_fixture(model->state_bits);
+  }
+  static void TearDownTestSuite() {
+    delete space;
+    delete model;
+  }
+  static assignment_model* model;
+  static encoding_fixture* space;
+  assignment_model& m = *model;
+  encoding_fixture& dd = *space;
+};
+assignment_model* AssignmentEncoding::model = nullptr;
+encoding_fixture* AssignmentEncoding::space = nullptr;
+
+TEST_F(AssignmentEncoding, NextStateConstraintMatchesBruteForce) {
   for (const encode_case& c : encode_cases()) {
     SCOPED_TRACE(c.text);
-    assignment_model m;
-    encoding_fixture dd(m.state_bits);
     assignment asg(m.name(c.target), c.value(m));
     testing::internal::CaptureStdout();
     ASSERT_TRUE(asg.check_var_and_value(m.env_vars(), m.agent_vars()));
@@ -201,9 +218,7 @@ TEST(AssignmentEncoding, NextStateConstraintMatchesBruteForce) {
   }
 }
 
-TEST(AssignmentEncoding, ConjoinsWithTheBase) {
-  assignment_model m;
-  encoding_fixture dd(m.state_bits);
+TEST_F(AssignmentEncoding, ConjoinsWithTheBase) {
   assignment asg(m.name("a"), new bool_value(true));
   ASSERT_TRUE(asg.check_var_and_value(m.env_vars(), m.agent_vars()));
   const int b = m.domain("b")->get_index_begin();
@@ -211,9 +226,7 @@ TEST(AssignmentEncoding, ConjoinsWithTheBase) {
   EXPECT_TRUE(asg.encode_bdd(dd.params(), dd.v()[b]) == (dd.v()[b] & dd.pv()[a]));
 }
 
-TEST(AssignmentEncoding, OverflowIsWhereTheValueLeavesTheRange) {
-  assignment_model m;
-  encoding_fixture dd(m.state_bits);
+TEST_F(AssignmentEncoding, OverflowIsWhereTheValueLeavesTheRange) {
   assignment plus(m.name("x"), arith(TERM_PLUS, m.var("y"), new int_value(1)));
   assignment constant(m.name("x"), new int_value(1));
   ASSERT_TRUE(plus.check_var_and_value(m.env_vars(), m.agent_vars()));
@@ -229,9 +242,7 @@ TEST(AssignmentEncoding, OverflowIsWhereTheValueLeavesTheRange) {
   EXPECT_TRUE(constant.encode_bdd_overflow(dd.params()).IsZero());
 }
 
-TEST(AssignmentEncoding, RangeWarningsOnlyAboveVerbosityFive) {
-  assignment_model m;
-  encoding_fixture dd(m.state_bits);
+TEST_F(AssignmentEncoding, RangeWarningsOnlyAboveVerbosityFive) {
   assignment from_variable(m.name("x"), m.var("n"));
   assignment from_sum(m.name("x"), arith(TERM_MINUS, m.var("y"), new int_value(2)));
   assignment inside(m.name("y"), m.var("x"));

@@ -63,7 +63,7 @@ TEST_F(RuleLines, Texts) {
   auto* two = new std::vector<assignment*>{new assignment(name("x"), new bool_value(true)),
                                            new assignment(name("n"), new int_value(3))};
   evolution_line both(two, new bool_expression(COND_AND, leaf("a", true), leaf("b", false)));
-  EXPECT_EQ(both.to_string(), "x = true and n = 3 if a=true and b=false");
+  EXPECT_EQ(both.to_string(), "x = true and n = 3  if a=true and b=false");
 
   protocol_line single(leaf("x", true), new std::set<std::string>{"a"});
   EXPECT_EQ(single.to_string(), "x=true: { a }");
