@@ -114,7 +114,8 @@ class comparison_check {
     if (!static_cast<enumerate*>(domain)->is_valid_value(value))
       return fail(eight + name(known) + " does not have the value " + value);
     var(known)->set_var_type(domain);
-    (other == 0 ? cmp.operand0 : cmp.operand1) = new enum_value(new std::string(value));
+    // The value term shares the identifier's interned name.
+    (other == 0 ? cmp.operand0 : cmp.operand1) = new enum_value(var(other)->get_variable_name_point());
     return true;
   }
 
