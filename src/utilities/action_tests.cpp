@@ -2,13 +2,9 @@
 // resolves the agent, the encoder spells the action's code on the agent's action bits.
 #include <iostream>
 
+#include "utilities/basic_agent.h"
 #include "utilities/bdd_parameters.h"
 #include "utilities/conditions.h"
-
-#if __has_include("utilities/basic_agent.h")
-#include "utilities/basic_agent.h"
-#define TALVEN_HAS_AGENT 1
-#endif
 
 bool logic_expression::check_action_test(std::string agent_name, agent_table* agents) {
   auto* reference = static_cast<laction*>(operand0);
@@ -20,19 +16,17 @@ bool logic_expression::check_action_test(std::string agent_name, agent_table* ag
     std::cout << not_found << std::endl;
     return false;
   }
-  if (reference->is_agent_name_null()) reference->set_agent_name(new std::string(agent_name));
+  // An unqualified reference takes the agent's own (interned) name.
+  if (reference->is_agent_name_null()) reference->set_agent_name(agent->second->get_name_point());
   reference->set_agent(agent->second);
-#ifdef TALVEN_HAS_AGENT
   std::set<std::string>* actions = agent->second->get_actions();
   if (actions != nullptr && actions->count(action) > 0) return true;
-#endif
   std::cout << not_found << std::endl;
   return false;
 }
 
 BDD logic_expression::action_test_bdd(bdd_parameters* params) {
   Cudd* manager = params->manager;
-#ifdef TALVEN_HAS_AGENT
   basic_agent* agent = static_cast<laction*>(operand0)->get_agent();
   int first = agent->get_action_index_begin();
   int last = agent->get_action_index_end();
@@ -46,7 +40,4 @@ BDD logic_expression::action_test_bdd(bdd_parameters* params) {
     cube &= (*found->second)[k - first] ? bit : !bit;
   }
   return cube;
-#else
-  return manager->bddZero();
-#endif
 }
