@@ -7,6 +7,11 @@
 #include "utilities/conditions.h"
 
 bool logic_expression::check_action_test(std::string agent_name, agent_table* agents) {
+  // The grammar names the action with an identifier; anything else is no action test.
+  if (operand1->get_type() != TERM_VARIABLE) {
+    std::cout << "        illegal logic expression: " << to_string() << std::endl;
+    return false;
+  }
   auto* reference = static_cast<laction*>(operand0);
   std::string action = static_cast<variable*>(operand1)->get_variable_name();
   std::string owner = reference->is_agent_name_null() ? agent_name : reference->get_agent_name();

@@ -75,6 +75,10 @@ TEST_F(ActionComparison, CheckResolvesTheAgent) {
   EXPECT_EQ(out, "        action go is not found in agent N\n");
   EXPECT_EQ(static_cast<laction*>(unknown_agent->get_operand(0))->get_agent(), nullptr);
 
+  std::unique_ptr<logic_expression> not_a_name = t.cmp(CMP_EQ, new laction(), t.I(1));
+  EXPECT_FALSE(check(not_a_name.get(), "M", &out));
+  EXPECT_EQ(out, "        illegal logic expression: Action=1\n");
+
   std::unique_ptr<logic_expression> own_undeclared = test_of(nullptr, "go");
   EXPECT_FALSE(check(own_undeclared.get(), "M", &out));
   EXPECT_EQ(out, "        action go is not found in agent M\n");
