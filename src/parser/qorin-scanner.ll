@@ -1,0 +1,142 @@
+%{
+// Scanner of the TOVL model language.
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "qorin_driver.h"
+#include "qorin-parser.hh"
+
+#define YY_DECL \
+  int yylex(yy::qorin_parser::semantic_type *yylval, yy::qorin_parser::location_type *yylloc, \
+            qorin_driver &driver)
+
+// Every matched text first moves the end of the location over it.
+#define YY_USER_ACTION yylloc->columns(yyleng);
+
+using token = yy::qorin_parser::token;
+
+namespace {
+int number_value(const char *text, const yy::location &where, qorin_driver &driver) {
+  errno = 0;
+  const long value = std::strtol(text, nullptr, 10);
+  if (errno == ERANGE || value > INT_MAX) {
+    driver.error(where, "number out of range");
+    return INT_MAX;
+  }
+  return static_cast<int>(value);
+}
+}  // namespace
+%}
+
+%option noyywrap nounput noinput batch 8bit never-interactive debug
+
+blank   [ \t\r]
+id      [a-zA-Z][a-zA-Z_0-9]*
+int     [0-9]+
+
+%%
+
+%{
+  yylloc->step();
+%}
+
+{blank}+            yylloc->step();
+[\n]+               yylloc->lines(yyleng); yylloc->step();
+"--".*              /* comment: no step, the next token's location begins here */
+"Semantics"         return token::SEMANTICS;
+"MultiAssignment"   return token::MULTIASSIGNMENT;
+"SingleAssignment"  return token::SINGLEASSIGNMENT;
+"Agent"             return token::AGENT;
+"RedStates"         return token::REDSTATES;
+"GreenStates"       return token::GREENSTATES;
+"Actions"           return token::ACTIONS;
+"Action"            return token::ACTION;
+"Protocol"          return token::PROTOCOL;
+"Evolution"         return token::EVOLUTION;
+"Evaluation"        return token::EVALUATION;
+"InitStates"        return token::INITSTATES;
+"SourceStates"      return token::SOURCESTATES;
+"TargetStates"      return token::TARGETSTATES;
+"Groups"            return token::GROUPS;
+"Fairness"          return token::FAIRNESS;
+"Formulae"          return token::FORMULAE;
+"end"               return token::END;
+"Environment"       return token::ENVIRONMENT;
+"Obsvars"           return token::OBSVARS;
+"Lobsvars"          return token::LOBSVARS;
+"Vars"              return token::VARS;
+"boolean"           return token::BOOLEAN;
+"Other"             return token::OTHER;
+"if"                return token::IF;
+"and"               return token::AND;
+"or"                return token::OR;
+"AG"                return token::AG;
+"EG"                return token::EG;
+"AX"                return token::AX;
+"EX"                return token::EX;
+"X"                 return token::X;
+"F"                 return token::F;
+"G"                 return token::G;
+"AF"                return token::AF;
+"EF"                return token::EF;
+"A"                 return token::A;
+"E"                 return token::E;
+"K"                 return token::K;
+"GK"                return token::GK;
+"GCK"               return token::GCK;
+"O"                 return token::O;
+"DK"                return token::DK;
+"MA"                return token::MULTIASSIGNMENT;
+"SA"                return token::SINGLEASSIGNMENT;
+"true"              return token::BTRUE;
+"false"             return token::BFALSE;
+"U"                 return token::UNTIL;
+"("                 return token::LB;
+")"                 return token::RB;
+"{"                 return token::LCB;
+"}"                 return token::RCB;
+"<"                 return token::LT;
+">"                 return token::GT;
+"<="                return token::LE;
+">="                return token::GE;
+"<>"                return token::NEQ;
+"="                 return token::EQ;
+"->"                return token::IMPLIES;
+"!"                 return token::NOT;
+":"                 return token::COLON;
+","                 return token::COMMA;
+"."                 return token::DOT;
+";"                 return token::SEMICOLON;
+".."                return token::TO;
+"-"                 return token::MINUS;
+"+"                 return token::PLUS;
+"*"                 return token::TIMES;
+"/"                 return token::DIVIDE;
+"&"                 return token::BITAND;
+"|"                 return token::BITOR;
+"~"                 return token::BITNOT;
+"^"                 return token::BITXOR;
+{id}                yylval->sval = new std::string(yytext, yyleng); return token::IDENTIFIER;
+{int}               yylval->ival = number_value(yytext, *yylloc, driver); return token::NUMBER;
+.                   driver.error(*yylloc, "invalid character");
+
+%%
+
+void qorin_driver::scan_begin() {
+  yy_flex_debug = trace_scanning;
+  yyin = std::fopen(file.c_str(), "r");
+  if (!yyin) {
+    error("cannot open " + file);
+    std::exit(1);
+  }
+  // A process may parse several files (the tests do): start from a fresh buffer.
+  yyrestart(yyin);
+}
+
+void qorin_driver::scan_end() {
+  std::fclose(yyin);
+  yyin = nullptr;
+}

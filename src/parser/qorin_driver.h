@@ -1,0 +1,27 @@
+#pragma once
+// The driver of one TOVL parse: holds the model file name and the error flag,
+// opens and closes the file around the parser's run, and prints every
+// diagnostic of the front end on standard error with its location.
+#include <string>
+
+#include "location.h"
+
+class qorin_driver {
+ public:
+  qorin_driver() = default;
+  virtual ~qorin_driver() = default;
+
+  bool error_flag = false;      // set by every diagnostic; the parse's only result
+  bool trace_scanning = false;  // the scanner's trace of matched rules
+  std::string file;             // the model file; every location points at it
+  bool trace_parsing = false;   // the parser's debug trace
+
+  // Parses the named file into the model tables; syntax errors set error_flag.
+  void parse(const std::string &file_name);
+  // Opens file as the scanner's input; ends the run with status 1 when it cannot.
+  void scan_begin();
+  void scan_end();
+
+  void error(const yy::location &where, const std::string &message);
+  void error(const std::string &message);
+};
