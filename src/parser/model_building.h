@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "qorin-parser.hh"
+#include "parser_values.h"
 
 class qorin_driver;
 

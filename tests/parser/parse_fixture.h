@@ -1,0 +1,44 @@
+#pragma once
+// Parses TOVL text into fresh model tables and releases them afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "parser/qorin_driver.h"
+#include "parser/scratch_dir.h"
+#include "utilities/globals.h"
+#include "utilities/model_release.h"
+#include "utilities/options.h"
+
+class parse_fixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    options.clear();
+    create_model_tables();
+    is_istates = is_sstates = is_tstates = nullptr;
+  }
+  void TearDown() override {
+    free_qorin_memory(nullptr);
+    is_istates = is_sstates = is_tstates = nullptr;
+  }
+
+  // Parses the text as model.tovl; keeps what went to standard output and
+  // standard error; true when the parse had no error.
+  bool parse(const std::string &text) {
+    const std::string file = dir.write("model.tovl", text);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    qorin_driver driver;
+    driver.parse(file);
+    printed = testing::internal::GetCapturedStdout();
+    diagnostics = testing::internal::GetCapturedStderr();
+    // Locations name the file as given: shorten it to its base name.
+    for (std::size_t at; (at = diagnostics.find(file)) != std::string::npos;)
+      diagnostics.replace(at, file.size(), "model.tovl");
+    return !driver.error_flag;
+  }
+
+  scratch_dir dir;
+  std::string printed;
+  std::string diagnostics;
+};

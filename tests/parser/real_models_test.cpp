@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "parser/consistency_check.h"
+#include "parser/parse_fixture.h"
+#include "support/paths.h"
+#include "utilities/bnet_translation.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class BnetModels : public parse_fixture {
+ protected:
+  // Translates a bnet file copied into the scratch folder, parses the result
+  // and runs the consistency check.
+  void load(const std::string &bnet_text) {
+    const std::string bnet = dir.write("net.bnet", bnet_text);
+    testing::internal::CaptureStdout();
+    const std::string tovl = convert_model_format(bnet);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(parse(dir.read("net.tovl"))) << diagnostics;
+    testing::internal::CaptureStdout();
+    const bool consistent = global_consistency_check();
+    EXPECT_TRUE(consistent) << testing::internal::GetCapturedStdout();
+    if (consistent) testing::internal::GetCapturedStdout();
+  }
+
+  static std::string read_file(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+};
+
+TEST_F(BnetModels, EveryPublishedModelTranslatesParsesAndPassesTheChecks) {
+  int count = 0;
+  for (const auto &entry : fs::recursive_directory_iterator(test_paths::models_dir())) {
+    if (entry.path().extension() != ".bnet") continue;
+    SCOPED_TRACE(entry.path().string());
+    TearDown();
+    SetUp();
+    load(read_file(entry.path()));
+    EXPECT_GE(agents->size(), 2u);
+    ++count;
+  }
+  EXPECT_GT(count, 50);
+}
+
+// One node whose function is a million characters long: parsing stays fast and
+// needs no deep recursion (the operator chains are left-recursive).
+TEST_F(BnetModels, MillionCharacterFunctionParsesInSeconds) {
+  std::string text = "targets, factors\n";
+  const int nodes = 100;
+  for (int i = 0; i < nodes; ++i) text += "v" + std::to_string(i) + ", v" + std::to_string(i) + "\n";
+  std::string function;
+  for (int i = 0; function.size() < 1000000; ++i)
+    function += (i ? (i % 3 ? " & " : " | ") : "") + std::string(i % 5 ? "" : "!") + "v" +
+                std::to_string(i % nodes);
+  text += "big, " + function + "\n";
+  const std::string bnet = dir.write("big.bnet", text);
+  const auto start = std::chrono::steady_clock::now();
+  testing::internal::CaptureStdout();
+  convert_model_format(bnet);
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(parse(dir.read("big.tovl"))) << diagnostics.substr(0, 200);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 10.0);
+}
+
+}  // namespace
