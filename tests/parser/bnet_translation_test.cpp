@@ -84,10 +84,10 @@ TEST(BnetTranslation, WithoutConstantsEveryStateIsInitial) {
 
 TEST(BnetTranslation, ScreenComparesCountsOfTargetsAndUsedNames) {
   EXPECT_FALSE(has_nodes_without_function({{"a", "~b"}, {"b", "a|b"}}));
-  EXPECT_TRUE(has_nodes_without_function({{"a", "b&c"}, {"b", "b"}}));
+  EXPECT_TRUE(has_nodes_without_function({{"a", "b&c&d"}, {"b", "b"}}));
   // Constants count as used; "(1)" and "true" are names, not constants.
   EXPECT_FALSE(has_nodes_without_function({{"a", "1"}, {"b", "0"}}));
-  EXPECT_TRUE(has_nodes_without_function({{"a", "(1)"}, {"b", "true"}, {"c", "c"}}));
+  EXPECT_TRUE(has_nodes_without_function({{"a", "(1)|b"}, {"b", "true"}}));
   // A count, not a membership test: the undefined name is left to the model checks.
   EXPECT_FALSE(has_nodes_without_function({{"a", "c"}, {"b", "b"}}));
 }
@@ -111,7 +111,7 @@ TEST(BnetTranslation, OutputNameFollowsTheExtension) {
 TEST(BnetTranslation, BadInputEndsTheRunWithStatusOne) {
   scratch_dir dir;
   dir.write("nofunction.bnet", "a, b\nb, b\nc\n");
-  dir.write("undefined.bnet", "a, b & c\nb, b\n");
+  dir.write("undefined.bnet", "a, b & c & d\nb, b\n");
   dir.write("empty.bnet", "# nothing\ntargets, factors\n");
   const std::string files[] = {"net.BNET",
                                "net",

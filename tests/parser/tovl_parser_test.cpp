@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "parser/parse_fixture.h"
 #include "utilities/basic_agent.h"
 #include "utilities/conditions.h"
@@ -30,8 +28,11 @@ const std::string base_model =
     "  M.x=true;\n"
     "end InitStates\n";
 
+// The text with the first occurrence of from replaced.
 std::string edit(std::string text, const std::string &from, const std::string &to) {
-  text = std::regex_replace(text, std::regex(from), to, std::regex_constants::format_first_only);
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
   return text;
 }
 
@@ -177,7 +178,7 @@ TEST_F(TovlParse, BitwiseNegationTakesAWholeArithmeticTerm) {
 
 TEST_F(TovlParse, DuplicatesWarnUnlessQuiet) {
   const std::string model = edit(edit(base_model, "    y: boolean;\n", "    y: boolean;\n    x: 0..1;\n"),
-                                 "Actions = \\{none\\}", "Actions = {none, none}");
+                                 "Actions = {none}", "Actions = {none, none}");
   ASSERT_TRUE(parse(model));
   EXPECT_EQ(printed,
             "warning: type x has already been defined.\nwarning: action none has been defined.\n");
