@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "qorin_driver.h"
 #include "qorin-parser.hh"
 
@@ -128,6 +130,11 @@ int     [0-9]+
 void qorin_driver::scan_begin() {
   yy_flex_debug = trace_scanning;
   yyin = std::fopen(file.c_str(), "r");
+  struct stat status;
+  if (yyin && (fstat(fileno(yyin), &status) != 0 || S_ISDIR(status.st_mode))) {
+    std::fclose(yyin);
+    yyin = nullptr;
+  }
   if (!yyin) {
     error("cannot open " + file);
     std::exit(1);

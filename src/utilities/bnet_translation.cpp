@@ -1,6 +1,7 @@
 #include "bnet_translation.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -135,7 +136,8 @@ void generate_TOVL_file(bnet_network network, std::string output_name) {
 
 void convertBnetToTovl(std::string input_name, std::string output_name) {
   std::ifstream in(input_name);
-  if (!in) stop("Error: cannot open the bnet file " + input_name + ".");
+  if (!in || std::filesystem::is_directory(input_name))
+    stop("Error: cannot open the bnet file " + input_name + ".");
   bnet_network network;
   std::string line;
   unsigned line_number = 0;

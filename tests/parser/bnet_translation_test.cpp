@@ -113,13 +113,15 @@ TEST(BnetTranslation, BadInputEndsTheRunWithStatusOne) {
   dir.write("nofunction.bnet", "a, b\nb, b\nc\n");
   dir.write("undefined.bnet", "a, b & c & d\nb, b\n");
   dir.write("empty.bnet", "# nothing\ntargets, factors\n");
+  std::filesystem::create_directory(dir.file("folder.bnet"));
   const std::string files[] = {"net.BNET",
                                "net",
                                "",
                                dir.file("nofunction.bnet"),
                                dir.file("undefined.bnet"),
                                dir.file("empty.bnet"),
-                               dir.file("missing.bnet")};
+                               dir.file("missing.bnet"),
+                               dir.file("folder.bnet")};
   for (const std::string &file : files)
     EXPECT_EXIT(convert_model_format(file), testing::ExitedWithCode(1), "") << file;
 }
