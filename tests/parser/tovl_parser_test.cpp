@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "parser/parse_fixture.h"
+#include "qorin-parser.hh"
 #include "utilities/basic_agent.h"
 #include "utilities/conditions.h"
 #include "utilities/domains.h"
@@ -37,6 +38,14 @@ std::string edit(std::string text, const std::string &from, const std::string &t
 }
 
 using TovlParse = parse_fixture;
+
+TEST(TovlTokens, CodesFollowTheDeclarationOrder) {
+  using token = yy::qorin_parser::token;
+  EXPECT_EQ(token::AGENT, 258);
+  EXPECT_EQ(token::G, 328);
+  EXPECT_EQ(token::IDENTIFIER, 329);
+  EXPECT_EQ(token::NUMBER, 330);
+}
 
 TEST_F(TovlParse, AcceptsTheBaseModel) {
   EXPECT_TRUE(parse(base_model)) << diagnostics;
