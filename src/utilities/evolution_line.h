@@ -1,12 +1,14 @@
 #pragma once
 // One rule of an agent's evolution: assignments that take effect together, guarded by a
 // condition over the current state and the actions chosen in the step.
+#include <map>
 #include <string>
 #include <vector>
 
 #include "dd/dd.h"
 
 class assignment;
+class basictype;
 class bool_expression;
 struct bdd_parameters;
 
@@ -31,7 +33,20 @@ class evolution_line {
   bool check_double_assignment() const;
   std::string to_string() const;
 
+  // Lines that spell out, value by value, that the variables of `variables` this line does not
+  // assign keep their values: one line per combination of their values, in name order and
+  // value order (false before true, integers upwards, enumeration values sorted). The new lines
+  // share assignments and conditions with this line and with one another, so they release only
+  // their own assignment lists. With nothing to spell out the result holds this line itself.
+  std::vector<evolution_line*>* extend_to_all_variables(
+      std::map<std::string, basictype*>* variables);
+
  private:
+  // A line made by the expansion: it shares its parts with the lines it was made from.
+  struct shared_parts {};
+  evolution_line(std::vector<assignment*>* assignments, bool_expression* condition, shared_parts);
+
   std::vector<assignment*>* assignments;
   bool_expression* condition;
+  bool owns_parts = true;
 };

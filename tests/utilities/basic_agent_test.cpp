@@ -95,6 +95,14 @@ TEST(AgentRecord, ActionsAreNumberedInBinaryInNameOrder) {
   }
 }
 
+TEST(AgentRecord, CodeTable) {
+  agent_builder make;
+  std::unique_ptr<basic_agent> agent(make("M", {{}, {}, {"c", "a", "b"}}));
+  testing::internal::CaptureStdout();
+  agent->print_value_index();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "a: 00\nb: 01\nc: 10\n");
+}
+
 TEST(AgentRecord, AgentsTakeConsecutiveBitsObservablesFirstInDeclarationOrder) {
   agent_builder make;
   // The environment: observable o, private e (declared after the observable), three actions.

@@ -137,4 +137,32 @@ TEST_F(RuleLines, DestructorKeepsALeafSharedThroughTheInterningTable) {
   delete shared;
 }
 
+TEST_F(RuleLines, ExpansionSpellsOutTheUnassignedVariablesValueByValue) {
+  basictype x(name("x")), b(name("b"));
+  rangedint n(name("n"), 1, 3);
+  enumerate e(name("e"), new std::set<std::string>{"red", "green"});
+  evolution_line line(assignments({"x"}), leaf("b", true));
+
+  std::map<std::string, basictype*> assigned_only = {{"x", &x}};
+  std::unique_ptr<std::vector<evolution_line*>> same(line.extend_to_all_variables(&assigned_only));
+  EXPECT_EQ(*same, std::vector<evolution_line*>{&line});
+
+  std::map<std::string, basictype*> all = {{"x", &x}, {"n", &n}, {"b", &b}, {"e", &e}};
+  std::unique_ptr<std::vector<evolution_line*>> lines(line.extend_to_all_variables(&all));
+  std::vector<std::string> texts;
+  for (evolution_line* l : *lines) texts.push_back(l->to_string());
+  std::vector<std::string> expected;
+  for (const char* bv : {"false", "true"})
+    for (const char* ev : {"green", "red"})
+      for (const char* nv : {"1", "2", "3"})
+        expected.push_back(std::string("x = true and b = ") + bv + " and e = " + ev + " and n = " +
+                           nv + "  if b=true and b=" + bv + " and e=" + ev + " and n=" + nv);
+  EXPECT_EQ(texts, expected);
+  for (evolution_line* l : *lines) {
+    EXPECT_EQ((*l->get_assignments())[1]->get_var()->get_var_type(), &b);
+    delete l;  // releases only the line's own list: the original line stays intact
+  }
+  EXPECT_EQ(line.to_string(), "x = true  if b=true");
+}
+
 }  // namespace
