@@ -106,6 +106,14 @@ class basic_agent {
   std::vector<BDD> get_localstate_BDD_vector(bdd_parameters* params) const;
   BDD encode_greenstates(bdd_parameters* params) const;
 
+  // ---- synchronous evolution ----
+  // Every variable takes its next value at once, by its own lines; a variable keeps its value
+  // when none of its lines' conditions holds.
+  BDD encode_evolution_smv(bdd_parameters* params);
+  // The same per block of `lines_of_scc` (in top_order) into scc_bdd, without the staying
+  // when no condition holds; returns true.
+  BDD encode_evolution_smv_scc(std::vector<std::set<int>*>* lines_of_scc, bdd_parameters* params);
+
  private:
   void generate_action_bdd_value();
   // The observable variables and then the private ones, each group in name order.
