@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -29,11 +30,13 @@ extern std::optional<BDD> lastactive;    // the state where a limited search sto
 // Empties the five globals (before the manager that made their sets goes away).
 void clear_search_globals();
 
-// The discovery number (or lowered value) of every open state, keyed by its cube's node.
-using state_numbers = std::unordered_map<DdNode*, int>;
+// The discovery number (or lowered value) of every open state, keyed by the state's values of
+// the pick variables ('0'/'1' each, in the pick vector's order).
+using state_numbers = std::unordered_map<std::string, int>;
 
 struct bottom_search_setup {
   std::vector<BDD>* pick_vars;        // successors are picked as cubes over these
+  std::vector<BDD>* next_pick_vars;   // their next-state twins
   std::vector<BDD>* relation;         // parts conjoined for one image step
   std::vector<BDD>* state_vars;       // quantified away in the image, then renamed from
   std::vector<BDD>* next_state_vars;  // the next-state twins
@@ -51,7 +54,9 @@ struct bottom_search_setup {
   std::function<void(const BDD& component)> bottom_found;
 };
 
-// Searches from `start` with the given first number. Returns the top visit's result: the next
+// Searches from `start` (a cube over the pick variables) with the given first number. The
+// component stack holds finished states as cubes over the next-state twins of the pick
+// variables; the caller empties it and the numbers after the search. Returns the top visit's result: the next
 // free number, its low value (1 when it completed a component) and its bottom flag (1 or 0);
 // empty when the search stopped early below the top visit.
 std::vector<int> search_bottom_components(const BDD& start, int number,

@@ -1,0 +1,11 @@
+#pragma once
+// Texts of sets of states: one conjunction of variable=value terms per state, the agents in
+// the order of `agents`, each agent's variables in name order (observable ones first).
+#include <string>
+#include <vector>
+
+#include "dd/dd.h"
+
+// The states of the set, one per line, in the order the library picks them; every line but
+// the last ends in " or" and a non-empty text ends with a line feed. The empty set gives "".
+std::string states_to_expression(BDD states, std::vector<BDD> v, Cudd* manager);
