@@ -229,6 +229,9 @@ class Cudd {
   int ReadInvPerm(int level) const;      // variable index at a level
   int ReadPerm(int index) const;         // level of a variable index
   void info() const;                     // statistics report on standard output
+  // The same report written straight to a file descriptor without allocating or
+  // locking (async-signal-safe), for a signal handler.
+  void write_info(int fd) const;
 
  private:
   DdManager* manager_;

@@ -237,31 +237,6 @@ std::size_t Cudd::ReadMemoryInUse() const {
 int Cudd::ReadInvPerm(int level) const { return Cudd_ReadInvPerm(manager_, level); }
 int Cudd::ReadPerm(int index) const { return Cudd_ReadPerm(manager_, index); }
 
-void Cudd::info() const {
-  bddStat stat;
-  bdd_stats(&stat);
-  const DdManager& m = *manager_;
-  std::cout << "**** Decision-diagram manager statistics ****\n"
-            << "Variables: " << m.size << "\n"
-            << "Node table size: " << stat.nodenum << "\n"
-            << "Nodes in use: " << (stat.nodenum - stat.freenodes) << "\n"
-            << "Free nodes: " << stat.freenodes << "\n"
-            << "Maximum node table size: " << (stat.maxnodenum > 0 ? stat.maxnodenum : 0) << "\n"
-            << "Nodes produced: " << stat.produced << "\n"
-            << "Cache entries per operation: " << stat.cachesize << "\n"
-            << "Garbage collections: " << m.gc_count << "\n"
-            << "Time for garbage collection: " << m.gc_seconds << " sec\n"
-            << "Reorderings: " << m.reorderings << "\n"
-            << "Automatic reordering: " << (m.autodyn_method >= 0 ? "on" : "off") << "\n"
-            << "Variable groups: " << m.groups.size() << "\n"
-            << "ADD constants: " << m.constants.size() << "\n"
-            << "Hard limit for cache size: " << m.max_cache_hard << "\n"
-            << "Cache hit threshold for resizing: " << m.min_hit << "%\n"
-            << "Loose up to: " << m.loose_up_to << "\n"
-            << "Group check: " << m.group_check << "\n"
-            << "Memory in use: " << ReadMemoryInUse() << std::endl;
-}
-
 // ---------------------------------------------------------------------------
 
 void Cudd_AutodynEnable(DdManager* manager, int method) {

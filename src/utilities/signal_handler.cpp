@@ -9,6 +9,10 @@
 #include <stdio_ext.h>
 #endif
 
+#include "dd/dd.h"
+#include "utilities/bdd_parameters.h"
+#include "utilities/globals.h"
+
 namespace {
 
 volatile sig_atomic_t statistics_on_signal = 0;
@@ -75,6 +79,8 @@ void qorin_signal_handler(int signal) {
   write_text(STDERR_FILENO, "\nCaught signal ");
   write_text(STDERR_FILENO, signal_name(signal));
   write_pending_output();
+  if (statistics_on_signal && parameters != nullptr && parameters->manager != nullptr)
+    parameters->manager->write_info(STDOUT_FILENO);
   _exit(signal);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 // Names the caught signal on standard error ("\nCaught signal " and the name),
-// prints the manager's statistics when they were asked for and the manager
-// exists, writes out what standard output still holds and ends the process
-// with the signal number as status. Never returns.
+// writes out what standard output still holds, prints the manager's statistics
+// when they were asked for and the manager exists, and ends the process with
+// the signal number as status. Never returns. Uses only async-signal-safe calls.
 void qorin_signal_handler(int signal);
 
 // Installs qorin_signal_handler for SIGINT, SIGPIPE, SIGABRT and SIGTERM.

@@ -10,7 +10,10 @@
 #include <iostream>
 #include <string>
 
+#include "dd/dd.h"
 #include "support/paths.h"
+#include "utilities/bdd_parameters.h"
+#include "utilities/globals.h"
 #include "utilities/signal_handler.h"
 
 namespace {
@@ -97,6 +100,32 @@ TEST(SignalHandler, AnyOtherNumberIsNamedAsOther) {
   child_result r = run_child([] { qorin_signal_handler(SIGUSR1); });
   EXPECT_EQ(r.status, SIGUSR1);
   EXPECT_EQ(r.err, "\nCaught signal SIG OTHER\n");
+}
+
+// The statistics report needs both the request and a manager in the record.
+TEST(SignalHandler, PrintsTheStatisticsOnlyWhenAskedAndAManagerExists) {
+  const struct {
+    bool asked, manager;
+  } cases[] = {{true, true}, {true, false}, {false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.asked ? "asked" : "not asked") + (c.manager ? ", manager" : ""));
+    child_result r = run_child([&] {
+      install_signal_handler();
+      set_signal_statistics(c.asked);
+      if (c.manager) parameters = create_bdd_parameters(new Cudd(4, 0), 1, nullptr, false);
+      std::cout << "before\n";
+      raise(SIGINT);
+    });
+    EXPECT_EQ(r.status, SIGINT);
+    EXPECT_EQ(r.err, "\nCaught signal SIGINT\n");
+    const std::string report = "before\n**** Decision-diagram manager statistics ****\nVariables: 4\n";
+    if (c.asked && c.manager) {
+      EXPECT_EQ(r.out.substr(0, report.size()), report);
+      EXPECT_NE(r.out.find("\nMemory in use: "), std::string::npos);
+    } else {
+      EXPECT_EQ(r.out, "before\n");
+    }
+  }
 }
 
 // The program installs its handler before it writes anything: its first write
