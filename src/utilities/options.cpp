@@ -320,6 +320,7 @@ bool apply_method(const option_rule& rule, const std::string& word) {
 
 bool apply_number_list(const option_rule& rule, const std::string& word) {
   options[rule.key] = 1;
+  delete *rule.list_global;  // a repeated option replaces its list
   *rule.list_global = new std::vector<int>();
   bool error = false;
   for (const std::string& item : split_items(word)) {
@@ -362,6 +363,7 @@ bool apply_key_variable(const std::string& word) {
 }
 
 bool apply_key_variable_list(const std::string& word) {
+  delete key_variables;
   key_variables = new std::vector<std::string>();
   bool error = false;
   for (const std::string& item : split_items(word))
