@@ -71,9 +71,9 @@ enum class value_form {
   help,
 };
 
-// What one option word does. Exactly one of key / number_global / text_global /
-// list_global names where the value goes (key may accompany a text or a list,
-// then it is set to 1).
+// What one option word does. The value goes into `key`, `number_global`,
+// `text_global` or `list_global`; a key given with a text or list global is set
+// to 1. The key-variable forms write key_variable and key_variables.
 struct option_rule {
   std::vector<const char*> words;  // the first one names the option in messages
   value_form form;
