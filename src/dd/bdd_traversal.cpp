@@ -253,21 +253,22 @@ int BDD::nodeCount() const {
 
 std::vector<unsigned int> BDD::SupportIndices() const {
   require_handle(*this, "SupportIndices");
-  // A walk of our own: the engine's support keeps a table across restarts of the engine and
-  // reads it after it was freed once a second manager runs.
+  // A walk of our own: the engine's support operation keeps a buffer that does not
+  // survive a restart of the engine.
+  std::vector<char> used(dd_layer::manager().size, 0);
   std::unordered_set<int> seen;
-  std::vector<int> todo{node_};
-  std::vector<unsigned int> indices;
-  while (!todo.empty()) {
-    int node = todo.back();
-    todo.pop_back();
+  std::vector<int> stack{node_};
+  while (!stack.empty()) {
+    int node = stack.back();
+    stack.pop_back();
     if (node < 2 || !seen.insert(node).second) continue;
-    indices.push_back(static_cast<unsigned int>(bdd_var(node)));
-    todo.push_back(bdd_low(node));
-    todo.push_back(bdd_high(node));
+    used[bdd_var(node)] = 1;
+    stack.push_back(bdd_low(node));
+    stack.push_back(bdd_high(node));
   }
-  std::sort(indices.begin(), indices.end());
-  indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+  std::vector<unsigned int> indices;
+  for (std::size_t i = 0; i < used.size(); ++i)
+    if (used[i]) indices.push_back(static_cast<unsigned int>(i));
   return indices;
 }
 

@@ -17,6 +17,8 @@
 // thresholds, variable swaps and sums stay exact and cost little for the few
 // values that integer terms of a model take.
 //
+// Write ~f rather than !f inside larger expressions: compilers warn on `!a & b`.
+//
 // Failures (an operation on an empty handle, memory exhausted, a misuse such as
 // quantifying a non-positive cube) print a message on standard error and end
 // the process with status 1; nothing is thrown.
@@ -243,7 +245,8 @@ void Cudd_AutodynEnable(DdManager* manager, int method);   // as Cudd::AutodynEn
 void Cudd_AutodynDisable(DdManager* manager);              // as Cudd::AutodynDisable
 int Cudd_ReduceHeap(DdManager* manager, int method, int minsize);  // as Cudd::ReduceHeap; returns 1
 // Declares a group of the size variables at consecutive levels starting at variable low's
-// level; reordering keeps it together (MTR_FIXED also keeps its internal order).
+// level; reordering keeps it together (MTR_FIXED also keeps its internal order). The
+// group's indices must be consecutive too (always so before any reordering).
 MtrNode* Cudd_MakeTreeNode(DdManager* manager, unsigned int low, unsigned int size, unsigned int type);
 int Cudd_ReadSize(DdManager* manager);                     // number of BDD variables
 int Cudd_ReadInvPerm(DdManager* manager, int level);       // variable index at a level

@@ -36,11 +36,22 @@ void on_reorder(int before) {
 }
 
 // Initial node table: enough for the variables at hand without paying for a huge
-// table on small models; collections empty the caches, so err on the large side.
+// table on small models (initialising costs about 0.1 s per 2^22 nodes). The table
+// grows by doubling when a collection frees too little, and collections empty the
+// caches, so err on the large side for large models.
 int initial_nodes(unsigned int variables, unsigned long max_memory) {
-  long nodes = std::clamp(static_cast<long>(variables) << 16, 1L << 18, 1L << 23);
+  long nodes = std::clamp(static_cast<long>(variables) << 15, 1L << 16, 1L << 23);
   if (max_memory > 0) nodes = std::min(nodes, static_cast<long>(max_memory / kNodeBytes / 2));
   return static_cast<int>(std::max(nodes, 1L << 12));
+}
+
+// Entries of each operation cache: one per eight nodes (the caches grow with the table);
+// a larger request than the default is honoured.
+constexpr int kCacheRatio = 8;
+int initial_cache(int nodes, unsigned int requested) {
+  int cache = nodes / kCacheRatio;
+  if (requested > CUDD_CACHE_SLOTS) cache = std::max<int>(cache, static_cast<int>(std::min(requested, 1u << 26)));
+  return cache;
 }
 
 bool is_permutation(const int* order, int size) {
@@ -163,7 +174,7 @@ Cudd::Cudd(unsigned int numVars, unsigned int, unsigned int, unsigned int cacheS
            unsigned long maxMemory) {
   if (running != nullptr) fail("a second manager was created while one is running");
   int nodes = initial_nodes(numVars, maxMemory);
-  int cache = std::max<int>(static_cast<int>(std::min(cacheSize, 1u << 26)), nodes / 8);
+  int cache = initial_cache(nodes, cacheSize);
   bdd_error_hook(on_error);
   if (bdd_init(nodes, cache) != 0) fail("the engine could not start");
   bdd_error_hook(on_error);
@@ -173,6 +184,7 @@ Cudd::Cudd(unsigned int numVars, unsigned int, unsigned int, unsigned int cacheS
   bdd_reorder_verbose(0);
   bdd_setmaxincrease(std::max(nodes, 1 << 20));
   bdd_setminfreenodes(33);
+  bdd_setcacheratio(std::max(1, nodes / cache));  // caches grow with the table
   if (maxMemory > 0)
     bdd_setmaxnodenum(static_cast<int>(std::min<unsigned long>(maxMemory / kNodeBytes, 1ul << 30)));
   manager_ = new DdManager();
@@ -271,6 +283,9 @@ MtrNode* Cudd_MakeTreeNode(DdManager* manager, unsigned int low, unsigned int si
   if (last_level >= manager->size) dd_layer::var_node(last_level);
   VariableGroup group{{}, type == MTR_FIXED};
   for (int level = first_level; level <= last_level; ++level) group.indices.push_back(bdd_level2var(level));
+  auto [lowest, highest] = std::minmax_element(group.indices.begin(), group.indices.end());
+  if (*highest - *lowest != static_cast<int>(size) - 1)
+    fail("Cudd_MakeTreeNode: a group must hold consecutive variable indices");
   manager->groups.push_back(std::move(group));
   manager->blocks_current = false;
   if (manager->autodyn_method >= 0) dd_layer::prepare_blocks();

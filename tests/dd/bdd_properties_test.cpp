@@ -1,0 +1,427 @@
+// BDD operations checked against brute-force truth tables over 10 variables, both in the
+// initial variable order and after a forced reordering with variable groups.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <numeric>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "dd/dd.h"
+#include "truth_table.h"
+
+using truth::bit;
+using truth::Table;
+
+namespace {
+
+constexpr int n = 10;
+constexpr int rounds = 12;
+
+class BddProperties : public ::testing::TestWithParam<bool> {
+ protected:
+  Cudd mgr{n};
+  std::mt19937 rng{20261212};
+
+  void SetUp() override {
+    if (GetParam()) scramble_order(mgr, rng);
+  }
+
+  // Declares groups (a fixed pair 2-3, a free triple 5-7), imposes a random order that
+  // keeps them together, and sifts with a function that favours yet another order, so
+  // that the checks run on a thoroughly changed order.
+  static void scramble_order(Cudd& mgr, std::mt19937& rng) {
+    Cudd_MakeTreeNode(mgr.getManager(), 2, 2, MTR_FIXED);
+    Cudd_MakeTreeNode(mgr.getManager(), 5, 3, MTR_DEFAULT);
+    std::vector<std::vector<int>> units{{0}, {1}, {2, 3}, {4}, {5, 6, 7}, {8}, {9}};
+    std::shuffle(units.begin(), units.end(), rng);
+    std::shuffle(units[0].begin(), units[0].end(), rng);
+    std::vector<int> order;
+    for (auto& unit : units) {
+      if (unit.size() == 3) std::shuffle(unit.begin(), unit.end(), rng);
+      order.insert(order.end(), unit.begin(), unit.end());
+    }
+    mgr.ShuffleHeap(order.data());
+    for (int level = 0; level < n; ++level) ASSERT_EQ(mgr.ReadInvPerm(level), order[level]);
+    BDD pull = mgr.bddZero();
+    for (int i = 0; i + 5 < n; ++i) pull |= mgr.bddVar(i) & mgr.bddVar(i + 5);
+    std::vector<int> before = levels(mgr);
+    mgr.ReduceHeap(CUDD_REORDER_GROUP_SIFT, 0);
+    ASSERT_NE(levels(mgr), before);
+    // The fixed pair stays adjacent in its order; the free triple stays together.
+    EXPECT_EQ(mgr.ReadPerm(3), mgr.ReadPerm(2) + 1);
+    std::vector<int> triple{mgr.ReadPerm(5), mgr.ReadPerm(6), mgr.ReadPerm(7)};
+    std::sort(triple.begin(), triple.end());
+    EXPECT_EQ(triple[2] - triple[0], 2);
+  }
+
+  static std::vector<int> levels(const Cudd& mgr) {
+    std::vector<int> result;
+    for (int i = 0; i < n; ++i) result.push_back(mgr.ReadPerm(i));
+    return result;
+  }
+
+  Table random_table() { return std::bernoulli_distribution(0.3)(rng) ? truth::random_sparse_table(rng, n, 4) : truth::random_table(rng, n); }
+  BDD build(const Table& t) { return truth::build(mgr, t, n); }
+  Table table(const BDD& f) { return truth::table_of(mgr, f, n); }
+
+  std::vector<int> random_subset() {
+    std::vector<int> vars;
+    for (int i = 0; i < n; ++i)
+      if (std::bernoulli_distribution(0.4)(rng)) vars.push_back(i);
+    return vars;
+  }
+  std::vector<BDD> var_list(const std::vector<int>& indices) {
+    std::vector<BDD> list;
+    for (int i : indices) list.push_back(mgr.bddVar(i));
+    return list;
+  }
+  BDD positive_cube(const std::vector<int>& indices) {
+    BDD cube = mgr.bddOne();
+    for (int i : indices) cube &= mgr.bddVar(i);
+    return cube;
+  }
+  // Assignment numbers as read in level order (level 0 most significant), for order checks.
+  std::uint32_t level_rank(std::uint32_t a) {
+    std::uint32_t rank = 0;
+    for (int level = 0; level < n; ++level) rank = (rank << 1) | bit(a, mgr.ReadInvPerm(level));
+    return rank;
+  }
+};
+
+TEST_P(BddProperties, AlgebraAndComparisons) {
+  for (int round = 0; round < rounds; ++round) {
+    Table tf = random_table(), tg = round == 0 ? tf : random_table();
+    BDD f = build(tf), g = build(tg);
+    Table t_and(tf.size()), t_or(tf.size()), t_xor(tf.size()), t_diff(tf.size()), t_not(tf.size());
+    bool implies = true;
+    for (std::size_t a = 0; a < tf.size(); ++a) {
+      t_and[a] = tf[a] && tg[a];
+      t_or[a] = tf[a] || tg[a];
+      t_xor[a] = tf[a] != tg[a];
+      t_diff[a] = tf[a] && !tg[a];
+      t_not[a] = !tf[a];
+      implies = implies && (!tf[a] || tg[a]);
+    }
+    EXPECT_EQ(table(f & g), t_and);
+    EXPECT_EQ(table(f | g), t_or);
+    EXPECT_EQ(table(f ^ g), t_xor);
+    EXPECT_EQ(table(f - g), t_diff);
+    EXPECT_EQ(table(!f), t_not);
+    EXPECT_EQ(!f, ~f);
+    BDD h = f;
+    h &= g;
+    EXPECT_EQ(h, f & g);
+    h |= g;
+    EXPECT_EQ(h, (f & g) | g);
+    h ^= f;
+    EXPECT_EQ(h, ((f & g) | g) ^ f);
+    h -= g;
+    EXPECT_EQ(h, (((f & g) | g) ^ f) - g);
+    EXPECT_EQ(f.Leq(g), implies);
+    EXPECT_EQ(f <= g, implies);
+    EXPECT_EQ(g >= f, implies);
+    EXPECT_EQ(f < g, implies && tf != tg);
+    EXPECT_EQ(f == g, tf == tg);
+    EXPECT_EQ(f != g, tf != tg);
+    EXPECT_EQ(build(tf), f) << "equal functions have one identity";
+    EXPECT_EQ(build(tf).getNode(), f.getNode());
+  }
+  EXPECT_TRUE(mgr.bddZero().IsZero());
+  EXPECT_TRUE(mgr.bddOne().IsOne());
+  EXPECT_FALSE(mgr.bddVar(3).IsZero());
+  EXPECT_FALSE(mgr.bddVar(3).IsOne());
+}
+
+TEST_P(BddProperties, QuantificationAndRelationalProduct) {
+  for (int round = 0; round < rounds; ++round) {
+    Table tf = random_table(), tg = random_table();
+    std::vector<int> vars = random_subset();
+    std::uint32_t mask = 0;
+    for (int i : vars) mask |= 1u << i;
+    Table t_exist(tf.size()), t_relprod(tf.size());
+    for (std::uint32_t a = 0; a < tf.size(); ++a)
+      for (std::uint32_t b = 0; b < tf.size(); ++b)
+        if ((a & ~mask) == (b & ~mask)) {
+          t_exist[a] = t_exist[a] || tf[b];
+          t_relprod[a] = t_relprod[a] || (tf[b] && tg[b]);
+        }
+    BDD f = build(tf), g = build(tg), cube = positive_cube(vars);
+    EXPECT_EQ(table(f.ExistAbstract(cube)), t_exist);
+    EXPECT_EQ(table(f.AndAbstract(g, cube)), t_relprod);
+    EXPECT_EQ(f.ExistAbstract(mgr.bddOne()), f);
+  }
+}
+
+TEST_P(BddProperties, SwapVariablesBothWays) {
+  for (int round = 0; round < rounds; ++round) {
+    std::vector<int> perm(n);
+    std::iota(perm.begin(), perm.end(), 0);
+    std::shuffle(perm.begin(), perm.end(), rng);
+    int pairs = 1 + round % (n / 2);
+    std::vector<int> x(perm.begin(), perm.begin() + pairs), y(perm.begin() + pairs, perm.begin() + 2 * pairs);
+    Table tf = random_table(), expected(tf.size());
+    for (std::uint32_t a = 0; a < tf.size(); ++a) {
+      std::uint32_t b = a;
+      for (int k = 0; k < pairs; ++k) {
+        b &= ~((1u << x[k]) | (1u << y[k]));
+        b |= static_cast<std::uint32_t>(bit(a, y[k])) << x[k];
+        b |= static_cast<std::uint32_t>(bit(a, x[k])) << y[k];
+      }
+      expected[a] = tf[b];
+    }
+    BDD f = build(tf);
+    BDD swapped = f.SwapVariables(var_list(x), var_list(y));
+    EXPECT_EQ(table(swapped), expected);
+    EXPECT_EQ(swapped.SwapVariables(var_list(y), var_list(x)), f);
+  }
+}
+
+TEST_P(BddProperties, PickOneMintermTakesTheElseBranchFirst) {
+  for (int round = 0; round < rounds; ++round) {
+    Table tf = random_table();
+    if (truth::count(tf) == 0) continue;
+    std::vector<int> vars = round % 2 ? random_subset() : std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    // Smallest satisfying assignment in level order, restricted to vars.
+    std::uint32_t best = 0;
+    bool found = false;
+    for (std::uint32_t a = 0; a < tf.size(); ++a)
+      if (tf[a] && (!found || level_rank(a) < level_rank(best))) best = a, found = true;
+    BDD expected = mgr.bddOne();
+    for (int i : vars) expected &= bit(best, i) ? mgr.bddVar(i) : !mgr.bddVar(i);
+    EXPECT_EQ(build(tf).PickOneMinterm(var_list(vars)), expected);
+  }
+}
+
+TEST_P(BddProperties, CountsSupportAndNodes) {
+  for (int round = 0; round < rounds; ++round) {
+    Table tf = random_table();
+    BDD f = build(tf);
+    int c = truth::count(tf);
+    EXPECT_EQ(f.CountMinterm(n), c);
+    EXPECT_EQ(f.CountMinterm(n + 3), c * 8.0);
+    EXPECT_EQ(f.CountMinterm(n - 2), c / 4.0);
+
+    std::vector<unsigned int> support;
+    for (int i = 0; i < n; ++i) {
+      bool depends = false;
+      for (std::uint32_t a = 0; a < tf.size(); ++a) depends = depends || tf[a] != tf[a ^ (1u << i)];
+      if (depends) support.push_back(static_cast<unsigned int>(i));
+    }
+    EXPECT_EQ(f.SupportIndices(), support);
+
+    // Nodes with complemented edges: distinct non-constant cofactors under the level order,
+    // a function and its negation counted once, plus the constant.
+    std::set<Table> classes;
+    for (int depth = 0; depth < n; ++depth) {
+      for (std::uint32_t prefix = 0; prefix < (1u << depth); ++prefix) {
+        std::uint32_t fixed_mask = 0, fixed_bits = 0;
+        for (int level = 0; level < depth; ++level) {
+          int i = mgr.ReadInvPerm(level);
+          fixed_mask |= 1u << i;
+          fixed_bits |= static_cast<std::uint32_t>(bit(prefix, level)) << i;
+        }
+        Table cofactor(tf.size());
+        for (std::uint32_t b = 0; b < tf.size(); ++b) cofactor[b] = tf[(b & ~fixed_mask) | fixed_bits];
+        int ones = truth::count(cofactor);
+        if (ones == 0 || ones == static_cast<int>(tf.size())) continue;
+        Table negation(cofactor.size());
+        for (std::size_t b = 0; b < cofactor.size(); ++b) negation[b] = !cofactor[b];
+        classes.insert(std::min(cofactor, negation));
+      }
+    }
+    EXPECT_EQ(f.nodeCount(), static_cast<int>(classes.size()) + 1);
+  }
+  EXPECT_EQ(mgr.bddOne().nodeCount(), 1);
+  EXPECT_EQ(mgr.bddZero().nodeCount(), 1);
+  EXPECT_EQ(mgr.bddVar(4).nodeCount(), 2);
+}
+
+TEST_P(BddProperties, CubeListingIsDepthFirstElseFirst) {
+  for (int round = 0; round < rounds; ++round) {
+    Table tf = random_table();
+    BDD f = build(tf);
+    std::vector<std::vector<int>> cubes = f.GetMinterm();
+    Table covered(tf.size(), false);
+    for (const std::vector<int>& cube : cubes) {
+      ASSERT_EQ(cube.size(), static_cast<std::size_t>(n));
+      for (std::uint32_t a = 0; a < tf.size(); ++a) {
+        bool inside = true;
+        for (int i = 0; i < n; ++i) inside = inside && (cube[i] == 2 || cube[i] == bit(a, i));
+        if (!inside) continue;
+        EXPECT_FALSE(covered[a]) << "cubes overlap";
+        covered[a] = true;
+      }
+    }
+    EXPECT_EQ(covered, tf);
+    // Consecutive cubes part at their first differing level: the earlier takes 0, the later 1.
+    for (std::size_t k = 1; k < cubes.size(); ++k) {
+      int level = 0;
+      while (cubes[k - 1][mgr.ReadInvPerm(level)] == cubes[k][mgr.ReadInvPerm(level)]) ++level;
+      int i = mgr.ReadInvPerm(level);
+      EXPECT_EQ(cubes[k - 1][i], 0);
+      EXPECT_EQ(cubes[k][i], 1);
+    }
+    // The largest cube has as few literals as the shortest path.
+    if (cubes.empty()) continue;
+    auto literals = [](const std::vector<int>& cube) {
+      return static_cast<int>(std::count_if(cube.begin(), cube.end(), [](int v) { return v != 2; }));
+    };
+    int shortest = INT_MAX;
+    for (const auto& cube : cubes) shortest = std::min(shortest, literals(cube));
+    BDD largest = f.LargestCube();
+    EXPECT_TRUE(largest <= f);
+    ASSERT_EQ(largest.GetMinterm().size(), 1u);
+    EXPECT_EQ(literals(largest.GetMinterm()[0]), shortest);
+  }
+  EXPECT_TRUE(mgr.bddZero().GetMinterm().empty());
+  EXPECT_EQ(mgr.bddOne().GetMinterm(), std::vector<std::vector<int>>{std::vector<int>(n, 2)});
+}
+
+TEST_P(BddProperties, SplitSetTakesExactlyTheAskedNumber) {
+  std::vector<int> all(n);
+  std::iota(all.begin(), all.end(), 0);
+  for (int round = 0; round < rounds; ++round) {
+    BDD f = build(random_table());
+    double total = f.CountMinterm(n);
+    double m = std::floor(std::uniform_real_distribution<double>(0, total)(rng));
+    for (double wanted : {0.0, m, total}) {
+      BDD part = f.SplitSet(var_list(all), wanted);
+      EXPECT_TRUE(part <= f);
+      EXPECT_EQ(part.CountMinterm(n), wanted);
+    }
+  }
+}
+
+TEST_P(BddProperties, XeqyRelatesVariablePairs) {
+  std::vector<int> x{0, 2, 4}, y{7, 8, 9};
+  Table expected(std::size_t{1} << n);
+  for (std::uint32_t a = 0; a < expected.size(); ++a)
+    expected[a] = bit(a, 0) == bit(a, 7) && bit(a, 2) == bit(a, 8) && bit(a, 4) == bit(a, 9);
+  EXPECT_EQ(table(mgr.Xeqy(var_list(x), var_list(y))), expected);
+  EXPECT_TRUE(mgr.Xeqy({}, {}).IsOne());
+}
+
+// The closest-cube recursion on truth tables: distance and cube (0/1/2 per variable) of
+// the f nearest to g, cofactoring on the variables in level order.
+struct Closest {
+  int distance;
+  std::vector<int> cube;
+};
+
+class ClosestReference {
+ public:
+  explicit ClosestReference(const Cudd& mgr) : mgr_(mgr) {}
+
+  Closest solve(int level, const Table& f, const Table& g) {
+    auto key = std::make_tuple(level, f, g);
+    auto found = memo_.find(key);
+    if (found != memo_.end()) return found->second;
+    return memo_[key] = compute(level, f, g);
+  }
+
+ private:
+  static Table cofactor(const Table& t, int i, bool value) {
+    Table result(t.size());
+    for (std::uint32_t b = 0; b < t.size(); ++b) result[b] = t[value ? b | (1u << i) : b & ~(1u << i)];
+    return result;
+  }
+
+  Closest compute(int level, const Table& f, const Table& g) {
+    if (truth::count(f) == 0 || truth::count(g) == 0) return {INT_MAX, {}};
+    if (level == n) return {0, std::vector<int>(n, 2)};
+    int i = mgr_.ReadInvPerm(level);
+    Table f1 = cofactor(f, i, true), f0 = cofactor(f, i, false);
+    Table g1 = cofactor(g, i, true), g0 = cofactor(g, i, false);
+    bool df = f1 != f0, dg = g1 != g0;
+    if (!df && !dg) return solve(level + 1, f, g);
+    Closest tt = solve(level + 1, f1, g1), ee = solve(level + 1, f0, g0);
+    Closest best = tt;
+    int branch = 1;
+    if (ee.distance < best.distance) best = ee, branch = 0;
+    if (df && dg && best.distance > 0) {
+      Closest te = solve(level + 1, f1, g0), et = solve(level + 1, f0, g1);
+      if (te.distance != INT_MAX && te.distance + 1 < best.distance) best = te, best.distance++, branch = 1;
+      if (et.distance != INT_MAX && et.distance + 1 < best.distance) best = et, best.distance++, branch = 0;
+    }
+    bool omit = best.cube == tt.cube && best.distance == tt.distance && ee.distance == tt.distance &&
+                ee.cube == tt.cube;
+    if (!omit) best.cube[i] = branch;
+    return best;
+  }
+
+  const Cudd& mgr_;
+  std::map<std::tuple<int, Table, Table>, Closest> memo_;
+};
+
+TEST_P(BddProperties, ClosestCubeFollowsTheFourWayRecursion) {
+  for (int round = 0; round < 2 * rounds; ++round) {
+    Table tf = random_table(), tg = random_table();
+    if (round % 3 == 0) {  // sparse sets far apart
+      tf = truth::random_sparse_table(rng, n, 6);
+      for (std::size_t a = 0; a < tf.size(); ++a) tf[a] = tf[a] && std::bernoulli_distribution(0.05)(rng);
+      tg = truth::random_sparse_table(rng, n, 6);
+      for (std::size_t a = 0; a < tg.size(); ++a) tg[a] = tg[a] && !tf[a] && std::bernoulli_distribution(0.05)(rng);
+    }
+    if (truth::count(tf) == 0 || truth::count(tg) == 0) continue;
+    std::vector<std::uint32_t> in_g;
+    for (std::uint32_t b = 0; b < tg.size(); ++b)
+      if (tg[b]) in_g.push_back(b);
+    auto nearest_in_g = [&in_g](std::uint32_t a) {
+      int nearest = INT_MAX;
+      for (std::uint32_t b : in_g) nearest = std::min(nearest, truth::hamming(a, b));
+      return nearest;
+    };
+    int minimum = INT_MAX;
+    for (std::uint32_t a = 0; a < tf.size(); ++a)
+      if (tf[a]) minimum = std::min(minimum, nearest_in_g(a));
+    int distance = -2;
+    BDD cube = Cudd_bddClosestCube(mgr.getManager(), build(tf), build(tg), &distance);
+    EXPECT_EQ(distance, minimum);
+    ASSERT_FALSE(cube.IsZero());
+    EXPECT_TRUE(cube <= build(tf));
+    Table tc = table(cube);
+    for (std::uint32_t a = 0; a < tc.size(); ++a) {
+      if (tc[a]) {
+        EXPECT_EQ(nearest_in_g(a), minimum) << "every minterm of the cube lies at the minimal distance";
+      }
+    }
+    Closest expected = ClosestReference(mgr).solve(0, tf, tg);
+    EXPECT_EQ(expected.distance, minimum);
+    ASSERT_EQ(cube.GetMinterm().size(), 1u);
+    EXPECT_EQ(cube.GetMinterm()[0], expected.cube);
+  }
+}
+
+TEST_P(BddProperties, HandlesSurviveAForcedReordering) {
+  std::vector<Table> tables;
+  std::vector<BDD> functions;
+  for (int k = 0; k < 8; ++k) {
+    tables.push_back(random_table());
+    functions.push_back(build(tables.back()));
+  }
+  std::vector<DdNode*> identities;
+  for (const BDD& f : functions) identities.push_back(f.getNode());
+  if (!GetParam()) Cudd_MakeTreeNode(mgr.getManager(), 0, 2, MTR_DEFAULT);
+  BDD pull = mgr.bddZero();
+  for (int i = 0; i + 5 < n; ++i) pull |= mgr.bddVar(i) & mgr.bddVar(n - 1 - i);
+  EXPECT_EQ(Cudd_ReduceHeap(mgr.getManager(), CUDD_REORDER_SIFT, 0), 1);
+  for (std::size_t k = 0; k < functions.size(); ++k) {
+    EXPECT_EQ(table(functions[k]), tables[k]);
+    EXPECT_EQ(functions[k].getNode(), identities[k]);
+    EXPECT_EQ(build(tables[k]), functions[k]);
+  }
+  for (int level = 0; level < n; ++level) EXPECT_EQ(mgr.ReadPerm(mgr.ReadInvPerm(level)), level);
+  EXPECT_EQ(Cudd_ReadInvPerm(mgr.getManager(), 0), mgr.ReadInvPerm(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, BddProperties, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "AfterGroupSifting" : "InitialOrder";
+                         });
+
+}  // namespace
