@@ -106,6 +106,15 @@ class basic_agent {
   std::vector<BDD> get_localstate_BDD_vector(bdd_parameters* params) const;
   BDD encode_greenstates(bdd_parameters* params) const;
 
+  // ---- protocol and asynchronous evolution ----
+  // The code of one of the agent's actions over its action bits; false for any other name.
+  BDD encode_action(bdd_parameters* params, const std::string& action) const;
+  // The states and action codes that some protocol line allows; true without protocol lines.
+  BDD encode_protocol(bdd_parameters* params) const;
+  // One step: exactly one enabled evolution line fires, changing only what it assigns, or
+  // nothing changes when no line is enabled.
+  BDD encode_evolution(bdd_parameters* params) const;
+
   // ---- synchronous evolution ----
   // Every variable takes its next value at once, by its own lines; a variable keeps its value
   // when none of its lines' conditions holds.

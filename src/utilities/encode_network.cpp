@@ -1,0 +1,63 @@
+// Run phase: the transition relation, one part per agent, and the initial states.
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "utilities/basic_agent.h"
+#include "utilities/bdd_parameters.h"
+#include "utilities/conditions.h"
+#include "utilities/globals.h"
+#include "utilities/options.h"
+#include "utilities/run_phases.h"
+#include "utilities/valid_values.h"
+
+namespace {
+
+const std::string rule(65, '=');
+
+BDD encode_evolution_of(basic_agent* agent, bdd_parameters* params) {
+  if (options["asynBN"] == 0 && options["smv"] != 0) return agent->encode_evolution_smv(params);
+  return agent->encode_evolution(params);
+}
+
+BDD encode_initial_states(bdd_parameters* params) {
+  Cudd* manager = params->manager;
+  BDD initial = is_istates ? is_istates->encode_bdd_flat(params, manager->bddOne())
+                           : manager->bddOne();
+  initial = append_variable_BDDs(manager, params->state_vars, initial);
+  *params->initial_states = initial;
+  return initial;
+}
+
+}  // namespace
+
+BDD encode_network(bdd_parameters* params, const clock_reading& encoding_start) {
+  if (options["compositional"] >= 1) {
+    std::cout << "Error: decomposition by blocks (-compositional " << options["compositional"]
+              << ") is not available in this build." << std::endl;
+    std::exit(1);
+  }
+  const bool keep_parts = options["discardpe"] == 0 || options["overflow"] == 1;
+  for (size_t i = 0; i < agents->size(); ++i) {
+    basic_agent* agent = (*agents)[i];
+    BDD protocol = agent->encode_protocol(params);
+    (*is_agents_index)[agent->get_name()] = static_cast<int>(i);
+    BDD evolution = encode_evolution_of(agent, params);
+    params->transition_parts->push_back(protocol & evolution);
+    if (keep_parts) {
+      params->protocols->push_back(protocol);
+      params->evolutions->push_back(evolution);
+    }
+    if (options["verbosity"] > 1)
+      std::cout << rule << "\nIt took " << seconds_since(encoding_start)
+                << " seconds to encode transition relation.\n"
+                << rule << std::endl;
+  }
+  BDD initial = encode_initial_states(params);
+  REORDERING = options["dyn"] == 1 ? CUDD_REORDER_GROUP_SIFT : CUDD_REORDER_SIFT;
+  if (options["dao"] == 0 || options["dao"] == 3)
+    params->manager->AutodynEnable(REORDERING);
+  else
+    params->manager->AutodynDisable();
+  return initial;
+}
