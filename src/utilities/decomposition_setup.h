@@ -1,0 +1,25 @@
+#pragma once
+// The decomposition of the network before its relation is encoded, and the block-wise
+// encoding of an agent's evolution.
+#include <vector>
+
+#include "dd/dd.h"
+
+class basic_agent;
+struct bdd_parameters;
+
+// Whether the options ask for the network to be decomposed into blocks.
+bool decomposition_requested();
+
+// Creates the decomposition tables and decomposes every agent's dependency graph into
+// its strongly connected components; with -merge (and -compositional 2 or more) reads
+// the merge file into the returned groups (null otherwise). Refuses with status 1, before
+// anything is encoded, -merge with -compositional 1, a merge file that cannot be read or
+// does not group the components parents first, and a -newtoporder list that is not an
+// order of the components with every parent before its children.
+std::vector<std::vector<int>>* set_up_decomposition(bdd_parameters* params);
+
+// The agent's evolution encoded block by block: over the SCC blocks, or over the merged
+// blocks when `merge_groups` is given.
+BDD encode_evolution_by_blocks(basic_agent* agent, bdd_parameters* params,
+                               std::vector<std::vector<int>>* merge_groups);

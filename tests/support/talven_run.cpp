@@ -1,0 +1,108 @@
+#include "support/talven_run.h"
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/paths.h"
+
+namespace test_runs {
+
+namespace {
+
+std::string quoted(const std::string& word) {
+  std::string out = "'";
+  for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// The states of one printed cube: '0', '1' or '-' per BDD variable, state bit k at 2k.
+void expand(const std::string& cube, int nodes, std::vector<uint32_t>* states) {
+  std::vector<uint32_t> partial{0};
+  for (int k = 0; k < nodes; ++k) {
+    const char c = cube[2 * k];
+    std::vector<uint32_t> next;
+    for (uint32_t s : partial) {
+      if (c != '1') next.push_back(s);
+      if (c != '0') next.push_back(s | 1u << k);
+    }
+    partial = next;
+  }
+  states->insert(states->end(), partial.begin(), partial.end());
+}
+
+}  // namespace
+
+run_result run_talven(const std::vector<std::string>& words) {
+  std::string command = quoted(test_paths::talven_binary());
+  for (const std::string& word : words) command += " " + quoted(word);
+  command += " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  const int status = pclose(pipe);
+  return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+std::vector<test_networks::state_set> printed_attractors(const std::string& out, int nodes) {
+  std::vector<test_networks::state_set> attractors;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.find("find attractor #") == std::string::npos) continue;
+    std::getline(in, line);  // the diagram's summary line
+    test_networks::state_set states;
+    while (std::getline(in, line) && !line.empty()) expand(line, nodes, &states);
+    std::sort(states.begin(), states.end());
+    attractors.push_back(states);
+  }
+  return attractors;
+}
+
+std::vector<std::string> printed_attractor_texts(const std::string& out) {
+  std::vector<std::string> attractors;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.find("find attractor #") == std::string::npos) continue;
+    std::string text;
+    while (std::getline(in, line) && !line.empty()) text += line + "\n";
+    attractors.push_back(text);
+  }
+  return attractors;
+}
+
+std::vector<std::vector<std::string>> printed_sccs(const std::string& out) {
+  std::vector<std::vector<std::string>> sccs;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("SCC ", 0) != 0 || line.find(": ") == std::string::npos) continue;
+    std::istringstream names(line.substr(line.find(": ") + 2));
+    std::vector<std::string> members;
+    for (std::string name; names >> name;) members.push_back(name);
+    sccs.push_back(members);
+  }
+  return sccs;
+}
+
+scratch_folder::scratch_folder() {
+  char name[] = "/tmp/talven-test-XXXXXX";
+  path = mkdtemp(name);
+}
+
+scratch_folder::~scratch_folder() { std::filesystem::remove_all(path); }
+
+std::string scratch_folder::write(const std::string& name, const std::string& text) const {
+  const std::string file = path + "/" + name;
+  std::ofstream(file) << text;
+  return file;
+}
+
+}  // namespace test_runs

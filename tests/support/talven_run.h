@@ -1,0 +1,37 @@
+#pragma once
+// Runs the built talven program and reads what its reports say.
+#include <string>
+#include <vector>
+
+#include "support/random_network.h"
+
+namespace test_runs {
+
+struct run_result {
+  std::string out;  // standard output
+  int status;       // exit status
+};
+
+// Runs talven with the words (the model file last); standard error is discarded.
+run_result run_talven(const std::vector<std::string>& words);
+
+// The attractors of a report, in report order, each as its sorted states over the first
+// `nodes` state bits (bit k of a state is state bit k, the BDD variable 2k).
+std::vector<test_networks::state_set> printed_attractors(const std::string& out, int nodes);
+
+// The attractors of a report, in report order, each as the text of its diagram print.
+std::vector<std::string> printed_attractor_texts(const std::string& out);
+
+// The components of the decomposition report ("SCC i: a b c"), by number.
+std::vector<std::vector<std::string>> printed_sccs(const std::string& out);
+
+// A fresh folder for the files of one test, removed with everything in it at the end.
+struct scratch_folder {
+  std::string path;
+  scratch_folder();
+  ~scratch_folder();
+  // Writes `text` to the file `name` of the folder and returns its path.
+  std::string write(const std::string& name, const std::string& text) const;
+};
+
+}  // namespace test_runs
