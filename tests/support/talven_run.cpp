@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "support/paths.h"
@@ -90,19 +88,6 @@ std::vector<std::vector<std::string>> printed_sccs(const std::string& out) {
     sccs.push_back(members);
   }
   return sccs;
-}
-
-scratch_folder::scratch_folder() {
-  char name[] = "/tmp/talven-test-XXXXXX";
-  path = mkdtemp(name);
-}
-
-scratch_folder::~scratch_folder() { std::filesystem::remove_all(path); }
-
-std::string scratch_folder::write(const std::string& name, const std::string& text) const {
-  const std::string file = path + "/" + name;
-  std::ofstream(file) << text;
-  return file;
 }
 
 }  // namespace test_runs

@@ -25,13 +25,4 @@ std::vector<std::string> printed_attractor_texts(const std::string& out);
 // The components of the decomposition report ("SCC i: a b c"), by number.
 std::vector<std::vector<std::string>> printed_sccs(const std::string& out);
 
-// A fresh folder for the files of one test, removed with everything in it at the end.
-struct scratch_folder {
-  std::string path;
-  scratch_folder();
-  ~scratch_folder();
-  // Writes `text` to the file `name` of the folder and returns its path.
-  std::string write(const std::string& name, const std::string& text) const;
-};
-
 }  // namespace test_runs

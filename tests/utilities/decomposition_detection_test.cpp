@@ -11,6 +11,7 @@
 
 #include "support/modular_network.h"
 #include "support/paths.h"
+#include "parser/scratch_dir.h"
 #include "support/talven_run.h"
 
 using test_networks::boolean_network;
@@ -24,6 +25,29 @@ namespace {
 std::vector<state_set> sorted(std::vector<state_set> sets) {
   std::sort(sets.begin(), sets.end());
   return sets;
+}
+
+// The attractors with their states renumbered as the program lays out the nodes: state
+// bit k is the node whose name comes k-th in byte order.
+std::vector<state_set> in_name_order(const boolean_network& net, const std::vector<state_set>& attractors) {
+  std::vector<int> by_name(net.size());
+  std::iota(by_name.begin(), by_name.end(), 0);
+  std::sort(by_name.begin(), by_name.end(), [&](int a, int b) { return net.names[a] < net.names[b]; });
+  std::vector<int> bit_of(net.size());
+  for (int k = 0; k < net.size(); ++k) bit_of[by_name[k]] = k;
+  std::vector<state_set> renumbered;
+  for (const state_set& attractor : attractors) {
+    state_set states;
+    for (uint32_t s : attractor) {
+      uint32_t t = 0;
+      for (int i = 0; i < net.size(); ++i)
+        if (s >> i & 1u) t |= 1u << bit_of[i];
+      states.push_back(t);
+    }
+    std::sort(states.begin(), states.end());
+    renumbered.push_back(states);
+  }
+  return sorted(renumbered);
 }
 
 // The parents of every printed component, from the network's regulators.
@@ -84,7 +108,7 @@ std::string order_words(const std::vector<int>& order) {
 
 TEST(DecompositionDetection, ModularNetworksMatchTheGlobalDetectorAndExhaustiveSearch) {
   std::mt19937 rng(2024);
-  test_runs::scratch_folder folder;
+  scratch_dir folder;
   for (module_shape shape :
        {module_shape::chain, module_shape::diamond, module_shape::several_roots, module_shape::random_dag}) {
     for (int round = 0; round < 12; ++round) {
@@ -95,7 +119,7 @@ TEST(DecompositionDetection, ModularNetworksMatchTheGlobalDetectorAndExhaustiveS
       ASSERT_EQ(global.status, 0);
       ASSERT_EQ(blocks.status, 0);
       const auto attractors = printed_attractors(global.out, net.size());
-      EXPECT_EQ(sorted(attractors), sorted(test_networks::exhaustive_attractors(net))) << to_bnet(net);
+      EXPECT_EQ(sorted(attractors), in_name_order(net, test_networks::exhaustive_attractors(net))) << to_bnet(net);
       EXPECT_EQ(printed_attractors(blocks.out, net.size()), attractors) << to_bnet(net);
 
       const auto parents = component_parents(net, test_runs::printed_sccs(blocks.out));
@@ -121,7 +145,7 @@ TEST(DecompositionDetection, PublishedModelsMatchTheGlobalDetector) {
       {"pyboolnet/n12c5.bnet", 5},             {"bbm-inputs-true/bbm-208.bnet", 5},
       {"bbm-inputs-true/bbm-133.bnet", 4},     {"pyboolnet/randomnet_n7k3.bnet", 10},
   };
-  test_runs::scratch_folder folder;
+  scratch_dir folder;
   for (const auto& entry : models) {
     std::ifstream in(test_paths::models_dir() + "/" + entry.first);
     std::stringstream text;
