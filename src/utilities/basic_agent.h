@@ -123,6 +123,22 @@ class basic_agent {
   // when no condition holds; returns true.
   BDD encode_evolution_smv_scc(std::vector<std::set<int>*>* lines_of_scc, bdd_parameters* params);
 
+  // ---- decomposition into strongly connected components and blocks ----
+  // (basic_agent_decomposition.cpp, basic_agent_block_relations.cpp)
+  // Adds the dependency edges (a name read by a line's guard -> the names the line assigns)
+  // and, per assigned name, the positions of the lines that assign it.
+  void build_adjacency_matrix(std::map<std::string, std::set<std::string>*>* regulation,
+                              std::map<std::string, std::set<int>*>* lines);
+  // Fills the SCC tables of the decomposition with this agent's dependency graph.
+  void compute_node_sccs(bdd_parameters* params);
+  // Fills the node sets and variable vectors of the SCC blocks, or of the merged blocks.
+  void compute_vpv_block(bdd_parameters* params);
+  void compute_vpv_block_merge(bdd_parameters* params, std::vector<std::vector<int>>* groups);
+  // The evolution relation, encoded SCC by SCC while the SCC and block relations are filled.
+  BDD encode_evolution_block(std::vector<std::set<int>*>* scc_lines, bdd_parameters* params);
+  BDD encode_evolution_block_merge(std::vector<std::set<int>*>* scc_lines, bdd_parameters* params,
+                                   std::vector<std::vector<int>>* groups);
+
  private:
   void generate_action_bdd_value();
   // The observable variables and then the private ones, each group in name order.

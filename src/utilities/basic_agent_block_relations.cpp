@@ -91,7 +91,8 @@ class scc_encoder {
     }
   }
 
-  // The closing messages; returns the whole evolution relation.
+  // The closing messages; returns the whole evolution relation (for an agent without
+  // lines: it stays where it is).
   BDD finish() const {
     progress(5, "        encoding negation of all conditions ...");
     progress(5, "        encoding last transition ...");
@@ -162,8 +163,8 @@ void encode_ancestors_relation(int s, bdd_parameters* params) {
 }  // namespace
 
 BDD basic_agent::encode_evolution_block(std::vector<std::set<int>*>* scc_lines, bdd_parameters* params) {
-  if (!evolution || evolution->empty()) return encode_evolution(params);
   scc_encoder encoder(this, params, scc_lines, false);
+  if (!evolution || evolution->empty()) return encoder.finish();
   const bool with_ancestors = options["control"] != 0 || options["basin"] == 1;
   for (int s : *top_order) {
     if (options["verbosity"] >= 1) std::cout << "encoding evolution for scc " << s << ": ";
@@ -176,8 +177,8 @@ BDD basic_agent::encode_evolution_block(std::vector<std::set<int>*>* scc_lines, 
 
 BDD basic_agent::encode_evolution_block_merge(std::vector<std::set<int>*>* scc_lines, bdd_parameters* params,
                                               std::vector<std::vector<int>>* groups) {
-  if (!evolution || evolution->empty()) return encode_evolution(params);
   scc_encoder encoder(this, params, scc_lines, true);
+  if (!evolution || evolution->empty()) return encoder.finish();
   const int group_count = groups ? static_cast<int>(groups->size()) : 0;
   for (int g = 0; g < group_count; ++g) {
     line_union block(params->manager);

@@ -98,18 +98,22 @@ void release_values(Table*& table) {
 }  // namespace
 
 void clear_node_sccs() {
-  release_values(scc_bdd);
-  release_values(scc_xeqy_bdd);
-  release(scc_indices);
-  release_values(top_order);
-  if (topology)
-    for (auto* children : *topology)
-      for (auto& entry : *children) delete entry.second;
+  for (auto* table : {topology, merge_block_topology})
+    if (table)
+      for (auto* by_block : *table)
+        for (auto& entry : *by_block) delete entry.second;
   release(topology);
+  release(merge_block_topology);
   release(allnodesccs);
-  release(alltypesccs);
-  release(vsccs);
-  release(pvsccs);
-  release(rev_topology);
-  release_values(vRTsccs);
+  for (auto** table : {&scc_indices, &rev_topology, &m_topology}) release(*table);
+  for (auto** table : {&alltypesccs, &blocknodes, &parentnodes, &allblocknodes, &allparentnodes, &mblocknodes,
+                       &mparentnodes, &mallblocknodes, &mallparentnodes})
+    release(*table);
+  for (auto** table : {&vsccs, &pvsccs, &vblocks, &pvblocks, &vall_blocks, &pvall_blocks, &mvblocks, &mpvblocks,
+                       &mvall_blocks, &mpvall_blocks})
+    release(*table);
+  for (auto** table : {&scc_bdd, &scc_xeqy_bdd, &vRTsccs}) release_values(*table);
+  for (auto** table : {&partial_scc_evol, &block_evol, &all_block_evol, &mblock_evol, &mall_block_evol})
+    release_values(*table);
+  release_values(top_order);
 }

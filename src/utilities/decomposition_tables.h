@@ -58,5 +58,5 @@ extern std::vector<BDD>* vRTsccs;             // realised relation of each block
 // relation tables.
 void create_decomposition_tables(bool merged);
 
-// Releases the SCC tables and the realised relations; the block tables go with the process.
+// Releases every decomposition table (the run ends right after) and leaves the globals null.
 void clear_node_sccs();

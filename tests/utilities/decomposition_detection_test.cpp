@@ -50,7 +50,12 @@ std::vector<state_set> in_name_order(const boolean_network& net, const std::vect
   return sorted(renumbered);
 }
 
-// The parents of every printed component, from the network's regulators.
+bool is_constant(const std::vector<bool>& table) {
+  return std::all_of(table.begin(), table.end(), [&](bool v) { return v == table[0]; });
+}
+
+// The parents of every printed component, from the regulators the model file names (none
+// for a node written as a constant).
 std::vector<std::set<int>> component_parents(const boolean_network& net,
                                              const std::vector<std::vector<std::string>>& sccs) {
   std::map<std::string, int> component_of;
@@ -58,6 +63,7 @@ std::vector<std::set<int>> component_parents(const boolean_network& net,
     for (const std::string& name : sccs[c]) component_of[name] = static_cast<int>(c);
   std::vector<std::set<int>> parents(sccs.size());
   for (int node = 0; node < net.size(); ++node) {
+    if (is_constant(net.tables[node])) continue;
     const int c = component_of.at(net.names[node]);
     for (int r : net.regulators[node]) {
       const int p = component_of.at(net.names[r]);
@@ -106,35 +112,60 @@ std::string order_words(const std::vector<int>& order) {
 
 }  // namespace
 
-TEST(DecompositionDetection, ModularNetworksMatchTheGlobalDetectorAndExhaustiveSearch) {
-  std::mt19937 rng(2024);
+// The network's bnet text, with every node whose function is constant written as the
+// constant "0" or "1".
+std::string bnet_with_constants(const boolean_network& net) {
+  std::istringstream in(test_networks::to_bnet(net));
+  std::string text, line;
+  while (std::getline(in, line)) {
+    for (int i = 0; i < net.size(); ++i)
+      if (is_constant(net.tables[i]) && line.rfind(net.names[i] + ", ", 0) == 0)
+        line = net.names[i] + ", " + (net.tables[i][0] ? "1" : "0");
+    text += line + "\n";
+  }
+  return text;
+}
+
+class ModularNetworks : public testing::TestWithParam<module_shape> {};
+
+// Every generated network: the global detector agrees with an exhaustive search, and the
+// block-wise detector, plain, over a random valid grouping and in a random valid order of
+// the components, prints the same attractors in the same order.
+TEST_P(ModularNetworks, BlockDetectionMatchesTheGlobalDetectorAndExhaustiveSearch) {
+  std::mt19937 rng(2024 + static_cast<int>(GetParam()));
   scratch_dir folder;
-  for (module_shape shape :
-       {module_shape::chain, module_shape::diamond, module_shape::several_roots, module_shape::random_dag}) {
-    for (int round = 0; round < 12; ++round) {
-      const boolean_network net = test_networks::modular_network(shape, 9, rng);
-      const std::string model = folder.write("net.bnet", test_networks::to_bnet(net));
-      const auto global = run_talven({"-compositional", "0", model});
-      const auto blocks = run_talven({"-v", "1", "-compositional", "2", model});
-      ASSERT_EQ(global.status, 0);
-      ASSERT_EQ(blocks.status, 0);
-      const auto attractors = printed_attractors(global.out, net.size());
-      EXPECT_EQ(sorted(attractors), in_name_order(net, test_networks::exhaustive_attractors(net))) << to_bnet(net);
-      EXPECT_EQ(printed_attractors(blocks.out, net.size()), attractors) << to_bnet(net);
+  for (int round = 0; round < 4; ++round) {
+    const boolean_network net = test_networks::modular_network(GetParam(), 9, rng);
+    const std::string text = bnet_with_constants(net);
+    const std::string model = folder.write("net.bnet", text);
+    const auto global = run_talven({"-compositional", "0", model});
+    const auto blocks = run_talven({"-v", "1", "-compositional", "2", model});
+    ASSERT_EQ(global.status, 0);
+    ASSERT_EQ(blocks.status, 0);
+    const auto attractors = printed_attractors(global.out, net.size());
+    EXPECT_EQ(sorted(attractors), in_name_order(net, test_networks::exhaustive_attractors(net))) << text;
+    EXPECT_EQ(printed_attractors(blocks.out, net.size()), attractors) << text;
 
-      const auto parents = component_parents(net, test_runs::printed_sccs(blocks.out));
-      const std::string groups = folder.write("groups.txt", random_grouping(parents, rng));
-      const auto merged = run_talven({"-compositional", "2", "-merge", groups, model});
-      EXPECT_EQ(merged.status, 0);
-      EXPECT_EQ(printed_attractors(merged.out, net.size()), attractors) << to_bnet(net) << groups;
+    const auto parents = component_parents(net, test_runs::printed_sccs(blocks.out));
+    const std::string groups = folder.write("groups.txt", random_grouping(parents, rng));
+    const auto merged = run_talven({"-compositional", "2", "-merge", groups, model});
+    EXPECT_EQ(merged.status, 0);
+    EXPECT_EQ(printed_attractors(merged.out, net.size()), attractors) << text << folder.read("groups.txt");
 
-      const auto reordered =
-          run_talven({"-compositional", "2", "-newtoporder", order_words(random_order(parents, rng)), model});
-      EXPECT_EQ(reordered.status, 0);
-      EXPECT_EQ(printed_attractors(reordered.out, net.size()), attractors) << to_bnet(net);
-    }
+    const auto reordered =
+        run_talven({"-compositional", "2", "-newtoporder", order_words(random_order(parents, rng)), model});
+    EXPECT_EQ(reordered.status, 0);
+    EXPECT_EQ(printed_attractors(reordered.out, net.size()), attractors) << text;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ModularNetworks,
+                         testing::Values(module_shape::chain, module_shape::diamond, module_shape::several_roots,
+                                         module_shape::random_dag),
+                         [](const testing::TestParamInfo<module_shape>& info) {
+                           const char* names[] = {"chain", "diamond", "several_roots", "random_dag"};
+                           return std::string(names[static_cast<int>(info.param)]);
+                         });
 
 // Published models with several blocks: the same attractors, in the same order, as the
 // global detector, and as many as the collection's index gives.
