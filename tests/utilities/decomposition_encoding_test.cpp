@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 
+#include "parser/consistency_check.h"
 #include "parser/qorin_driver.h"
 #include "parser/scratch_dir.h"
 #include "support/encoding_fixture.h"
@@ -89,8 +90,9 @@ class Decomposition : public testing::Test {
     const std::string model = convert_model_format(folder.write("net.bnet", bnet));
     qorin_driver driver;
     driver.parse(model);
+    const bool checked = !driver.error_flag && global_consistency_check();
     testing::internal::GetCapturedStdout();
-    ASSERT_FALSE(driver.error_flag);
+    ASSERT_TRUE(checked);
     states_count = actions_count = 0;
     for (basic_agent* agent : *agents) {
       states_count += agent->state_BDD_length();
@@ -150,6 +152,27 @@ class Decomposition : public testing::Test {
     return all;
   }
 
+  // A merge file for the loaded network: a random parents-first order of its SCCs cut
+  // into runs at random.
+  static std::string random_grouping(std::mt19937& rng) {
+    std::vector<int> order;
+    std::vector<bool> placed(rev_topology->size(), false);
+    while (order.size() < placed.size()) {
+      std::vector<int> ready;
+      for (size_t c = 0; c < placed.size(); ++c) {
+        const std::set<int>& parents = *rev_topology->at(c);
+        if (!placed[c] && std::all_of(parents.begin(), parents.end(), [&](int p) { return placed[p]; }))
+          ready.push_back(static_cast<int>(c));
+      }
+      order.push_back(ready[rng() % ready.size()]);
+      placed[order.back()] = true;
+    }
+    std::string text = "[";
+    for (size_t i = 0; i < order.size(); ++i)
+      text += std::to_string(order[i]) + (i + 1 == order.size() ? "]\n" : rng() % 2 ? "]\n[" : ", ");
+    return text;
+  }
+
   static std::unique_ptr<encoding_fixture> variables;
   scratch_dir folder;
   std::vector<BDD> v, pv, a, relation, protocols;
@@ -201,7 +224,7 @@ TEST_F(Decomposition, ChainTables) {
 // the network's asynchronous relation, and both detectors find its attractors.
 TEST_F(Decomposition, RandomNetworksAreEncodedAndDetectedExactly) {
   std::mt19937 rng(5);
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < 60; ++round) {
     const bool modular = round % 2 == 0;
     const boolean_network net =
         modular ? test_networks::modular_network(static_cast<test_networks::module_shape>(round / 2 % 4), max_nodes, rng)
@@ -215,14 +238,15 @@ TEST_F(Decomposition, RandomNetworksAreEncodedAndDetectedExactly) {
       std::vector<std::string> words{"-compositional", "2"};
       std::string grouping;
       if (merged) {
-        // Every SCC on its own line, parents first.
         load(bnet);
-        for (int scc : *top_order) grouping += "[" + std::to_string(scc) + "]\n";
+        grouping = random_grouping(rng);
         unload();
         words.insert(words.end(), {"-merge", "groups.txt"});
       }
       load(bnet, words, grouping);
-      if (!merged) EXPECT_EQ(relation[1], relation_of(ordered)) << bnet;
+      if (!merged) {
+        EXPECT_EQ(relation[1], relation_of(ordered)) << bnet;
+      }
       std::vector<state_set> found;
       for (const BDD& attractor : detect()) found.push_back(decode(attractor));
       std::sort(found.begin(), found.end());
