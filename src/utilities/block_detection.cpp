@@ -21,8 +21,8 @@ block_detection::block_detection(std::vector<BDD>* state_vars, std::vector<BDD>*
       protocol_(protocols->size() > 1 ? (*protocols)[1] : manager->bddOne()),
       relation_{(*transition_parts)[0], manager->bddOne()} {}
 
-void block_detection::search(const BDD& start, std::vector<BDD>* pick, const BDD& restriction, int* count,
-                             std::vector<BDD>* found) {
+void block_detection::search(const BDD& start, std::vector<BDD>* pick, std::vector<BDD>* next_pick,
+                             const BDD& restriction, int* count, std::vector<BDD>* found) {
   const bool prune = options["newtarjan"] == 1;
   allsccs = manager_->bddZero();
   for (BDD remaining = start; !remaining.IsZero();) {
@@ -31,7 +31,7 @@ void block_detection::search(const BDD& start, std::vector<BDD>* pick, const BDD
       early_return = false;
     }
     const BDD state = remaining.PickOneMinterm(*pick);
-    visit4(state, 2, options["dividend"], &stack_, &numbers_, pick, &relation_, state_vars_, next_state_vars_,
+    visit4(state, 2, options["dividend"], &stack_, &numbers_, pick, next_pick, &relation_, state_vars_, next_state_vars_,
            action_vars_, manager_, count, found);
     remaining &= !allsccs;
     stack_.clear();

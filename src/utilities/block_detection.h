@@ -20,12 +20,13 @@ class block_detection {
   // Makes `realised` the block's relation for the next searches.
   void realise(const BDD& realised) { relation_[1] = realised; }
 
-  // Searches the block from every state of `start`, picking states over `pick`: a
+  // Searches the block from every state of `start`, picking states over `pick` (with their
+  // next-state twins `next_pick`): a
   // bottom-component search from one state, then the removal of what it settled and of
   // the states of `restriction` that reach it, until nothing remains. Bottom components
   // join `found`, counted in `count`. Starts with nothing settled.
-  void search(const BDD& start, std::vector<BDD>* pick, const BDD& restriction, int* count,
-              std::vector<BDD>* found);
+  void search(const BDD& start, std::vector<BDD>* pick, std::vector<BDD>* next_pick, const BDD& restriction,
+              int* count, std::vector<BDD>* found);
 
  private:
   std::vector<BDD>* state_vars_;

@@ -23,13 +23,15 @@ void print_intermediate_attractor(int number, const BDD& component, std::vector<
 }  // namespace
 
 std::vector<int> visit4(BDD state, int index, int dividend, std::vector<BDD>* stack, state_numbers* numbers,
-                        std::vector<BDD>* pick, std::vector<BDD>* relation, std::vector<BDD>* state_vars,
+                        std::vector<BDD>* pick, std::vector<BDD>* next_pick, std::vector<BDD>* relation,
+                        std::vector<BDD>* state_vars,
                         std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars, Cudd* manager,
                         int* count, std::vector<BDD>* found) {
   // The global search's settings, over the block's pick vector and without a depth limit.
   bottom_search_setup setup = global_search_setup(dividend, state_vars, next_state_vars, action_vars, relation,
                                                   manager, count, found);
   setup.pick_vars = pick;
+  setup.next_pick_vars = next_pick;
   setup.depth_limit = -1;
   setup.keep_last_state = false;
   setup.progress = [](int number, size_t) {

@@ -8,11 +8,12 @@
 #include "dd/dd.h"
 #include "utilities/bottom_component_search.h"
 
-// Searches from `state` with number `index` over the pick vector `pick` under the parts
-// of `relation`. Every bottom component increments `count`, joins `found` and, at
+// Searches from `state` with number `index` over the pick vector `pick` (`next_pick` its
+// next-state twins) under the parts of `relation`. Every bottom component increments `count`, joins `found` and, at
 // verbosity 2, is printed. Ends at the first one when option `newtarjan` is 1. Returns
 // the top visit's result (empty after an early stop below it).
 std::vector<int> visit4(BDD state, int index, int dividend, std::vector<BDD>* stack, state_numbers* numbers,
-                        std::vector<BDD>* pick, std::vector<BDD>* relation, std::vector<BDD>* state_vars,
+                        std::vector<BDD>* pick, std::vector<BDD>* next_pick, std::vector<BDD>* relation,
+                        std::vector<BDD>* state_vars,
                         std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars, Cudd* manager,
                         int* count, std::vector<BDD>* found);

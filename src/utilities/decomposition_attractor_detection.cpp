@@ -59,7 +59,7 @@ class scc_detection {
     const BDD realised = blocks_.network_protocol() & (*scc_bdd)[b];
     blocks_.realise(realised);
     (*vRTsccs)[b] = realised;
-    blocks_.search(in_st_, (*vsccs)[b], in_st_, &count_, &block_lists_[b]);
+    blocks_.search(in_st_, (*vsccs)[b], (*pvsccs)[b], in_st_, &count_, &block_lists_[b]);
   }
 
   // The attractors of the ancestors of b, joined where they agree on the nodes through
@@ -121,7 +121,7 @@ class scc_detection {
       const BDD realised = blocks_.network_protocol() & ((*scc_bdd)[b] | (control_moves & inside));
       blocks_.realise(realised);
       (*vRTsccs)[b] = realised;
-      blocks_.search(projection, &pick, projection, &count_, &block_lists_[b]);
+      blocks_.search(projection, &pick, &next_pick, projection, &count_, &block_lists_[b]);
     }
   }
 

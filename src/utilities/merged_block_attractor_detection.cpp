@@ -45,7 +45,7 @@ attractor_list detect_attractor_asy_merge(BDD in_st, std::vector<BDD>* state_var
     const bool root = (*m_topology)[i]->empty();
     if (root) {
       blocks.realise(block_relation & blocks.network_protocol());
-      blocks.search(in_st, (*mvblocks)[i], in_st, &count, &found);
+      blocks.search(in_st, (*mvblocks)[i], (*mpvblocks)[i], in_st, &count, &found);
     } else {
       std::vector<BDD> projections;
       for (const BDD& g : combined) {
@@ -56,7 +56,7 @@ attractor_list detect_attractor_asy_merge(BDD in_st, std::vector<BDD>* state_var
       for (const BDD& projection : projections) {
         const BDD start_set = projection & in_st;
         blocks.realise(block_relation & start_set & start_set.SwapVariables(*state_vars, *next_state_vars));
-        blocks.search(start_set, (*mvblocks)[i], start_set, &count, &found);
+        blocks.search(start_set, (*mvblocks)[i], (*mpvblocks)[i], start_set, &count, &found);
       }
     }
     combined = join_block(combined, found, root ? nullptr : &outside_parents, manager);
