@@ -12,6 +12,7 @@
 #include "utilities/domains.h"
 #include "utilities/evolution_line.h"
 #include "utilities/options.h"
+#include "utilities/synchronous_detection.h"
 #include "utilities/terms.h"
 
 namespace {
@@ -183,6 +184,7 @@ void basic_agent::compute_node_sccs(bdd_parameters* params) {
   for (size_t i = 0; i < topology->size(); ++i)
     for (const auto& child : *(*topology)[i]) (*rev_topology)[child.first]->insert(static_cast<int>(i));
   *top_order = topological_order(*rev_topology);
+  if (options["asynBN"] == 0 && options["compositional"] >= 2) add_ancestor_nodes_to_sccs();
   if (options["verbosity"] >= 1) print_decomposition();
   if (trace) {
     print_decomposition_tables();

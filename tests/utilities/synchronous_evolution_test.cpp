@@ -6,6 +6,7 @@
 #include "support/loaded_model.h"
 #include "support/run_options.h"
 #include "utilities/basic_agent.h"
+#include "utilities/decomposition_setup.h"
 #include "utilities/decomposition_tables.h"
 #include "utilities/options.h"
 
@@ -116,3 +117,51 @@ TEST_F(SynchronousEvolution, PartsKeptApartStillHoldTheWholeRelation) {
   EXPECT_LE(m.transition_parts[0].nodeCount(), kept.nodeCount());
 }
 
+TEST_F(SynchronousEvolution, BlockRelationsHaveNoStayingWhenNoConditionHolds) {
+  options["asynBN"] = 0;
+  options["compositional"] = 2;
+  loaded_model m("chain.tovl", chain_model);
+  set_up_decomposition(&m.params);
+  EXPECT_TRUE(m.agent(0)->encode_evolution_smv_scc(scc_indices, &m.params).IsOne());
+  EXPECT_TRUE(m.agent(1)->encode_evolution_smv_scc(scc_indices, &m.params).IsOne());
+  const BDD& y = m.state_vars[1];
+  const BDD& z = m.state_vars[2];
+  const BDD& next_x = m.next_state_vars[0];
+  const BDD& next_y = m.next_state_vars[1];
+  ASSERT_EQ(allnodesccs->size(), 3u);
+  for (size_t scc = 0; scc < 3; ++scc) {
+    const std::string node = *(*allnodesccs)[scc]->begin();
+    BDD expected = node == "x"   ? (next_x & y) | (~next_x & ~y)
+                   : node == "y" ? next_y & z
+                                 : m.manager->bddOne();
+    EXPECT_EQ((*scc_bdd)[scc], expected) << node;
+  }
+}
+
+TEST_F(SynchronousEvolution, ItemsAndCombinationOfABlockAreNumberedTogether) {
+  options["asynBN"] = 0;
+  options["compositional"] = 2;
+  loaded_model m("cycle.tovl", model_text(three_vars,
+                                          "    x=true if y=true;\n    y=true if z=true;\n"
+                                          "    z=true if x=true;\n"));
+  set_up_decomposition(&m.params);
+  const struct {
+    int verbosity;
+    const char* text;
+  } cases[] = {
+      {1, "encoding evolution for scc 0: "},
+      {3,
+       "encoding evolution for scc 0: \n        adding transition 0 ...\n        adding transition 1 ..."
+       "\n        adding transition 2 ..."},
+      {4,
+       "encoding evolution for scc 0: \n      encoding evolution item 0 ...\n      encoding evolution item 1 ..."
+       "\n      encoding evolution item 2 ...\n        adding transition 3 ...\n        adding transition 4 ..."
+       "\n        adding transition 5 ..."},
+  };
+  for (const auto& c : cases) {
+    options["verbosity"] = c.verbosity;
+    testing::internal::CaptureStdout();
+    m.agent(1)->encode_evolution_smv_scc(scc_indices, &m.params);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.text);
+  }
+}
