@@ -160,19 +160,42 @@ void encode_ancestors_relation(int s, bdd_parameters* params) {
   (*all_block_evol)[s] = project_on(*(*allblocknodes)[s], relation, params);
 }
 
-}  // namespace
+// The header of SCC s: its number and, when `parent_nodes`, the names of the parent nodes that
+// regulate it, each once and in name order, on a line of its own.
+void print_scc_header(int s, bool parent_nodes) {
+  std::cout << "encoding evolution for scc " << s << ": ";
+  if (!parent_nodes) return;
+  std::set<std::string> names;
+  for (int p : *(*rev_topology)[s])
+    for (basictype* node : *(*topology)[p]->at(s)) names.insert(node->get_name());
+  for (const std::string& name : names) std::cout << name << "  ";
+  std::cout << std::endl;
+}
 
-BDD basic_agent::encode_evolution_block(std::vector<std::set<int>*>* scc_lines, bdd_parameters* params) {
-  scc_encoder encoder(this, params, scc_lines, false);
-  if (!evolution || evolution->empty()) return encoder.finish();
-  const bool with_ancestors = options["control"] != 0 || options["basin"] == 1;
+// One pass over the SCCs in topological order, filling the SCC relations and, with
+// `block_tables`, the block and all-ancestor relations; returns the whole evolution.
+BDD encode_sccs(basic_agent* agent, std::vector<std::set<int>*>* scc_lines, bdd_parameters* params,
+                bool block_tables) {
+  scc_encoder encoder(agent, params, scc_lines, false);
+  if (!agent->get_evolution() || agent->get_evolution()->empty()) return encoder.finish();
+  const bool with_ancestors = block_tables && (options["control"] != 0 || options["basin"] == 1);
   for (int s : *top_order) {
-    if (options["verbosity"] >= 1) std::cout << "encoding evolution for scc " << s << ": ";
+    if (options["verbosity"] >= 1) print_scc_header(s, !block_tables);
     encoder.encode_scc(s, nullptr);
-    encode_block_relation(s, encoder, params);
+    if (block_tables) encode_block_relation(s, encoder, params);
     if (with_ancestors) encode_ancestors_relation(s, params);
   }
   return encoder.finish();
+}
+
+}  // namespace
+
+BDD basic_agent::encode_evolution_block(std::vector<std::set<int>*>* scc_lines, bdd_parameters* params) {
+  return encode_sccs(this, scc_lines, params, true);
+}
+
+BDD basic_agent::encode_evolution_scc(std::vector<std::set<int>*>* scc_lines, bdd_parameters* params) {
+  return encode_sccs(this, scc_lines, params, false);
 }
 
 BDD basic_agent::encode_evolution_block_merge(std::vector<std::set<int>*>* scc_lines, bdd_parameters* params,
