@@ -40,7 +40,7 @@ void on_reorder(int before) {
 // grows by doubling when a collection frees too little, and collections empty the
 // caches, so err on the large side for large models.
 int initial_nodes(unsigned int variables, unsigned long max_memory) {
-  long nodes = std::clamp(static_cast<long>(variables) << 15, 1L << 16, 1L << 23);
+  long nodes = std::clamp(static_cast<long>(variables) << 16, 1L << 16, 1L << 23);
   if (max_memory > 0) nodes = std::min(nodes, static_cast<long>(max_memory / kNodeBytes / 2));
   return static_cast<int>(std::max(nodes, 1L << 12));
 }
