@@ -107,7 +107,7 @@ std::string check_merge_groups(const std::vector<std::vector<int>>& groups,
 
 std::string load_merge_result(std::string file, std::vector<std::vector<int>>* groups) {
   std::ifstream in(file);
-  if (!in) return "cannot open it";
+  if (!in) return "it cannot be opened";
   const std::string problem = parse_merge_groups(in, groups);
   if (problem.empty() && options["verbosity"] > 1 && options["merge"] == 1) print_groups(*groups);
   return problem;

@@ -28,7 +28,9 @@ bool decomposition_requested() {
          (options["asynBN"] == 0 && options["compositional"] >= 2);
 }
 
-std::vector<std::vector<int>>* set_up_decomposition(bdd_parameters* params) {
+std::vector<std::vector<int>>* merge_groups = nullptr;
+
+void set_up_decomposition(bdd_parameters* params) {
   const bool merged = options["merge"] == 1;
   if (merged && options["compositional"] < 2)
     refuse("Error: -merge \"" + merge_file + "\" needs -compositional 2.");
@@ -39,10 +41,9 @@ std::vector<std::vector<int>>* set_up_decomposition(bdd_parameters* params) {
     const std::string problem = check_component_order(newTopOrder ? *newTopOrder : std::vector<int>{}, *rev_topology);
     if (!problem.empty()) refuse("Error in the order given with -newtoporder: " + problem + ".");
   }
-  std::vector<std::vector<int>>* groups = nullptr;
   if (merged) {
-    groups = new std::vector<std::vector<int>>;
-    if (!merge(merge_file, groups)) std::exit(1);
+    merge_groups = new std::vector<std::vector<int>>;
+    if (!merge(merge_file, merge_groups)) std::exit(1);
   }
   scc_bdd->assign(top_order->size(), params->manager->bddZero());
   scc_xeqy_bdd->assign(top_order->size(), params->manager->bddOne());
@@ -53,7 +54,6 @@ std::vector<std::vector<int>>* set_up_decomposition(bdd_parameters* params) {
               << std::endl
               << rule << std::endl;
   }
-  return groups;
 }
 
 BDD encode_evolution_by_blocks(basic_agent* agent, bdd_parameters* params,

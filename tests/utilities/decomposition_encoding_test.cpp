@@ -73,8 +73,8 @@ class Decomposition : public testing::Test {
     relation.clear();
     protocols.clear();
     initial = BDD();
-    delete groups;
-    groups = nullptr;
+    delete merge_groups;
+    merge_groups = nullptr;
     free_qorin_memory(nullptr);
     is_istates = nullptr;
   }
@@ -107,9 +107,9 @@ class Decomposition : public testing::Test {
     record = *variables->params();
     record.state_vars = &v;
     record.next_state_vars = &pv;
-    groups = set_up_decomposition(&record);
+    set_up_decomposition(&record);
     for (basic_agent* agent : *agents) {
-      relation.push_back(encode_evolution_by_blocks(agent, &record, groups));
+      relation.push_back(encode_evolution_by_blocks(agent, &record, merge_groups));
       protocols.push_back(manager().bddOne());
     }
     initial = is_istates->encode_bdd_flat(&record, manager().bddOne());
@@ -178,7 +178,6 @@ class Decomposition : public testing::Test {
   std::vector<BDD> v, pv, a, relation, protocols;
   bdd_parameters record;
   BDD initial;
-  std::vector<std::vector<int>>* groups = nullptr;
   bool loaded = false;
 };
 
@@ -211,7 +210,7 @@ TEST_F(Decomposition, ChainTables) {
   unload();
 
   load(chain, {"-compositional", "2", "-control", "OT", "-merge", "groups.txt"}, "[2]\n[1, 0]\n");
-  EXPECT_EQ(*groups, (std::vector<std::vector<int>>{{2}, {1, 0}}));
+  EXPECT_EQ(*merge_groups, (std::vector<std::vector<int>>{{2}, {1, 0}}));
   EXPECT_EQ(values(m_topology), (std::vector<std::set<int>>{{}, {0}}));
   EXPECT_EQ(names(mparentnodes), (std::vector<std::set<std::string>>{{}, {"a"}}));
   EXPECT_EQ(names(mblocknodes), (std::vector<std::set<std::string>>{{"a"}, {"a", "b", "c"}}));

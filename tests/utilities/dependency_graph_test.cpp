@@ -167,11 +167,11 @@ TEST(DependencyGraph, ComponentOrderChecks) {
       {{3, 2, 1, 0}, ""},
       {{2, 3, 1, 0}, ""},
       {{2, 1, 3, 0}, ""},
-      {{2, 1, 0, 3}, "component 0 comes before its parent 3"},
-      {{3, 2, 1}, "component 0 is missing"},
-      {{3, 2, 2, 1, 0}, "component 2 is listed twice"},
-      {{3, 2, 1, 0, 4}, "component 4 does not exist (the network has 4 components)"},
-      {{-1, 3, 2, 1, 0}, "component -1 does not exist (the network has 4 components)"},
+      {{2, 1, 0, 3}, "SCC 0 comes before its parent 3"},
+      {{3, 2, 1}, "SCC 0 is missing"},
+      {{3, 2, 2, 1, 0}, "SCC 2 is listed twice"},
+      {{3, 2, 1, 0, 4}, "SCC 4 does not exist (the network has 4 SCCs)"},
+      {{-1, 3, 2, 1, 0}, "SCC -1 does not exist (the network has 4 SCCs)"},
   };
   for (const auto& c : cases) EXPECT_EQ(check_component_order(c.first, parents), c.second);
 }
