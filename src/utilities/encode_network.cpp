@@ -1,11 +1,12 @@
 // Run phase: the transition relation, one part per agent, and the initial states.
-#include <cstdlib>
 #include <iostream>
 #include <string>
 
 #include "utilities/basic_agent.h"
 #include "utilities/bdd_parameters.h"
 #include "utilities/conditions.h"
+#include "utilities/decomposition_setup.h"
+#include "utilities/decomposition_tables.h"
 #include "utilities/globals.h"
 #include "utilities/options.h"
 #include "utilities/run_phases.h"
@@ -16,6 +17,10 @@ namespace {
 const std::string rule(65, '=');
 
 BDD encode_evolution_of(basic_agent* agent, bdd_parameters* params) {
+  if (options["steadystates"] == 1 && options["asynBN"] == 1 && options["compositional"] >= 1)
+    return encode_evolution_by_blocks(agent, params, merge_groups);
+  if (options["steadystates"] == 1 && options["asynBN"] == 0 && options["compositional"] >= 2)
+    return agent->encode_evolution_smv_scc(scc_indices, params);
   if (options["asynBN"] == 0 && options["smv"] != 0) return agent->encode_evolution_smv(params);
   return agent->encode_evolution(params);
 }
@@ -32,11 +37,7 @@ BDD encode_initial_states(bdd_parameters* params) {
 }  // namespace
 
 BDD encode_network(bdd_parameters* params, const clock_reading& encoding_start) {
-  if (options["compositional"] >= 1) {
-    std::cout << "Error: decomposition by blocks (-compositional " << options["compositional"]
-              << ") is not available in this build." << std::endl;
-    std::exit(1);
-  }
+  if (decomposition_requested()) set_up_decomposition(params);
   const bool keep_parts = options["discardpe"] == 0 || options["overflow"] == 1;
   for (size_t i = 0; i < agents->size(); ++i) {
     basic_agent* agent = (*agents)[i];

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "utilities/bdd_parameters.h"
+#include "utilities/decomposition_attractor_detection.h"
 #include "utilities/decomposition_tables.h"
 #include "utilities/global_attractor_detection.h"
 #include "utilities/globals.h"
@@ -34,8 +35,12 @@ attractor_list detect(bdd_parameters* params, const BDD& initial) {
     return detect_attractor_asy_global(initial, params->state_vars, params->next_state_vars,
                                        params->action_vars, params->transition_parts,
                                        params->manager);
-  if (options["asynBN"] == 1 && options["compositional"] == 2)
-    not_available("attractor detection by blocks");
+  if (options["asynBN"] == 1 && options["compositional"] == 2 && options["merge"] == 0)
+    return detect_attractor_asy(initial, params->state_vars, params->next_state_vars, params->action_vars,
+                                params->transition_parts, params->protocols, params->manager);
+  if (options["asynBN"] == 1 && options["compositional"] == 2 && options["merge"] == 1)
+    return detect_attractor_asy_merge(initial, params->state_vars, params->next_state_vars, params->action_vars,
+                                      params->transition_parts, params->protocols, params->manager);
   stop("Error: please check the command.");
 }
 

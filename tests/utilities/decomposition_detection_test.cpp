@@ -1,0 +1,194 @@
+// Block-wise attractor detection against the global detector and an exhaustive search, by
+// running the program on generated modular networks and on published models.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <numeric>
+#include <random>
+#include <sstream>
+
+#include "support/modular_network.h"
+#include "support/paths.h"
+#include "parser/scratch_dir.h"
+#include "support/talven_run.h"
+
+using test_networks::boolean_network;
+using test_networks::module_shape;
+using test_networks::state_set;
+using test_runs::printed_attractors;
+using test_runs::run_talven;
+
+namespace {
+
+std::vector<state_set> sorted(std::vector<state_set> sets) {
+  std::sort(sets.begin(), sets.end());
+  return sets;
+}
+
+// The attractors with their states renumbered as the program lays out the nodes: state
+// bit k is the node whose name comes k-th in byte order.
+std::vector<state_set> in_name_order(const boolean_network& net, const std::vector<state_set>& attractors) {
+  std::vector<int> by_name(net.size());
+  std::iota(by_name.begin(), by_name.end(), 0);
+  std::sort(by_name.begin(), by_name.end(), [&](int a, int b) { return net.names[a] < net.names[b]; });
+  std::vector<int> bit_of(net.size());
+  for (int k = 0; k < net.size(); ++k) bit_of[by_name[k]] = k;
+  std::vector<state_set> renumbered;
+  for (const state_set& attractor : attractors) {
+    state_set states;
+    for (uint32_t s : attractor) {
+      uint32_t t = 0;
+      for (int i = 0; i < net.size(); ++i)
+        if (s >> i & 1u) t |= 1u << bit_of[i];
+      states.push_back(t);
+    }
+    std::sort(states.begin(), states.end());
+    renumbered.push_back(states);
+  }
+  return sorted(renumbered);
+}
+
+bool is_constant(const std::vector<bool>& table) {
+  return std::all_of(table.begin(), table.end(), [&](bool v) { return v == table[0]; });
+}
+
+// The parents of every printed component, from the regulators the model file names (none
+// for a node written as a constant).
+std::vector<std::set<int>> component_parents(const boolean_network& net,
+                                             const std::vector<std::vector<std::string>>& sccs) {
+  std::map<std::string, int> component_of;
+  for (size_t c = 0; c < sccs.size(); ++c)
+    for (const std::string& name : sccs[c]) component_of[name] = static_cast<int>(c);
+  std::vector<std::set<int>> parents(sccs.size());
+  for (int node = 0; node < net.size(); ++node) {
+    if (is_constant(net.tables[node])) continue;
+    const int c = component_of.at(net.names[node]);
+    for (int r : net.regulators[node]) {
+      const int p = component_of.at(net.names[r]);
+      if (p != c) parents[c].insert(p);
+    }
+  }
+  return parents;
+}
+
+// A random order of the components with parents first.
+std::vector<int> random_order(const std::vector<std::set<int>>& parents, std::mt19937& rng) {
+  std::vector<int> order;
+  std::vector<bool> placed(parents.size(), false);
+  while (order.size() < parents.size()) {
+    std::vector<int> ready;
+    for (size_t c = 0; c < parents.size(); ++c)
+      if (!placed[c] && std::all_of(parents[c].begin(), parents[c].end(), [&](int p) { return placed[p]; }))
+        ready.push_back(static_cast<int>(c));
+    const int c = ready[rng() % ready.size()];
+    placed[c] = true;
+    order.push_back(c);
+  }
+  return order;
+}
+
+// A merge file grouping consecutive runs of a random parents-first order.
+std::string random_grouping(const std::vector<std::set<int>>& parents, std::mt19937& rng) {
+  std::string text;
+  std::string line;
+  for (int c : random_order(parents, rng)) {
+    line += (line.empty() ? "[" : ", ") + std::to_string(c);
+    if (rng() % 2) {
+      text += line + "]\n";
+      line.clear();
+    }
+  }
+  if (!line.empty()) text += line + "]\n";
+  return text;
+}
+
+std::string order_words(const std::vector<int>& order) {
+  std::string words;
+  for (int c : order) words += (words.empty() ? "" : ",") + std::to_string(c);
+  return words;
+}
+
+}  // namespace
+
+// The network's bnet text, with every node whose function is constant written as the
+// constant "0" or "1".
+std::string bnet_with_constants(const boolean_network& net) {
+  std::istringstream in(test_networks::to_bnet(net));
+  std::string text, line;
+  while (std::getline(in, line)) {
+    for (int i = 0; i < net.size(); ++i)
+      if (is_constant(net.tables[i]) && line.rfind(net.names[i] + ", ", 0) == 0)
+        line = net.names[i] + ", " + (net.tables[i][0] ? "1" : "0");
+    text += line + "\n";
+  }
+  return text;
+}
+
+class ModularNetworks : public testing::TestWithParam<module_shape> {};
+
+std::string shape_name(const testing::TestParamInfo<module_shape>& info) {
+  static const char* const names[] = {"chain", "diamond", "several_roots", "random_dag"};
+  return names[static_cast<int>(info.param)];
+}
+
+// Every generated network: the global detector agrees with an exhaustive search, and the
+// block-wise detector, plain, over a random valid grouping and in a random valid order of
+// the components, prints the same attractors in the same order.
+TEST_P(ModularNetworks, BlockDetectionMatchesTheGlobalDetectorAndExhaustiveSearch) {
+  std::mt19937 rng(2024 + static_cast<int>(GetParam()));
+  scratch_dir folder;
+  for (int round = 0; round < 4; ++round) {
+    const boolean_network net = test_networks::modular_network(GetParam(), 9, rng);
+    const std::string text = bnet_with_constants(net);
+    const std::string model = folder.write("net.bnet", text);
+    const auto global = run_talven({"-compositional", "0", model});
+    const auto blocks = run_talven({"-v", "1", "-compositional", "2", model});
+    ASSERT_EQ(global.status, 0);
+    ASSERT_EQ(blocks.status, 0);
+    const auto attractors = printed_attractors(global.out, net.size());
+    EXPECT_EQ(sorted(attractors), in_name_order(net, test_networks::exhaustive_attractors(net))) << text;
+    EXPECT_EQ(printed_attractors(blocks.out, net.size()), attractors) << text;
+
+    const auto parents = component_parents(net, test_runs::printed_sccs(blocks.out));
+    const std::string groups = folder.write("groups.txt", random_grouping(parents, rng));
+    const auto merged = run_talven({"-compositional", "2", "-merge", groups, model});
+    EXPECT_EQ(merged.status, 0);
+    EXPECT_EQ(printed_attractors(merged.out, net.size()), attractors) << text << folder.read("groups.txt");
+
+    const auto reordered =
+        run_talven({"-compositional", "2", "-newtoporder", order_words(random_order(parents, rng)), model});
+    EXPECT_EQ(reordered.status, 0);
+    EXPECT_EQ(printed_attractors(reordered.out, net.size()), attractors) << text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ModularNetworks,
+                         testing::Values(module_shape::chain, module_shape::diamond, module_shape::several_roots,
+                                         module_shape::random_dag),
+                         shape_name);
+
+// Published models with several blocks: the same attractors, in the same order, as the
+// global detector, and as many as the collection's index gives.
+TEST(DecompositionDetection, PublishedModelsMatchTheGlobalDetector) {
+  const std::vector<std::pair<std::string, size_t>> models = {
+      {"pyboolnet/arellano_rootstem.bnet", 4}, {"pyboolnet/davidich_yeast.bnet", 12},
+      {"pyboolnet/krumsiek_myeloid.bnet", 6},  {"pyboolnet/tournier_apoptosis.bnet", 3},
+      {"pyboolnet/n12c5.bnet", 5},             {"bbm-inputs-true/bbm-208.bnet", 5},
+      {"bbm-inputs-true/bbm-133.bnet", 4},     {"pyboolnet/randomnet_n7k3.bnet", 10},
+  };
+  scratch_dir folder;
+  for (const auto& entry : models) {
+    std::ifstream in(test_paths::models_dir() + "/" + entry.first);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string model = folder.write("model.bnet", text.str());
+    const auto global = run_talven({"-compositional", "0", model});
+    const auto blocks = run_talven({"-compositional", "2", model});
+    ASSERT_EQ(blocks.status, 0) << entry.first;
+    const auto attractors = test_runs::printed_attractor_texts(global.out);
+    EXPECT_EQ(attractors.size(), entry.second) << entry.first;
+    EXPECT_EQ(test_runs::printed_attractor_texts(blocks.out), attractors) << entry.first;
+  }
+}
