@@ -35,23 +35,32 @@ std::vector<int> indices_of(const std::vector<BDD>& vars, const char* operation)
   return indices;
 }
 
-// The rename table that swaps x[i] and y[i], made once per pair of lists.
+// The rename table that swaps x[i] and y[i], made once per pair of lists and found
+// again by the lists' node ids (variables keep their nodes for the engine's lifetime).
 bddPair* swap_pair(const std::vector<BDD>& x, const std::vector<BDD>& y) {
   if (x.size() != y.size()) fail("SwapVariables: the two variable lists differ in length");
-  std::vector<int> key = indices_of(x, "SwapVariables");
-  std::vector<int> second = indices_of(y, "SwapVariables");
-  key.insert(key.end(), second.begin(), second.end());
-  void*& slot = dd_layer::manager().swap_pairs[key];
-  if (slot == nullptr) {
-    bddPair* pair = bdd_newpair();
-    std::size_t n = x.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      bdd_setpair(pair, key[i], key[n + i]);
-      bdd_setpair(pair, key[n + i], key[i]);
-    }
-    slot = pair;
+  std::size_t hash = x.size();
+  for (const BDD& v : x) hash = hash * 1000003u ^ static_cast<std::size_t>(BddAccess::node(v));
+  for (const BDD& v : y) hash = hash * 1000003u ^ static_cast<std::size_t>(BddAccess::node(v));
+  std::vector<SwapTable>& bucket = dd_layer::manager().swap_tables[hash];
+  std::size_t n = x.size();
+  for (const SwapTable& table : bucket) {
+    bool same = true;
+    for (std::size_t i = 0; same && i < n; ++i)
+      same = table.nodes[i] == BddAccess::node(x[i]) && table.nodes[n + i] == BddAccess::node(y[i]);
+    if (same) return static_cast<bddPair*>(table.pair);
   }
-  return static_cast<bddPair*>(slot);
+  std::vector<int> first = indices_of(x, "SwapVariables"), second = indices_of(y, "SwapVariables");
+  bddPair* pair = bdd_newpair();
+  for (std::size_t i = 0; i < n; ++i) {
+    bdd_setpair(pair, first[i], second[i]);
+    bdd_setpair(pair, second[i], first[i]);
+  }
+  SwapTable table{{}, pair};
+  for (const BDD& v : x) table.nodes.push_back(BddAccess::node(v));
+  for (const BDD& v : y) table.nodes.push_back(BddAccess::node(v));
+  bucket.push_back(std::move(table));
+  return pair;
 }
 
 }  // namespace

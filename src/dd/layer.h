@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,12 @@ struct VariableGroup {
   bool fixed;
 };
 
+// A rename table of the engine for one pair of variable lists (node ids of x then y).
+struct SwapTable {
+  std::vector<int> nodes;
+  void* pair;
+};
+
 struct DdManager {
   int size = 0;                       // number of variables
   std::size_t node_table_bytes = 0;   // bytes per node of the engine (for memory reports)
@@ -37,7 +44,7 @@ struct DdManager {
   long gc_count = 0;
   double gc_seconds = 0;
   long reorderings = 0;
-  std::map<std::vector<int>, void*> swap_pairs;            // rename tables by variable list
+  std::unordered_map<std::size_t, std::vector<SwapTable>> swap_tables;  // by hash of the lists
   std::map<std::uint64_t, std::unique_ptr<DdNode>> constants;  // interned ADD constants
 };
 

@@ -194,7 +194,8 @@ Cudd::Cudd(unsigned int numVars, unsigned int, unsigned int, unsigned int cacheS
 }
 
 Cudd::~Cudd() {
-  for (auto& entry : manager_->swap_pairs) bdd_freepair(static_cast<bddPair*>(entry.second));
+  for (auto& bucket : manager_->swap_tables)
+    for (SwapTable& table : bucket.second) bdd_freepair(static_cast<bddPair*>(table.pair));
   bdd_done();
   running = nullptr;
   delete manager_;
