@@ -66,6 +66,19 @@ struct Outcome {
   int forward_steps, backward_steps;
 };
 
+// Times reach(forward, states, steps) forward, then backward, from the same set.
+template <class Reach>
+Outcome time_both_directions(Reach reach) {
+  Outcome out{};
+  auto start = std::chrono::steady_clock::now();
+  reach(true, out.forward_states, out.forward_steps);
+  out.forward_seconds = seconds_since(start);
+  start = std::chrono::steady_clock::now();
+  reach(false, out.backward_states, out.backward_steps);
+  out.backward_seconds = seconds_since(start);
+  return out;
+}
+
 // ------------------------------------------------------------------ through the layer
 
 struct LayerModel {
@@ -123,17 +136,11 @@ Outcome run_layer(const Network& net, int& table_nodes, int& cache_entries) {
   table_nodes = stat.nodenum;
   cache_entries = stat.cachesize;
   LayerModel m = layer_model(mgr, net);
-  BDD origin = mgr.bddOne(), target = mgr.bddOne();
+  BDD origin = mgr.bddOne();
   for (int k = 0; k < net.size; ++k) origin &= ~mgr.bddVar(current(k));
-  target = origin;
-  Outcome out{};
-  auto start = std::chrono::steady_clock::now();
-  layer_reach(m, origin, true, out.forward_states, out.forward_steps, net.size);
-  out.forward_seconds = seconds_since(start);
-  start = std::chrono::steady_clock::now();
-  layer_reach(m, target, false, out.backward_states, out.backward_steps, net.size);
-  out.backward_seconds = seconds_since(start);
-  return out;
+  return time_both_directions([&](bool forward, double& states, int& steps) {
+    layer_reach(m, origin, forward, states, steps, net.size);
+  });
 }
 
 // ------------------------------------------------------------------ the engine's C interface
@@ -216,20 +223,14 @@ Outcome run_engine(const Network& net, int table_nodes, int cache_entries) {
   bdd_setmaxincrease(std::max(table_nodes, 1 << 20));
   bdd_setminfreenodes(33);
   bdd_setcacheratio(std::max(1, table_nodes / cache_entries));
-  Outcome out{};
-  {
-    EngineModel m = engine_model(net);
-    int origin = 1, target = 1;
-    for (int k = 0; k < net.size; ++k) assign(&origin, ref(bdd_apply(origin, bdd_nithvar(current(k)), bddop_and)));
-    assign(&target, ref(origin));
-    auto start = std::chrono::steady_clock::now();
-    engine_reach(m, origin, true, out.forward_states, out.forward_steps, net.size);
-    out.forward_seconds = seconds_since(start);
-    start = std::chrono::steady_clock::now();
-    engine_reach(m, target, false, out.backward_states, out.backward_steps, net.size);
-    out.backward_seconds = seconds_since(start);
-    for (bddPair* pair : m.swap) bdd_freepair(pair);
-  }
+  EngineModel m = engine_model(net);
+  int origin = 1;
+  for (int k = 0; k < net.size; ++k) assign(&origin, ref(bdd_apply(origin, bdd_nithvar(current(k)), bddop_and)));
+  Outcome out = time_both_directions([&](bool forward, double& states, int& steps) {
+    engine_reach(m, origin, forward, states, steps, net.size);
+  });
+  unref(origin);
+  for (bddPair* pair : m.swap) bdd_freepair(pair);
   bdd_done();
   return out;
 }
