@@ -9,6 +9,7 @@
 #include "utilities/globals.h"
 #include "utilities/options.h"
 #include "utilities/run_phases.h"
+#include "utilities/synchronous_detection.h"
 
 namespace {
 
@@ -41,6 +42,10 @@ attractor_list detect(bdd_parameters* params, const BDD& initial) {
   if (options["asynBN"] == 1 && options["compositional"] == 2 && options["merge"] == 1)
     return detect_attractor_asy_merge(initial, params->state_vars, params->next_state_vars, params->action_vars,
                                       params->transition_parts, params->protocols, params->manager);
+  if (options["asynBN"] == 0)
+    return detect_attractor_syn(initial, params->state_vars, params->next_state_vars,
+                                params->next_state_add_vars, params->action_vars,
+                                params->transition_parts, params->protocols, params->manager);
   stop("Error: please check the command.");
 }
 

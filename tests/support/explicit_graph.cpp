@@ -101,6 +101,17 @@ std::vector<state_list> function_cycles(const successor_lists& successors) {
   return {cycles.begin(), cycles.end()};
 }
 
+std::vector<state_list> synchronous_attractors(const test_networks::boolean_network& net) {
+  successor_lists successors(1u << net.size());
+  for (uint32_t s = 0; s < successors.size(); ++s) {
+    uint32_t next = 0;
+    for (int i = 0; i < net.size(); ++i)
+      if (net.next_value(i, s)) next |= 1u << i;
+    successors[s] = {next};
+  }
+  return function_cycles(successors);
+}
+
 state_list forward_closure(const successor_lists& successors, const state_list& start) {
   std::set<uint32_t> seen(start.begin(), start.end());
   std::vector<uint32_t> stack(start.begin(), start.end());

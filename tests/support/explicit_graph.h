@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dd/dd.h"
+#include "support/random_network.h"
 
 namespace test_graphs {
 
@@ -54,6 +55,9 @@ state_list random_states(int bits, std::mt19937& rng);
 
 // The cycles of a function graph, each as its states in ascending order, sorted.
 std::vector<state_list> function_cycles(const successor_lists& successors);
+// The attractors of a Boolean network under synchronous update (every node takes its
+// function's value at once): the cycles of its update function, states as node masks.
+std::vector<state_list> synchronous_attractors(const test_networks::boolean_network& net);
 // Every state reachable from the given ones in zero or more moves.
 state_list forward_closure(const successor_lists& successors, const state_list& start);
 

@@ -10,6 +10,10 @@
 #include "support/modular_network.h"
 #include "support/random_network.h"
 #include "support/run_options.h"
+#include "support/talven_run.h"
+#include "parser/qorin_driver.h"
+#include "parser/scratch_dir.h"
+#include "utilities/run_phases.h"
 #include "utilities/basic_agent.h"
 #include "utilities/decomposition_setup.h"
 #include "utilities/decomposition_tables.h"
@@ -20,19 +24,6 @@ using test_models::loaded_model;
 using test_networks::boolean_network;
 
 namespace {
-
-// The synchronous attractors of the network by an exhaustive search of its state graph
-// (every node takes its function's value at once): the cycles of the update function.
-std::vector<test_graphs::state_list> exhaustive_synchronous_attractors(const boolean_network& net) {
-  test_graphs::successor_lists successors(1u << net.size());
-  for (uint32_t s = 0; s < successors.size(); ++s) {
-    uint32_t next = 0;
-    for (int i = 0; i < net.size(); ++i)
-      if (net.next_value(i, s)) next |= 1u << i;
-    successors[s] = {next};
-  }
-  return test_graphs::function_cycles(successors);
-}
 
 // Reads the network in, encodes it block by block under synchronous update and detects.
 class synchronous_run {
@@ -101,7 +92,7 @@ class SynchronousDetection : public ::testing::Test {
     std::vector<test_graphs::state_list> attractors;
     for (const BDD& a : found) attractors.push_back(run.decode(a));
     std::sort(attractors.begin(), attractors.end());
-    EXPECT_EQ(attractors, exhaustive_synchronous_attractors(net)) << what;
+    EXPECT_EQ(attractors, test_graphs::synchronous_attractors(net)) << what;
     EXPECT_NE(report.find("  number of attractors = " + std::to_string(found.size()) + "\n"),
               std::string::npos);
   }
@@ -200,4 +191,28 @@ void detect_without_decomposition() {
 TEST_F(SynchronousDetection, WithoutTheDecompositionTheRunEnds) {
   options["compositional"] = 0;
   EXPECT_EXIT(detect_without_decomposition(), ::testing::ExitedWithCode(1), "");
+}
+
+TEST(SynchronousRun, TheRunPhasesDetectTheSynchronousAttractors) {
+  // Nodes n0 .. n7: name order, which the program's layout follows, is node order.
+  std::mt19937 rng(53);
+  boolean_network net = test_networks::random_network(8, 3, rng);
+  scratch_dir folder;
+  std::string file = folder.write("net.bnet", test_networks::to_bnet(net));
+  std::vector<std::string> words{"talven", "-q", "-compositional", "2", file};
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  testing::internal::CaptureStdout();
+  qorin_driver driver;
+  clock_reading run_start = start_up(static_cast<int>(argv.size()), argv.data());
+  options["asynBN"] = 0;  // no option reaches the synchronous path
+  load_model(driver, file);
+  clock_reading encoding_start;
+  bdd_parameters* params = create_manager_and_variables(&encoding_start);
+  BDD initial = encode_network(params, encoding_start);
+  EXPECT_EQ(run_analyses(params, initial, run_start), 0);
+  std::string out = testing::internal::GetCapturedStdout();
+  std::vector<test_networks::state_set> printed = test_runs::printed_attractors(out, net.size());
+  std::sort(printed.begin(), printed.end());
+  EXPECT_EQ(printed, test_graphs::synchronous_attractors(net)) << out;
 }
