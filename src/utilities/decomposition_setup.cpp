@@ -34,6 +34,11 @@ void set_up_decomposition(bdd_parameters* params) {
   const bool merged = options["merge"] == 1;
   if (merged && options["compositional"] < 2)
     refuse("Error: -merge \"" + merge_file + "\" needs -compositional 2.");
+  // The tables describe one dependency graph: that of the one agent with evolution lines.
+  int evolving = 0;
+  for (basic_agent* agent : *agents)
+    if (agent->get_evolution() && !agent->get_evolution()->empty()) ++evolving;
+  if (evolving > 1) refuse("Error: -compositional needs a model in which a single agent has evolution lines.");
   const clock_reading start = read_clock();
   create_decomposition_tables(merged);
   for (basic_agent* agent : *agents) agent->compute_node_sccs(params);

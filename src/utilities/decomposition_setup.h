@@ -18,9 +18,9 @@ extern std::vector<std::vector<int>>* merge_groups;
 // Creates the decomposition tables and decomposes every agent's dependency graph into
 // its strongly connected components; with -merge (and -compositional 2 or more) reads
 // the merge file into `merge_groups`. Refuses with status 1, before anything is encoded,
-// -merge with -compositional 1, a merge file that cannot be read or does not group the
-// components parents first, and a -newtoporder list that is not an order of the
-// components with every parent before its children.
+// a model in which several agents have evolution lines, -merge with -compositional 1, a
+// merge file that cannot be read or does not group the components parents first, and a
+// -newtoporder list that is not an order of the components with every parent first.
 void set_up_decomposition(bdd_parameters* params);
 
 // The agent's evolution encoded block by block: over the SCC blocks, or over the merged
