@@ -1,10 +1,15 @@
 // talven: analysis and control of Boolean networks.
 // The run is one straight sequence of phases; each ends the process with exit() when it fails.
+// The phases run on a thread with a large stack, so deeply nested model
+// functions can be checked and encoded by recursive walks.
 #include "parser/qorin_driver.h"
+#include "utilities/large_stack.h"
 #include "utilities/run_phases.h"
 
-int main(int argc, char* argv[]) {
-  qorin_driver driver;  // lives until main returns
+namespace {
+
+int run(int argc, char* argv[]) {
+  qorin_driver driver;  // lives until the run returns
   const clock_reading run_start = start_up(argc, argv);
   [[maybe_unused]] const std::string model_file = load_model(driver, argv[argc - 1]);
   clock_reading encoding_start;
@@ -12,3 +17,7 @@ int main(int argc, char* argv[]) {
   const BDD initial_states = encode_network(params, encoding_start);
   return run_analyses(params, initial_states, run_start);
 }
+
+}  // namespace
+
+int main(int argc, char* argv[]) { return run_with_large_stack(run, argc, argv); }

@@ -5,6 +5,7 @@
 
 #include "parser/consistency_check.h"
 #include "parser/parse_fixture.h"
+#include "support/long_function.h"
 #include "support/paths.h"
 #include "utilities/bnet_translation.h"
 
@@ -53,15 +54,7 @@ TEST_F(BnetModels, EveryPublishedModelTranslatesParsesAndPassesTheChecks) {
 // One node whose function is a million characters long: parsing stays fast and
 // needs no deep recursion (the operator chains are left-recursive).
 TEST_F(BnetModels, MillionCharacterFunctionParsesInSeconds) {
-  std::string text = "targets, factors\n";
-  const int nodes = 100;
-  for (int i = 0; i < nodes; ++i) text += "v" + std::to_string(i) + ", v" + std::to_string(i) + "\n";
-  std::string function;
-  for (int i = 0; function.size() < 1000000; ++i)
-    function += (i ? (i % 3 ? " & " : " | ") : "") + std::string(i % 5 ? "" : "!") + "v" +
-                std::to_string(i % nodes);
-  text += "big, " + function + "\n";
-  const std::string bnet = dir.write("big.bnet", text);
+  const std::string bnet = dir.write("big.bnet", test_networks::long_function_bnet(100, 1000000));
   const auto start = std::chrono::steady_clock::now();
   testing::internal::CaptureStdout();
   convert_model_format(bnet);
