@@ -8,6 +8,8 @@ namespace test_options {
 
 bool use(std::vector<std::string> words) {
   options.clear();
+  // The counts that options write straight into globals start from their defaults too.
+  num_of_threads = num_of_threads1 = num_of_blocks = 2;
   words.insert(words.begin(), "talven");
   words.push_back("net.bnet");
   std::vector<char*> argv;

@@ -20,6 +20,13 @@ namespace {
 class SplitReachability : public ::testing::Test {
  protected:
   void SetUp() override { test_options::use(); }
+  // The tests set these run globals; later tests in the same process expect the defaults.
+  void TearDown() override {
+    states_count = 0;
+    key_var = nullptr;
+    key_vars = nullptr;
+    parameters = nullptr;
+  }
 };
 
 // Distance of every state to the target set (0 inside it, -1 when it never gets there) in a

@@ -7,6 +7,7 @@
 
 #include "support/explicit_graph.h"
 #include "support/run_options.h"
+#include "utilities/globals.h"
 #include "utilities/options.h"
 
 using namespace test_graphs;
@@ -53,6 +54,7 @@ TEST_F(SynchronousCycles, EveryMethodFindsExactlyTheCyclesOfAFunctionGraph) {
       if (m.debug == 1) words.push_back("-debug");
       ASSERT_TRUE(test_options::use(words));
       space.use(bits);
+      states_count = bits;  // the random splits count the frontier over these bits
       std::vector<BDD> relation{space.relation(graph)};
       std::vector<BDD> no_actions, found;
       BDD all = space.all_states();
