@@ -252,6 +252,7 @@ std::vector<rule> five_line_rules() {
 class Encoding : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(test_options::use({"-q"})); }
+  void TearDown() override { test_options::use(); }  // no paratran or verbosity left behind
 };
 
 // ---- tests ----
