@@ -65,7 +65,10 @@ bddPair* swap_pair(const std::vector<BDD>& x, const std::vector<BDD>& y) {
 
 }  // namespace
 
-BDD::BDD(int adopted) : node_(adopted) { bdd_addref(node_); }
+BDD::BDD(int adopted) : node_(adopted) {
+  bdd_addref(node_);
+  if (dd_layer::reorder_due) dd_layer::reorder_when_due();
+}
 BDD::BDD(const BDD& other) : node_(other.node_) { bdd_addref(node_); }
 BDD::~BDD() { bdd_delref(node_); }
 

@@ -214,8 +214,10 @@ class Cudd {
 
   void ShuffleHeap(int* permutation) const;  // impose an order: entry l is the variable placed at level l
   void ReduceHeap(int method = CUDD_REORDER_SIFT, int minsize = 0) const;  // reorder now (below minsize nodes: nothing)
-  void AutodynEnable(int method = CUDD_REORDER_SIFT) const;  // reorder automatically when the table fills
+  void AutodynEnable(int method = CUDD_REORDER_SIFT) const;  // reorder automatically as live nodes grow
   void AutodynDisable() const;                               // stop automatic reordering
+  int ReorderingStatus(Cudd_ReorderingType* method) const;   // 1 when automatic reordering is on; its method
+  unsigned long ReadSerial() const;  // distinct for every manager of the process (1, 2, ...)
 
   void SetMaxCacheHard(unsigned int value) const;  // accepted and kept
   void SetMinHit(unsigned int value) const;        // accepted and kept

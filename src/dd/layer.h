@@ -41,6 +41,8 @@ struct DdManager {
   std::vector<VariableGroup> groups;
   bool blocks_current = false;        // the engine's blocks match `groups`
   int reorder_holds = 0;              // nesting of traversals that forbid reordering
+  unsigned long serial = 0;           // the manager's number in the order of creation
+  int next_dyn = 4004;                // live nodes at which automatic reordering is next due
   long gc_count = 0;
   double gc_seconds = 0;
   long reorderings = 0;
@@ -58,6 +60,11 @@ namespace dd_layer {
 DdManager& manager();                 // the running manager (ends the process when there is none)
 [[noreturn]] void fail(const char* what);  // message on standard error, exit status 1
 int var_node(int index);              // engine node of variable index, creating variables as needed
+// Automatic reordering: a collection that leaves at least `next_dyn` live nodes makes it due,
+// and it runs when the next result is adopted by a handle (a point where every node in use
+// is referenced), unless a traversal holds it off.
+extern bool reorder_due;
+void reorder_when_due();
 void hold_reordering();               // forbid reordering (nested)
 void release_reordering();            // undo one hold_reordering
 void prepare_blocks();                // hand the declared groups to the engine

@@ -27,6 +27,9 @@ void on_collection(int before, bddGbcStat* stat) {
   if (before || running == nullptr) return;
   running->gc_count++;
   running->gc_seconds = static_cast<double>(stat->sumtime) / CLOCKS_PER_SEC;
+  // After a collection every used node is live.
+  if (running->autodyn_method >= 0 && bdd_getnodenum() >= running->next_dyn)
+    dd_layer::reorder_due = true;
 }
 
 void on_resize(int, int) {}
@@ -92,6 +95,19 @@ int var_node(int index) {
     m.blocks_current = false;
   }
   return bdd_ithvar(index);
+}
+
+bool reorder_due = false;
+
+void reorder_when_due() {
+  DdManager& m = manager();
+  if (m.reorder_holds > 0) return;
+  reorder_due = false;
+  if (m.autodyn_method < 0 || m.size < 2) return;
+  prepare_blocks();
+  bdd_reorder(reorder_method(m.autodyn_method));
+  m.reorderings++;
+  m.next_dyn = std::max(4004, 2 * bdd_getnodenum());
 }
 
 void hold_reordering() {
@@ -187,7 +203,10 @@ Cudd::Cudd(unsigned int numVars, unsigned int, unsigned int, unsigned int cacheS
   bdd_setcacheratio(std::max(1, nodes / cache));  // caches grow with the table
   if (maxMemory > 0)
     bdd_setmaxnodenum(static_cast<int>(std::min<unsigned long>(maxMemory / kNodeBytes, 1ul << 30)));
+  static unsigned long managers_made = 0;
   manager_ = new DdManager();
+  manager_->serial = ++managers_made;
+  dd_layer::reorder_due = false;
   manager_->cache_entries = cache;
   running = manager_;
   if (numVars > 0) dd_layer::var_node(static_cast<int>(numVars) - 1);
@@ -226,6 +245,14 @@ void Cudd::ReduceHeap(int method, int minsize) const { Cudd_ReduceHeap(manager_,
 void Cudd::AutodynEnable(int method) const { Cudd_AutodynEnable(manager_, method); }
 void Cudd::AutodynDisable() const { Cudd_AutodynDisable(manager_); }
 
+unsigned long Cudd::ReadSerial() const { return manager_->serial; }
+
+int Cudd::ReorderingStatus(Cudd_ReorderingType* method) const {
+  if (method != nullptr && manager_->autodyn_method >= 0)
+    *method = static_cast<Cudd_ReorderingType>(manager_->autodyn_method);
+  return manager_->autodyn_method >= 0 ? 1 : 0;
+}
+
 void Cudd::SetMaxCacheHard(unsigned int value) const { manager_->max_cache_hard = value; }
 void Cudd::SetMinHit(unsigned int value) const { manager_->min_hit = value; }
 void Cudd::SetLooseUpTo(unsigned int value) const { manager_->loose_up_to = value; }
@@ -256,13 +283,11 @@ void Cudd_AutodynEnable(DdManager* manager, int method) {
   if (method == CUDD_REORDER_SAME)
     method = manager->autodyn_method >= 0 ? manager->autodyn_method : CUDD_REORDER_SIFT;
   manager->autodyn_method = method;
-  dd_layer::prepare_blocks();
-  bdd_autoreorder(dd_layer::reorder_method(method));
 }
 
 void Cudd_AutodynDisable(DdManager* manager) {
   manager->autodyn_method = -1;
-  bdd_autoreorder(BDD_REORDER_NONE);
+  dd_layer::reorder_due = false;
 }
 
 int Cudd_ReduceHeap(DdManager* manager, int method, int minsize) {
