@@ -1,5 +1,8 @@
 // The agent's protocol and asynchronous evolution as BDDs.
 #include <iostream>
+#include <map>
+#include <set>
+#include <string>
 
 #include "utilities/assignment.h"
 #include "utilities/basic_agent.h"
@@ -10,6 +13,7 @@
 #include "utilities/options.h"
 #include "utilities/protocol_line.h"
 #include "utilities/terms.h"
+#include "utilities/union_relation.h"
 
 namespace {
 
@@ -91,6 +95,17 @@ BDD basic_agent::encode_protocol(bdd_parameters* params) const {
 BDD basic_agent::encode_evolution(bdd_parameters* params) const {
   Cudd* manager = params->manager;
   std::vector<basictype*> all = variables_in_name_order();
+  // The frame of the union form: every bit of the agent, and each variable's positions in it.
+  std::vector<BDD> from, to;
+  std::map<std::string, std::vector<size_t>> positions;
+  for (basictype* var : all)
+    for (int bit = var->get_index_begin(); bit <= var->get_index_end(); ++bit) {
+      positions[var->get_name()].push_back(from.size());
+      from.push_back((*params->state_vars)[bit]);
+      to.push_back((*params->next_state_vars)[bit]);
+    }
+  union_form_builder form(manager, from, to);
+  bool has_form = true;
   BDD moves = manager->bddZero();
   BDD none_enabled = manager->bddOne();
   std::vector<BDD> pending;
@@ -103,11 +118,20 @@ BDD basic_agent::encode_evolution(bdd_parameters* params) const {
     std::set<std::string> assigned;
     for (assignment* a : *line->get_assignments()) assigned.insert(a->get_var()->get_variable_name());
     std::vector<basictype*> untouched;
+    std::vector<size_t> changed;
     for (basictype* var : all)
       if (assigned.count(var->get_name()) == 0) untouched.push_back(var);
+    for (const std::string& name : assigned) {
+      auto bits = positions.find(name);
+      if (bits == positions.end())
+        has_form = false;  // the line assigns a variable outside the agent's frame
+      else
+        changed.insert(changed.end(), bits->second.begin(), bits->second.end());
+    }
     BDD move = line->encode_bdd_assignements(params);
     progress(5, "        encoding bddcondition ...");
     BDD guard = line->encode_bdd_condition(params);
+    if (has_form) form.add_line(move & guard, changed);
     progress(5, "        encoding unchanged variables ...");
     if (!untouched.empty()) move &= unchanged(params, untouched);
     none_enabled &= !guard;
@@ -119,9 +143,12 @@ BDD basic_agent::encode_evolution(bdd_parameters* params) const {
   }
   if (balanced && !pending.empty()) moves = balanced_union(std::move(pending));
   progress(5, "        encoding negation of all conditions ...");
+  form.add_stay(none_enabled);
   BDD stay = unchanged(params, all);
   progress(5, "        encoding last transition ...");
   none_enabled &= stay;
   progress(5, "        adding last transition to the union ...");
-  return moves | none_enabled;
+  BDD relation = moves | none_enabled;
+  if (has_form) remember_union_form(manager, relation, form.take());
+  return relation;
 }

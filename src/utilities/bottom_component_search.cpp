@@ -6,6 +6,7 @@
 
 #include "utilities/options.h"
 #include "utilities/reachability.h"
+#include "utilities/union_relation.h"
 
 BDD allsccs;
 BDD newsccs;
@@ -130,7 +131,8 @@ class state_codec {
 std::vector<BDD> reversed(const bottom_search_setup& setup) {
   std::vector<BDD> parts;
   for (const BDD& part : *setup.relation)
-    parts.push_back(part.SwapVariables(*setup.state_vars, *setup.next_state_vars));
+    parts.push_back(
+        reversed_relation(setup.manager, part, *setup.state_vars, *setup.next_state_vars));
   return parts;
 }
 
@@ -161,7 +163,7 @@ class bottom_search {
         stack(*stack),
         numbers(*numbers),
         codec(setup.manager, *setup.pick_vars, *setup.next_pick_vars),
-        image(setup.manager, reversed(setup), {setup.next_state_vars, setup.action_vars}),
+        image(setup.manager, reversed(setup), {setup.next_state_vars, setup.action_vars}, false),
         verbose(options["verbosity"] > 0) {}
 
   std::vector<int> run(const BDD& start, int number) {
@@ -334,11 +336,31 @@ class bottom_search {
   int next = 2;
 };
 
+// Automatic reordering is off while a search runs: a search makes single-state cubes and the
+// sets of its components, which no order makes much smaller, and the garbage of its images
+// would set off reorderings whose cost grows with every state the search holds.
+class reordering_paused {
+ public:
+  explicit reordering_paused(Cudd* manager)
+      : manager(manager), active(manager->ReorderingStatus(&method) == 1) {
+    if (active) manager->AutodynDisable();
+  }
+  ~reordering_paused() {
+    if (active) manager->AutodynEnable(method);
+  }
+
+ private:
+  Cudd* manager;
+  Cudd_ReorderingType method = CUDD_REORDER_SIFT;
+  bool active;
+};
+
 }  // namespace
 
 std::vector<int> search_bottom_components(const BDD& start, int number,
                                           const bottom_search_setup& setup,
                                           std::vector<BDD>* stack, state_numbers* numbers) {
+  reordering_paused paused(setup.manager);
   return bottom_search(setup, stack, numbers).run(start, number);
 }
 

@@ -10,6 +10,7 @@
 #include "utilities/globals.h"
 #include "utilities/options.h"
 #include "utilities/run_phases.h"
+#include "utilities/union_relation.h"
 #include "utilities/valid_values.h"
 
 namespace {
@@ -44,7 +45,7 @@ BDD encode_network(bdd_parameters* params, const clock_reading& encoding_start) 
     BDD protocol = agent->encode_protocol(params);
     (*is_agents_index)[agent->get_name()] = static_cast<int>(i);
     BDD evolution = encode_evolution_of(agent, params);
-    params->transition_parts->push_back(protocol & evolution);
+    params->transition_parts->push_back(relation_with_guard(params->manager, evolution, protocol));
     if (keep_parts) {
       params->protocols->push_back(protocol);
       params->evolutions->push_back(evolution);

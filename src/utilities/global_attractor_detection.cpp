@@ -10,6 +10,7 @@
 #include "utilities/reachability.h"
 #include "utilities/reachable_states.h"
 #include "utilities/state_text.h"
+#include "utilities/union_relation.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ class global_detection {
   // remaining states as attractors of one state each.
   void remove_fixed_points() {
     if (options["verbosity"] > 0) print_remaining();
-    (*network)[1] &= !manager->Xeqy(*v, *pv);
+    (*network)[1] = relation_without_self_loops(manager, (*network)[1], *v, *pv);
     relation[1] = (*network)[1];
     BDD moving = Exists(manager, a, Exists(manager, pv, relation[1]));
     BDD fixed = remaining & !moving;
@@ -176,8 +177,8 @@ class global_detection {
     if (reorder) enable_reordering(manager);
     BDD forward;
     if (options["reverseRT"] == 1 && relation.size() > 1) {
-      std::vector<BDD> reversed{relation[0].SwapVariables(*pv, *v),
-                                relation[1].SwapVariables(*pv, *v)};
+      std::vector<BDD> reversed{reversed_relation(manager, relation[0], *v, *pv),
+                                reversed_relation(manager, relation[1], *v, *pv)};
       forward = compute_predecessors(state, manager->bddZero(), v, pv, a, &reversed, manager,
                                      remaining) |
                 state;
@@ -257,7 +258,7 @@ BDD reduce_RT(BDD remaining, std::vector<BDD>* v, std::vector<BDD>* pv, std::vec
   std::cout << "Reducing transition relation from " << part.CountMinterm(pair_vars) << " to "
             << std::flush;
   clock_reading start = read_clock();
-  part &= remaining & remaining.SwapVariables(*v, *pv);
+  part = relation_within(manager, part, remaining, *v, *pv);
   std::cout << part.CountMinterm(pair_vars) << "\n";
   if (options["reduceRT"] == 1) return remaining;
   bool trimmed = false;
@@ -273,7 +274,7 @@ BDD reduce_RT(BDD remaining, std::vector<BDD>* v, std::vector<BDD>* pv, std::vec
       enable_reordering(manager);
       trimmed = true;
     }
-    part &= !sources;
+    part = relation_with_guard(manager, part, !sources);
     std::cout << " " << part.CountMinterm(pair_vars) << std::flush;
   }
   if (trimmed) {

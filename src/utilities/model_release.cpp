@@ -7,6 +7,7 @@
 #include "utilities/globals.h"
 #include "utilities/options.h"
 #include "utilities/terms.h"
+#include "utilities/union_relation.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ void free_cudd_memory(bdd_parameters *record) {
     delete record->extra_bdd_table;
   }
   if (record->extra_bdd_list) release_owned(record->extra_bdd_list);
+  forget_union_forms(record->manager);
   delete record->manager;
   delete record;
 }

@@ -8,18 +8,54 @@
 
 #include "dd/dd.h"
 
+struct union_form;
+
 // How to form the relational product of a set with a relation vector: the variables to
 // quantify, each assigned to the last part whose support holds it, so that every part is
-// applied in one conjunction-and-quantification step (`AndAbstract`).
-struct relational_product {
+// applied in one conjunction-and-quantification step (`AndAbstract`). When the vector's only
+// part other than true has a recorded union form (union_relation.h) and the quantified
+// variables are all of one side of its frame, the product is taken line by line instead.
+class relational_product {
+ public:
+  // `by_lines` false keeps to the parts: the right choice for images of single states, which
+  // one pass through the whole relation gives at a fraction of the cost of one pass per line.
+  relational_product(Cudd* manager, const std::vector<BDD>& relation,
+                     const std::vector<const std::vector<BDD>*>& quantified,
+                     bool by_lines = true);
+  // (set AND every part) with the quantified variables removed.
+  BDD apply(const BDD& set) const;
+  // The same AND `care`, a set over the result's variables; cheaper than conjoining after.
+  BDD apply(const BDD& set, const BDD& care) const;
+
+  // Chained searches, for products taken line by line and sets over current-state variables.
+  // True when `set` can be swept.
+  bool chains(const BDD& set) const;
+  // One sweep: the lines' images (successors when quantifying current values, else
+  // predecessors) taken one after the other, each line seeing the states the lines before it
+  // added; only states of `within` outside `found` are added. Adds them to `found` and
+  // returns them. Sweeping until nothing is added reaches the same set as layer by layer, in
+  // fewer and cheaper steps.
+  BDD sweep(const BDD& frontier, const BDD& within, BDD& found) const;
+
+ private:
+  // The product through the union form, or an empty handle when the set reads a variable the
+  // form cannot take (a next value when quantifying current ones, or the reverse).
+  BDD apply_by_lines(const BDD& set, const BDD& care) const;
+  BDD line_image(size_t l, const BDD& source) const;
+  bool reads_none_of(const BDD& set, const std::vector<unsigned>& vars) const;
+
+  Cudd* manager;
   std::vector<BDD> parts;  // the relation parts, in vector order
   std::vector<BDD> cubes;  // per part, the variables quantified in its step
   BDD leading;             // the quantified variables that no part mentions
 
-  relational_product(Cudd* manager, const std::vector<BDD>& relation,
-                     const std::vector<const std::vector<BDD>*>& quantified);
-  // (set AND every part) with the quantified variables removed.
-  BDD apply(const BDD& set) const;
+  // The line-by-line product: the form, whether it runs from current to next values (else
+  // from next to current), per line the variables it quantifies, and the parameters quantified.
+  const union_form* lines = nullptr;
+  bool forward = true;
+  std::vector<BDD> line_cubes;
+  BDD parameters;
+  std::vector<unsigned> from_indices, to_indices;  // the frame's variables (sorted)
 };
 
 BDD compute_onestep_predecessors(BDD target, BDD excluded, std::vector<BDD>* v,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "utilities/bottom_component_search.h"
+#include "utilities/union_relation.h"
 
 namespace test_networks {
 
@@ -13,6 +14,7 @@ encoded_network::encoded_network(const boolean_network& net)
     pv.push_back(manager.bddVar(2 * k + 1));
   }
   BDD moves = manager.bddZero();
+  union_form_builder lines(&manager, v, pv);
   for (int i = 0; i < n; ++i) {
     BDD function = manager.bddZero();
     const std::vector<int>& regs = net.regulators[i];
@@ -23,14 +25,19 @@ encoded_network::encoded_network(const boolean_network& net)
       function |= term;
     }
     BDD move = (pv[i] & function) | (~pv[i] & ~function);
+    lines.add_line(move, {static_cast<size_t>(i)});
     for (int j = 0; j < n; ++j)
       if (j != i) move &= manager.Xeqy({v[j]}, {pv[j]});
     moves |= move;
   }
+  remember_union_form(&manager, moves, lines.take());
   relation = {manager.bddOne(), moves};
 }
 
-encoded_network::~encoded_network() { clear_search_globals(); }
+encoded_network::~encoded_network() {
+  clear_search_globals();
+  forget_union_forms(&manager);
+}
 
 BDD encoded_network::state(uint32_t s) const {
   BDD cube = manager.bddOne();

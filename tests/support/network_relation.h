@@ -1,7 +1,8 @@
 #pragma once
 // A Boolean network's asynchronous transition relation built directly from its truth tables,
 // in the default variable layout (the current and next value of node k are variables 2k and
-// 2k + 1), with helpers to move between explicit states and BDDs.
+// 2k + 1), with helpers to move between explicit states and BDDs. Like the encoder, it records
+// the relation's union form (one line per node), so images go line by line.
 #include <cstdint>
 #include <vector>
 
