@@ -60,11 +60,14 @@ namespace dd_layer {
 DdManager& manager();                 // the running manager (ends the process when there is none)
 [[noreturn]] void fail(const char* what);  // message on standard error, exit status 1
 int var_node(int index);              // engine node of variable index, creating variables as needed
-// Automatic reordering: a collection that leaves at least `next_dyn` live nodes makes it due,
-// and it runs when the next result is adopted by a handle (a point where every node in use
-// is referenced), unless a traversal holds it off.
+// Automatic reordering when the live nodes reach `next_dyn`. Live nodes are counted after a
+// collection: the engine's own, or one made when the nodes in use (live or dead) reach
+// `check_at`. Checks and reorderings run when a result is adopted by a handle (a point where
+// every node in use is referenced), unless a traversal holds them off.
 extern bool reorder_due;
+extern int check_at;
 void reorder_when_due();
+void schedule_check();  // sets `check_at` from the nodes now in use
 void hold_reordering();               // forbid reordering (nested)
 void release_reordering();            // undo one hold_reordering
 void prepare_blocks();                // hand the declared groups to the engine

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <limits>
 
 #include "dd/layer.h"
 
@@ -98,16 +99,26 @@ int var_node(int index) {
 }
 
 bool reorder_due = false;
+int check_at = std::numeric_limits<int>::max();
+
+void schedule_check() {
+  DdManager& m = manager();
+  check_at = m.autodyn_method < 0 ? std::numeric_limits<int>::max()
+                                  : bdd_getnodenum() + std::max(m.next_dyn, bdd_getallocnum() / 4);
+}
 
 void reorder_when_due() {
   DdManager& m = manager();
   if (m.reorder_holds > 0) return;
+  if (m.autodyn_method >= 0 && !reorder_due) bdd_gbc();  // counts the live nodes
   reorder_due = false;
-  if (m.autodyn_method < 0 || m.size < 2) return;
-  prepare_blocks();
-  bdd_reorder(reorder_method(m.autodyn_method));
-  m.reorderings++;
-  m.next_dyn = std::max(4004, 2 * bdd_getnodenum());
+  if (m.autodyn_method >= 0 && m.size >= 2 && bdd_getnodenum() >= m.next_dyn) {
+    prepare_blocks();
+    bdd_reorder(reorder_method(m.autodyn_method));
+    m.reorderings++;
+    m.next_dyn = std::max(4004, 2 * bdd_getnodenum());
+  }
+  schedule_check();
 }
 
 void hold_reordering() {
@@ -207,6 +218,7 @@ Cudd::Cudd(unsigned int numVars, unsigned int, unsigned int, unsigned int cacheS
   manager_ = new DdManager();
   manager_->serial = ++managers_made;
   dd_layer::reorder_due = false;
+  dd_layer::check_at = std::numeric_limits<int>::max();
   manager_->cache_entries = cache;
   running = manager_;
   if (numVars > 0) dd_layer::var_node(static_cast<int>(numVars) - 1);
@@ -283,11 +295,13 @@ void Cudd_AutodynEnable(DdManager* manager, int method) {
   if (method == CUDD_REORDER_SAME)
     method = manager->autodyn_method >= 0 ? manager->autodyn_method : CUDD_REORDER_SIFT;
   manager->autodyn_method = method;
+  dd_layer::schedule_check();
 }
 
 void Cudd_AutodynDisable(DdManager* manager) {
   manager->autodyn_method = -1;
   dd_layer::reorder_due = false;
+  dd_layer::schedule_check();
 }
 
 int Cudd_ReduceHeap(DdManager* manager, int method, int minsize) {
