@@ -7,6 +7,7 @@
 #include "utilities/clock.h"
 #include "utilities/globals.h"
 #include "utilities/options.h"
+#include "utilities/random_descent.h"
 #include "utilities/reachability.h"
 #include "utilities/reachable_states.h"
 #include "utilities/state_text.h"
@@ -108,17 +109,45 @@ class global_detection {
     fresh = false;
   }
 
+  // When the start state lies in an attractor, the attractor is its forward set, and the sets
+  // show it at a fraction of the cost of a search through every state of it: every state of
+  // the forward set reaches back to the start, and none is settled. Then the component is
+  // settled and reported as the search would do it; otherwise the search runs.
+  bool settled_by_sets(const bottom_search_setup& setup) {
+    BDD component = reached_from(start_state, v, pv, a, &relation, manager) | start_state;
+    if (!(component & allsccs).IsZero()) return false;
+    BDD back = Exists(manager, a, reaching(start_state, v, pv, &relation, manager, component));
+    if (!(component & !back & !start_state).IsZero()) return false;
+    allsccs |= component;
+    if (setup.grow_newsccs) newsccs |= component;
+    setup.bottom_found(component);
+    if (setup.stop_at_attractor) early_return = true;
+    return true;
+  }
+
+  // On networks of more than `small_network_bits` state bits, an unlimited search starts where
+  // a walk of ten moves per state bit from the picked state ends, and is skipped when the sets
+  // show that state to lie in an attractor. On smaller state spaces the search from the picked
+  // state costs little, and the detection keeps to it.
+  static constexpr size_t small_network_bits = 16;
+  int descent_moves() const { return 10 * static_cast<int>(v->size()); }
+
   void iteration() {
     if (options["verbosity"] > 2) print_remaining();
     if (options["newtarjan"] == 1) newsccs = manager->bddZero();
     early_return = false;
-    if (fresh) start_state = remaining.PickOneMinterm(*v);
     bottom_search_setup setup = global_search_setup(options["dividend"], v, pv, a, &relation,
                                                     manager, &counter, &attractors);
     if (unlimited) setup.depth_limit = -1;
+    const bool shortcut = fresh && setup.depth_limit < 0 && v->size() > small_network_bits;
+    if (fresh) start_state = remaining.PickOneMinterm(*v);
+    if (shortcut)
+      start_state = random_descent(start_state, remaining, descent_moves(), v, pv, a, &relation,
+                                   manager, walks);
     BDD settled_before = allsccs;
     size_t found_before = attractors.size();
-    search_bottom_components(start_state, 2, setup, &stack, &numbers);
+    if (!(shortcut && settled_by_sets(setup)))
+      search_bottom_components(start_state, 2, setup, &stack, &numbers);
     stack.clear();
     numbers.clear();
     bool stopped = allvisited || lastactive;
@@ -238,6 +267,7 @@ class global_detection {
   attractor_list attractors;
   std::vector<BDD> stack;
   state_numbers numbers;
+  std::mt19937 walks{1};  // the same walks, and so the same searches, in every run
 };
 
 }  // namespace

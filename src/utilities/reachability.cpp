@@ -147,13 +147,16 @@ BDD relational_product::apply(const BDD& set, const BDD& care) const {
 
 namespace {
 
-int verbosity() { return options["verbosity"]; }
+// Above 0 while a search runs for a caller's own check: no messages and no limits.
+int quiet = 0;
+
+int verbosity() { return quiet > 0 ? 0 : options["verbosity"]; }
 
 // Ends a search early once the iteration limits of option `enableLimit` are reached.
 class iteration_limits {
  public:
   explicit iteration_limits(bool timed)
-      : active(options["enableLimit"] == 1),
+      : active(quiet == 0 && options["enableLimit"] == 1),
         counted(active && num_of_iteration != 0),
         timed(active && timed && time_of_iteration != 0) {}
   bool any() const { return counted || timed; }
@@ -278,6 +281,15 @@ BDD compute_predecessors_new(BDD target, BDD excluded, std::vector<BDD>* v, std:
   return backward_layers(target, excluded, v, pv, relation, manager, restriction, false);
 }
 
+BDD reaching(const BDD& target, std::vector<BDD>* v, std::vector<BDD>* pv,
+             std::vector<BDD>* relation, Cudd* manager, const BDD& restriction) {
+  ++quiet;
+  BDD found = backward_layers(target, manager->bddZero(), v, pv, relation, manager, restriction,
+                              false);
+  --quiet;
+  return found;
+}
+
 BDD compute_predecessors(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
                          std::vector<BDD>*, std::vector<BDD>* relation, Cudd* manager,
                          BDD restriction) {
@@ -285,20 +297,42 @@ BDD compute_predecessors(BDD target, BDD excluded, std::vector<BDD>* v, std::vec
                          options["newpred"] != 1);
 }
 
-BDD compute_successors_new(BDD source, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                           std::vector<BDD>* relation, Cudd* manager, BDD restriction) {
+namespace {
+
+// The forward search of compute_successors_new, with the given variables quantified.
+BDD forward_layers(const BDD& source, const BDD& excluded, std::vector<BDD>* v,
+                   std::vector<BDD>* pv, const std::vector<const std::vector<BDD>*>& quantified,
+                   std::vector<BDD>* relation, Cudd* manager, const BDD& restriction) {
   if (source.IsZero()) return manager->bddZero();
-  relational_product post(manager, *relation, {v});
+  relational_product post(manager, *relation, quantified);
   BDD layer =
       without_excluded(post.apply(source, (restriction & !source).SwapVariables(*v, *pv))
                            .SwapVariables(*v, *pv),
                        excluded);
   BDD found = layer;
   iteration_limits limits(false);
+  const bool chained = !limits.any() && post.chains(layer) && post.chains(restriction);
   while (!layer.IsZero()) {
+    if (chained) {
+      layer = post.sweep(layer, restriction, found);
+      continue;
+    }
     layer = post.apply(layer, (restriction & !found).SwapVariables(*v, *pv)).SwapVariables(*v, *pv);
     found |= layer;
     if (limits.reached()) break;
   }
   return found;
+}
+
+}  // namespace
+
+BDD compute_successors_new(BDD source, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
+                           std::vector<BDD>* relation, Cudd* manager, BDD restriction) {
+  return forward_layers(source, excluded, v, pv, {v}, relation, manager, restriction);
+}
+
+BDD reached_from(const BDD& source, std::vector<BDD>* v, std::vector<BDD>* pv,
+                 std::vector<BDD>* a, std::vector<BDD>* relation, Cudd* manager) {
+  return forward_layers(source, manager->bddZero(), v, pv, {v, a}, relation, manager,
+                        manager->bddOne());
 }

@@ -71,6 +71,13 @@ BDD compute_predecessors_new(BDD target, BDD excluded, std::vector<BDD>* v, std:
 // The forward twin: states reached from the source in one or more moves.
 BDD compute_successors_new(BDD source, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
                            std::vector<BDD>* relation, Cudd* manager, BDD restriction);
+// compute_predecessors_new without messages and limits, for the detectors' own checks.
+BDD reaching(const BDD& target, std::vector<BDD>* v, std::vector<BDD>* pv,
+             std::vector<BDD>* relation, Cudd* manager, const BDD& restriction);
+// The states reached from `source` in one or more moves, anywhere, with the action variables
+// quantified as well.
+BDD reached_from(const BDD& source, std::vector<BDD>* v, std::vector<BDD>* pv,
+                 std::vector<BDD>* a, std::vector<BDD>* relation, Cudd* manager);
 // compute_predecessors_new, or with option `newpred` other than 1 the older loop that
 // quantifies before restricting; the action vector is not used.
 BDD compute_predecessors(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,

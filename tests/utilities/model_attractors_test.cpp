@@ -131,7 +131,14 @@ INSTANTIATE_TEST_SUITE_P(
                       model_case{"pyboolnet", "krumsiek_myeloid.bnet", true},
                       model_case{"pyboolnet", "tournier_apoptosis.bnet", true},
                       model_case{"bbm-inputs-true", "bbm-208.bnet", true},
-                      model_case{"pyboolnet", "dahlhaus_neuroplastoma.bnet", false}),
+                      model_case{"pyboolnet", "dahlhaus_neuroplastoma.bnet", false},
+                      // Above 16 nodes searches start from walks and attractors can be
+                      // recognised from their sets.
+                      model_case{"pyboolnet", "irons_yeast.bnet", true},
+                      model_case{"bbm-inputs-true", "bbm-028.bnet", true},
+                      model_case{"bbm-inputs-true", "bbm-034.bnet", false},
+                      model_case{"bbm-inputs-true", "bbm-177.bnet", false},
+                      model_case{"pyboolnet", "klamt_tcr.bnet", false}),
     [](const ::testing::TestParamInfo<model_case>& info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));
