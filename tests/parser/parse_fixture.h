@@ -6,8 +6,8 @@
 
 #include "parser/qorin_driver.h"
 #include "parser/scratch_dir.h"
+#include "support/global_state.h"
 #include "utilities/globals.h"
-#include "utilities/model_release.h"
 #include "utilities/options.h"
 
 class parse_fixture : public testing::Test {
@@ -17,10 +17,7 @@ class parse_fixture : public testing::Test {
     create_model_tables();
     is_istates = is_sstates = is_tstates = nullptr;
   }
-  void TearDown() override {
-    free_qorin_memory(nullptr);
-    is_istates = is_sstates = is_tstates = nullptr;
-  }
+  void TearDown() override { test_globals::release_model(); }
 
   // Parses the text as model.tovl; keeps what went to standard output and
   // standard error; true when the parse had no error.

@@ -1,5 +1,7 @@
 #include "support/encoding_fixture.h"
 
+#include "support/global_state.h"
+
 encoding_fixture::encoding_fixture(int state_bits, int action_bits)
     : cudd(new Cudd(2 * state_bits + action_bits)) {
   for (int k = 0; k < state_bits; ++k) {
@@ -17,6 +19,8 @@ encoding_fixture::encoding_fixture(int state_bits, int action_bits)
   record.action_vars = &action_vars;
   record.add_cache = &add_cache;
 }
+
+encoding_fixture::~encoding_fixture() { test_globals::release_manager_state(); }
 
 BDD encoding_fixture::cube(const std::vector<BDD>& vars, const std::vector<bool>& bits) {
   BDD result = cudd->bddOne();

@@ -13,6 +13,8 @@
 class encoding_fixture {
  public:
   encoding_fixture(int state_bits, int action_bits = 0);
+  // Releases the search sets and decomposition tables before the manager goes.
+  ~encoding_fixture();
   encoding_fixture(const encoding_fixture&) = delete;
   encoding_fixture& operator=(const encoding_fixture&) = delete;
 

@@ -1,9 +1,9 @@
 #include "support/loaded_model.h"
 
 #include "parser/qorin_driver.h"
+#include "support/global_state.h"
 #include "utilities/basic_agent.h"
 #include "utilities/globals.h"
-#include "utilities/model_release.h"
 #include "utilities/run_phases.h"
 
 namespace test_models {
@@ -45,7 +45,7 @@ loaded_model::loaded_model(const std::string& file_name, const std::string& text
 
 loaded_model::~loaded_model() {
   parameters = nullptr;
-  free_qorin_memory(nullptr);
+  test_globals::release_model();
 }
 
 basic_agent* loaded_model::agent(int i) const { return (*agents)[i]; }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "utilities/bottom_component_search.h"
+#include "support/global_state.h"
 #include "utilities/union_relation.h"
 
 namespace test_networks {
@@ -35,7 +35,7 @@ encoded_network::encoded_network(const boolean_network& net)
 }
 
 encoded_network::~encoded_network() {
-  clear_search_globals();
+  test_globals::release_manager_state();
   forget_union_forms(&manager);
 }
 

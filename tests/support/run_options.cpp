@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/global_state.h"
 #include "utilities/options.h"
 
 namespace test_options {
 
 bool use(std::vector<std::string> words) {
-  options.clear();
-  // The counts that options write straight into globals start from their defaults too.
-  num_of_threads = num_of_threads1 = num_of_blocks = 2;
+  test_globals::restore_options();
   words.insert(words.begin(), "talven");
   words.push_back("net.bnet");
   std::vector<char*> argv;

@@ -5,9 +5,9 @@
 
 namespace test_options {
 
-// Clears the table, puts the -thread, -subthread and -block counts back to their
-// defaults and reads "talven", the words and a model name; the option parser's own
-// output is swallowed. Returns false when a word was rejected.
+// Puts the table and every value options write back to their start values and reads
+// "talven", the words and a model name; the option parser's own output is swallowed.
+// Returns false when a word was rejected.
 bool use(std::vector<std::string> words = {});
 
 }  // namespace test_options

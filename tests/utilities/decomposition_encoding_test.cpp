@@ -10,6 +10,7 @@
 #include "parser/qorin_driver.h"
 #include "parser/scratch_dir.h"
 #include "support/encoding_fixture.h"
+#include "support/global_state.h"
 #include "support/modular_network.h"
 #include "support/random_network.h"
 #include "support/run_options.h"
@@ -24,7 +25,6 @@
 #include "utilities/decomposition_tables.h"
 #include "utilities/domains.h"
 #include "utilities/globals.h"
-#include "utilities/model_release.h"
 #include "utilities/options.h"
 
 using test_networks::boolean_network;
@@ -75,8 +75,7 @@ class Decomposition : public testing::Test {
     initial = BDD();
     delete merge_groups;
     merge_groups = nullptr;
-    free_qorin_memory(nullptr);
-    is_istates = nullptr;
+    test_globals::release_model();
   }
 
   // Reads the bnet text under the options `words`, decomposes and encodes it.

@@ -6,33 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "support/global_state.h"
 #include "utilities/help.h"
 #include "utilities/options.h"
 
 namespace {
-
-// Resets every setting the parser writes, so each case starts as a fresh process.
-void reset_settings() {
-  options.clear();
-  merge_file.clear();
-  undesiredAttractorID_file.clear();
-  undesiredPerturbations_file.clear();
-  key_variable[0].clear();
-  key_variable[1].clear();
-  delete key_variables;
-  key_variables = nullptr;
-  delete manualOrder;
-  manualOrder = nullptr;
-  delete newTopOrder;
-  newTopOrder = nullptr;
-  num_of_iteration = 0;
-  time_of_iteration = 5;
-  num_of_threads = num_of_threads1 = num_of_blocks = 2;
-  cex_prefix.clear();
-  ufgroup_name.clear();
-  ufagent_name.clear();
-  force_atlk = false;
-}
 
 struct parse_result {
   bool error;
@@ -41,7 +19,7 @@ struct parse_result {
 
 // Parses "talven", the given words and the model file "net.bnet".
 parse_result parse(std::vector<std::string> words) {
-  reset_settings();
+  test_globals::restore_options();  // each case starts as a fresh process
   words.insert(words.begin(), "talven");
   words.push_back("net.bnet");
   std::vector<char*> argv;

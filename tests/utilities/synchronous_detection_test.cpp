@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/explicit_graph.h"
+#include "support/global_state.h"
 #include "support/loaded_model.h"
 #include "support/modular_network.h"
 #include "support/random_network.h"
@@ -18,6 +19,7 @@
 #include "utilities/decomposition_setup.h"
 #include "utilities/decomposition_tables.h"
 #include "utilities/domains.h"
+#include "utilities/model_release.h"
 #include "utilities/options.h"
 
 using test_models::loaded_model;
@@ -209,9 +211,12 @@ TEST(SynchronousRun, TheRunPhasesDetectTheSynchronousAttractors) {
   load_model(driver, file);
   clock_reading encoding_start;
   bdd_parameters* params = create_manager_and_variables(&encoding_start);
-  BDD initial = encode_network(params, encoding_start);
-  EXPECT_EQ(run_analyses(params, initial, run_start), 0);
+  EXPECT_EQ(run_analyses(params, encode_network(params, encoding_start), run_start), 0);
   std::string out = testing::internal::GetCapturedStdout();
+  // The run leaves the process to end; the next test needs its manager and model gone.
+  test_globals::release_manager_state();
+  free_cudd_memory(params);
+  test_globals::release_model();
   std::vector<test_networks::state_set> printed = test_runs::printed_attractors(out, net.size());
   std::sort(printed.begin(), printed.end());
   EXPECT_EQ(printed, test_graphs::synchronous_attractors(net)) << out;
