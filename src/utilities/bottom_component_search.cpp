@@ -6,7 +6,6 @@
 
 #include "utilities/options.h"
 #include "utilities/reachability.h"
-#include "utilities/union_relation.h"
 
 BDD allsccs;
 BDD newsccs;
@@ -131,8 +130,7 @@ class state_codec {
 std::vector<BDD> reversed(const bottom_search_setup& setup) {
   std::vector<BDD> parts;
   for (const BDD& part : *setup.relation)
-    parts.push_back(
-        reversed_relation(setup.manager, part, *setup.state_vars, *setup.next_state_vars));
+    parts.push_back(part.SwapVariables(*setup.state_vars, *setup.next_state_vars));
   return parts;
 }
 

@@ -4,6 +4,7 @@
 // vectors it is given (so the same code serves the whole network and one block), adds only
 // states of the restriction, and takes the excluded set out of the first image when option
 // `split` is 1.
+#include <memory>
 #include <vector>
 
 #include "dd/dd.h"
@@ -51,7 +52,7 @@ class relational_product {
 
   // The line-by-line product: the form, whether it runs from current to next values (else
   // from next to current), per line the variables it quantifies, and the parameters quantified.
-  const union_form* lines = nullptr;
+  std::shared_ptr<const union_form> lines;
   bool forward = true;
   std::vector<BDD> line_cubes;
   BDD parameters;

@@ -7,11 +7,13 @@ namespace {
 
 struct recorded_form {
   BDD relation;  // keeps the key node alive, so it cannot stand for another function
-  union_form form;
+  std::shared_ptr<const union_form> form;
+  unsigned long last_use;
 };
 
 struct form_table {
   unsigned long owner = 0;  // serial of the manager that made the relations
+  unsigned long uses = 0;
   std::unordered_map<DdNode*, recorded_form> forms;
 };
 
@@ -50,9 +52,10 @@ bool same_variables(const std::vector<BDD>& a, const std::vector<BDD>& b) {
 
 // The form of `relation` when its frame is exactly the variables (v, pv), else null: only then
 // do conditions on the next values of v stay within the frame.
-const union_form* form_over(Cudd* manager, const BDD& relation, const std::vector<BDD>& v,
-                            const std::vector<BDD>& pv) {
-  const union_form* form = recorded_union_form(manager, relation);
+std::shared_ptr<const union_form> form_over(Cudd* manager, const BDD& relation,
+                                            const std::vector<BDD>& v,
+                                            const std::vector<BDD>& pv) {
+  std::shared_ptr<const union_form> form = recorded_union_form(manager, relation);
   if (form == nullptr || !same_variables(form->from, v) || !same_variables(form->to, pv))
     return nullptr;
   return form;
@@ -72,13 +75,22 @@ union_form transformed(const union_form& form, LineMap line_map, StayMap stay_ma
 }  // namespace
 
 void remember_union_form(Cudd* manager, const BDD& relation, union_form form) {
-  table_of(manager).forms[relation.getNode()] = recorded_form{relation, std::move(form)};
+  form_table& t = table_of(manager);
+  t.forms[relation.getNode()] = recorded_form{
+      relation, std::make_shared<const union_form>(std::move(form)), ++t.uses};
+  if (t.forms.size() <= kept_union_forms) return;
+  auto oldest = std::min_element(t.forms.begin(), t.forms.end(), [](const auto& a, const auto& b) {
+    return a.second.last_use < b.second.last_use;
+  });
+  t.forms.erase(oldest);
 }
 
-const union_form* recorded_union_form(Cudd* manager, const BDD& relation) {
-  const form_table& t = table_of(manager);
+std::shared_ptr<const union_form> recorded_union_form(Cudd* manager, const BDD& relation) {
+  form_table& t = table_of(manager);
   auto found = t.forms.find(relation.getNode());
-  return found == t.forms.end() ? nullptr : &found->second.form;
+  if (found == t.forms.end()) return nullptr;
+  found->second.last_use = ++t.uses;
+  return found->second.form;
 }
 
 void forget_union_forms(Cudd* manager) { table_of(manager).forms.clear(); }
@@ -119,7 +131,7 @@ union_form union_form_builder::take() {
 
 BDD relation_with_guard(Cudd* manager, const BDD& relation, const BDD& guard) {
   BDD result = relation & guard;
-  if (const union_form* form = recorded_union_form(manager, relation))
+  if (std::shared_ptr<const union_form> form = recorded_union_form(manager, relation))
     remember_union_form(manager, result,
                         transformed(
                             *form, [&](const union_line& line) { return line.relation & guard; },
@@ -132,7 +144,7 @@ BDD relation_within(Cudd* manager, const BDD& relation, const BDD& set,
   BDD result = relation & set & set.SwapVariables(v, pv);
   // Within a line every bit it does not change keeps its value, so the next state lies in the
   // set when the set holds with only the changed bits read at their next values.
-  if (const union_form* form = form_over(manager, relation, v, pv))
+  if (std::shared_ptr<const union_form> form = form_over(manager, relation, v, pv))
     remember_union_form(manager, result,
                         transformed(
                             *form,
@@ -147,7 +159,7 @@ BDD relation_within(Cudd* manager, const BDD& relation, const BDD& set,
 BDD relation_without_self_loops(Cudd* manager, const BDD& relation, const std::vector<BDD>& v,
                                 const std::vector<BDD>& pv) {
   BDD result = relation & !manager->Xeqy(v, pv);
-  if (const union_form* form = form_over(manager, relation, v, pv))
+  if (std::shared_ptr<const union_form> form = form_over(manager, relation, v, pv))
     remember_union_form(manager, result,
                         transformed(
                             *form,
@@ -162,7 +174,7 @@ BDD relation_without_self_loops(Cudd* manager, const BDD& relation, const std::v
 BDD reversed_relation(Cudd* manager, const BDD& relation, const std::vector<BDD>& v,
                       const std::vector<BDD>& pv) {
   BDD result = relation.SwapVariables(v, pv);
-  if (const union_form* form = form_over(manager, relation, v, pv)) {
+  if (std::shared_ptr<const union_form> form = form_over(manager, relation, v, pv)) {
     // The reversed line moves from its next values back to the current ones: its frame is
     // the next-state variables, its changed bits their next-state twins' partners.
     union_form reversed{form->to, form->from, {}, form->stay.SwapVariables(v, pv)};

@@ -12,6 +12,7 @@
 // The forms live in a table keyed by the relation's node and tied to the manager that made
 // them; `forget_union_forms` empties it before that manager goes away (a table that a
 // manager leaves behind is set aside unreleased when the next manager records a form).
+#include <memory>
 #include <vector>
 
 #include "dd/dd.h"
@@ -35,8 +36,11 @@ struct union_form {
 
 // Records that `relation` equals the union described by `form`.
 void remember_union_form(Cudd* manager, const BDD& relation, union_form form);
-// The form recorded for `relation` by the running manager, or null.
-const union_form* recorded_union_form(Cudd* manager, const BDD& relation);
+// The form recorded for `relation` by the running manager, or null. The table keeps the forms
+// of the relations used last (`kept_union_forms`): a form that falls out of it only makes the
+// images of its relation go through the BDD again, and frees the relations it held.
+std::shared_ptr<const union_form> recorded_union_form(Cudd* manager, const BDD& relation);
+constexpr size_t kept_union_forms = 16;
 // Empties the table of `manager` (before it goes away).
 void forget_union_forms(Cudd* manager);
 

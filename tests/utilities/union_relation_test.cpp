@@ -75,7 +75,7 @@ TEST(UnionRelation, TransformationsKeepTheFormAndTheProducts) {
     };
     for (size_t r = 0; r < relations.size(); ++r) {
       SCOPED_TRACE("trial " + std::to_string(trial) + ", relation " + std::to_string(r));
-      const union_form* form = recorded_union_form(&m, relations[r]);
+      std::shared_ptr<const union_form> form = recorded_union_form(&m, relations[r]);
       ASSERT_NE(form, nullptr);
       EXPECT_EQ(expanded(m, *form), relations[r]);
       expect_same_products(enc, relations[r], rng);
@@ -134,4 +134,23 @@ TEST(UnionRelation, ATableLeftByAnEarlierManagerIsSetAside) {
   EXPECT_NE(recorded_union_form(&second, !second.bddVar(1)), nullptr);
   forget_union_forms(&second);
   EXPECT_EQ(recorded_union_form(&second, !second.bddVar(1)), nullptr);
+}
+
+TEST(UnionRelation, TheTableKeepsTheFormsUsedLast) {
+  std::mt19937 rng(9);
+  encoded_network enc(random_network(5, 2, rng));
+  Cudd& m = enc.manager;
+  std::vector<BDD> parts{m.bddOne(), relation_with_guard(&m, enc.relation[1], enc.v[0])};
+  relational_product early(&m, parts, {&enc.pv}), plain(&m, parts, {&enc.pv}, false);
+  std::vector<BDD> made;
+  for (size_t k = 0; k < 2 * kept_union_forms; ++k) {
+    made.push_back(relation_with_guard(&m, enc.relation[1], random_set(enc, rng, 0.5)));
+    ASSERT_NE(recorded_union_form(&m, enc.relation[1]), nullptr);  // in use, so kept
+  }
+  EXPECT_EQ(recorded_union_form(&m, parts[1]), nullptr);
+  EXPECT_EQ(recorded_union_form(&m, made.front()), nullptr);
+  EXPECT_NE(recorded_union_form(&m, made.back()), nullptr);
+  // A product made before its form left the table still has it.
+  BDD set = random_set(enc, rng, 0.3).SwapVariables(enc.v, enc.pv);
+  EXPECT_EQ(early.apply(set), plain.apply(set));
 }
