@@ -7,9 +7,9 @@
 namespace {
 
 // One state of `set` (over the variables `v` only), each with the same chance.
-BDD random_state(const BDD& set, const std::vector<BDD>& v, Cudd* manager, std::mt19937& rng) {
-  std::vector<unsigned> indices;
-  for (const BDD& var : v) indices.push_back(var.SupportIndices().front());
+// `indices` holds the variable index of each entry of `v`.
+BDD random_state(const BDD& set, const std::vector<BDD>& v, const std::vector<unsigned>& indices,
+                 Cudd* manager, std::mt19937& rng) {
   std::vector<std::vector<int>> cubes = set.GetMinterm();
   std::vector<double> weights;
   for (const std::vector<int>& cube : cubes) {
@@ -34,11 +34,13 @@ BDD random_descent(const BDD& start, const BDD& within, int moves, std::vector<B
                    std::vector<BDD>* pv, std::vector<BDD>* a, std::vector<BDD>* relation,
                    Cudd* manager, std::mt19937& rng) {
   relational_product image(manager, *relation, {v, a}, false);
+  std::vector<unsigned> indices;
+  for (const BDD& var : *v) indices.push_back(var.SupportIndices().front());
   BDD state = start;
   for (int move = 0; move < moves; ++move) {
     BDD successors = image.apply(state).SwapVariables(*v, *pv) & within & !state;
     if (successors.IsZero()) break;
-    state = random_state(successors, *v, manager, rng);
+    state = random_state(successors, *v, indices, manager, rng);
   }
   return state;
 }

@@ -220,17 +220,7 @@ BDD backward_layers(const BDD& target, const BDD& excluded, std::vector<BDD>* v,
                        pre.chains(restriction);
   while (!frontier.IsZero()) {
     limits.start_iteration();
-    if (chained) {
-      step_line("swap source", last);
-      frontier = pre.sweep(frontier, restriction, found);
-      step_line("times vRT", last);
-      step_line("Substract predecessors", last);
-      states_line(frontier, v->size(), last);
-      step_line("add source", last);
-      if (verbosity() > 3) std::cout << "\n";
-      continue;
-    }
-    BDD moved = frontier.SwapVariables(*v, *pv);
+    BDD moved = chained ? frontier : frontier.SwapVariables(*v, *pv);
     step_line("swap source", last);
     if (quantify_first) {
       BDD layer = pre.apply(moved);
@@ -240,11 +230,13 @@ BDD backward_layers(const BDD& target, const BDD& excluded, std::vector<BDD>* v,
       frontier = layer & !found;
       found |= layer;
     } else {
-      frontier = pre.apply(moved, restriction & !found);
+      // A sweep adds its new states to `found` itself.
+      frontier = chained ? pre.sweep(frontier, restriction, found)
+                         : pre.apply(moved, restriction & !found);
       step_line("times vRT", last);
       step_line("Substract predecessors", last);
       states_line(frontier, v->size(), last);
-      found |= frontier;
+      if (!chained) found |= frontier;
     }
     step_line("add source", last);
     if (verbosity() > 3) std::cout << "\n";
@@ -314,11 +306,12 @@ BDD forward_layers(const BDD& source, const BDD& excluded, std::vector<BDD>* v,
   const bool chained = !limits.any() && post.chains(layer) && post.chains(restriction);
   while (!layer.IsZero()) {
     if (chained) {
-      layer = post.sweep(layer, restriction, found);
-      continue;
+      layer = post.sweep(layer, restriction, found);  // adds the new states to `found`
+    } else {
+      layer = post.apply(layer, (restriction & !found).SwapVariables(*v, *pv))
+                  .SwapVariables(*v, *pv);
+      found |= layer;
     }
-    layer = post.apply(layer, (restriction & !found).SwapVariables(*v, *pv)).SwapVariables(*v, *pv);
-    found |= layer;
     if (limits.reached()) break;
   }
   return found;
