@@ -3,8 +3,8 @@
 // The phases run on a thread with a large stack, so deeply nested model
 // functions can be checked and encoded by recursive walks.
 #include "parser/qorin_driver.h"
-#include "utilities/large_stack.h"
-#include "utilities/run_phases.h"
+#include "utilities/common/large_stack.h"
+#include "utilities/run/run_phases.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "control/text_split.h"
-#include "utilities/decomposition_tables.h"
-#include "utilities/options.h"
+#include "utilities/decomposition/decomposition_tables.h"
+#include "utilities/common/options.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "consistency_check.h"
+#include "parser/consistency_check.h"
 
 #include <iostream>
 #include <memory>
 #include <set>
 
-#include "utilities/assignment.h"
-#include "utilities/basic_agent.h"
-#include "utilities/conditions.h"
-#include "utilities/evolution_line.h"
-#include "utilities/globals.h"
-#include "utilities/options.h"
-#include "utilities/protocol_line.h"
+#include "utilities/model/assignment.h"
+#include "utilities/model/basic_agent.h"
+#include "utilities/model/conditions.h"
+#include "utilities/model/evolution_line.h"
+#include "utilities/model/globals.h"
+#include "utilities/common/options.h"
+#include "utilities/model/protocol_line.h"
 
 namespace {
 

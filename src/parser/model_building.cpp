@@ -1,19 +1,19 @@
-#include "model_building.h"
+#include "parser/model_building.h"
 
 #include <algorithm>
 #include <iostream>
 
-#include "qorin_driver.h"
-#include "utilities/assignment.h"
-#include "utilities/basic_agent.h"
-#include "utilities/bdd_utilities.h"
-#include "utilities/conditions.h"
-#include "utilities/domains.h"
-#include "utilities/evolution_line.h"
-#include "utilities/globals.h"
-#include "utilities/options.h"
-#include "utilities/protocol_line.h"
-#include "utilities/terms.h"
+#include "parser/qorin_driver.h"
+#include "utilities/model/assignment.h"
+#include "utilities/model/basic_agent.h"
+#include "utilities/common/bdd_utilities.h"
+#include "utilities/model/conditions.h"
+#include "utilities/model/domains.h"
+#include "utilities/model/evolution_line.h"
+#include "utilities/model/globals.h"
+#include "utilities/common/options.h"
+#include "utilities/model/protocol_line.h"
+#include "utilities/model/terms.h"
 
 namespace {
 

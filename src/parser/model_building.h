@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "parser_values.h"
+#include "parser/parser_values.h"
 
 class qorin_driver;
 

@@ -8,8 +8,8 @@
 
 #include <sys/stat.h>
 
-#include "qorin_driver.h"
-#include "qorin-parser.hh"
+#include "parser/qorin_driver.h"
+#include "parser/qorin-parser.hh"
 
 #define YY_DECL \
   int yylex(yy::qorin_parser::semantic_type *yylval, yy::qorin_parser::location_type *yylloc, \

@@ -1,8 +1,8 @@
-#include "qorin_driver.h"
+#include "parser/qorin_driver.h"
 
 #include <iostream>
 
-#include "qorin-parser.hh"
+#include "parser/qorin-parser.hh"
 
 void qorin_driver::parse(const std::string &file_name) {
   file = file_name;

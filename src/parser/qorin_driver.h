@@ -4,7 +4,7 @@
 // diagnostic of the front end on standard error with its location.
 #include <string>
 
-#include "location.h"
+#include "parser/location.h"
 
 class qorin_driver {
  public:

@@ -9,7 +9,7 @@
 #include <numeric>
 
 #include "dd/dd.h"
-#include "truth_table.h"
+#include "dd/truth_table.h"
 
 using truth::bit;
 

@@ -12,7 +12,7 @@
 #include <tuple>
 
 #include "dd/dd.h"
-#include "truth_table.h"
+#include "dd/truth_table.h"
 
 using truth::bit;
 using truth::Table;

@@ -1,4 +1,4 @@
-#include "utilities/bnet_translation.h"
+#include "utilities/bnet/bnet_translation.h"
 
 #include <gtest/gtest.h>
 

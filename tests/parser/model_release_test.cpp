@@ -1,9 +1,9 @@
-#include "utilities/model_release.h"
+#include "utilities/model/model_release.h"
 
 #include <gtest/gtest.h>
 
 #include "dd/dd.h"
-#include "utilities/bdd_parameters.h"
+#include "utilities/common/bdd_parameters.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "parser/qorin_driver.h"
 #include "parser/scratch_dir.h"
 #include "support/global_state.h"
-#include "utilities/globals.h"
-#include "utilities/options.h"
+#include "utilities/model/globals.h"
+#include "utilities/common/options.h"
 
 class parse_fixture : public testing::Test {
  protected:

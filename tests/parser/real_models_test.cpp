@@ -7,7 +7,7 @@
 #include "parser/parse_fixture.h"
 #include "support/long_function.h"
 #include "support/paths.h"
-#include "utilities/bnet_translation.h"
+#include "utilities/bnet/bnet_translation.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "parser/parse_fixture.h"
-#include "qorin-parser.hh"
-#include "utilities/basic_agent.h"
-#include "utilities/conditions.h"
-#include "utilities/domains.h"
-#include "utilities/evolution_line.h"
-#include "utilities/terms.h"
+#include "parser/qorin-parser.hh"
+#include "utilities/model/basic_agent.h"
+#include "utilities/model/conditions.h"
+#include "utilities/model/domains.h"
+#include "utilities/model/evolution_line.h"
+#include "utilities/model/terms.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dd/dd.h"
-#include "utilities/bdd_parameters.h"
+#include "utilities/common/bdd_parameters.h"
 
 class encoding_fixture {
  public:

@@ -5,14 +5,14 @@
 #include <optional>
 
 #include "dd/dd.h"
-#include "utilities/basic_agent.h"
-#include "utilities/bottom_component_search.h"
-#include "utilities/decomposition_setup.h"
-#include "utilities/decomposition_tables.h"
-#include "utilities/globals.h"
-#include "utilities/model_release.h"
-#include "utilities/options.h"
-#include "utilities/signal_handler.h"
+#include "utilities/model/basic_agent.h"
+#include "utilities/detection/bottom_component_search.h"
+#include "utilities/decomposition/decomposition_setup.h"
+#include "utilities/decomposition/decomposition_tables.h"
+#include "utilities/model/globals.h"
+#include "utilities/model/model_release.h"
+#include "utilities/common/options.h"
+#include "utilities/run/signal_handler.h"
 
 namespace test_globals {
 

@@ -2,9 +2,9 @@
 
 #include "parser/qorin_driver.h"
 #include "support/global_state.h"
-#include "utilities/basic_agent.h"
-#include "utilities/globals.h"
-#include "utilities/run_phases.h"
+#include "utilities/model/basic_agent.h"
+#include "utilities/model/globals.h"
+#include "utilities/run/run_phases.h"
 
 namespace test_models {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "support/global_state.h"
-#include "utilities/union_relation.h"
+#include "utilities/encoding/union_relation.h"
 
 namespace test_networks {
 

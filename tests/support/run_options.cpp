@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/global_state.h"
-#include "utilities/options.h"
+#include "utilities/common/options.h"
 
 namespace test_options {
 

@@ -1,0 +1,73 @@
+#include "utilities/decomposition/decomposition_queries.h"
+
+#include "utilities/common/bdd_utilities.h"
+#include "utilities/decomposition/decomposition_tables.h"
+#include "utilities/model/domains.h"
+#include "utilities/model/globals.h"
+
+namespace {
+
+void insert_regulators(int block, const std::vector<int>& sources,
+                       const std::vector<std::map<int, node_set*>*>& graph, node_set* out) {
+  for (int source : sources) {
+    auto found = graph[source]->find(block);
+    if (found != graph[source]->end()) out->insert(found->second->begin(), found->second->end());
+  }
+}
+
+// The state variables of the bits not marked in `kept`.
+std::vector<BDD> outside(const std::vector<bool>& kept, const std::vector<BDD>& state_bits) {
+  std::vector<BDD> vars;
+  for (int k = 0; k < states_count; ++k)
+    if (!kept[k]) vars.push_back(state_bits[k]);
+  return vars;
+}
+
+void mark_bits(const node_set& nodes, std::vector<bool>* kept) {
+  for (basictype* node : nodes)
+    for (int k = node->get_index_begin(); k <= node->get_index_end(); ++k) (*kept)[k] = true;
+}
+
+}  // namespace
+
+void get_parent_sccs(int block, std::vector<int>* out) {
+  if (block < 0 || block >= static_cast<int>(rev_topology->size())) return;
+  std::set<int> found;
+  get_parent_sccs_aux(block, &found);
+  for (int scc : *top_order)
+    if (found.count(scc)) out->push_back(scc);
+}
+
+void get_parent_sccs_aux(int block, std::set<int>* found) {
+  std::set<int> fresh;
+  for (int parent : *(*rev_topology)[block])
+    if (found->insert(parent).second) fresh.insert(parent);
+  for (int parent : fresh) get_parent_sccs_aux(parent, found);
+}
+
+void get_parent_nodes(int block, std::vector<int>* sccs, node_set* out) {
+  insert_regulators(block, *sccs, *topology, out);
+}
+
+void get_parent_block_nodes(int block, std::vector<int>* blocks, node_set* out) {
+  insert_regulators(block, *blocks, *merge_block_topology, out);
+}
+
+void project_in_st_2_scc(BDD initial, std::vector<BDD>* state_bits, Cudd* manager) {
+  if (initial.IsOne()) return;
+  for (size_t i = 0; i < scc_bdd->size(); ++i) {
+    std::vector<bool> kept(states_count, false);
+    mark_bits(*(*alltypesccs)[i], &kept);
+    std::vector<BDD> others = outside(kept, *state_bits);
+    (*scc_bdd)[i] &= Exists(manager, &others, initial);
+  }
+  std::vector<bool> covered(states_count, false);
+  for (int b : *top_order) {
+    auto partial = partial_scc_evol->find(b);
+    if (partial != partial_scc_evol->end()) {
+      std::vector<BDD> others = outside(covered, *state_bits);
+      partial->second &= Exists(manager, &others, initial);
+    }
+    mark_bits(*(*alltypesccs)[b], &covered);
+  }
+}

@@ -1,0 +1,72 @@
+#include "utilities/decomposition/decomposition_setup.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "control/merge_file.h"
+#include "utilities/model/basic_agent.h"
+#include "utilities/common/bdd_parameters.h"
+#include "utilities/common/clock.h"
+#include "utilities/decomposition/decomposition_tables.h"
+#include "utilities/decomposition/dependency_graph.h"
+#include "utilities/model/globals.h"
+#include "utilities/common/options.h"
+
+namespace {
+
+[[noreturn]] void refuse(const std::string& message) {
+  std::cout << message << std::endl;
+  std::exit(1);
+}
+
+}  // namespace
+
+bool decomposition_requested() {
+  if (options["steadystates"] != 1) return false;
+  return (options["asynBN"] == 1 && options["compositional"] >= 1) ||
+         (options["asynBN"] == 0 && options["compositional"] >= 2);
+}
+
+std::vector<std::vector<int>>* merge_groups = nullptr;
+
+void set_up_decomposition(bdd_parameters* params) {
+  const bool merged = options["merge"] == 1;
+  if (merged && options["compositional"] < 2)
+    refuse("Error: -merge \"" + merge_file + "\" needs -compositional 2.");
+  // The tables describe one dependency graph: that of the one agent with evolution lines.
+  int evolving = 0;
+  for (basic_agent* agent : *agents)
+    if (agent->get_evolution() && !agent->get_evolution()->empty()) ++evolving;
+  if (evolving > 1) refuse("Error: -compositional needs a model in which a single agent has evolution lines.");
+  const clock_reading start = read_clock();
+  create_decomposition_tables(merged);
+  for (basic_agent* agent : *agents) agent->compute_node_sccs(params);
+  if (options["newtoporder"] == 1) {
+    const std::string problem = check_component_order(newTopOrder ? *newTopOrder : std::vector<int>{}, *rev_topology);
+    if (!problem.empty()) refuse("Error in the order given with -newtoporder: " + problem + ".");
+  }
+  if (merged) {
+    merge_groups = new std::vector<std::vector<int>>;
+    if (!merge(merge_file, merge_groups)) std::exit(1);
+  }
+  scc_bdd->assign(top_order->size(), params->manager->bddZero());
+  scc_xeqy_bdd->assign(top_order->size(), params->manager->bddOne());
+  if (options["verbosity"] > 2) {
+    const std::string rule(65, '=');
+    std::cout << rule << std::endl
+              << "It took " << seconds_since(start) << " seconds to perform SCC decomposition on Boolean network."
+              << std::endl
+              << rule << std::endl;
+  }
+}
+
+BDD encode_evolution_by_blocks(basic_agent* agent, bdd_parameters* params,
+                               std::vector<std::vector<int>>* merge_groups) {
+  if (options["merge"] == 1) {
+    agent->compute_vpv_block_merge(params, merge_groups);
+    return agent->encode_evolution_block_merge(scc_indices, params, merge_groups);
+  }
+  agent->compute_vpv_block(params);
+  return agent->encode_evolution_block(scc_indices, params);
+}

@@ -1,0 +1,404 @@
+#include "utilities/detection/bottom_component_search.h"
+
+#include <algorithm>
+#include <iostream>
+#include <unordered_set>
+
+#include "utilities/common/options.h"
+#include "utilities/detection/reachability.h"
+
+BDD allsccs;
+BDD newsccs;
+bool early_return = false;
+std::optional<BDD> allvisited;
+std::optional<BDD> lastactive;
+
+void clear_search_globals() {
+  allsccs = BDD();
+  newsccs = BDD();
+  early_return = false;
+  allvisited.reset();
+  lastactive.reset();
+}
+
+namespace {
+
+void add_to(std::optional<BDD>& set, const BDD& states) {
+  set = set ? *set | states : states;
+}
+
+// States of the pick variables as short text keys (their values packed eight to a byte), the
+// cubes that stand for them, and the order in which the library's pick-one-minterm would hand
+// out the states of a set.
+class state_codec {
+ public:
+  state_codec(Cudd* manager, const std::vector<BDD>& pick_vars,
+              const std::vector<BDD>& next_pick_vars)
+      : manager(manager), vars(pick_vars), next_vars(next_pick_vars) {
+    for (const BDD& var : vars) indices.push_back(var.SupportIndices().front());
+    for (const BDD& var : next_vars) next_indices.push_back(var.SupportIndices().front());
+    position.assign(static_cast<size_t>(manager->ReadSize()), -1);
+    for (size_t j = 0; j < indices.size(); ++j) position[indices[j]] = static_cast<int>(j);
+  }
+
+  // The states of `set`, in the order in which repeated picks (each followed by removing the
+  // picked state) yield them: the picks go down the else branches first, so they come out in
+  // ascending order of their values read level by level. False when `set` depends on other
+  // variables than the pick variables; the caller then picks one by one.
+  bool enumerate(const BDD& set, std::vector<std::string>& keys) {
+    keys.clear();
+    const std::vector<int>& by_level = pick_order.positions(manager, indices);
+    std::vector<std::pair<std::string, std::string>> states;  // (values by level, key)
+    std::vector<char> values(vars.size());
+    for (const std::vector<int>& cube : set.GetMinterm()) {
+      for (size_t index = 0; index < cube.size(); ++index)
+        if (cube[index] != 2 && position[index] < 0) return false;
+      std::vector<size_t> free;
+      for (size_t j = 0; j < vars.size(); ++j) {
+        int value = cube[indices[j]];
+        if (value == 2) free.push_back(j);
+        values[j] = value == 1;
+      }
+      for (unsigned long mask = 0; mask < (1ul << free.size()); ++mask) {
+        for (size_t f = 0; f < free.size(); ++f) values[free[f]] = (mask >> f) & 1;
+        std::vector<char> ordered(vars.size());
+        for (size_t l = 0; l < by_level.size(); ++l) ordered[l] = values[by_level[l]];
+        states.emplace_back(pack(ordered), pack(values));
+      }
+    }
+    std::sort(states.begin(), states.end());
+    for (auto& state : states) keys.push_back(std::move(state.second));
+    return true;
+  }
+
+  std::string key_of(const BDD& cube) const {
+    std::vector<int> path = cube.GetMinterm().front();
+    std::vector<char> values(vars.size());
+    for (size_t j = 0; j < vars.size(); ++j) values[j] = path[indices[j]] == 1;
+    return pack(values);
+  }
+
+  // The cube of a state over the next-state twins of the pick variables, built from the bottom
+  // level up so that each step adds one node.
+  BDD next_cube_of(const std::string& key) {
+    const std::vector<int>& by_level = next_order.positions(manager, next_indices);
+    BDD cube = manager->bddOne();
+    for (auto j = by_level.rbegin(); j != by_level.rend(); ++j)
+      cube = (bit(key, static_cast<size_t>(*j)) ? next_vars[*j] : !next_vars[*j]) & cube;
+    return cube;
+  }
+
+ private:
+  // Packs values into bytes, the first value in the highest bit, so that keys of equal length
+  // compare as their value sequences do.
+  static std::string pack(const std::vector<char>& values) {
+    std::string key((values.size() + 7) / 8, '\0');
+    for (size_t j = 0; j < values.size(); ++j)
+      if (values[j]) key[j / 8] = static_cast<char>(key[j / 8] | (0x80 >> (j % 8)));
+    return key;
+  }
+  static bool bit(const std::string& key, size_t j) { return (key[j / 8] << (j % 8)) & 0x80; }
+
+  // Positions of a list of variables from the top level down; recomputed when reordering
+  // moved them.
+  struct level_order {
+    std::vector<int> levels, order;
+    const std::vector<int>& positions(Cudd* manager, const std::vector<unsigned>& of) {
+      std::vector<int> now(of.size());
+      for (size_t j = 0; j < of.size(); ++j) now[j] = manager->ReadPerm(static_cast<int>(of[j]));
+      if (now != levels) {
+        levels = now;
+        order.resize(of.size());
+        for (size_t j = 0; j < order.size(); ++j) order[j] = static_cast<int>(j);
+        std::sort(order.begin(), order.end(), [&](int x, int y) { return now[x] < now[y]; });
+      }
+      return order;
+    }
+  };
+
+  Cudd* manager;
+  const std::vector<BDD>& vars;
+  const std::vector<BDD>& next_vars;
+  std::vector<unsigned> indices;       // variable index of each pick variable
+  std::vector<unsigned> next_indices;  // and of its next-state twin
+  std::vector<int> position;           // pick position of each variable index, -1 for others
+  level_order pick_order, next_order;
+};
+
+// The relation parts with current and next values exchanged, so that the successors of a
+// state given over the next-state variables come out over the current-state variables.
+std::vector<BDD> reversed(const bottom_search_setup& setup) {
+  std::vector<BDD> parts;
+  for (const BDD& part : *setup.relation)
+    parts.push_back(part.SwapVariables(*setup.state_vars, *setup.next_state_vars));
+  return parts;
+}
+
+// One successor still to examine, and whether it was unsettled when its parent was entered.
+struct successor {
+  std::string key;
+  bool unsettled;
+};
+
+// One visit in progress: the recursive call of the recursive formulation.
+struct frame {
+  BDD state;
+  std::string key;
+  int number;
+  int low;
+  bool bottom;
+  std::vector<successor> successors;
+  size_t examined = 0;
+  BDD rest;  // for sets that must be picked one by one: the successors not yet examined
+  bool one_by_one = false;
+};
+
+class bottom_search {
+ public:
+  bottom_search(const bottom_search_setup& setup, std::vector<BDD>* stack,
+                state_numbers* numbers)
+      : setup(setup),
+        stack(*stack),
+        numbers(*numbers),
+        codec(setup.manager, *setup.pick_vars, *setup.next_pick_vars),
+        image(setup.manager, reversed(setup), {setup.next_state_vars, setup.action_vars}, false),
+        verbose(options["verbosity"] > 0) {}
+
+  std::vector<int> run(const BDD& start, int number) {
+    next = number;
+    std::string start_key = codec.key_of(start);
+    if (!enter(codec.next_cube_of(start_key), start_key)) return {};
+    for (;;) {
+      frame& top = path.back();
+      std::optional<successor> t = next_successor(top);
+      if (t) {
+        auto known = numbers.find(t->key);
+        if (known != numbers.end()) {
+          lower(top, known->second);
+        } else if (!t->unsettled || done.count(t->key)) {
+          top.bottom = false;
+        } else if (!enter(codec.next_cube_of(t->key), t->key)) {
+          unwind();
+          return {};
+        }
+        continue;
+      }
+      std::vector<int> result = finish();
+      if (path.empty()) return result;
+      if (early_return) {
+        unwind();
+        return {};
+      }
+      frame& parent = path.back();
+      if (parent.bottom) parent.bottom = result[2] != 0;
+      lower(parent, result[1]);
+    }
+  }
+
+ private:
+  // The next successor of a visit, in the order of the library's picks.
+  std::optional<successor> next_successor(frame& f) {
+    if (!f.one_by_one) {
+      if (f.examined == f.successors.size()) return std::nullopt;
+      return f.successors[f.examined++];
+    }
+    if (f.rest.IsZero()) return std::nullopt;
+    BDD t = f.rest.PickOneMinterm(*setup.pick_vars);
+    f.rest &= !t;
+    return successor{codec.key_of(t), !(t <= allsccs)};
+  }
+
+  // Starts the visit of a state; false when the depth limit stops the search there.
+  bool enter(const BDD& state, const std::string& key) {
+    if (verbose && next > 2 && (next - 2) % setup.dividend == 0 && setup.progress)
+      setup.progress(next, stack.size());
+    if (setup.depth_limit >= 0 && setup.depth_limit <= next - 2) {
+      if (setup.keep_last_state) {
+        if (!lastactive) lastactive = current(state);
+      } else {
+        stack.push_back(state);
+        add_to(allvisited, current(union_of(stack)));
+        stack.clear();
+        stack_keys.clear();
+      }
+      early_return = true;
+      return false;
+    }
+    numbers[key] = next;
+    frame f{state, key, next, next, true, {}, 0, {}, false};
+    BDD successors = image.apply(state);
+    std::vector<std::string> keys, unsettled_keys;
+    BDD unsettled = successors - allsccs;
+    if (codec.enumerate(successors, keys) &&
+        (unsettled == successors || unsettled.IsZero() ||
+         codec.enumerate(unsettled, unsettled_keys))) {
+      std::unordered_set<std::string> open(unsettled_keys.begin(), unsettled_keys.end());
+      for (std::string& k : keys) {
+        bool is_open = unsettled == successors || open.count(k) > 0;
+        f.successors.push_back(successor{std::move(k), is_open});
+      }
+    } else {
+      f.one_by_one = true;
+      f.rest = successors;
+    }
+    path.push_back(std::move(f));
+    ++next;
+    return true;
+  }
+
+  // Takes the value a successor gave into the visit of `f`.
+  void lower(frame& f, int w) {
+    if (w > 1 && w < f.low) {
+      f.low = w;
+      numbers[f.key] = w;
+    } else if (w == 1) {
+      f.bottom = false;
+    }
+  }
+
+  // Ends the top visit: closes its component when it is the root, else stacks its state.
+  std::vector<int> finish() {
+    frame f = std::move(path.back());
+    path.pop_back();
+    if (f.low != f.number) {
+      stack.push_back(f.state);
+      stack_keys.push_back(f.key);
+      return {next, f.low, f.bottom ? 1 : 0};
+    }
+    numbers.erase(f.key);
+    done.insert(f.key);
+    std::vector<BDD> members{f.state};
+    while (!stack.empty()) {
+      auto entry = numbers.find(stack_keys.back());
+      if (entry == numbers.end() || entry->second < f.number) break;
+      numbers.erase(entry);
+      done.insert(stack_keys.back());
+      members.push_back(stack.back());
+      stack.pop_back();
+      stack_keys.pop_back();
+    }
+    BDD component = current(union_of(std::move(members)));
+    allsccs |= component;
+    if (setup.grow_newsccs) newsccs |= component;
+    if (f.bottom) {
+      setup.bottom_found(component);
+      if (setup.stop_at_attractor) {
+        BDD open = current(union_of(stack));
+        stack.clear();
+        stack_keys.clear();
+        newsccs |= open;
+        allsccs |= open;
+        early_return = true;
+      }
+    }
+    return {next, 1, f.bottom ? 1 : 0};
+  }
+
+  // Abandons every open visit after an early stop; a limited search also gives up the states
+  // of its path.
+  void unwind() {
+    if (allvisited) {
+      std::vector<BDD> states;
+      for (const frame& f : path) states.push_back(f.state);
+      *allvisited |= current(union_of(std::move(states)));
+    }
+    path.clear();
+  }
+
+  // A set over the next-state twins of the pick variables, rewritten over the pick variables.
+  BDD current(const BDD& next_set) const {
+    return next_set.SwapVariables(*setup.pick_vars, *setup.next_pick_vars);
+  }
+
+  // The union of a list of sets, formed pairwise so that no union grows one state at a time.
+  BDD union_of(std::vector<BDD> sets) const {
+    if (sets.empty()) return setup.manager->bddZero();
+    while (sets.size() > 1) {
+      std::vector<BDD> merged;
+      for (size_t i = 0; i + 1 < sets.size(); i += 2) merged.push_back(sets[i] | sets[i + 1]);
+      if (sets.size() % 2 == 1) merged.push_back(sets.back());
+      sets.swap(merged);
+    }
+    return sets.front();
+  }
+
+  const bottom_search_setup& setup;
+  std::vector<BDD>& stack;
+  std::vector<std::string> stack_keys;  // the keys of the component stack's states
+  state_numbers& numbers;
+  std::unordered_set<std::string> done;  // states of the components this search completed
+  state_codec codec;
+  relational_product image;
+  bool verbose;
+  std::vector<frame> path;
+  int next = 2;
+};
+
+// Automatic reordering is off while a search runs: a search makes single-state cubes and the
+// sets of its components, which no order makes much smaller, and the garbage of its images
+// would set off reorderings whose cost grows with every state the search holds.
+class reordering_paused {
+ public:
+  explicit reordering_paused(Cudd* manager)
+      : manager(manager), active(manager->ReorderingStatus(&method) == 1) {
+    if (active) manager->AutodynDisable();
+  }
+  ~reordering_paused() {
+    if (active) manager->AutodynEnable(method);
+  }
+
+ private:
+  Cudd* manager;
+  Cudd_ReorderingType method = CUDD_REORDER_SIFT;
+  bool active;
+};
+
+}  // namespace
+
+std::vector<int> search_bottom_components(const BDD& start, int number,
+                                          const bottom_search_setup& setup,
+                                          std::vector<BDD>* stack, state_numbers* numbers) {
+  reordering_paused paused(setup.manager);
+  return bottom_search(setup, stack, numbers).run(start, number);
+}
+
+bottom_search_setup global_search_setup(int dividend, std::vector<BDD>* state_vars,
+                                        std::vector<BDD>* next_state_vars,
+                                        std::vector<BDD>* action_vars, std::vector<BDD>* relation,
+                                        Cudd* manager, int* counter,
+                                        std::vector<BDD>* attractors) {
+  bottom_search_setup setup;
+  setup.pick_vars = state_vars;
+  setup.next_pick_vars = next_state_vars;
+  setup.relation = relation;
+  setup.state_vars = state_vars;
+  setup.next_state_vars = next_state_vars;
+  setup.action_vars = action_vars;
+  setup.manager = manager;
+  setup.dividend = dividend;
+  if (options["tarjanchoice"] >= 0) setup.depth_limit = options["maxdepth"];
+  setup.keep_last_state = options["tarjanchoice"] == 1;
+  setup.stop_at_attractor = options["newtarjan"] == 1;
+  setup.grow_newsccs = options["restrict"] == 1 || options["newtarjan"] == 1;
+  setup.progress = [](int number, size_t depth) {
+    std::cout << "exploring " << number - 1 << " state: depth of stack = " << depth << " ... "
+              << std::endl;
+  };
+  setup.bottom_found = [counter, attractors](const BDD& component) {
+    ++*counter;
+    attractors->push_back(component);
+  };
+  return setup;
+}
+
+std::vector<int> visit1(BDD state, int number, int dividend, std::vector<BDD>* stack,
+                        state_numbers* numbers, std::vector<BDD>* state_vars,
+                        std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
+                        std::vector<BDD>* relation, Cudd* manager, int* counter,
+                        std::vector<BDD>* attractors) {
+  return search_bottom_components(
+      state, number,
+      global_search_setup(dividend, state_vars, next_state_vars, action_vars, relation, manager,
+                          counter, attractors),
+      stack, numbers);
+}

@@ -1,0 +1,319 @@
+#include "utilities/detection/global_attractor_detection.h"
+
+#include <iostream>
+
+#include "utilities/common/bdd_utilities.h"
+#include "utilities/detection/bottom_component_search.h"
+#include "utilities/common/clock.h"
+#include "utilities/model/globals.h"
+#include "utilities/common/options.h"
+#include "utilities/detection/random_descent.h"
+#include "utilities/detection/reachability.h"
+#include "utilities/detection/reachable_states.h"
+#include "utilities/report/state_text.h"
+#include "utilities/encoding/union_relation.h"
+
+namespace {
+
+const char* const banner = "========================";
+
+void enable_reordering(Cudd* manager) {
+  manager->AutodynEnable(static_cast<Cudd_ReorderingType>(REORDERING));
+}
+
+// The state of one detection.
+class global_detection {
+ public:
+  global_detection(const BDD& initial, std::vector<BDD>* v, std::vector<BDD>* pv,
+                   std::vector<BDD>* a, std::vector<BDD>* transition_parts, Cudd* manager)
+      : initial(initial),
+        v(v),
+        pv(pv),
+        a(a),
+        network(transition_parts),
+        manager(manager),
+        remaining(initial),
+        deferred(manager->bddZero()) {}
+
+  attractor_list run() {
+    clock_reading start = read_clock();
+    saved_limit = options["enableLimit"];
+    options["enableLimit"] = 0;
+    allsccs = newsccs = manager->bddZero();
+    allvisited.reset();
+    lastactive.reset();
+    early_return = false;
+    relation = *network;
+    if (options["selfloop"] == 1 && network->size() > 1) remove_fixed_points();
+    do {
+      while (!remaining.IsZero()) iteration();
+      if (options["tarjanchoice"] == 0 && !deferred.IsZero()) {
+        remaining = deferred & !allsccs;
+        deferred = manager->bddZero();
+      }
+    } while (!remaining.IsZero());
+    return report(start);
+  }
+
+ private:
+  double count(const BDD& set) const { return set.CountMinterm(static_cast<int>(v->size())); }
+
+  void print_remaining() const {
+    std::cout << "Number of remaining states: " << count(remaining) << "\n";
+  }
+
+  // Removes every self-loop of the network's relation and reports the fixed points among the
+  // remaining states as attractors of one state each.
+  void remove_fixed_points() {
+    if (options["verbosity"] > 0) print_remaining();
+    (*network)[1] = relation_without_self_loops(manager, (*network)[1], *v, *pv);
+    relation[1] = (*network)[1];
+    BDD moving = Exists(manager, a, Exists(manager, pv, relation[1]));
+    BDD fixed = remaining & !moving;
+    std::cout << banner << " find " << count(fixed) << " attractor (selfloops) " << banner
+              << "\n";
+    fixed.print(static_cast<int>(v->size()), 2);
+    for (BDD rest = fixed; !rest.IsZero();) {
+      BDD state = rest.PickOneMinterm(*v);
+      attractors.push_back(state);
+      rest &= !state;
+    }
+    counter = static_cast<int>(count(fixed));
+    remaining &= !fixed;
+    allsccs |= fixed;
+    prune(fixed);
+    narrow_relation(false);
+  }
+
+  // Removes the states that reach `settled` from the remaining set and settles them.
+  void prune(const BDD& settled) {
+    BDD reaching = compute_predecessors(settled, manager->bddZero(), v, pv, a, &relation,
+                                        manager, initial & !allsccs);
+    remaining &= !reaching;
+    allsccs |= reaching;
+  }
+
+  void narrow_relation(bool reorder) {
+    if (options["reduceRT"] > 0 && relation.size() > 1)
+      remaining = reduce_RT(remaining, v, pv, a, &relation, manager, reorder);
+  }
+
+  // A state of `set` for the next search, or a fresh unlimited search when the set is empty.
+  void restart_from(const BDD& set) {
+    if (set.IsZero()) {
+      fresh = true;
+      unlimited = true;
+      return;
+    }
+    start_state = set.PickOneMinterm(*v);
+    fresh = false;
+  }
+
+  // When the start state lies in an attractor, the attractor is its forward set, and the sets
+  // show it at a fraction of the cost of a search through every state of it: every state of
+  // the forward set reaches back to the start, and none is settled. Then the component is
+  // settled and reported as the search would do it; otherwise the search runs.
+  bool settled_by_sets(const bottom_search_setup& setup) {
+    BDD component = reached_from(start_state, v, pv, a, &relation, manager) | start_state;
+    if (!(component & allsccs).IsZero()) return false;
+    BDD back = Exists(manager, a, reaching(start_state, v, pv, &relation, manager, component));
+    if (!(component & !back & !start_state).IsZero()) return false;
+    allsccs |= component;
+    if (setup.grow_newsccs) newsccs |= component;
+    setup.bottom_found(component);
+    if (setup.stop_at_attractor) early_return = true;
+    return true;
+  }
+
+  // On networks of more than `small_network_bits` state bits, an unlimited search starts where
+  // a walk of ten moves per state bit from the picked state ends, and is skipped when the sets
+  // show that state to lie in an attractor. On smaller state spaces the search from the picked
+  // state costs little, and the detection keeps to it.
+  static constexpr size_t small_network_bits = 16;
+  int descent_moves() const { return 10 * static_cast<int>(v->size()); }
+
+  void iteration() {
+    if (options["verbosity"] > 2) print_remaining();
+    if (options["newtarjan"] == 1) newsccs = manager->bddZero();
+    early_return = false;
+    bottom_search_setup setup = global_search_setup(options["dividend"], v, pv, a, &relation,
+                                                    manager, &counter, &attractors);
+    if (unlimited) setup.depth_limit = -1;
+    const bool shortcut = fresh && setup.depth_limit < 0 && v->size() > small_network_bits;
+    if (fresh) start_state = remaining.PickOneMinterm(*v);
+    if (shortcut)
+      start_state = random_descent(start_state, remaining, descent_moves(), v, pv, a, &relation,
+                                   manager, walks);
+    BDD settled_before = allsccs;
+    size_t found_before = attractors.size();
+    if (!(shortcut && settled_by_sets(setup)))
+      search_bottom_components(start_state, 2, setup, &stack, &numbers);
+    stack.clear();
+    numbers.clear();
+    bool stopped = allvisited || lastactive;
+    remaining &= !allsccs;
+    unlimited = false;
+    continuation();
+    allvisited.reset();
+    lastactive.reset();
+    // A limited search that settled nothing would be repeated forever: search unlimited instead.
+    if (stopped && allsccs == settled_before && attractors.size() == found_before) {
+      fresh = true;
+      unlimited = true;
+    }
+  }
+
+  void continuation() {
+    int choice = options["tarjanchoice"];
+    if (allvisited && choice == 0) {
+      BDD reaching = compute_predecessors(*allvisited, manager->bddZero(), v, pv, a, &relation,
+                                          manager, (initial & !allsccs) & !deferred);
+      deferred |= *allvisited | reaching;
+      remaining &= !deferred;
+    } else if (lastactive && choice == 1) {
+      check_last_state();
+    } else if (allvisited && choice == 2) {
+      deferred = fresh ? remaining : deferred & !allsccs;
+      if (num_of_iteration != 0) {
+        options["enableLimit"] = saved_limit;
+        deferred &= !compute_predecessors(*allvisited, manager->bddZero(), v, pv, a, &relation,
+                                          manager, deferred);
+        options["enableLimit"] = 0;
+      }
+      deferred &= !*allvisited;
+      if (deferred.IsZero()) deferred = remaining;
+      restart_from(deferred);
+    } else if (allvisited && choice == 3) {
+      prune(newsccs);
+      deferred = fresh ? remaining : deferred & !allsccs;
+      restart_from(deferred & !*allvisited);
+    } else {
+      fresh = true;
+      if (options["newtarjan"] == 1) {
+        prune(newsccs);
+        narrow_relation(false);
+      }
+    }
+  }
+
+  // Decides the fate of the state where a limited search stopped: its backward-reachable
+  // states leave the remaining set, and its forward set is an attractor when all of it reaches
+  // back.
+  void check_last_state() {
+    BDD state = *lastactive;
+    lastactive.reset();
+    bool reorder = options["dao"] != 1;
+    if (reorder) enable_reordering(manager);
+    BDD forward;
+    if (options["reverseRT"] == 1 && relation.size() > 1) {
+      std::vector<BDD> reversed{reversed_relation(manager, relation[0], *v, *pv),
+                                reversed_relation(manager, relation[1], *v, *pv)};
+      forward = compute_predecessors(state, manager->bddZero(), v, pv, a, &reversed, manager,
+                                     remaining) |
+                state;
+    } else {
+      unsigned depth = 1;
+      unsigned long word = 0;
+      forward = compute_reach(state, v, pv, a, &relation, manager, &depth, 1, &word);
+    }
+    if (reorder) manager->AutodynDisable();
+    options["enableLimit"] = 0;
+    BDD backward =
+        compute_predecessors(state, manager->bddZero(), v, pv, a, &relation, manager, remaining);
+    if (!(forward & backward).IsZero()) {
+      backward |= state;
+      if ((forward & !backward).IsZero()) {
+        ++counter;
+        std::cout << banner << " find attractor #" << counter << " : " << count(forward)
+                  << " states " << banner << "\n";
+        forward.print(static_cast<int>(v->size()), 2);
+        attractors.push_back(forward);
+      }
+    }
+    remaining &= !backward;
+    allsccs |= backward;
+    narrow_relation(true);
+  }
+
+  attractor_list report(const clock_reading& start) {
+    attractor_list sorted = sort_attractors(attractors, v, manager);
+    for (size_t k = 0; k < sorted.size(); ++k) {
+      if (options["verbosity"] >= 0)
+        std::cout << banner << " find attractor #" << k + 1 << " : " << count(sorted[k])
+                  << " states " << banner << "\n";
+      sorted[k].print(static_cast<int>(v->size()), 2);
+      if (options["printloops"] == 1)
+        std::cout << states_to_expression(sorted[k], *v, manager) << "\n";
+    }
+    std::cout << "number of attractors = " << sorted.size() << "\n";
+    std::cout << "time for attractor detection=" << seconds_since(start) << "\n";
+    return sorted;
+  }
+
+  BDD initial;
+  std::vector<BDD>* v;
+  std::vector<BDD>* pv;
+  std::vector<BDD>* a;
+  std::vector<BDD>* network;  // the caller's relation parts
+  std::vector<BDD> relation;  // the detector's own copy, narrowed by reduce_RT
+  Cudd* manager;
+  BDD remaining;
+  BDD deferred;
+  BDD start_state;
+  bool fresh = true;
+  bool unlimited = false;
+  int saved_limit = 0;
+  int counter = 0;
+  attractor_list attractors;
+  std::vector<BDD> stack;
+  state_numbers numbers;
+  std::mt19937 walks{1};  // the same walks, and so the same searches, in every run
+};
+
+}  // namespace
+
+attractor_list detect_attractor_asy_global(BDD initial_states, std::vector<BDD>* state_vars,
+                                           std::vector<BDD>* next_state_vars,
+                                           std::vector<BDD>* action_vars,
+                                           std::vector<BDD>* transition_parts, Cudd* manager) {
+  return global_detection(initial_states, state_vars, next_state_vars, action_vars,
+                          transition_parts, manager)
+      .run();
+}
+
+BDD reduce_RT(BDD remaining, std::vector<BDD>* v, std::vector<BDD>* pv, std::vector<BDD>* a,
+              std::vector<BDD>* relation, Cudd* manager, bool reorder) {
+  BDD& part = (*relation)[1];
+  const int pair_vars = 2 * static_cast<int>(v->size());
+  std::cout << "Reducing transition relation from " << part.CountMinterm(pair_vars) << " to "
+            << std::flush;
+  clock_reading start = read_clock();
+  part = relation_within(manager, part, remaining, *v, *pv);
+  std::cout << part.CountMinterm(pair_vars) << "\n";
+  if (options["reduceRT"] == 1) return remaining;
+  bool trimmed = false;
+  BDD targets;
+  for (;;) {
+    BDD moving = Exists(manager, a, Exists(manager, pv, part));
+    targets = Exists(manager, a, Exists(manager, v, part)).SwapVariables(*v, *pv);
+    BDD sources = moving & !targets;
+    if (sources.IsZero()) break;
+    if (!trimmed) {
+      std::cout << "Reducing transition relation from " << part.CountMinterm(pair_vars) << " to"
+                << std::flush;
+      enable_reordering(manager);
+      trimmed = true;
+    }
+    part = relation_with_guard(manager, part, !sources);
+    std::cout << " " << part.CountMinterm(pair_vars) << std::flush;
+  }
+  if (trimmed) {
+    std::cout << "\n";
+    manager->AutodynDisable();
+  } else if (reorder) {
+    manager->ReduceHeap(static_cast<Cudd_ReorderingType>(REORDERING), 10);
+  }
+  std::cout << "It took " << seconds_since(start) << " seconds to reduce the transition relation."
+            << std::endl;
+  return targets;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Attractor detection over the whole asynchronous network: search from one state of the
+// remaining set to its first attractor, remove everything that search settled together with
+// its backward-reachable states, repeat until nothing remains; then order, print and return the
+// attractors.
+#include <vector>
+
+#include "dd/dd.h"
+#include "utilities/report/attractor_order.h"
+
+// With option `selfloop` 1 the self-loops of entry 1 of `transition_parts` are removed for the
+// rest of the run; option `reduceRT` narrows only the detector's own copy of the relation.
+// Leaves option `enableLimit` at 0.
+attractor_list detect_attractor_asy_global(BDD initial_states, std::vector<BDD>* state_vars,
+                                           std::vector<BDD>* next_state_vars,
+                                           std::vector<BDD>* action_vars,
+                                           std::vector<BDD>* transition_parts, Cudd* manager);
+
+// Restricts entry 1 of `relation` to moves between states of `remaining`; with option
+// `reduceRT` 2 it then drops, pass after pass, the moves out of states that have no
+// predecessor. Returns the remaining set: unchanged in mode 1, in mode 2 the states that still
+// have a predecessor.
+BDD reduce_RT(BDD remaining, std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
+              std::vector<BDD>* action_vars, std::vector<BDD>* relation, Cudd* manager,
+              bool reorder);

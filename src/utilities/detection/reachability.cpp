@@ -1,0 +1,331 @@
+#include "utilities/detection/reachability.h"
+
+#include <algorithm>
+#include <iostream>
+#include <iterator>
+
+#include "utilities/common/clock.h"
+#include "utilities/common/options.h"
+#include "utilities/encoding/union_relation.h"
+
+namespace {
+
+std::vector<unsigned> indices_of(const std::vector<BDD>& vars) {
+  std::vector<unsigned> indices;
+  for (const BDD& var : vars) indices.push_back(var.SupportIndices().front());
+  return indices;
+}
+
+}  // namespace
+
+relational_product::relational_product(Cudd* manager, const std::vector<BDD>& relation,
+                                       const std::vector<const std::vector<BDD>*>& quantified,
+                                       bool by_lines)
+    : manager(manager),
+      parts(relation),
+      cubes(relation.size(), manager->bddOne()),
+      leading(manager->bddOne()),
+      parameters(manager->bddOne()) {
+  // For each variable index, the last part that depends on it.
+  std::vector<int> last_part(static_cast<size_t>(manager->ReadSize()), -1);
+  for (size_t i = 0; i < parts.size(); ++i)
+    for (unsigned index : parts[i].SupportIndices()) last_part[index] = static_cast<int>(i);
+  std::vector<char> is_quantified(last_part.size(), 0);
+  for (const std::vector<BDD>* vars : quantified)
+    for (const BDD& var : *vars) {
+      unsigned index = var.SupportIndices().front();
+      is_quantified[index] = 1;
+      int part = last_part[index];
+      if (part < 0)
+        leading &= var;
+      else
+        cubes[part] &= var;
+    }
+
+  // The line-by-line product needs one non-trivial part with a form, and all of one side of
+  // its frame quantified and nothing of the other.
+  if (!by_lines) return;
+  const BDD* only = nullptr;
+  for (const BDD& part : parts)
+    if (!part.IsOne()) {
+      if (only != nullptr) return;
+      only = &part;
+    }
+  if (only == nullptr || (lines = recorded_union_form(manager, *only)) == nullptr) return;
+  std::vector<unsigned> from = indices_of(lines->from), to = indices_of(lines->to);
+  auto all = [&](const std::vector<unsigned>& side) {
+    return std::all_of(side.begin(), side.end(), [&](unsigned i) { return is_quantified[i]; });
+  };
+  auto none = [&](const std::vector<unsigned>& side) {
+    return std::none_of(side.begin(), side.end(), [&](unsigned i) { return is_quantified[i]; });
+  };
+  if (all(from) && none(to)) {
+    forward = true;
+  } else if (all(to) && none(from)) {
+    forward = false;
+  } else {
+    lines = nullptr;
+    return;
+  }
+  from_indices = from;
+  to_indices = to;
+  std::sort(from_indices.begin(), from_indices.end());
+  std::sort(to_indices.begin(), to_indices.end());
+  std::vector<char> in_frame(is_quantified.size(), 0);
+  for (unsigned i : from) in_frame[i] = 1;
+  for (unsigned i : to) in_frame[i] = 1;
+  for (size_t i = 0; i < is_quantified.size(); ++i)
+    if (is_quantified[i] && !in_frame[i]) parameters &= manager->bddVar(static_cast<int>(i));
+  for (const union_line& line : lines->lines) {
+    BDD cube = parameters;
+    for (const BDD& var : forward ? line.changed : line.changed_next) cube &= var;
+    line_cubes.push_back(cube);
+  }
+}
+
+bool relational_product::reads_none_of(const BDD& set, const std::vector<unsigned>& vars) const {
+  std::vector<unsigned> support = set.SupportIndices();
+  std::vector<unsigned> clash;
+  std::set_intersection(support.begin(), support.end(), vars.begin(), vars.end(),
+                        std::back_inserter(clash));
+  return clash.empty();
+}
+
+// The image of a set over the frame's current variables through line l, over the same
+// variables: the successors when quantifying current values, else the predecessors.
+BDD relational_product::line_image(size_t l, const BDD& source) const {
+  const union_line& line = lines->lines[l];
+  return forward ? source.AndAbstract(line.relation, line_cubes[l])
+                       .SwapVariables(line.changed_next, line.changed)
+                 : source.SwapVariables(line.changed, line.changed_next)
+                       .AndAbstract(line.relation, line_cubes[l]);
+}
+
+BDD relational_product::apply_by_lines(const BDD& set, const BDD& care) const {
+  if (!reads_none_of(set, forward ? to_indices : from_indices)) return BDD();
+  // Both directions collect the result over the frame's current variables (`from`).
+  // The care set is applied to every line's image before the union: the images of one set
+  // through the lines overlap far more than their parts inside the care set do.
+  BDD source = forward ? set : set.SwapVariables(lines->from, lines->to);
+  BDD within = care;
+  if (forward && !care.IsOne()) within = care.SwapVariables(lines->from, lines->to);
+  BDD result = source.AndAbstract(lines->stay, parameters) & within;
+  for (size_t l = 0; l < lines->lines.size(); ++l) result |= line_image(l, source) & within;
+  return forward ? result.SwapVariables(lines->from, lines->to) : result;
+}
+
+bool relational_product::chains(const BDD& set) const {
+  return lines != nullptr && reads_none_of(set, to_indices);
+}
+
+BDD relational_product::sweep(const BDD& frontier, const BDD& within, BDD& found) const {
+  BDD reached = frontier;
+  BDD added = manager->bddZero();
+  for (size_t l = 0; l < lines->lines.size(); ++l) {
+    BDD fresh = line_image(l, reached) & within & !found;
+    if (fresh.IsZero()) continue;
+    found |= fresh;
+    reached |= fresh;
+    added |= fresh;
+  }
+  return added;
+}
+
+BDD relational_product::apply(const BDD& set) const { return apply(set, manager->bddOne()); }
+
+BDD relational_product::apply(const BDD& set, const BDD& care) const {
+  if (lines != nullptr) {
+    BDD result = apply_by_lines(set, care);
+    if (result.getNode() != nullptr) return result;
+  }
+  BDD result = set;
+  if (!leading.IsOne()) result = result.ExistAbstract(leading);
+  for (size_t i = 0; i < parts.size() && !result.IsZero(); ++i)
+    result = result.AndAbstract(parts[i], cubes[i]);
+  return care.IsOne() ? result : result & care;
+}
+
+namespace {
+
+// Above 0 while a search runs for a caller's own check: no messages and no limits.
+int quiet = 0;
+
+int verbosity() { return quiet > 0 ? 0 : options["verbosity"]; }
+
+// Ends a search early once the iteration limits of option `enableLimit` are reached.
+class iteration_limits {
+ public:
+  explicit iteration_limits(bool timed)
+      : active(quiet == 0 && options["enableLimit"] == 1),
+        counted(active && num_of_iteration != 0),
+        timed(active && timed && time_of_iteration != 0) {}
+  bool any() const { return counted || timed; }
+  void start_iteration() {
+    if (timed) started = read_clock();
+  }
+  // Counts one finished iteration; true when the search must stop.
+  bool reached() {
+    if (counted && ++count >= static_cast<unsigned>(num_of_iteration)) return true;
+    return timed && static_cast<unsigned>(read_clock().seconds - started.seconds) >=
+                        static_cast<unsigned>(time_of_iteration);
+  }
+
+ private:
+  bool active, counted, timed;
+  unsigned count = 0;
+  clock_reading started;
+};
+
+// One "      <label>: <seconds> seconds" step line at verbosity above 3, timed from `last`.
+void step_line(const char* label, clock_reading& last) {
+  if (verbosity() <= 3) return;
+  clock_reading now = read_clock();
+  std::cout << "\n      " << label << ": " << elapsed_seconds(last, now) << " seconds";
+  last = now;
+}
+
+void states_line(const BDD& frontier, size_t nvars, clock_reading& last) {
+  if (verbosity() <= 3) return;
+  clock_reading now = read_clock();
+  std::cout << "\n      Exists source: " << frontier.CountMinterm(static_cast<int>(nvars))
+            << " states, " << elapsed_seconds(last, now) << " seconds";
+  last = now;
+}
+
+BDD without_excluded(const BDD& set, const BDD& excluded) {
+  return options["split"] == 1 ? set & !excluded : set;
+}
+
+// The backward search of both loops; `quantify_first` selects the older loop.
+BDD backward_layers(const BDD& target, const BDD& excluded, std::vector<BDD>* v,
+                    std::vector<BDD>* pv, std::vector<BDD>* relation, Cudd* manager,
+                    const BDD& restriction, bool quantify_first) {
+  if (target.IsZero()) return manager->bddZero();
+  if (verbosity() > 1)
+    std::cout << (quantify_first ? "    Computing predecessors ............ "
+                                 : "    New computing predecessors ............ ")
+              << std::flush;
+  clock_reading start;
+  if (verbosity() > 2) start = read_clock();
+  clock_reading last = start;
+  relational_product pre(manager, *relation, {pv});
+  BDD frontier = pre.apply(target.SwapVariables(*v, *pv), restriction & !target);
+  step_line("times vRT", last);
+  frontier = without_excluded(frontier, excluded);
+  step_line("prepare predecessor", last);
+  BDD found = frontier;
+  iteration_limits limits(true);
+  // Without limits only the final set counts, and chained sweeps reach it sooner.
+  const bool chained = !quantify_first && !limits.any() && pre.chains(frontier) &&
+                       pre.chains(restriction);
+  while (!frontier.IsZero()) {
+    limits.start_iteration();
+    BDD moved = chained ? frontier : frontier.SwapVariables(*v, *pv);
+    step_line("swap source", last);
+    if (quantify_first) {
+      BDD layer = pre.apply(moved);
+      step_line("times vRT", last);
+      states_line(frontier, v->size(), last);
+      layer &= restriction;
+      frontier = layer & !found;
+      found |= layer;
+    } else {
+      // A sweep adds its new states to `found` itself.
+      frontier = chained ? pre.sweep(frontier, restriction, found)
+                         : pre.apply(moved, restriction & !found);
+      step_line("times vRT", last);
+      step_line("Substract predecessors", last);
+      states_line(frontier, v->size(), last);
+      if (!chained) found |= frontier;
+    }
+    step_line("add source", last);
+    if (verbosity() > 3) std::cout << "\n";
+    if (limits.reached()) break;
+  }
+  if (verbosity() > 1) {
+    if (verbosity() > 2) std::cout << seconds_since(start) << " seconds";
+    std::cout << "\n";
+  }
+  return found;
+}
+
+}  // namespace
+
+BDD compute_onestep_predecessors(BDD target, BDD excluded, std::vector<BDD>* v,
+                                 std::vector<BDD>* pv, std::vector<BDD>* relation, Cudd* manager,
+                                 BDD restriction) {
+  if (target.IsZero()) return manager->bddZero();
+  relational_product pre(manager, *relation, {pv});
+  return without_excluded(pre.apply(target.SwapVariables(*v, *pv), restriction), excluded);
+}
+
+BDD compute_onestep_successors_new(BDD source, BDD excluded, std::vector<BDD>* v,
+                                   std::vector<BDD>* pv, std::vector<BDD>* relation,
+                                   Cudd* manager, BDD restriction) {
+  if (source.IsZero()) return manager->bddZero();
+  relational_product post(manager, *relation, {v});
+  BDD image = post.apply(source, restriction.SwapVariables(*v, *pv)).SwapVariables(*v, *pv);
+  return without_excluded(image, excluded);
+}
+
+BDD compute_predecessors_new(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
+                             std::vector<BDD>* relation, Cudd* manager, BDD restriction) {
+  return backward_layers(target, excluded, v, pv, relation, manager, restriction, false);
+}
+
+BDD reaching(const BDD& target, std::vector<BDD>* v, std::vector<BDD>* pv,
+             std::vector<BDD>* relation, Cudd* manager, const BDD& restriction) {
+  ++quiet;
+  BDD found = backward_layers(target, manager->bddZero(), v, pv, relation, manager, restriction,
+                              false);
+  --quiet;
+  return found;
+}
+
+BDD compute_predecessors(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
+                         std::vector<BDD>*, std::vector<BDD>* relation, Cudd* manager,
+                         BDD restriction) {
+  return backward_layers(target, excluded, v, pv, relation, manager, restriction,
+                         options["newpred"] != 1);
+}
+
+namespace {
+
+// The forward search of compute_successors_new, with the given variables quantified.
+BDD forward_layers(const BDD& source, const BDD& excluded, std::vector<BDD>* v,
+                   std::vector<BDD>* pv, const std::vector<const std::vector<BDD>*>& quantified,
+                   std::vector<BDD>* relation, Cudd* manager, const BDD& restriction) {
+  if (source.IsZero()) return manager->bddZero();
+  relational_product post(manager, *relation, quantified);
+  BDD layer =
+      without_excluded(post.apply(source, (restriction & !source).SwapVariables(*v, *pv))
+                           .SwapVariables(*v, *pv),
+                       excluded);
+  BDD found = layer;
+  iteration_limits limits(false);
+  const bool chained = !limits.any() && post.chains(layer) && post.chains(restriction);
+  while (!layer.IsZero()) {
+    if (chained) {
+      layer = post.sweep(layer, restriction, found);  // adds the new states to `found`
+    } else {
+      layer = post.apply(layer, (restriction & !found).SwapVariables(*v, *pv))
+                  .SwapVariables(*v, *pv);
+      found |= layer;
+    }
+    if (limits.reached()) break;
+  }
+  return found;
+}
+
+}  // namespace
+
+BDD compute_successors_new(BDD source, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
+                           std::vector<BDD>* relation, Cudd* manager, BDD restriction) {
+  return forward_layers(source, excluded, v, pv, {v}, relation, manager, restriction);
+}
+
+BDD reached_from(const BDD& source, std::vector<BDD>* v, std::vector<BDD>* pv,
+                 std::vector<BDD>* a, std::vector<BDD>* relation, Cudd* manager) {
+  return forward_layers(source, manager->bddZero(), v, pv, {v, a}, relation, manager,
+                        manager->bddOne());
+}

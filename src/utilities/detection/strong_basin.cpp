@@ -1,0 +1,39 @@
+#include "utilities/detection/strong_basin.h"
+
+#include "utilities/detection/reachability.h"
+
+namespace {
+
+// Shrinks the candidates (the target and its backward-reachable states) until no candidate has
+// a move out of them; `keep_target` keeps the target's states among the candidates throughout.
+BDD strong_basin(const BDD& target, const BDD& excluded, std::vector<BDD>* v,
+                 std::vector<BDD>* pv, std::vector<BDD>* relation, Cudd* manager,
+                 const BDD& restriction, bool keep_target) {
+  BDD candidates =
+      compute_predecessors_new(target, excluded, v, pv, relation, manager, restriction) | target;
+  for (;;) {
+    BDD exits = compute_onestep_successors_new(candidates, excluded, v, pv, relation, manager,
+                                               restriction) &
+                !candidates;
+    BDD leaving = compute_onestep_predecessors(exits, excluded, v, pv, relation, manager,
+                                               restriction) &
+                  candidates;
+    if (keep_target) leaving &= !target;
+    if (leaving.IsZero()) break;
+    candidates &= !leaving;
+  }
+  return candidates | target;
+}
+
+}  // namespace
+
+BDD compute_asy_basin(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
+                      std::vector<BDD>* relation, Cudd* manager, BDD restriction) {
+  return strong_basin(target, excluded, v, pv, relation, manager, restriction, false);
+}
+
+BDD compute_strong_basin_general(BDD target, BDD excluded, std::vector<BDD>* v,
+                                 std::vector<BDD>* pv, std::vector<BDD>* relation, Cudd* manager,
+                                 BDD restriction) {
+  return strong_basin(target, excluded, v, pv, relation, manager, restriction, true);
+}

@@ -1,0 +1,187 @@
+#include "utilities/encoding/union_relation.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace {
+
+struct recorded_form {
+  BDD relation;  // keeps the key node alive, so it cannot stand for another function
+  std::shared_ptr<const union_form> form;
+  unsigned long last_use;
+};
+
+struct form_table {
+  unsigned long owner = 0;  // serial of the manager that made the relations
+  unsigned long uses = 0;
+  std::unordered_map<DdNode*, recorded_form> forms;
+};
+
+// Never destroyed: handles must not be released after their manager is gone, and the table
+// may still hold some when the process ends without `forget_union_forms`.
+form_table*& current_table() {
+  static form_table* forms = new form_table;
+  return forms;
+}
+
+// A table left by a manager that is gone: its handles are kept, never released, since
+// releasing them would touch the engine of another manager.
+void abandon_table() {
+  static auto* abandoned = new std::vector<form_table*>;
+  abandoned->push_back(current_table());
+  current_table() = new form_table;
+}
+
+form_table& table_of(Cudd* manager) {
+  if (current_table()->owner != manager->ReadSerial()) {
+    if (!current_table()->forms.empty()) abandon_table();
+    current_table()->owner = manager->ReadSerial();
+  }
+  return *current_table();
+}
+
+bool same_variables(const std::vector<BDD>& a, const std::vector<BDD>& b) {
+  if (a.size() != b.size()) return false;
+  std::vector<unsigned> x, y;
+  for (const BDD& var : a) x.push_back(var.SupportIndices().front());
+  for (const BDD& var : b) y.push_back(var.SupportIndices().front());
+  std::sort(x.begin(), x.end());
+  std::sort(y.begin(), y.end());
+  return x == y;
+}
+
+// The form of `relation` when its frame is exactly the variables (v, pv), else null: only then
+// do conditions on the next values of v stay within the frame.
+std::shared_ptr<const union_form> form_over(Cudd* manager, const BDD& relation,
+                                            const std::vector<BDD>& v,
+                                            const std::vector<BDD>& pv) {
+  std::shared_ptr<const union_form> form = recorded_union_form(manager, relation);
+  if (form == nullptr || !same_variables(form->from, v) || !same_variables(form->to, pv))
+    return nullptr;
+  return form;
+}
+
+// A copy of `form` with every line relation and the stay part replaced.
+template <typename LineMap, typename StayMap>
+union_form transformed(const union_form& form, LineMap line_map, StayMap stay_map) {
+  union_form result{form.from, form.to, {}, stay_map(form.stay)};
+  for (const union_line& line : form.lines) {
+    BDD relation = line_map(line);
+    if (!relation.IsZero()) result.lines.push_back({relation, line.changed, line.changed_next});
+  }
+  return result;
+}
+
+}  // namespace
+
+void remember_union_form(Cudd* manager, const BDD& relation, union_form form) {
+  form_table& t = table_of(manager);
+  t.forms[relation.getNode()] = recorded_form{
+      relation, std::make_shared<const union_form>(std::move(form)), ++t.uses};
+  if (t.forms.size() <= kept_union_forms) return;
+  auto oldest = std::min_element(t.forms.begin(), t.forms.end(), [](const auto& a, const auto& b) {
+    return a.second.last_use < b.second.last_use;
+  });
+  t.forms.erase(oldest);
+}
+
+std::shared_ptr<const union_form> recorded_union_form(Cudd* manager, const BDD& relation) {
+  form_table& t = table_of(manager);
+  auto found = t.forms.find(relation.getNode());
+  if (found == t.forms.end()) return nullptr;
+  found->second.last_use = ++t.uses;
+  return found->second.form;
+}
+
+void forget_union_forms(Cudd* manager) { table_of(manager).forms.clear(); }
+
+union_form_builder::union_form_builder(Cudd* manager, std::vector<BDD> from, std::vector<BDD> to)
+    : form{std::move(from), std::move(to), {}, manager->bddZero()} {}
+
+void union_form_builder::add_line(const BDD& relation, const std::vector<size_t>& bits) {
+  if (bits.empty()) {
+    add_stay(relation);
+    return;
+  }
+  std::vector<size_t> key = bits;
+  std::sort(key.begin(), key.end());
+  key.erase(std::unique(key.begin(), key.end()), key.end());
+  for (pending_line& line : lines)
+    if (line.bits == key) {
+      line.relation |= relation;
+      return;
+    }
+  lines.push_back({relation, std::move(key)});
+}
+
+void union_form_builder::add_stay(const BDD& states) { form.stay |= states; }
+
+union_form union_form_builder::take() {
+  for (const pending_line& pending : lines) {
+    union_line line{pending.relation, {}, {}};
+    for (size_t bit : pending.bits) {
+      line.changed.push_back(form.from[bit]);
+      line.changed_next.push_back(form.to[bit]);
+    }
+    form.lines.push_back(std::move(line));
+  }
+  lines.clear();
+  return std::move(form);
+}
+
+BDD relation_with_guard(Cudd* manager, const BDD& relation, const BDD& guard) {
+  BDD result = relation & guard;
+  if (std::shared_ptr<const union_form> form = recorded_union_form(manager, relation))
+    remember_union_form(manager, result,
+                        transformed(
+                            *form, [&](const union_line& line) { return line.relation & guard; },
+                            [&](const BDD& stay) { return stay & guard; }));
+  return result;
+}
+
+BDD relation_within(Cudd* manager, const BDD& relation, const BDD& set,
+                    const std::vector<BDD>& v, const std::vector<BDD>& pv) {
+  BDD result = relation & set & set.SwapVariables(v, pv);
+  // Within a line every bit it does not change keeps its value, so the next state lies in the
+  // set when the set holds with only the changed bits read at their next values.
+  if (std::shared_ptr<const union_form> form = form_over(manager, relation, v, pv))
+    remember_union_form(manager, result,
+                        transformed(
+                            *form,
+                            [&](const union_line& line) {
+                              return line.relation & set &
+                                     set.SwapVariables(line.changed, line.changed_next);
+                            },
+                            [&](const BDD& stay) { return stay & set; }));
+  return result;
+}
+
+BDD relation_without_self_loops(Cudd* manager, const BDD& relation, const std::vector<BDD>& v,
+                                const std::vector<BDD>& pv) {
+  BDD result = relation & !manager->Xeqy(v, pv);
+  if (std::shared_ptr<const union_form> form = form_over(manager, relation, v, pv))
+    remember_union_form(manager, result,
+                        transformed(
+                            *form,
+                            [&](const union_line& line) {
+                              return line.relation &
+                                     !manager->Xeqy(line.changed, line.changed_next);
+                            },
+                            [&](const BDD&) { return manager->bddZero(); }));
+  return result;
+}
+
+BDD reversed_relation(Cudd* manager, const BDD& relation, const std::vector<BDD>& v,
+                      const std::vector<BDD>& pv) {
+  BDD result = relation.SwapVariables(v, pv);
+  if (std::shared_ptr<const union_form> form = form_over(manager, relation, v, pv)) {
+    // The reversed line moves from its next values back to the current ones: its frame is
+    // the next-state variables, its changed bits their next-state twins' partners.
+    union_form reversed{form->to, form->from, {}, form->stay.SwapVariables(v, pv)};
+    for (const union_line& line : form->lines)
+      reversed.lines.push_back(
+          {line.relation.SwapVariables(v, pv), line.changed_next, line.changed});
+    remember_union_form(manager, result, std::move(reversed));
+  }
+  return result;
+}

@@ -1,0 +1,221 @@
+#include "utilities/encoding/variable_order.h"
+
+#include <algorithm>
+#include <iostream>
+#include <set>
+#include <string>
+
+#include "utilities/model/assignment.h"
+#include "utilities/model/basic_agent.h"
+#include "utilities/model/conditions.h"
+#include "utilities/model/domains.h"
+#include "utilities/model/evolution_line.h"
+#include "utilities/model/globals.h"
+#include "utilities/common/options.h"
+#include "utilities/model/terms.h"
+
+namespace {
+
+struct variable_vectors {
+  std::vector<BDD>* current;
+  std::vector<ADD>* current_add;
+  std::vector<BDD>* next;
+  std::vector<ADD>* next_add;
+  std::vector<BDD>* actions;
+  Cudd* manager;
+
+  void add_state_bit(int current_index, int next_index) const {
+    current->push_back(manager->bddVar(current_index));
+    next->push_back(manager->bddVar(next_index));
+    if (current_add) current_add->push_back(manager->addVar(current_index));
+    if (next_add) next_add->push_back(manager->addVar(next_index));
+  }
+  void group(int first, int size, unsigned type) const {
+    if (size > 0)
+      Cudd_MakeTreeNode(manager->getManager(), static_cast<unsigned>(first),
+                        static_cast<unsigned>(size), type);
+  }
+};
+
+// The agent's observable variables, then its private ones, in declaration order.
+std::vector<basictype*> declared_variables(const basic_agent& agent) {
+  std::vector<basictype*> out;
+  for (auto* list : {agent.get_vec_obsvars(), agent.get_vec_vars()})
+    if (list) out.insert(out.end(), list->begin(), list->end());
+  return out;
+}
+
+// Ordering 1: all current bits, then all next bits, then all action bits.
+void current_then_next(const variable_vectors& vv) {
+  const int S = states_count;
+  for (int k = 0; k < S; ++k) vv.add_state_bit(k, S + k);
+}
+
+// The order computed from the evolution lines: each assigned variable's next-state variable
+// goes after its last regulator (`totalorder` 1) or before its first one (2 and above).
+std::vector<int> order_from_evolution() {
+  std::vector<int> indices;
+  for (basic_agent* agent : *agents) {
+    if (agent->state_BDD_length() <= 0) continue;
+    const std::vector<basictype*>& vars = *agent->get_vec_vars();
+    const int n = static_cast<int>(vars.size());
+    std::vector<std::string> names;
+    std::vector<int> agent_indices;
+    for (int j = 0; j < n; ++j) {
+      names.push_back(vars[j]->get_name());
+      agent_indices.push_back(j);
+    }
+    std::set<std::string> placed;
+    auto next_index = [&](const std::string& name) {
+      for (int j = 0; j < n; ++j)
+        if (vars[j]->get_name() == name) return n + j;
+      return n;
+    };
+    for (evolution_line* line : *agent->get_evolution()) {
+      std::string x = line->get_assignments()->front()->get_var()->get_variable_name();
+      if (placed.count(x)) continue;
+      placed.insert(x);
+      std::set<std::string> regulators;
+      line->get_condition()->collect_vars(&regulators);
+      size_t at = names.size();
+      if (options["totalorder"] == 1) {
+        int last = -1;
+        for (int p = static_cast<int>(names.size()) - 1; p >= 0; --p)
+          if (regulators.count(names[p])) {
+            last = p;
+            break;
+          }
+        at = static_cast<size_t>(last + 1);
+        while (at < names.size() && names[at][0] == '*') ++at;
+      } else {
+        for (size_t p = 0; p < names.size(); ++p)
+          if (regulators.count(names[p])) {
+            at = p;
+            break;
+          }
+      }
+      names.insert(names.begin() + static_cast<long>(at), "*" + x);
+      agent_indices.insert(agent_indices.begin() + static_cast<long>(at), next_index(x));
+    }
+    std::vector<std::string> rest;
+    for (basictype* var : vars)
+      if (!placed.count(var->get_name())) rest.push_back(var->get_name());
+    std::sort(rest.begin(), rest.end());
+    for (const std::string& name : rest) {
+      names.push_back("*" + name);
+      agent_indices.push_back(next_index(name));
+    }
+    std::cout << "\n";
+    for (const std::string& name : names) std::cout << name << "  ";
+    std::cout << "\n";
+    for (int index : agent_indices) std::cout << index << "  ";
+    std::cout << "\n";
+    indices.insert(indices.end(), agent_indices.begin(), agent_indices.end());
+  }
+  return indices;
+}
+
+// Imposes an order given as the variable index of each level, when it is a permutation of
+// every variable of the manager; any other list is ignored.
+void impose(Cudd* manager, std::vector<int> order) {
+  std::vector<int> sorted(order);
+  std::sort(sorted.begin(), sorted.end());
+  for (size_t i = 0; i < sorted.size(); ++i)
+    if (sorted[i] != static_cast<int>(i)) return;
+  if (static_cast<int>(order.size()) != manager->ReadSize()) return;
+  manager->ShuffleHeap(order.data());
+}
+
+void groups_for_ordering_1(const variable_vectors& vv) {
+  const int S = states_count;
+  int bddgroup = options["bddgroup"];
+  if (bddgroup != 2 && bddgroup != 3) return;
+  for (basic_agent* agent : *agents)
+    for (basictype* var : declared_variables(*agent)) {
+      int size = var->get_index_end() - var->get_index_begin() + 1;
+      vv.group(var->get_index_begin(), size, MTR_DEFAULT);
+      vv.group(S + var->get_index_begin(), size, MTR_DEFAULT);
+    }
+  if (bddgroup == 3)
+    for (basic_agent* agent : *agents)
+      vv.group(2 * S + agent->get_action_index_begin(), agent->actions_BDD_length(), MTR_DEFAULT);
+}
+
+// Orderings 2, 3 and 4: one block of variables per agent.
+void per_agent_blocks(const variable_vectors& vv) {
+  const int ordering = options["ordering"], bddgroup = options["bddgroup"];
+  int offset = 0;
+  for (basic_agent* agent : *agents) {
+    const int s = agent->state_BDD_length(), c = agent->actions_BDD_length();
+    const std::vector<basictype*> vars = declared_variables(*agent);
+    auto current_of = [&](int j) { return ordering == 2 ? offset + 2 * j : offset + j; };
+    auto next_of = [&](int j) {
+      return ordering == 2 ? offset + 2 * j + 1 : ordering == 3 ? offset + s + c + j : offset + s + j;
+    };
+    const int action_start = ordering == 3 ? offset + s : offset + 2 * s;
+    auto variable_groups = [&](bool current, bool next) {
+      if (bddgroup != 2 && bddgroup != 3) return;
+      for (basictype* var : vars) {
+        int j = var->get_index_begin() - agent->get_var_index_begin();
+        int size = var->get_index_end() - var->get_index_begin() + 1;
+        if (ordering == 2) {
+          vv.group(current_of(j), 2 * size, MTR_DEFAULT);
+        } else {
+          if (current) vv.group(current_of(j), size, MTR_DEFAULT);
+          if (next) vv.group(next_of(j), size, MTR_DEFAULT);
+        }
+      }
+    };
+    auto actions = [&] {
+      for (int m = 0; m < c; ++m) vv.actions->push_back(vv.manager->bddVar(action_start + m));
+      if (bddgroup == 3) vv.group(action_start, c, MTR_DEFAULT);
+    };
+    if (ordering == 3) {
+      for (int j = 0; j < s; ++j) vv.add_state_bit(current_of(j), next_of(j));
+      variable_groups(true, false);
+      actions();
+      variable_groups(false, true);
+    } else {
+      for (int j = 0; j < s; ++j) {
+        vv.add_state_bit(current_of(j), next_of(j));
+        if (ordering == 2 && bddgroup == 1) vv.group(current_of(j), 2, MTR_FIXED);
+      }
+      variable_groups(true, true);
+      actions();
+    }
+    offset += 2 * s + c;
+  }
+}
+
+}  // namespace
+
+void allocate_bdd_variables(std::vector<BDD>* state_vars, std::vector<ADD>* state_add_vars,
+                            std::vector<BDD>* next_state_vars,
+                            std::vector<ADD>* next_state_add_vars,
+                            std::vector<BDD>* action_vars, Cudd* manager) {
+  if (options["manualorder"] == 1) {
+    options["dyn"] = 2;
+    options["bddgroup"] = 0;
+    options["ordering"] = 1;
+    options["totalorder"] = 0;
+  }
+  variable_vectors vv{state_vars, state_add_vars, next_state_vars, next_state_add_vars,
+                      action_vars, manager};
+  if (options["ordering"] != 1) {
+    per_agent_blocks(vv);
+    return;
+  }
+  current_then_next(vv);
+  if (options["manualorder"] == 1 && manualOrder != nullptr) {
+    impose(manager, *manualOrder);
+    delete manualOrder;
+    manualOrder = nullptr;
+  }
+  if (options["steadystates"] == 1 && options["totalorder"] > 0) {
+    delete manualOrder;
+    manualOrder = new std::vector<int>(order_from_evolution());
+    impose(manager, *manualOrder);
+  }
+  for (int m = 0; m < actions_count; ++m) action_vars->push_back(manager->bddVar(2 * states_count + m));
+  groups_for_ordering_1(vv);
+}

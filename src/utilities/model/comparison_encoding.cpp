@@ -1,0 +1,168 @@
+#include "utilities/common/bdd_parameters.h"
+#include "utilities/common/bdd_utilities.h"
+#include "utilities/model/conditions.h"
+#include "utilities/common/stop.h"
+
+logic_expression::~logic_expression() {
+  for (expression* operand : {operand0, operand1})
+    if (operand != nullptr && operand->get_type() != TERM_VARIABLE) delete operand;
+}
+
+expression* logic_expression::get_operand(unsigned char i) {
+  std::string prefix = "error: logic operand " + std::to_string(i);
+  if (i >= 2) stop_with_message(prefix + " does not exist!");
+  expression* operand = i == 0 ? operand0 : operand1;
+  if (operand == nullptr) stop_with_message(prefix + " is undefined!");
+  return operand;
+}
+
+bool logic_expression::equal_to(logic_expression* other) {
+  return op == other->op && equal_to(other->operand0, other->operand1);
+}
+
+bool logic_expression::equal_to(expression* left, expression* right) {
+  return operand0->equal_to(left) && operand1->equal_to(right);
+}
+
+std::string logic_expression::to_string() {
+  static const char* const operator_texts[6] = {"=", "<>", "<", "<=", ">", ">="};
+  return operand0->to_string() + (op <= CMP_GE ? operator_texts[op] : "") + operand1->to_string();
+}
+
+void logic_expression::collect_vars(std::set<std::string>* vars) {
+  for (expression* operand : {operand0, operand1}) {
+    unsigned char code = operand->get_type();
+    if (code == TERM_VARIABLE) vars->insert(static_cast<variable*>(operand)->get_variable_name());
+    if (is_arithmetic_term(code) || is_bitwise_term(code))
+      static_cast<composite_expression*>(operand)->collect_vars(vars);
+  }
+}
+
+BDD logic_expression::encode_bdd(bdd_parameters* params, BDD base) {
+  return base & comparison_bdd(params);
+}
+
+namespace {
+// x when bit is set, else its negation.
+BDD literal(const BDD& x, bool bit) { return bit ? x : !x; }
+
+basictype* domain_of(expression* term) { return static_cast<variable*>(term)->get_var_type(); }
+
+// The 0/1 ADD of a comparison code applied to two values.
+ADD compare_values(Cudd* manager, unsigned char op, const ADD& left, const ADD& right) {
+  switch (op) {
+    case CMP_EQ: return addEQ(manager, left, right);
+    case CMP_NEQ: return addNEQ(manager, left, right);
+    case CMP_LT: return addLT(manager, left, right);
+    case CMP_LE: return addLE(manager, left, right);
+    case CMP_GT: return addGT(manager, left, right);
+    case CMP_GE: return addGE(manager, left, right);
+    default: return manager->addZero();
+  }
+}
+
+// The cube of a variable holding the value whose code is given, or false without a code.
+BDD code_cube(Cudd* manager, const std::vector<BDD>& vars, basictype* domain, const std::vector<bool>* code) {
+  if (code == nullptr) return manager->bddZero();
+  BDD cube = manager->bddOne();
+  for (int k = domain->get_index_end(); k >= domain->get_index_begin(); --k)
+    cube &= literal(vars[k], (*code)[k - domain->get_index_begin()]);
+  return cube;
+}
+}  // namespace
+
+BDD logic_expression::comparison_bdd(bdd_parameters* params) {
+  Cudd* manager = params->manager;
+  const std::vector<BDD>& vars = *params->state_vars;
+  unsigned char left = operand0->get_type();
+  unsigned char right = operand1->get_type();
+
+  if (left == TERM_ACTION) return action_test_bdd(params);
+  if (left == TERM_VARIABLE && right == TERM_VARIABLE) return compare_two_variables(params);
+  if ((left == TERM_BOOL && right < TERM_BITAND) || (right == TERM_BOOL && left < TERM_BITAND)) {
+    expression* var = left == TERM_VARIABLE ? operand0 : operand1;
+    auto* constant = static_cast<bool_value*>(left == TERM_BOOL ? operand0 : operand1);
+    return negated_for_neq(literal(vars[domain_of(var)->get_index_begin()], constant->get_value()));
+  }
+  if (is_bitwise_term(left) || is_bitwise_term(right)) return compare_with_bitwise_term(params);
+  if (left == TERM_ENUM || right == TERM_ENUM) {
+    auto* domain = static_cast<enumerate*>(domain_of(left == TERM_VARIABLE ? operand0 : operand1));
+    auto* value = static_cast<enum_value*>(left == TERM_ENUM ? operand0 : operand1);
+    return negated_for_neq(code_cube(manager, vars, domain, domain->get_value_index(value->get_value())));
+  }
+  return compare_integers(params);
+}
+
+BDD logic_expression::compare_two_variables(bdd_parameters* params) {
+  Cudd* manager = params->manager;
+  const std::vector<BDD>& vars = *params->state_vars;
+  basictype* left = domain_of(operand0);
+  basictype* right = domain_of(operand1);
+  // A checked model never gets here with these; they would mean a wrong relation, so stop.
+  if (left->get_type() != right->get_type())
+    stop_with_message("Error: only two variables in both sides of " + to_string() + " have different types");
+  if (left->get_type() != DOMAIN_RANGEDINT && op != CMP_EQ && op != CMP_NEQ)
+    stop_with_message(std::string("Error: only EQ and NEQ on ") +
+                      (left->get_type() == DOMAIN_BOOL ? "bool" : "enumerate") + " types are allowed in " +
+                      to_string());
+
+  if (left->get_type() == DOMAIN_BOOL) {
+    const BDD& l = vars[left->get_index_begin()];
+    const BDD& r = vars[right->get_index_begin()];
+    return negated_for_neq((~l | r) & (l | ~r));
+  }
+  if (left->get_type() == DOMAIN_ENUM) {
+    auto* l = static_cast<enumerate*>(left);
+    auto* r = static_cast<enumerate*>(right);
+    if (l->get_number_of_elements() != r->get_number_of_elements()) {
+      // Different value sets: compare value by value over the smaller one.
+      enumerate* smaller = l->get_number_of_elements() < r->get_number_of_elements() ? l : r;
+      BDD same = manager->bddZero();
+      for (const std::string& value : *smaller->get_enumvalue())
+        same |= code_cube(manager, vars, l, l->get_value_index(value)) &
+                code_cube(manager, vars, r, r->get_value_index(value));
+      return negated_for_neq(same);
+    }
+  }
+  ADD right_value = right->build_ADD_tree(manager, params->state_add_vars, params->add_cache);
+  ADD left_value = left->build_ADD_tree(manager, params->state_add_vars, params->add_cache);
+  return compare_values(manager, op, left_value, right_value).BddThreshold(1);
+}
+
+BDD logic_expression::compare_with_bitwise_term(bdd_parameters* params) {
+  Cudd* manager = params->manager;
+  std::vector<BDD>* vars = params->state_vars;
+  unsigned char left = operand0->get_type();
+  unsigned char right = operand1->get_type();
+  auto truth = [&](expression* term, bool value) {
+    return value ? term->encode_BDD_true(manager, vars) : term->encode_BDD_false(manager, vars);
+  };
+  // Where a term agrees with a Boolean variable's bit.
+  auto agrees_with_bit = [&](expression* var, expression* term) {
+    const BDD& bit = (*vars)[domain_of(var)->get_index_begin()];
+    return (bit & truth(term, true)) | (~bit & truth(term, false));
+  };
+  BDD same = manager->bddZero();
+  if (left == TERM_BOOL)
+    same = truth(operand1, static_cast<bool_value*>(operand0)->get_value());
+  else if (right == TERM_BOOL)
+    same = truth(operand0, static_cast<bool_value*>(operand1)->get_value());
+  else if (left == TERM_VARIABLE)
+    same = agrees_with_bit(operand0, operand1);
+  else if (right == TERM_VARIABLE)
+    same = agrees_with_bit(operand1, operand0);
+  else
+    same = (truth(operand0, true) & truth(operand1, true)) | (truth(operand0, false) & truth(operand1, false));
+  return negated_for_neq(same);
+}
+
+BDD logic_expression::compare_integers(bdd_parameters* params) {
+  Cudd* manager = params->manager;
+  auto value_of = [&](expression* term) {
+    if (term->get_type() == TERM_INT) return manager->constant(static_cast<int_value*>(term)->get_value());
+    return term->build_ADD_tree(manager, params->state_add_vars, params->add_cache);
+  };
+  ADD left_value = value_of(operand0);
+  ADD right_value = value_of(operand1);
+  return compare_values(manager, op, left_value, right_value).BddThreshold(1);
+}

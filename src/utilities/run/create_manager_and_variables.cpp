@@ -1,0 +1,60 @@
+// Run phase: the decision-diagram manager, the variables and the parameter record.
+#include <iostream>
+
+#include "utilities/model/basic_agent.h"
+#include "utilities/common/bdd_parameters.h"
+#include "utilities/model/globals.h"
+#include "utilities/common/options.h"
+#include "utilities/run/run_phases.h"
+#include "utilities/encoding/variable_order.h"
+
+namespace {
+
+constexpr unsigned int minimum_cache_slots = 262144;
+
+// Every agent, in order, takes its contiguous state and action bits.
+void allocate_bits() {
+  for (basic_agent* agent : *agents) {
+    states_count += agent->state_BDD_length();
+    actions_count += agent->actions_BDD_length();
+  }
+  int state_offset = 0, action_offset = 0;
+  for (basic_agent* agent : *agents) {
+    state_offset = agent->allocate_BDD_2_variables(state_offset);
+    action_offset = agent->allocate_BDD_2_actions(action_offset);
+  }
+}
+
+Cudd* create_manager() {
+  unsigned cache = static_cast<unsigned>(options["cachesize"]);
+  auto* manager = new Cudd(static_cast<unsigned>(2 * states_count + actions_count), 0,
+                           CUDD_UNIQUE_SLOTS, cache > minimum_cache_slots ? cache : minimum_cache_slots,
+                           static_cast<unsigned long>(options["maxmem"]));
+  if (options["maxcachehard"] > 0) manager->SetMaxCacheHard(static_cast<unsigned>(options["maxcachehard"]));
+  if (options["minhit"] > 0) manager->SetMinHit(static_cast<unsigned>(options["minhit"]));
+  if (options["looseupto"] > 0) manager->SetLooseUpTo(static_cast<unsigned>(options["looseupto"]));
+  if (options["groupcheck"] == 2) manager->SetGroupcheck(CUDD_GROUP_CHECK5);
+  if (options["groupcheck"] == 3) manager->SetGroupcheck(CUDD_NO_CHECK);
+  return manager;
+}
+
+}  // namespace
+
+bdd_parameters* create_manager_and_variables(clock_reading* encoding_start) {
+  allocate_bits();
+  Cudd* manager = create_manager();
+  parameters = create_bdd_parameters(manager, agents->size(), is_istates, options["nomerge"] == 1);
+  allocate_bdd_variables(parameters->state_vars, parameters->state_add_vars,
+                         parameters->next_state_vars, parameters->next_state_add_vars,
+                         parameters->action_vars, manager);
+  if (options["verbosity"] > 1)
+    std::cout << "Done: " << parameters->state_vars->size() << " for local states, "
+              << parameters->action_vars->size() << " for actions." << std::endl;
+  basic_agent* environment = agents->front();
+  obsvars_bdd_length = environment->obsvars_BDD_length();
+  envars_bdd_length = environment->get_var_index_end() + 1;
+  parameters->initial_states = new BDD(manager->bddOne());
+  if (options["dao"] == 0 || options["dao"] >= 2) manager->AutodynEnable(REORDERING);
+  *encoding_start = read_clock();
+  return parameters;
+}

@@ -1,0 +1,65 @@
+// Run phase: the transition relation, one part per agent, and the initial states.
+#include <iostream>
+#include <string>
+
+#include "utilities/model/basic_agent.h"
+#include "utilities/common/bdd_parameters.h"
+#include "utilities/model/conditions.h"
+#include "utilities/decomposition/decomposition_setup.h"
+#include "utilities/decomposition/decomposition_tables.h"
+#include "utilities/model/globals.h"
+#include "utilities/common/options.h"
+#include "utilities/run/run_phases.h"
+#include "utilities/encoding/union_relation.h"
+#include "utilities/encoding/valid_values.h"
+
+namespace {
+
+const std::string rule(65, '=');
+
+BDD encode_evolution_of(basic_agent* agent, bdd_parameters* params) {
+  if (options["steadystates"] == 1 && options["asynBN"] == 1 && options["compositional"] >= 1)
+    return encode_evolution_by_blocks(agent, params, merge_groups);
+  if (options["steadystates"] == 1 && options["asynBN"] == 0 && options["compositional"] >= 2)
+    return agent->encode_evolution_smv_scc(scc_indices, params);
+  if (options["asynBN"] == 0 && options["smv"] != 0) return agent->encode_evolution_smv(params);
+  return agent->encode_evolution(params);
+}
+
+BDD encode_initial_states(bdd_parameters* params) {
+  Cudd* manager = params->manager;
+  BDD initial = is_istates ? is_istates->encode_bdd_flat(params, manager->bddOne())
+                           : manager->bddOne();
+  initial = append_variable_BDDs(manager, params->state_vars, initial);
+  *params->initial_states = initial;
+  return initial;
+}
+
+}  // namespace
+
+BDD encode_network(bdd_parameters* params, const clock_reading& encoding_start) {
+  if (decomposition_requested()) set_up_decomposition(params);
+  const bool keep_parts = options["discardpe"] == 0 || options["overflow"] == 1;
+  for (size_t i = 0; i < agents->size(); ++i) {
+    basic_agent* agent = (*agents)[i];
+    BDD protocol = agent->encode_protocol(params);
+    (*is_agents_index)[agent->get_name()] = static_cast<int>(i);
+    BDD evolution = encode_evolution_of(agent, params);
+    params->transition_parts->push_back(relation_with_guard(params->manager, evolution, protocol));
+    if (keep_parts) {
+      params->protocols->push_back(protocol);
+      params->evolutions->push_back(evolution);
+    }
+    if (options["verbosity"] > 1)
+      std::cout << rule << "\nIt took " << seconds_since(encoding_start)
+                << " seconds to encode transition relation.\n"
+                << rule << std::endl;
+  }
+  BDD initial = encode_initial_states(params);
+  REORDERING = options["dyn"] == 1 ? CUDD_REORDER_GROUP_SIFT : CUDD_REORDER_SIFT;
+  if (options["dao"] == 0 || options["dao"] == 3)
+    params->manager->AutodynEnable(REORDERING);
+  else
+    params->manager->AutodynDisable();
+  return initial;
+}

@@ -1,0 +1,104 @@
+// Run phase: attractor detection, basins, the control method and the end of the run.
+#include <cstdlib>
+#include <iostream>
+
+#include "utilities/common/bdd_parameters.h"
+#include "utilities/detection/decomposition_attractor_detection.h"
+#include "utilities/decomposition/decomposition_tables.h"
+#include "utilities/detection/global_attractor_detection.h"
+#include "utilities/model/globals.h"
+#include "utilities/common/options.h"
+#include "utilities/run/run_phases.h"
+#include "utilities/detection/synchronous_detection.h"
+
+namespace {
+
+enum control_method { OI = 1, OT, OP, GSI, ASI, AST, ITC, IFC, TTC, ASP };
+
+const char* method_name(int control) {
+  static const char* const names[] = {"",    "OI",  "OT",  "OP",  "GSI", "ASI",
+                                      "AST", "ITC", "IFC", "TTC", "ASP"};
+  return control >= 1 && control <= 10 ? names[control] : "";
+}
+
+[[noreturn]] void stop(const char* message) {
+  std::cout << message << std::endl;
+  std::exit(1);
+}
+
+[[noreturn]] void not_available(const std::string& what) {
+  std::cout << "Error: " << what << " is not available in this build." << std::endl;
+  std::exit(1);
+}
+
+attractor_list detect(bdd_parameters* params, const BDD& initial) {
+  if (options["asynBN"] == 1 && options["compositional"] == 0)
+    return detect_attractor_asy_global(initial, params->state_vars, params->next_state_vars,
+                                       params->action_vars, params->transition_parts,
+                                       params->manager);
+  if (options["asynBN"] == 1 && options["compositional"] == 2 && options["merge"] == 0)
+    return detect_attractor_asy(initial, params->state_vars, params->next_state_vars, params->action_vars,
+                                params->transition_parts, params->protocols, params->manager);
+  if (options["asynBN"] == 1 && options["compositional"] == 2 && options["merge"] == 1)
+    return detect_attractor_asy_merge(initial, params->state_vars, params->next_state_vars, params->action_vars,
+                                      params->transition_parts, params->protocols, params->manager);
+  if (options["asynBN"] == 0)
+    return detect_attractor_syn(initial, params->state_vars, params->next_state_vars,
+                                params->next_state_add_vars, params->action_vars,
+                                params->transition_parts, params->protocols, params->manager);
+  stop("Error: please check the command.");
+}
+
+void compute_basins() {
+  if (options["asynBN"] == 1 && options["compositional"] == 0) not_available("the basin computation");
+  if (options["asynBN"] == 1 && options["compositional"] == 2 && options["merge"] == 0)
+    not_available("the basin computation by blocks");
+  stop("Error: please check the command.");
+}
+
+void run_control() {
+  const int control = options["control"];
+  const int compositional = options["compositional"];
+  const bool by_blocks = compositional == 2;
+  const std::string method = std::string("the control method ") + method_name(control);
+  switch (control) {
+    case OI:
+      if (compositional == 0) not_available(method);
+      if (by_blocks && options["optimise"] == 0 &&
+          (options["allpairs"] == 0 || options["merge"] == 0))
+        not_available(method);
+      stop("ERROR.");
+    case OT:
+    case OP:
+      if (compositional == 0 || by_blocks) not_available(method);
+      return;
+    case ASI:
+      if (by_blocks) not_available(method);
+      return;
+    case AST:
+    case ASP:
+      not_available(method);
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+int run_analyses(bdd_parameters* params, BDD initial_states, const clock_reading& run_start) {
+  params->reachable_states = new BDD(initial_states);
+  if (options["optimization"] == 1) {
+    if (options["verbosity"] > 0) std::cout << "Forcing BDD reordering..." << std::endl;
+    params->manager->ReduceHeap(REORDERING, 10);
+  }
+  attractor_list attractors;
+  if (options["control"] != GSI) attractors = detect(params, initial_states);
+  if (options["basin"] == 1 || options["control"] == ITC || options["control"] == IFC)
+    compute_basins();
+  if (options["asynBN"] == 1) run_control();
+  clear_node_sccs();
+  if (options["verbosity"] > 0)
+    std::cout << "execution time = " << seconds_since(run_start) << "\nmemory in use: "
+              << params->manager->ReadMemoryInUse() << std::endl;
+  return 0;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The phases of one run, called in this order by main. Each ends the process
+// with exit() when it fails.
+#include <string>
+
+#include "dd/dd.h"
+#include "utilities/common/clock.h"
+
+class qorin_driver;
+struct bdd_parameters;
+
+// Takes the run clock, installs the signal handler, reads and checks the
+// options (the usage exit and option errors end the process with status 1),
+// prints the banner and the command-line echo unless -q was given, and creates
+// the empty model tables. Returns the run clock.
+clock_reading start_up(int argc, char* argv[]);
+
+// Turns the model file (the last argument) into the checked in-memory model:
+// translates a bnet file into TOVL, parses with the driver and runs the
+// consistency check; a bad model is released and ends the run with status -1.
+// Returns the name of the TOVL file read.
+std::string load_model(qorin_driver& driver, const std::string& model_argument);
+
+// Lets every agent take its state and action bits, creates the manager with the options'
+// settings and the variables in the chosen order, and builds the parameter record (also in
+// `parameters`). Enables automatic reordering unless -dao 1, and takes the encoding clock.
+bdd_parameters* create_manager_and_variables(clock_reading* encoding_start);
+
+// With decomposition, builds the decomposition tables first; encodes every agent's protocol
+// and evolution into its part of the transition relation and the initial states (also stored
+// in the record), and fixes the reordering for the analyses. Returns the initial states.
+BDD encode_network(bdd_parameters* params, const clock_reading& encoding_start);
+
+// Detects the attractors, computes basins and runs the control method the options ask for,
+// then prints the execution time and memory at verbosity above 0. Returns the exit status.
+int run_analyses(bdd_parameters* params, BDD initial_states, const clock_reading& run_start);

@@ -1,0 +1,109 @@
+// The global detector against the exhaustive search of the state graph, under every way of
+// running it.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "support/network_relation.h"
+#include "support/run_options.h"
+#include "utilities/detection/global_attractor_detection.h"
+#include "utilities/common/options.h"
+
+using namespace test_networks;
+
+namespace {
+
+struct run_result {
+  std::vector<state_set> attractors;
+  std::string output;
+};
+
+run_result detect(encoded_network& enc, const BDD& initial) {
+  testing::internal::CaptureStdout();
+  attractor_list found = detect_attractor_asy_global(initial, &enc.v, &enc.pv, &enc.a,
+                                                     &enc.relation, &enc.manager);
+  return {decode_all(enc, found), testing::internal::GetCapturedStdout()};
+}
+
+const std::vector<std::vector<std::string>> option_sets = {
+    {},
+    {"-selfloop"},
+    {"-tarjanchoice", "1", "-maxdepth", "5"},
+    {"-reduceRT", "1"},
+    {"-reduceRT", "2"},
+    {"-selfloop", "-reduceRT", "2", "-tarjanchoice", "1", "-maxdepth", "3"},
+    {"-reverseRT", "-tarjanchoice", "1", "-maxdepth", "2"},
+    // Limits too small to finish any attractor, and strategies whose restarts can run dry.
+    {"-tarjanchoice", "0", "-maxdepth", "1"},
+    {"-tarjanchoice", "0", "-maxdepth", "4"},
+    {"-tarjanchoice", "1", "-maxdepth", "1"},
+    {"-tarjanchoice", "2", "-maxdepth", "1"},
+    {"-tarjanchoice", "3", "-maxdepth", "2"},
+    {"-tarjanchoice", "5", "-maxdepth", "3"},
+};
+
+TEST(GlobalAttractorDetection, AgreesWithExhaustiveSearch) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    std::mt19937 rng(seed);
+    boolean_network net = random_network(4 + static_cast<int>(seed % 9), 3, rng);
+    std::vector<state_set> expected = exhaustive_attractors(net);
+    encoded_network enc(net);
+    const std::vector<BDD> relation = enc.relation;
+    for (const std::vector<std::string>& words : option_sets) {
+      ASSERT_TRUE(test_options::use(words));
+      enc.relation = relation;
+      run_result run = detect(enc, enc.all_states());
+      std::string shown;
+      for (const std::string& w : words) shown += w + " ";
+      EXPECT_EQ(run.attractors, expected) << "seed " << seed << " options " << shown;
+      EXPECT_NE(run.output.find("number of attractors = " + std::to_string(expected.size()) +
+                                "\n"),
+                std::string::npos);
+    }
+  }
+}
+
+TEST(GlobalAttractorDetection, ReportsOnlyAttractorsReachableFromTheInitialStates) {
+  test_options::use();
+  // a = b, b = a: fixed points 00 and 11, and from 01 or 10 both are reachable.
+  boolean_network net{{"a", "b"}, {{1}, {0}}, {{false, true}, {false, true}}};
+  encoded_network enc(net);
+  EXPECT_EQ(detect(enc, enc.state(3)).attractors, (std::vector<state_set>{{3}}));
+  run_result none = detect(enc, enc.manager.bddZero());
+  EXPECT_TRUE(none.attractors.empty());
+  EXPECT_EQ(none.output.substr(0, none.output.find("time")), "number of attractors = 0\n");
+}
+
+TEST(GlobalAttractorDetection, ReductionNarrowsOnlyItsOwnCopy) {
+  test_options::use({"-reduceRT", "2"});
+  std::mt19937 rng(7);
+  encoded_network enc(random_network(8, 3, rng));
+  std::vector<BDD> before = enc.relation;
+  detect(enc, enc.all_states());
+  EXPECT_EQ(enc.relation, before);
+  test_options::use({"-selfloop"});
+  detect(enc, enc.all_states());
+  EXPECT_EQ(enc.relation[1], before[1] & !enc.manager.Xeqy(enc.v, enc.pv));
+  EXPECT_EQ(options["enableLimit"], 0);
+}
+
+TEST(GlobalAttractorDetection, ReportLines) {
+  test_options::use({"-selfloop"});
+  // a = !b, b = a: no fixed point, one cycle through all four states.
+  boolean_network net{{"a", "b"}, {{1}, {0}}, {{true, false}, {false, true}}};
+  encoded_network enc(net);
+  run_result run = detect(enc, enc.all_states());
+  EXPECT_EQ(run.attractors, (std::vector<state_set>{{0, 1, 2, 3}}));
+  const std::string out = run.output;
+  EXPECT_EQ(out.rfind("======================== find 0 attractor (selfloops) "
+                      "========================\n",
+                      0),
+            0u)
+      << out;
+  EXPECT_NE(out.find("======================== find attractor #1 : 4 states "
+                     "========================\n"),
+            std::string::npos)
+      << out;
+}
+
+}  // namespace

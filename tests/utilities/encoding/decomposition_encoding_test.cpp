@@ -1,0 +1,255 @@
+// The decomposition of networks read in-process: the SCC and block tables, the block-wise
+// relation, and both block-wise detectors against an exhaustive search.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+
+#include "parser/consistency_check.h"
+#include "parser/qorin_driver.h"
+#include "parser/scratch_dir.h"
+#include "support/encoding_fixture.h"
+#include "support/global_state.h"
+#include "support/modular_network.h"
+#include "support/random_network.h"
+#include "support/run_options.h"
+#include "utilities/model/basic_agent.h"
+#include "utilities/common/bdd_parameters.h"
+#include "utilities/bnet/bnet_translation.h"
+#include "utilities/detection/bottom_component_search.h"
+#include "utilities/model/conditions.h"
+#include "utilities/detection/decomposition_attractor_detection.h"
+#include "utilities/decomposition/decomposition_queries.h"
+#include "utilities/decomposition/decomposition_setup.h"
+#include "utilities/decomposition/decomposition_tables.h"
+#include "utilities/model/domains.h"
+#include "utilities/model/globals.h"
+#include "utilities/common/options.h"
+
+using test_networks::boolean_network;
+using test_networks::state_set;
+
+namespace {
+
+constexpr int max_nodes = 10;
+
+std::set<std::string> names(const node_set* nodes) {
+  std::set<std::string> out;
+  for (basictype* node : *nodes) out.insert(node->get_name());
+  return out;
+}
+
+std::vector<std::set<std::string>> names(const std::vector<node_set*>* table) {
+  std::vector<std::set<std::string>> out;
+  for (const node_set* nodes : *table) out.push_back(names(nodes));
+  return out;
+}
+
+std::vector<std::set<int>> values(const std::vector<std::set<int>*>* table) {
+  std::vector<std::set<int>> out;
+  for (const std::set<int>* entry : *table) out.push_back(*entry);
+  return out;
+}
+
+}  // namespace
+
+// One manager for the whole suite (the engine allows one at a time and starts slowly); each
+// test reads its network into fresh model tables, decomposes it and encodes it by blocks
+// over the first state bits of the manager.
+class Decomposition : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { variables = std::make_unique<encoding_fixture>(max_nodes); }
+  static void TearDownTestSuite() { variables.reset(); }
+
+  void TearDown() override { unload(); }
+
+  // Releases the decomposition, the model and every diagram of the last load.
+  void unload() {
+    if (!loaded) return;
+    loaded = false;
+    clear_node_sccs();
+    clear_search_globals();
+    relation.clear();
+    protocols.clear();
+    initial = BDD();
+    delete merge_groups;
+    merge_groups = nullptr;
+    test_globals::release_model();
+  }
+
+  // Reads the bnet text under the options `words`, decomposes and encodes it.
+  void load(const std::string& bnet, std::vector<std::string> words = {"-compositional", "2"},
+            const std::string& merge_text = "") {
+    ASSERT_TRUE(test_options::use(words));
+    if (!merge_text.empty()) merge_file = folder.write("groups.txt", merge_text);
+    create_model_tables();
+    loaded = true;
+    testing::internal::CaptureStdout();
+    const std::string model = convert_model_format(folder.write("net.bnet", bnet));
+    qorin_driver driver;
+    driver.parse(model);
+    const bool checked = !driver.error_flag && global_consistency_check();
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(checked);
+    states_count = actions_count = 0;
+    for (basic_agent* agent : *agents) {
+      states_count += agent->state_BDD_length();
+      actions_count += agent->actions_BDD_length();
+    }
+    ASSERT_LE(states_count, max_nodes);
+    ASSERT_EQ(actions_count, 0);
+    for (int bit = 0, k = 0; k < static_cast<int>(agents->size()); ++k)
+      bit = (*agents)[k]->allocate_BDD_2_variables(bit);
+    v.assign(variables->v().begin(), variables->v().begin() + states_count);
+    pv.assign(variables->pv().begin(), variables->pv().begin() + states_count);
+    record = *variables->params();
+    record.state_vars = &v;
+    record.next_state_vars = &pv;
+    set_up_decomposition(&record);
+    for (basic_agent* agent : *agents) {
+      relation.push_back(encode_evolution_by_blocks(agent, &record, merge_groups));
+      protocols.push_back(manager().bddOne());
+    }
+    initial = is_istates->encode_bdd_flat(&record, manager().bddOne());
+  }
+
+  Cudd& manager() { return variables->manager(); }
+
+  attractor_list detect() {
+    testing::internal::CaptureStdout();
+    attractor_list found = options["merge"] == 1 ? detect_attractor_asy_merge(initial, &v, &pv, &a, &relation, &protocols,
+                                                                              &manager())
+                                                 : detect_attractor_asy(initial, &v, &pv, &a, &relation, &protocols,
+                                                                        &manager());
+    testing::internal::GetCapturedStdout();
+    return found;
+  }
+
+  // The states of a set, over the network's bits, ascending.
+  state_set decode(const BDD& set) {
+    state_set states;
+    for (uint32_t s = 0; s < (1u << states_count); ++s) {
+      BDD state = manager().bddOne();
+      for (int k = 0; k < states_count; ++k) state &= (s >> k & 1u) ? v[k] : !v[k];
+      if (!(state & set).IsZero()) states.push_back(s);
+    }
+    return states;
+  }
+
+  // The asynchronous relation of the network, state by state; node i must be state bit i.
+  BDD relation_of(const boolean_network& net) {
+    BDD all = manager().bddZero();
+    for (uint32_t s = 0; s < (1u << net.size()); ++s) {
+      for (int i = 0; i < net.size(); ++i) {
+        const uint32_t t = net.next_value(i, s) ? (s | 1u << i) : (s & ~(1u << i));
+        BDD move = manager().bddOne();
+        for (int k = 0; k < net.size(); ++k) move &= ((s >> k & 1u) ? v[k] : !v[k]) & ((t >> k & 1u) ? pv[k] : !pv[k]);
+        all |= move;
+      }
+    }
+    return all;
+  }
+
+  // A merge file for the loaded network: a random parents-first order of its SCCs cut
+  // into runs at random.
+  static std::string random_grouping(std::mt19937& rng) {
+    std::vector<int> order;
+    std::vector<bool> placed(rev_topology->size(), false);
+    while (order.size() < placed.size()) {
+      std::vector<int> ready;
+      for (size_t c = 0; c < placed.size(); ++c) {
+        const std::set<int>& parents = *rev_topology->at(c);
+        if (!placed[c] && std::all_of(parents.begin(), parents.end(), [&](int p) { return placed[p]; }))
+          ready.push_back(static_cast<int>(c));
+      }
+      order.push_back(ready[rng() % ready.size()]);
+      placed[order.back()] = true;
+    }
+    std::string text = "[";
+    for (size_t i = 0; i < order.size(); ++i)
+      text += std::to_string(order[i]) + (i + 1 == order.size() ? "]\n" : rng() % 2 ? "]\n[" : ", ");
+    return text;
+  }
+
+  static std::unique_ptr<encoding_fixture> variables;
+  scratch_dir folder;
+  std::vector<BDD> v, pv, a, relation, protocols;
+  bdd_parameters record;
+  BDD initial;
+  bool loaded = false;
+};
+
+std::unique_ptr<encoding_fixture> Decomposition::variables;
+
+// The chain a -> b -> c: its SCC, block and merged-block tables.
+TEST_F(Decomposition, ChainTables) {
+  const std::string chain = "targets, factors\na, a\nb, a\nc, b\n";
+  load(chain, {"-compositional", "2", "-control", "OT"});
+  EXPECT_EQ(*allnodesccs->at(0), (std::set<std::string>{"c"}));
+  EXPECT_EQ(*allnodesccs->at(1), (std::set<std::string>{"b"}));
+  EXPECT_EQ(*allnodesccs->at(2), (std::set<std::string>{"a"}));
+  EXPECT_EQ(*top_order, (std::vector<int>{2, 1, 0}));
+  EXPECT_EQ(values(rev_topology), (std::vector<std::set<int>>{{1}, {2}, {}}));
+  EXPECT_TRUE(topology->at(0)->empty());
+  EXPECT_EQ(names(topology->at(1)->at(0)), (std::set<std::string>{"b"}));
+  EXPECT_EQ(names(topology->at(2)->at(1)), (std::set<std::string>{"a"}));
+  EXPECT_EQ(names(parentnodes), (std::vector<std::set<std::string>>{{"b"}, {"a"}, {}}));
+  EXPECT_EQ(names(blocknodes), (std::vector<std::set<std::string>>{{"b", "c"}, {"a", "b"}, {"a"}}));
+  EXPECT_EQ(names(allparentnodes->at(0)), (std::set<std::string>{"a", "b"}));
+  EXPECT_EQ(names(allblocknodes->at(0)), (std::set<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(vblocks->at(0)->size(), 2u);
+  std::vector<int> ancestors;
+  for (int block : {0, 2, -1, 3}) get_parent_sccs(block, &ancestors);
+  EXPECT_EQ(ancestors, (std::vector<int>{2, 1}));
+  node_set regulators;
+  std::vector<int> sccs{2, 1};
+  get_parent_nodes(0, &sccs, &regulators);
+  EXPECT_EQ(names(&regulators), (std::set<std::string>{"b"}));
+  unload();
+
+  load(chain, {"-compositional", "2", "-control", "OT", "-merge", "groups.txt"}, "[2]\n[1, 0]\n");
+  EXPECT_EQ(*merge_groups, (std::vector<std::vector<int>>{{2}, {1, 0}}));
+  EXPECT_EQ(values(m_topology), (std::vector<std::set<int>>{{}, {0}}));
+  EXPECT_EQ(names(mparentnodes), (std::vector<std::set<std::string>>{{}, {"a"}}));
+  EXPECT_EQ(names(mblocknodes), (std::vector<std::set<std::string>>{{"a"}, {"a", "b", "c"}}));
+  EXPECT_EQ(names(mallparentnodes), (std::vector<std::set<std::string>>{{}, {"a"}}));
+  EXPECT_EQ(names(mallblocknodes), (std::vector<std::set<std::string>>{{"a"}, {"a", "b", "c"}}));
+  EXPECT_EQ(names(merge_block_topology->at(0)->at(1)), (std::set<std::string>{"a"}));
+}
+
+// Random networks (nodes named in declaration order): the relation encoded block by block is
+// the network's asynchronous relation, and both detectors find its attractors.
+TEST_F(Decomposition, RandomNetworksAreEncodedAndDetectedExactly) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 60; ++round) {
+    const bool modular = round % 2 == 0;
+    const boolean_network net =
+        modular ? test_networks::modular_network(static_cast<test_networks::module_shape>(round / 2 % 4), max_nodes, rng)
+                : test_networks::random_network(1 + static_cast<int>(rng() % max_nodes), 3, rng);
+    boolean_network ordered = net;  // node names that sort in declaration order
+    for (int i = 0; i < ordered.size(); ++i) ordered.names[i] = std::string("n") + static_cast<char>('a' + i);
+    const std::string bnet = test_networks::to_bnet(ordered);
+    std::vector<state_set> expected = test_networks::exhaustive_attractors(ordered);
+    std::sort(expected.begin(), expected.end());
+    for (const bool merged : {false, true}) {
+      std::vector<std::string> words{"-compositional", "2"};
+      std::string grouping;
+      if (merged) {
+        load(bnet);
+        grouping = random_grouping(rng);
+        unload();
+        words.insert(words.end(), {"-merge", "groups.txt"});
+      }
+      load(bnet, words, grouping);
+      if (!merged) {
+        EXPECT_EQ(relation[1], relation_of(ordered)) << bnet;
+      }
+      std::vector<state_set> found;
+      for (const BDD& attractor : detect()) found.push_back(decode(attractor));
+      std::sort(found.begin(), found.end());
+      EXPECT_EQ(found, expected) << bnet << grouping;
+      unload();
+    }
+  }
+}
