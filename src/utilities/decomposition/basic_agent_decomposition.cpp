@@ -12,7 +12,7 @@
 #include "utilities/model/domains.h"
 #include "utilities/model/evolution_line.h"
 #include "utilities/common/options.h"
-#include "utilities/detection/synchronous_detection.h"
+#include "utilities/decomposition/decomposition_queries.h"
 #include "utilities/model/terms.h"
 
 namespace {

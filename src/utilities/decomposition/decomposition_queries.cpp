@@ -71,3 +71,9 @@ void project_in_st_2_scc(BDD initial, std::vector<BDD>* state_bits, Cudd* manage
     mark_bits(*(*alltypesccs)[b], &covered);
   }
 }
+
+void add_ancestor_nodes_to_sccs() {
+  for (int scc : *top_order)
+    for (int parent : *(*rev_topology)[scc])
+      (*alltypesccs)[scc]->insert((*alltypesccs)[parent]->begin(), (*alltypesccs)[parent]->end());
+}

@@ -1,14 +1,10 @@
 #pragma once
-// What the two decomposition-based detectors (plain SCC blocks and merged blocks) share:
-// the search of one block from a start set, the join of a block's attractors into the
-// attractors of the part of the network processed so far, and the final report.
-#include <string>
+// The asynchronous search of one block of the decomposition from a start set, shared by the
+// detectors over SCC blocks and over merged blocks.
 #include <vector>
 
 #include "dd/dd.h"
-#include "utilities/report/attractor_order.h"
 #include "utilities/detection/bottom_component_search.h"
-#include "utilities/common/clock.h"
 
 class block_detection {
  public:
@@ -38,18 +34,3 @@ class block_detection {
   std::vector<BDD> stack_;
   state_numbers numbers_;
 };
-
-// The attractors of the processed part joined with those of one block: every non-empty
-// conjunction when the block has no interface nodes (`outside` null), otherwise the
-// conjunctions of the pairs that agree on the interface (equal once the bits of
-// `outside` are quantified), each set once.
-attractor_list join_block(const attractor_list& combined, const attractor_list& block,
-                          std::vector<BDD>* outside, Cudd* manager);
-
-// Orders, prints and returns the attractors; the time line ends with `time_unit`.
-attractor_list report_attractors(const attractor_list& combined, std::vector<BDD>* state_vars, Cudd* manager,
-                                 const clock_reading& start, const std::string& time_unit);
-
-// With option `newtoporder` 1, puts the order given on the command line in place of
-// `top_order`.
-void adopt_new_top_order();

@@ -1,23 +1,22 @@
+// The bottom-component search inside one block.
 #include "utilities/detection/block_search.h"
 
 #include <iostream>
-#include <string>
 
 #include "utilities/common/options.h"
-#include "utilities/report/state_text.h"
+#include "utilities/report/attractor_report.h"
 
 namespace {
 
-void print_intermediate_attractor(int number, const BDD& component, std::vector<BDD>* pick,
-                                  std::vector<BDD>* state_vars, Cudd* manager) {
-  const int width = static_cast<int>(pick->size());
-  std::cout << "------------------ find intermediate attractor #" << number << " : " << component.CountMinterm(width)
-            << " states ------------------" << std::endl;
-  component.print(width, 2);
-  if (options["printloops"] == 1) {
-    std::cout << states_to_expression(component, *state_vars, manager) << std::endl;
-    std::cout << std::string(54, '-') << std::endl;
-  }
+// The header of an attractor found inside a block, and the rule after its expression.
+report_style intermediate_style() {
+  report_style style;
+  style.rule = '-';
+  style.rule_width = 18;
+  style.label = "find intermediate attractor";
+  style.headers_follow_verbosity = false;
+  style.closing_rule = 54;
+  return style;
 }
 
 }  // namespace
@@ -41,7 +40,9 @@ std::vector<int> visit4(BDD state, int index, int dividend, std::vector<BDD>* st
   setup.bottom_found = [=](const BDD& component) {
     found->push_back(component);
     ++*count;
-    if (report) print_intermediate_attractor(*count, component, pick, state_vars, manager);
+    if (report)
+      print_attractor(intermediate_style(), *count, component, static_cast<int>(pick->size()), state_vars,
+                      manager);
   };
   return search_bottom_components(state, index, setup, stack, numbers);
 }

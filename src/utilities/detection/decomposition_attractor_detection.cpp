@@ -1,14 +1,16 @@
-#include <algorithm>
-#include <iostream>
-#include <string>
+// Attractor detection over the SCC blocks of the dependency graph.
+#include "utilities/detection/decomposition_attractor_detection.h"
+
+#include <set>
 
 #include "utilities/common/bdd_utilities.h"
-#include "utilities/detection/block_detection.h"
+#include "utilities/common/options.h"
 #include "utilities/decomposition/block_variables.h"
-#include "utilities/detection/decomposition_attractor_detection.h"
 #include "utilities/decomposition/decomposition_queries.h"
 #include "utilities/decomposition/decomposition_tables.h"
-#include "utilities/common/options.h"
+#include "utilities/detection/block_detection.h"
+#include "utilities/detection/block_walk.h"
+#include "utilities/report/attractor_report.h"
 
 namespace {
 
@@ -29,37 +31,31 @@ class scc_detection {
   }
 
   attractor_list run(const clock_reading& start) {
-    for (int b : *top_order) process(b);
-    return report_attractors(combined_, state_vars_, manager_, start, " seconds");
+    block_walk walk;
+    walk.order = *top_order;
+    walk.is_root = [](int b) { return (*rev_topology)[b]->empty(); };
+    walk.enter = [this](int b) { enter(b); };
+    walk.driving = [this](int b) { return driving(b); };
+    walk.projection = [this](int, const BDD& a) { return Exists(manager_, &outside_, a & in_st_); };
+    walk.search = [this](int b, const BDD& start_set, int driver) { search(b, start_set, driver >= 0); };
+    walk.leave = [this](int b, double seconds) {
+      combined_ = join_block(combined_, block_lists_[b], control_.empty() ? nullptr : &outside_, manager_);
+      print_scc_footer(b, seconds, "");
+    };
+    walk_blocks(in_st_, walk);
+    report_style style;
+    style.time_suffix = " seconds";
+    return report_attractors(combined_, state_vars_, manager_, style, start);
   }
 
  private:
-  void process(int b) {
-    const bool verbose = options["verbosity"] > 0;
-    const clock_reading block_start = read_clock();
+  void enter(int b) {
+    print_scc_header(b);
     count_ = 0;
-    const std::string rule(38, '+');
-    if (verbose) {
-      std::cout << rule << " Processing scc " << b << ": ";
-      for (const std::string& name : *(*allnodesccs)[b]) std::cout << name << "  ";
-      std::cout << rule << std::endl;
-    }
-    node_set control;
-    if ((*rev_topology)[b]->empty())
-      search_root(b);
-    else
-      search_driven(b, &control);
-    join(b, control);
-    if (verbose)
-      std::cout << std::string(39, ' ') << "End of processing scc " << b << ": " << seconds_since(block_start)
-                << " seconds" << std::endl;
-  }
-
-  void search_root(int b) {
-    const BDD realised = blocks_.network_protocol() & (*scc_bdd)[b];
-    blocks_.realise(realised);
-    (*vRTsccs)[b] = realised;
-    blocks_.search(in_st_, (*vsccs)[b], (*pvsccs)[b], in_st_, &count_, &block_lists_[b]);
+    control_.clear();
+    outside_.clear();
+    pick_ = *(*vsccs)[b];
+    next_pick_ = *(*pvsccs)[b];
   }
 
   // The attractors of the ancestors of b, joined where they agree on the nodes through
@@ -67,11 +63,7 @@ class scc_detection {
   attractor_list ancestor_attractors(int b) {
     std::vector<int> ancestors;
     get_parent_sccs(b, &ancestors);
-    if (options["verbosity"] > 0) {
-      std::cout << "   parent sccs: ";
-      for (int a : ancestors) std::cout << a << "  ";
-      std::cout << std::endl;
-    }
+    print_parent_sccs(ancestors);
     attractor_list combined = block_lists_[ancestors[0]];
     std::vector<int> joined{ancestors[0]};
     for (size_t i = 1; i < ancestors.size(); ++i) {
@@ -79,60 +71,48 @@ class scc_detection {
       get_parent_nodes(ancestors[i], &joined, &interface);
       std::vector<BDD> outside, next_outside;
       construct_v_pv(interface, &outside, &next_outside, state_vars_, next_state_vars_);
-      attractor_list next;
-      for (const BDD& a : combined)
-        for (const BDD& other : block_lists_[ancestors[i]])
-          if (Exists(manager_, &outside, other) == Exists(manager_, &outside, a)) next.push_back(a & other);
-      combined = next;
+      combined = join_block(combined, block_lists_[ancestors[i]], &outside, manager_);
       joined.push_back(ancestors[i]);
     }
     return combined;
   }
 
-  // Searches b once for every distinct projection of its parents' attractors onto its
-  // control nodes, under its own moves and the control nodes' moves inside the projection.
-  void search_driven(int b, node_set* control) {
+  // The parents' attractors; sets the control nodes that drive b, the pick vectors over b
+  // and them, and the control nodes' moves.
+  attractor_list driving(int b) {
     const std::set<int>& parents = *(*rev_topology)[b];
     attractor_list parent_attractors;
     BDD parent_moves;
     if (parents.size() == 1) {
       const int p = *parents.begin();
       parent_attractors = block_lists_[p];
-      *control = *(*topology)[p]->at(b);
+      control_ = *(*topology)[p]->at(b);
       parent_moves = (*vRTsccs)[p];
     } else {
       parent_attractors = ancestor_attractors(b);
-      for (int p : parents) control->insert((*topology)[p]->at(b)->begin(), (*topology)[p]->at(b)->end());
+      for (int p : parents) control_.insert((*topology)[p]->at(b)->begin(), (*topology)[p]->at(b)->end());
       parent_moves = blocks_.network_protocol() & partial_scc_evol->at(b);
     }
-    std::vector<BDD> pick = *(*vsccs)[b];
-    std::vector<BDD> next_pick = *(*pvsccs)[b];
-    append_node_bits(*control, state_vars_, next_state_vars_, &pick, &next_pick);
-    std::vector<BDD> outside, next_outside;
-    construct_v_pv(*control, &outside, &next_outside, state_vars_, next_state_vars_);
-    BDD control_moves = Exists(manager_, &next_outside, Exists(manager_, &outside, parent_moves));
-    control_moves &= (*scc_xeqy_bdd)[b];
-    std::vector<BDD> seen;
-    for (const BDD& a : parent_attractors) {
-      const BDD projection = Exists(manager_, &outside, a & in_st_);
-      if (std::find(seen.begin(), seen.end(), projection) != seen.end()) continue;
-      seen.push_back(projection);
-      const BDD inside = projection & projection.SwapVariables(*state_vars_, *next_state_vars_);
-      const BDD realised = blocks_.network_protocol() & ((*scc_bdd)[b] | (control_moves & inside));
-      blocks_.realise(realised);
-      (*vRTsccs)[b] = realised;
-      blocks_.search(projection, &pick, &next_pick, projection, &count_, &block_lists_[b]);
-    }
+    append_node_bits(control_, state_vars_, next_state_vars_, &pick_, &next_pick_);
+    std::vector<BDD> next_outside;
+    construct_v_pv(control_, &outside_, &next_outside, state_vars_, next_state_vars_);
+    control_moves_ = Exists(manager_, &next_outside, Exists(manager_, &outside_, parent_moves));
+    control_moves_ &= (*scc_xeqy_bdd)[b];
+    return parent_attractors;
   }
 
-  void join(int b, const node_set& control) {
-    if (control.empty()) {
-      combined_ = join_block(combined_, block_lists_[b], nullptr, manager_);
-      return;
+  // A root from the initial states under its own moves; a driven block from one projection
+  // of its parents' attractors onto its control nodes, under its own moves and the control
+  // nodes' moves inside the projection.
+  void search(int b, const BDD& start, bool driven) {
+    BDD realised = blocks_.network_protocol() & (*scc_bdd)[b];
+    if (driven) {
+      const BDD inside = start & start.SwapVariables(*state_vars_, *next_state_vars_);
+      realised = blocks_.network_protocol() & ((*scc_bdd)[b] | (control_moves_ & inside));
     }
-    std::vector<BDD> outside, next_outside;
-    construct_v_pv(control, &outside, &next_outside, state_vars_, next_state_vars_);
-    combined_ = join_block(combined_, block_lists_[b], &outside, manager_);
+    blocks_.realise(realised);
+    (*vRTsccs)[b] = realised;
+    blocks_.search(start, &pick_, &next_pick_, start, &count_, &block_lists_[b]);
   }
 
   BDD in_st_;
@@ -143,6 +123,12 @@ class scc_detection {
   std::vector<attractor_list> block_lists_;
   attractor_list combined_;
   int count_ = 0;
+  // The block being searched: its control nodes, the bits outside them, its pick vectors
+  // and the control nodes' moves.
+  node_set control_;
+  std::vector<BDD> outside_;
+  std::vector<BDD> pick_, next_pick_;
+  BDD control_moves_;
 };
 
 }  // namespace

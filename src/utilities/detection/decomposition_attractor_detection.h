@@ -1,6 +1,6 @@
 #pragma once
 // Attractor detection block by block over the strongly connected components of the
-// dependency graph, parents first, and over merged blocks read from a merge file.
+// dependency graph, parents first.
 #include <vector>
 
 #include "dd/dd.h"
@@ -12,11 +12,3 @@
 attractor_list detect_attractor_asy(BDD in_st, std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
                                     std::vector<BDD>* action_vars, std::vector<BDD>* transition_parts,
                                     std::vector<BDD>* protocols, Cudd* manager);
-
-// The same over the merged blocks of the merge file, in file order; a block with parents
-// is searched once per distinct projection of the attractors found so far onto its
-// parent nodes.
-attractor_list detect_attractor_asy_merge(BDD in_st, std::vector<BDD>* state_vars,
-                                          std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
-                                          std::vector<BDD>* transition_parts, std::vector<BDD>* protocols,
-                                          Cudd* manager);

@@ -1,3 +1,4 @@
+// Attractor detection over the whole asynchronous network.
 #include "utilities/detection/global_attractor_detection.h"
 
 #include <iostream>
@@ -10,7 +11,7 @@
 #include "utilities/detection/random_descent.h"
 #include "utilities/detection/reachability.h"
 #include "utilities/detection/reachable_states.h"
-#include "utilities/report/state_text.h"
+#include "utilities/report/attractor_report.h"
 #include "utilities/encoding/union_relation.h"
 
 namespace {
@@ -52,7 +53,7 @@ class global_detection {
         deferred = manager->bddZero();
       }
     } while (!remaining.IsZero());
-    return report(start);
+    return report_attractors(attractors, v, manager, report_style(), start);
   }
 
  private:
@@ -224,8 +225,7 @@ class global_detection {
       backward |= state;
       if ((forward & !backward).IsZero()) {
         ++counter;
-        std::cout << banner << " find attractor #" << counter << " : " << count(forward)
-                  << " states " << banner << "\n";
+        print_attractor_header(report_style(), counter, count(forward));
         forward.print(static_cast<int>(v->size()), 2);
         attractors.push_back(forward);
       }
@@ -233,21 +233,6 @@ class global_detection {
     remaining &= !backward;
     allsccs |= backward;
     narrow_relation(true);
-  }
-
-  attractor_list report(const clock_reading& start) {
-    attractor_list sorted = sort_attractors(attractors, v, manager);
-    for (size_t k = 0; k < sorted.size(); ++k) {
-      if (options["verbosity"] >= 0)
-        std::cout << banner << " find attractor #" << k + 1 << " : " << count(sorted[k])
-                  << " states " << banner << "\n";
-      sorted[k].print(static_cast<int>(v->size()), 2);
-      if (options["printloops"] == 1)
-        std::cout << states_to_expression(sorted[k], *v, manager) << "\n";
-    }
-    std::cout << "number of attractors = " << sorted.size() << "\n";
-    std::cout << "time for attractor detection=" << seconds_since(start) << "\n";
-    return sorted;
   }
 
   BDD initial;

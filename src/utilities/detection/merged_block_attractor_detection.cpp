@@ -1,14 +1,18 @@
-#include <algorithm>
+// Attractor detection over the merged blocks of a merge file.
+#include "utilities/detection/merged_block_attractor_detection.h"
+
 #include <iostream>
+#include <numeric>
 #include <string>
 
 #include "utilities/common/bdd_utilities.h"
-#include "utilities/detection/block_detection.h"
-#include "utilities/decomposition/block_variables.h"
-#include "utilities/detection/decomposition_attractor_detection.h"
-#include "utilities/decomposition/decomposition_tables.h"
-#include "utilities/model/domains.h"
 #include "utilities/common/options.h"
+#include "utilities/decomposition/block_variables.h"
+#include "utilities/decomposition/decomposition_tables.h"
+#include "utilities/detection/block_detection.h"
+#include "utilities/detection/block_walk.h"
+#include "utilities/model/domains.h"
+#include "utilities/report/attractor_report.h"
 
 namespace {
 
@@ -17,6 +21,12 @@ void print_block_start(int block) {
   std::cout << rule << " Start to process block " << block << ": ";
   for (basictype* node : *(*mblocknodes)[block]) std::cout << node->get_name() << "  ";
   std::cout << rule << std::endl;
+}
+
+void print_block_end(int block, double seconds) {
+  const std::string rule(18, '+');
+  std::cout << rule << " End of processing block " << block << " :" << seconds << " seconds." << rule
+            << std::endl;
 }
 
 }  // namespace
@@ -28,43 +38,52 @@ attractor_list detect_attractor_asy_merge(BDD in_st, std::vector<BDD>* state_var
   options["enableLimit"] = 0;
   const clock_reading start = read_clock();
   const std::string rule(24, '=');
+  const bool verbose = options["verbosity"] > 1;
   if (options["verbosity"] > 0)
     std::cout << rule << " Start attractor detection (decomposition-based -- merge) " << rule << "\n" << std::endl;
   adopt_new_top_order();
   block_detection blocks(state_vars, next_state_vars, action_vars, transition_parts, protocols, manager);
   attractor_list combined{manager->bddOne()};
-  for (int i = 0; i < static_cast<int>(m_topology->size()); ++i) {
-    const clock_reading block_start = read_clock();
-    std::vector<BDD> outside_block, next_outside_block, outside_parents, next_outside_parents;
+  // The block being searched: its relation, the bits outside its parent nodes, its attractors.
+  BDD block_relation;
+  std::vector<BDD> outside_parents, next_outside_parents;
+  attractor_list found;
+  int count = 0;
+
+  block_walk walk;
+  walk.order.resize(m_topology->size());
+  std::iota(walk.order.begin(), walk.order.end(), 0);
+  walk.is_root = [](int i) { return (*m_topology)[i]->empty(); };
+  walk.enter = [&](int i) {
+    std::vector<BDD> outside_block, next_outside_block;
     construct_v_pv(*(*mblocknodes)[i], &outside_block, &next_outside_block, state_vars, next_state_vars);
+    outside_parents.clear();
+    next_outside_parents.clear();
     construct_v_pv(*(*mparentnodes)[i], &outside_parents, &next_outside_parents, state_vars, next_state_vars);
-    const BDD block_relation = Exists(manager, &outside_block, &next_outside_block, mblock_evol->at(i));
-    attractor_list found;
-    int count = 0;
-    if (options["verbosity"] > 1) print_block_start(i);
-    const bool root = (*m_topology)[i]->empty();
-    if (root) {
+    block_relation = Exists(manager, &outside_block, &next_outside_block, mblock_evol->at(i));
+    found.clear();
+    count = 0;
+    if (verbose) print_block_start(i);
+  };
+  walk.driving = [&](int) { return combined; };
+  walk.projection = [&](int, const BDD& g) {
+    return Exists(manager, &outside_parents, &next_outside_parents, g);
+  };
+  walk.search = [&](int i, const BDD& projection, int driver) {
+    const BDD start_set = projection & in_st;
+    if (driver < 0)
       blocks.realise(block_relation & blocks.network_protocol());
-      blocks.search(in_st, (*mvblocks)[i], (*mpvblocks)[i], in_st, &count, &found);
-    } else {
-      std::vector<BDD> projections;
-      for (const BDD& g : combined) {
-        const BDD projection = Exists(manager, &outside_parents, &next_outside_parents, g);
-        if (std::find(projections.begin(), projections.end(), projection) == projections.end())
-          projections.push_back(projection);
-      }
-      for (const BDD& projection : projections) {
-        const BDD start_set = projection & in_st;
-        blocks.realise(block_relation & start_set & start_set.SwapVariables(*state_vars, *next_state_vars));
-        blocks.search(start_set, (*mvblocks)[i], (*mpvblocks)[i], start_set, &count, &found);
-      }
-    }
-    combined = join_block(combined, found, root ? nullptr : &outside_parents, manager);
-    if (options["verbosity"] > 1)
-      std::cout << std::string(18, '+') << " End of processing block " << i << " :" << seconds_since(block_start)
-                << " seconds." << std::string(18, '+') << std::endl;
-  }
-  attractor_list result = report_attractors(combined, state_vars, manager, start, "");
+    else
+      blocks.realise(block_relation & start_set & start_set.SwapVariables(*state_vars, *next_state_vars));
+    blocks.search(start_set, (*mvblocks)[i], (*mpvblocks)[i], start_set, &count, &found);
+  };
+  walk.leave = [&](int i, double seconds) {
+    combined = join_block(combined, found, walk.is_root(i) ? nullptr : &outside_parents, manager);
+    if (verbose) print_block_end(i, seconds);
+  };
+  walk_blocks(in_st, walk);
+
+  attractor_list result = report_attractors(combined, state_vars, manager, report_style(), start);
   if (options["verbosity"] > 0)
     std::cout << "\n" << rule << " End attractor detection " << std::string(31, '=') << "\n\n" << std::endl;
   return result;

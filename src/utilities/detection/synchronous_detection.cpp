@@ -1,22 +1,17 @@
+// Attractors under synchronous update, found block by block over the decomposition.
 #include "utilities/detection/synchronous_detection.h"
 
-#include <algorithm>
-#include <iostream>
-#include <string>
+#include <set>
 
-#include "utilities/report/attractor_order.h"
 #include "utilities/common/bdd_utilities.h"
-#include "utilities/common/clock.h"
-#include "utilities/detection/block_detection.h"
+#include "utilities/common/stop.h"
 #include "utilities/decomposition/block_variables.h"
 #include "utilities/decomposition/decomposition_queries.h"
 #include "utilities/decomposition/decomposition_tables.h"
-#include "utilities/model/domains.h"
-#include "utilities/model/globals.h"
-#include "utilities/common/options.h"
-#include "utilities/report/state_text.h"
-#include "utilities/common/stop.h"
+#include "utilities/detection/block_walk.h"
 #include "utilities/detection/synchronous_cycles.h"
+#include "utilities/model/domains.h"
+#include "utilities/report/attractor_report.h"
 
 namespace {
 
@@ -103,68 +98,59 @@ attractor_list_with_relations combine(const std::vector<int>& sccs,
     std::vector<BDD> outside_common = complement_vars(common, context);
     const attractor_list_with_relations& other = blocks[sccs[i]];
     attractor_list_with_relations joined;
-    for (size_t a = 0; a < list.attractors.size(); ++a)
-      for (size_t j = 0; j < other.attractors.size(); ++j) {
-        const BDD& first = list.attractors[a];
-        const BDD& second = other.attractors[j];
-        if (Exists(context.manager, &outside_common, first) !=
-            Exists(context.manager, &outside_common, second))
-          continue;
-        BDD set = first & second;
-        search(set, list.relations[a] & other.relations[j], vectors, context, &joined);
-      }
+    for_agreeing_pairs(list.attractors, other.attractors, &outside_common, context.manager,
+                       [&](size_t a, size_t j) {
+                         search(list.attractors[a] & other.attractors[j],
+                                list.relations[a] & other.relations[j], vectors, context, &joined);
+                       });
     list = joined;
   }
   return list;
 }
 
-void print_block_header(int scc) {
-  std::cout << std::string(38, '+') << " Processing scc " << scc << ": ";
-  for (const std::string& name : *(*allnodesccs)[scc]) std::cout << name << "  ";
-  std::cout << std::string(38, '+') << std::endl;
-}
-
-// The attractors of one block, from the initial states or from each distinct attractor of its
-// parents.
-attractor_list_with_relations block_attractors(
-    int scc, BDD in_st, const std::vector<attractor_list_with_relations>& blocks, BDD protocol,
-    search_context& context) {
-  attractor_list_with_relations result;
-  const std::set<int>& parents = *(*rev_topology)[scc];
-  BDD own = protocol & (*scc_bdd)[scc];
-  if (parents.empty()) {
-    node_vectors vectors{*(*vsccs)[scc], *(*pvsccs)[scc],
-                         add_twins(*(*pvsccs)[scc], context.manager)};
-    search(in_st, own, vectors, context, &result);
-    return result;
-  }
+// Searches every block in topological order: a root from the initial states under its own
+// moves, a driven block from each distinct attractor of its parents (within the initial
+// states) under its own moves and the parents' moves inside that attractor.
+std::vector<attractor_list_with_relations> block_attractors(const BDD& in_st, const BDD& protocol,
+                                                            search_context& context) {
+  std::vector<attractor_list_with_relations> blocks(allnodesccs->size());
+  // The block being searched: what drives it and the vectors over its nodes and theirs.
   attractor_list_with_relations driving;
-  node_set nodes;
-  if (parents.size() == 1) {
-    int parent = *parents.begin();
-    driving = blocks[parent];
-    nodes = *(*alltypesccs)[parent];
-  } else {
-    if (options["verbosity"] > 0) {
-      std::cout << "   parent sccs: ";
-      for (int parent : parents) std::cout << parent << "  ";
-      std::cout << std::endl;
+  node_vectors vectors;
+  block_walk walk;
+  walk.order = *top_order;
+  walk.is_root = [](int scc) { return (*rev_topology)[scc]->empty(); };
+  walk.enter = [&](int scc) {
+    print_scc_header(scc);
+    vectors = node_vectors{*(*vsccs)[scc], *(*pvsccs)[scc], add_twins(*(*pvsccs)[scc], context.manager)};
+  };
+  walk.driving = [&](int scc) {
+    const std::set<int>& parents = *(*rev_topology)[scc];
+    node_set nodes;
+    if (parents.size() == 1) {
+      const int parent = *parents.begin();
+      driving = blocks[parent];
+      nodes = *(*alltypesccs)[parent];
+    } else {
+      const std::vector<int> all(parents.begin(), parents.end());
+      print_parent_sccs(all);
+      driving = combine(all, blocks, context, &nodes);
     }
-    driving = combine(std::vector<int>(parents.begin(), parents.end()), blocks, context, &nodes);
-  }
-  nodes.insert((*alltypesccs)[scc]->begin(), (*alltypesccs)[scc]->end());
-  node_vectors vectors = vectors_of(nodes, context);
-  std::vector<BDD> seen;
-  for (size_t a = 0; a < driving.attractors.size(); ++a) {
-    BDD region = driving.attractors[a] & in_st;
-    if (std::find(seen.begin(), seen.end(), region) != seen.end()) continue;
-    seen.push_back(region);
-    // The block's own update, with the parents' moves kept inside this parent attractor.
-    BDD rel = own & driving.relations[a] & region &
-              region.SwapVariables(*context.state_vars, *context.next_state_vars);
-    search(region, rel, vectors, context, &result);
-  }
-  return result;
+    nodes.insert((*alltypesccs)[scc]->begin(), (*alltypesccs)[scc]->end());
+    vectors = vectors_of(nodes, context);
+    return driving.attractors;
+  };
+  walk.projection = [&](int, const BDD& attractor) { return attractor & in_st; };
+  walk.search = [&](int scc, const BDD& region, int driver) {
+    BDD rel = protocol & (*scc_bdd)[scc];
+    if (driver >= 0)
+      rel &= driving.relations[static_cast<size_t>(driver)] & region &
+             region.SwapVariables(*context.state_vars, *context.next_state_vars);
+    search(region, rel, vectors, context, &blocks[scc]);
+  };
+  walk.leave = [](int scc, double seconds) { print_scc_footer(scc, seconds, "."); };
+  walk_blocks(in_st, walk);
+  return blocks;
 }
 
 std::vector<int> leaf_sccs() {
@@ -175,26 +161,7 @@ std::vector<int> leaf_sccs() {
   return leaves;
 }
 
-void print_attractors(const std::vector<BDD>& attractors, std::vector<BDD>* state_vars,
-                      Cudd* manager) {
-  std::string bar(26, '=');
-  for (size_t i = 0; i < attractors.size(); ++i) {
-    std::cout << bar << " find attractor #" << i + 1 << " : "
-              << attractors[i].CountMinterm(state_vars->size()) << " states " << bar << std::endl;
-    attractors[i].print(states_count, 2);
-    if (options["printloops"] == 1)
-      std::cout << states_to_expression(attractors[i], *state_vars, manager) << std::endl;
-  }
-  std::cout << "  number of attractors = " << attractors.size() << std::endl;
-}
-
 }  // namespace
-
-void add_ancestor_nodes_to_sccs() {
-  for (int scc : *top_order)
-    for (int parent : *(*rev_topology)[scc])
-      (*alltypesccs)[scc]->insert((*alltypesccs)[parent]->begin(), (*alltypesccs)[parent]->end());
-}
 
 std::vector<BDD> detect_attractor_syn(BDD in_st, std::vector<BDD>* state_vars,
                                       std::vector<BDD>* next_state_vars, std::vector<ADD>*,
@@ -211,23 +178,18 @@ std::vector<BDD> detect_attractor_syn(BDD in_st, std::vector<BDD>* state_vars,
   project_in_st_2_scc(in_st, state_vars, manager);
   search_context context{state_vars, next_state_vars, action_vars,
                          {(*transition_parts)[0], manager->bddOne()}, manager};
-  std::vector<attractor_list_with_relations> blocks(allnodesccs->size());
   adopt_new_top_order();
-  int verbosity = options["verbosity"];
-  for (int scc : *top_order) {
-    clock_reading start = read_clock();
-    if (verbosity > 0) print_block_header(scc);
-    blocks[scc] = block_attractors(scc, in_st, blocks, (*protocols)[1], context);
-    if (verbosity > 0)
-      std::cout << std::string(39, ' ') << "End of processing scc " << scc << ": "
-                << seconds_since(start) << " seconds." << std::endl;
-  }
+  const std::vector<attractor_list_with_relations> blocks =
+      block_attractors(in_st, (*protocols)[1], context);
   std::vector<int> leaves = leaf_sccs();
   if (leaves.empty())
     stop_with_message("Error: the decomposition has no block whose attractors could be joined.");
   node_set nodes;
-  std::vector<BDD> result =
-      sort_attractors(combine(leaves, blocks, context, &nodes).attractors, state_vars, manager);
-  print_attractors(result, state_vars, manager);
-  return result;
+  report_style style;
+  style.rule_width = 26;
+  style.headers_follow_verbosity = false;
+  style.count_prefix = "  ";
+  style.time_line = false;
+  return report_attractors(combine(leaves, blocks, context, &nodes).attractors, state_vars, manager,
+                           style, clock_reading());
 }

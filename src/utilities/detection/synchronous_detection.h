@@ -16,7 +16,3 @@ std::vector<BDD> detect_attractor_syn(BDD in_st, std::vector<BDD>* state_vars,
                                       std::vector<BDD>* action_vars,
                                       std::vector<BDD>* transition_parts,
                                       std::vector<BDD>* protocols, Cudd* manager);
-
-// Under synchronous update each SCC's node set in alltypesccs also holds the nodes of all its
-// ancestors, the bits its attractor search covers: adds them, parents first.
-void add_ancestor_nodes_to_sccs();

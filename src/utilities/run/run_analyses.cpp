@@ -6,6 +6,7 @@
 #include "utilities/detection/decomposition_attractor_detection.h"
 #include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/detection/global_attractor_detection.h"
+#include "utilities/detection/merged_block_attractor_detection.h"
 #include "utilities/model/globals.h"
 #include "utilities/common/options.h"
 #include "utilities/run/run_phases.h"

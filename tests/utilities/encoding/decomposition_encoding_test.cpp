@@ -20,6 +20,7 @@
 #include "utilities/detection/bottom_component_search.h"
 #include "utilities/model/conditions.h"
 #include "utilities/detection/decomposition_attractor_detection.h"
+#include "utilities/detection/merged_block_attractor_detection.h"
 #include "utilities/decomposition/decomposition_queries.h"
 #include "utilities/decomposition/decomposition_setup.h"
 #include "utilities/decomposition/decomposition_tables.h"
