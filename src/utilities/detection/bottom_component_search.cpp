@@ -6,6 +6,7 @@
 
 #include "utilities/common/options.h"
 #include "utilities/detection/reachability.h"
+#include "utilities/detection/reordering_pause.h"
 
 BDD allsccs;
 BDD newsccs;
@@ -332,25 +333,6 @@ class bottom_search {
   bool verbose;
   std::vector<frame> path;
   int next = 2;
-};
-
-// Automatic reordering is off while a search runs: a search makes single-state cubes and the
-// sets of its components, which no order makes much smaller, and the garbage of its images
-// would set off reorderings whose cost grows with every state the search holds.
-class reordering_paused {
- public:
-  explicit reordering_paused(Cudd* manager)
-      : manager(manager), active(manager->ReorderingStatus(&method) == 1) {
-    if (active) manager->AutodynDisable();
-  }
-  ~reordering_paused() {
-    if (active) manager->AutodynEnable(method);
-  }
-
- private:
-  Cudd* manager;
-  Cudd_ReorderingType method = CUDD_REORDER_SIFT;
-  bool active;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "utilities/common/clock.h"
 #include "utilities/common/options.h"
+#include "utilities/detection/reordering_pause.h"
 #include "utilities/encoding/union_relation.h"
 
 namespace {
@@ -80,6 +81,7 @@ relational_product::relational_product(Cudd* manager, const std::vector<BDD>& re
     BDD cube = parameters;
     for (const BDD& var : forward ? line.changed : line.changed_next) cube &= var;
     line_cubes.push_back(cube);
+    line_changed.push_back(indices_of(line.changed));
   }
 }
 
@@ -114,21 +116,60 @@ BDD relational_product::apply_by_lines(const BDD& set, const BDD& care) const {
   return forward ? result.SwapVariables(lines->from, lines->to) : result;
 }
 
-bool relational_product::chains(const BDD& set) const {
+bool relational_product::saturates(const BDD& set) const {
   return lines != nullptr && reads_none_of(set, to_indices);
 }
 
-BDD relational_product::sweep(const BDD& frontier, const BDD& within, BDD& found) const {
-  BDD reached = frontier;
-  BDD added = manager->bddZero();
+BDD relational_product::saturate(BDD found, const BDD& within) const {
+  reordering_paused paused(manager);
+  // Each line with the restriction folded in once: a predecessor must lie in `within`, and a
+  // successor lies in it when `within` holds with the changed bits read at their next values.
+  std::vector<size_t> order;
+  std::vector<BDD> guarded(lines->lines.size());
   for (size_t l = 0; l < lines->lines.size(); ++l) {
-    BDD fresh = line_image(l, reached) & within & !found;
-    if (fresh.IsZero()) continue;
-    found |= fresh;
-    reached |= fresh;
-    added |= fresh;
+    const union_line& line = lines->lines[l];
+    guarded[l] = line.relation &
+                 (forward ? within.SwapVariables(line.changed, line.changed_next) : within);
+    if (!guarded[l].IsZero()) order.push_back(l);
   }
-  return added;
+  // From the bottom of the order up: a line sits at the deepest level of its changed bits.
+  std::vector<int> depth(lines->lines.size(), 0);
+  for (size_t l : order)
+    for (unsigned index : line_changed[l])
+      depth[l] = std::max(depth[l], manager->ReadPerm(static_cast<int>(index)));
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t x, size_t y) { return depth[x] > depth[y]; });
+  std::vector<char> in_support(static_cast<size_t>(manager->ReadSize()), 0);
+  auto refresh_support = [&] {
+    std::fill(in_support.begin(), in_support.end(), 0);
+    for (unsigned index : found.SupportIndices()) in_support[index] = 1;
+  };
+  auto depends = [&](size_t l) {
+    return std::any_of(line_changed[l].begin(), line_changed[l].end(),
+                       [&](unsigned index) { return in_support[index] != 0; });
+  };
+  refresh_support();
+  for (size_t k = 0; k < order.size();) {
+    const size_t l = order[k];
+    if (!depends(l)) {
+      ++k;
+      continue;
+    }
+    const union_line& line = lines->lines[l];
+    BDD image = forward ? found.AndAbstract(guarded[l], line_cubes[l])
+                              .SwapVariables(line.changed_next, line.changed)
+                        : found.SwapVariables(line.changed, line.changed_next)
+                              .AndAbstract(guarded[l], line_cubes[l]);
+    BDD fresh = image - found;
+    if (fresh.IsZero()) {
+      ++k;
+      continue;
+    }
+    found |= fresh;
+    refresh_support();
+    k = 0;
+  }
+  return found;
 }
 
 BDD relational_product::apply(const BDD& set) const { return apply(set, manager->bddOne()); }
@@ -196,6 +237,15 @@ BDD without_excluded(const BDD& set, const BDD& excluded) {
   return options["split"] == 1 ? set & !excluded : set;
 }
 
+// Closes the progress line of a backward search.
+const BDD& finish_search(const BDD& found, const clock_reading& start) {
+  if (verbosity() > 1) {
+    if (verbosity() > 2) std::cout << seconds_since(start) << " seconds";
+    std::cout << "\n";
+  }
+  return found;
+}
+
 // The backward search of both loops; `quantify_first` selects the older loop.
 BDD backward_layers(const BDD& target, const BDD& excluded, std::vector<BDD>* v,
                     std::vector<BDD>* pv, std::vector<BDD>* relation, Cudd* manager,
@@ -215,12 +265,14 @@ BDD backward_layers(const BDD& target, const BDD& excluded, std::vector<BDD>* v,
   step_line("prepare predecessor", last);
   BDD found = frontier;
   iteration_limits limits(true);
-  // Without limits only the final set counts, and chained sweeps reach it sooner.
-  const bool chained = !quantify_first && !limits.any() && pre.chains(frontier) &&
-                       pre.chains(restriction);
+  // Without limits, and without the step lines that show each layer, only the final set
+  // counts, and saturation reaches it far sooner.
+  if (!quantify_first && !limits.any() && verbosity() <= 3 && pre.saturates(frontier) &&
+      pre.saturates(restriction))
+    return finish_search(pre.saturate(found, restriction), start);
   while (!frontier.IsZero()) {
     limits.start_iteration();
-    BDD moved = chained ? frontier : frontier.SwapVariables(*v, *pv);
+    BDD moved = frontier.SwapVariables(*v, *pv);
     step_line("swap source", last);
     if (quantify_first) {
       BDD layer = pre.apply(moved);
@@ -230,23 +282,17 @@ BDD backward_layers(const BDD& target, const BDD& excluded, std::vector<BDD>* v,
       frontier = layer & !found;
       found |= layer;
     } else {
-      // A sweep adds its new states to `found` itself.
-      frontier = chained ? pre.sweep(frontier, restriction, found)
-                         : pre.apply(moved, restriction & !found);
+      frontier = pre.apply(moved, restriction & !found);
       step_line("times vRT", last);
       step_line("Substract predecessors", last);
       states_line(frontier, v->size(), last);
-      if (!chained) found |= frontier;
+      found |= frontier;
     }
     step_line("add source", last);
     if (verbosity() > 3) std::cout << "\n";
     if (limits.reached()) break;
   }
-  if (verbosity() > 1) {
-    if (verbosity() > 2) std::cout << seconds_since(start) << " seconds";
-    std::cout << "\n";
-  }
-  return found;
+  return finish_search(found, start);
 }
 
 }  // namespace
@@ -303,15 +349,12 @@ BDD forward_layers(const BDD& source, const BDD& excluded, std::vector<BDD>* v,
                        excluded);
   BDD found = layer;
   iteration_limits limits(false);
-  const bool chained = !limits.any() && post.chains(layer) && post.chains(restriction);
+  if (!limits.any() && post.saturates(layer) && post.saturates(restriction))
+    return post.saturate(found, restriction);
   while (!layer.IsZero()) {
-    if (chained) {
-      layer = post.sweep(layer, restriction, found);  // adds the new states to `found`
-    } else {
-      layer = post.apply(layer, (restriction & !found).SwapVariables(*v, *pv))
-                  .SwapVariables(*v, *pv);
-      found |= layer;
-    }
+    layer = post.apply(layer, (restriction & !found).SwapVariables(*v, *pv))
+                .SwapVariables(*v, *pv);
+    found |= layer;
     if (limits.reached()) break;
   }
   return found;

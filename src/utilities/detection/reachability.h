@@ -28,15 +28,17 @@ class relational_product {
   // The same AND `care`, a set over the result's variables; cheaper than conjoining after.
   BDD apply(const BDD& set, const BDD& care) const;
 
-  // Chained searches, for products taken line by line and sets over current-state variables.
-  // True when `set` can be swept.
-  bool chains(const BDD& set) const;
-  // One sweep: the lines' images (successors when quantifying current values, else
-  // predecessors) taken one after the other, each line seeing the states the lines before it
-  // added; only states of `within` outside `found` are added. Adds them to `found` and
-  // returns them. Sweeping until nothing is added reaches the same set as layer by layer, in
-  // fewer and cheaper steps.
-  BDD sweep(const BDD& frontier, const BDD& within, BDD& found) const;
+  // Saturated searches, for products taken line by line and sets over current-state variables.
+  // True when `set` can be saturated.
+  bool saturates(const BDD& set) const;
+  // Adds to `found` every state of `within` that reaches it (predecessors when quantifying
+  // next values) or is reached from it (successors when quantifying current values) through
+  // states of `within`, and returns `found`. The lines are tried from the one whose changed
+  // bits lie lowest in the variable order upwards; the first that adds states is applied and
+  // the search restarts from the bottom, so most steps work on the small functions near the
+  // bottom of the order. A line whose changed bits the set does not depend on adds nothing and
+  // is skipped. The result is the least fixpoint, the same set as a search layer by layer.
+  BDD saturate(BDD found, const BDD& within) const;
 
  private:
   // The product through the union form, or an empty handle when the set reads a variable the
@@ -55,6 +57,7 @@ class relational_product {
   std::shared_ptr<const union_form> lines;
   bool forward = true;
   std::vector<BDD> line_cubes;
+  std::vector<std::vector<unsigned>> line_changed;  // per line, the indices of its changed bits
   BDD parameters;
   std::vector<unsigned> from_indices, to_indices;  // the frame's variables (sorted)
 };

@@ -112,6 +112,30 @@ TEST_P(ReachabilityTest, MatchesExplicitSearch) {
   time_of_iteration = 5;
 }
 
+// Searches without limits saturate, trying the lines from the bottom of the order up: under
+// any order, also one that puts current and next values apart, they reach the layers' set.
+TEST_P(ReachabilityTest, SaturationUnderShuffledOrdersMatchesLayers) {
+  std::mt19937 rng(100 + GetParam());
+  boolean_network net = random_network(6, 2, rng);
+  encoded_network enc(net);
+  explicit_graph g(net);
+  Cudd* m = &enc.manager;
+  for (int round = 0; round < 3; ++round) {
+    std::vector<int> order(static_cast<size_t>(m->ReadSize()));
+    for (size_t l = 0; l < order.size(); ++l) order[l] = static_cast<int>(l);
+    std::shuffle(order.begin(), order.end(), rng);
+    m->ShuffleHeap(order.data());
+    membership target = random_set(g.count(), rng, 0.03);
+    membership within = random_set(g.count(), rng, round == 0 ? 1.0 : 0.7);
+    BDD t = enc.states(listed(target)), r = enc.states(listed(within));
+    BDD none = m->bddZero();
+    EXPECT_EQ(enc.decode(compute_predecessors_new(t, none, &enc.v, &enc.pv, &enc.relation, m, r)),
+              listed(layers(g, target, within, true)));
+    EXPECT_EQ(enc.decode(compute_successors_new(t, none, &enc.v, &enc.pv, &enc.relation, m, r)),
+              listed(layers(g, target, within, false)));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(RandomNetworks, ReachabilityTest, ::testing::Range(1u, 13u));
 
 TEST(Reachability, SplitTakesTheExcludedSetOutOfTheFirstLayer) {
