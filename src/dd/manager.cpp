@@ -39,24 +39,28 @@ void on_reorder(int before) {
   if (!before && running != nullptr) running->reorderings++;
 }
 
-// Initial node table: enough for the variables at hand without paying for a huge
-// table on small models (initialising costs about 0.1 s per 2^22 nodes). The table
-// grows by doubling when a collection frees too little, and collections empty the
-// caches, so err on the large side for large models.
+// Initial node table: 2^11 nodes per variable, from 2^16 to 2^20 (2^18 for a model of a
+// hundred variables). Searches work on small functions (per-line images, saturation), and a
+// small table keeps both its initialisation and the passes over it cheap: every collection
+// and every sifting scans the whole table. The table doubles when a collection frees too
+// little.
 int initial_nodes(unsigned int variables, unsigned long max_memory) {
-  long nodes = std::clamp(static_cast<long>(variables) << 16, 1L << 16, 1L << 23);
+  long nodes = std::clamp(static_cast<long>(variables) << 11, 1L << 16, 1L << 20);
   if (max_memory > 0) nodes = std::min(nodes, static_cast<long>(max_memory / kNodeBytes / 2));
   return static_cast<int>(std::max(nodes, 1L << 12));
 }
 
-// Entries of each operation cache: one per eight nodes (the caches grow with the table);
+// Entries of each operation cache: one per four nodes (the caches grow with the table);
 // a larger request than the default is honoured.
-constexpr int kCacheRatio = 8;
+constexpr int kCacheRatio = 4;
 int initial_cache(int nodes, unsigned int requested) {
   int cache = nodes / kCacheRatio;
   if (requested > CUDD_CACHE_SLOTS) cache = std::max<int>(cache, static_cast<int>(std::min(requested, 1u << 26)));
   return cache;
 }
+
+// Growth of the table at one resize: doubling up to 2^22 nodes at a time.
+constexpr int kMaxIncrease = 1 << 22;
 
 bool is_permutation(const int* order, int size) {
   std::vector<char> seen(size, 0);
@@ -209,7 +213,7 @@ Cudd::Cudd(unsigned int numVars, unsigned int, unsigned int, unsigned int cacheS
   bdd_resize_hook(on_resize);
   bdd_reorder_hook(on_reorder);
   bdd_reorder_verbose(0);
-  bdd_setmaxincrease(std::max(nodes, 1 << 20));
+  bdd_setmaxincrease(kMaxIncrease);
   bdd_setminfreenodes(33);
   bdd_setcacheratio(std::max(1, nodes / cache));  // caches grow with the table
   if (maxMemory > 0)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "utilities/detection/reachability.h"
+#include "utilities/detection/reordering_pause.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ BDD random_state(const BDD& set, const std::vector<BDD>& v, const std::vector<un
 BDD random_descent(const BDD& start, const BDD& within, int moves, std::vector<BDD>* v,
                    std::vector<BDD>* pv, std::vector<BDD>* a, std::vector<BDD>* relation,
                    Cudd* manager, std::mt19937& rng) {
+  reordering_paused paused(manager);
   relational_product image(manager, *relation, {v, a}, false);
   std::vector<unsigned> indices;
   for (const BDD& var : *v) indices.push_back(var.SupportIndices().front());

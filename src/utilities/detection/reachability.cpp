@@ -121,7 +121,6 @@ bool relational_product::saturates(const BDD& set) const {
 }
 
 BDD relational_product::saturate(BDD found, const BDD& within) const {
-  reordering_paused paused(manager);
   // Each line with the restriction folded in once: a predecessor must lie in `within`, and a
   // successor lies in it when `within` holds with the changed bits read at their next values.
   std::vector<size_t> order;
@@ -258,6 +257,7 @@ BDD backward_layers(const BDD& target, const BDD& excluded, std::vector<BDD>* v,
   clock_reading start;
   if (verbosity() > 2) start = read_clock();
   clock_reading last = start;
+  reordering_paused paused(manager);
   relational_product pre(manager, *relation, {pv});
   BDD frontier = pre.apply(target.SwapVariables(*v, *pv), restriction & !target);
   step_line("times vRT", last);
@@ -342,6 +342,7 @@ BDD forward_layers(const BDD& source, const BDD& excluded, std::vector<BDD>* v,
                    std::vector<BDD>* pv, const std::vector<const std::vector<BDD>*>& quantified,
                    std::vector<BDD>* relation, Cudd* manager, const BDD& restriction) {
   if (source.IsZero()) return manager->bddZero();
+  reordering_paused paused(manager);
   relational_product post(manager, *relation, quantified);
   BDD layer =
       without_excluded(post.apply(source, (restriction & !source).SwapVariables(*v, *pv))
