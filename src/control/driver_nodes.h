@@ -1,0 +1,37 @@
+#pragma once
+// Driver nodes: the network nodes whose values must be perturbed to move a source set into a
+// region (a strong basin, or the states that reach a target), at the minimal Hamming distance.
+// The projection of sets onto a node set is construct_v_pv of the block variables.
+#include <utility>
+#include <vector>
+
+#include "dd/dd.h"
+#include "utilities/model/node_set.h"
+
+// A cube of the region, every state of it at the minimal Hamming distance from the source,
+// with the driver nodes that move the source into it.
+using control_alternative = std::pair<BDD, node_set>;
+
+// The network's nodes (the variables of agent 1), ordered by their first state bit; empty
+// when the model has no network agent.
+node_set network_nodes();
+
+// The nodes that move `source` into a cube of `region` closest to it: a node counts when, on
+// one of its bits, the cube fixes a value that some source state lacks. At verbosity 1 and
+// above prints "Save node <name> as a driver_node. " for each such bit. Empty when either
+// set is empty. v holds one current-state variable per state bit, in bit order.
+node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, std::vector<BDD>* v);
+// The same, also conjoining the closest cube into *cube.
+node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, BDD* cube, std::vector<BDD>* v);
+
+// Every cube of `region` at the minimal Hamming distance from `source`, each with the nodes
+// on which a closest cube of the source differs from it: the cubes are pairwise disjoint and
+// together hold every region state at that distance, which goes to *distance. Empty, with
+// distance -1, when either set is empty.
+std::vector<control_alternative> compute_driver_nodes_all(Cudd* manager, BDD region, BDD source,
+                                                          std::vector<BDD>* v, int* distance);
+// One entry per region state at the minimal distance (that distance to *distance): the state
+// goes to `states` and its driver nodes, found as compute_driver_nodes finds them (with the
+// same trace lines), to `drivers`.
+void compute_driver_nodes_all(Cudd* manager, BDD region, BDD source, std::vector<BDD>* v, int* distance,
+                              std::vector<BDD>* states, std::vector<node_set>* drivers);
