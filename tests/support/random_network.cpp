@@ -32,26 +32,44 @@ boolean_network random_network(int n, int max_inputs, std::mt19937& rng) {
   return net;
 }
 
-std::string to_bnet(const boolean_network& net) {
+namespace {
+
+// Node i's function: a disjunction of its table's true rows.
+std::string function_text(const boolean_network& net, int i) {
+  const std::vector<int>& regs = net.regulators[i];
+  std::string function;
+  for (size_t row = 0; row < net.tables[i].size(); ++row) {
+    if (!net.tables[i][row]) continue;
+    std::string term;
+    for (size_t j = 0; j < regs.size(); ++j) {
+      if (!term.empty()) term += " & ";
+      term += (row >> j & 1u ? "" : "!") + net.names[regs[j]];
+    }
+    function += (function.empty() ? "(" : " | (") + term + ")";
+  }
+  const std::string& r = net.names[regs[0]];
+  if (function.empty()) function = r + " & !" + r;
+  return function;
+}
+
+std::string bnet_text(const boolean_network& net, bool constants) {
   std::string text = "targets, factors\n";
   for (int i = 0; i < net.size(); ++i) {
-    const std::vector<int>& regs = net.regulators[i];
-    std::string function;
-    for (size_t row = 0; row < net.tables[i].size(); ++row) {
-      if (!net.tables[i][row]) continue;
-      std::string term;
-      for (size_t j = 0; j < regs.size(); ++j) {
-        if (!term.empty()) term += " & ";
-        term += (row >> j & 1u ? "" : "!") + net.names[regs[j]];
-      }
-      function += (function.empty() ? "(" : " | (") + term + ")";
-    }
-    const std::string& r = net.names[regs[0]];
-    if (function.empty()) function = r + " & !" + r;
-    text += net.names[i] + ", " + function + "\n";
+    const bool constant = constants && is_constant(net.tables[i]);
+    text += net.names[i] + ", " + (constant ? (net.tables[i][0] ? "1" : "0") : function_text(net, i)) + "\n";
   }
   return text;
 }
+
+}  // namespace
+
+std::string to_bnet(const boolean_network& net) { return bnet_text(net, false); }
+
+bool is_constant(const std::vector<bool>& table) {
+  return std::all_of(table.begin(), table.end(), [&](bool v) { return v == table[0]; });
+}
+
+std::string to_bnet_with_constants(const boolean_network& net) { return bnet_text(net, true); }
 
 std::vector<uint32_t> async_successors(const boolean_network& net, uint32_t s) {
   std::vector<uint32_t> out;
@@ -120,6 +138,49 @@ std::vector<state_set> exhaustive_attractors(const boolean_network& net) {
   }
   std::sort(attractors.begin(), attractors.end());
   return attractors;
+}
+
+std::vector<state_set> exhaustive_weak_basins(const boolean_network& net, const std::vector<state_set>& attractors) {
+  const uint32_t count = 1u << net.size();
+  std::vector<std::vector<uint32_t>> predecessors(count);
+  for (uint32_t s = 0; s < count; ++s)
+    for (uint32_t t : async_successors(net, s)) predecessors[t].push_back(s);
+  std::vector<state_set> basins;
+  for (const state_set& attractor : attractors) {
+    std::vector<bool> seen(count, false);
+    std::vector<uint32_t> work(attractor.begin(), attractor.end());
+    for (uint32_t s : work) seen[s] = true;
+    while (!work.empty()) {
+      const uint32_t t = work.back();
+      work.pop_back();
+      for (uint32_t s : predecessors[t])
+        if (!seen[s]) {
+          seen[s] = true;
+          work.push_back(s);
+        }
+    }
+    state_set basin;
+    for (uint32_t s = 0; s < count; ++s)
+      if (seen[s]) basin.push_back(s);
+    basins.push_back(basin);
+  }
+  return basins;
+}
+
+std::vector<state_set> exhaustive_strong_basins(const boolean_network& net,
+                                                const std::vector<state_set>& attractors) {
+  const std::vector<state_set> weak = exhaustive_weak_basins(net, attractors);
+  std::vector<int> reached(1u << net.size(), 0);
+  for (const state_set& basin : weak)
+    for (uint32_t s : basin) ++reached[s];
+  std::vector<state_set> strong;
+  for (const state_set& basin : weak) {
+    state_set only;
+    for (uint32_t s : basin)
+      if (reached[s] == 1) only.push_back(s);
+    strong.push_back(only);
+  }
+  return strong;
 }
 
 }  // namespace test_networks

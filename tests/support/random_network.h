@@ -26,6 +26,13 @@ boolean_network random_network(int n, int max_inputs, std::mt19937& rng);
 // The network as `target, function` lines (a disjunction of the table's true rows).
 std::string to_bnet(const boolean_network& net);
 
+// Whether a truth table gives one value on every row.
+bool is_constant(const std::vector<bool>& table);
+
+// The same lines, with every node whose function is constant written as the constant "0" or
+// "1" (so it reads no node).
+std::string to_bnet_with_constants(const boolean_network& net);
+
 // One attractor: its states in ascending order. A set of attractors is kept sorted.
 using state_set = std::vector<uint32_t>;
 
@@ -36,5 +43,14 @@ std::vector<uint32_t> async_successors(const boolean_network& net, uint32_t stat
 // Every attractor (bottom strongly connected component) of the asynchronous state graph over
 // all 2^n states: a state moves to each state that sets one node to its function's value.
 std::vector<state_set> exhaustive_attractors(const boolean_network& net);
+
+// Per attractor (as exhaustive_attractors gives them), the states from which it can be reached
+// in zero or more moves: its weak basin.
+std::vector<state_set> exhaustive_weak_basins(const boolean_network& net, const std::vector<state_set>& attractors);
+
+// Per attractor, the states from which it and no other attractor can be reached: its strong
+// basin.
+std::vector<state_set> exhaustive_strong_basins(const boolean_network& net,
+                                                const std::vector<state_set>& attractors);
 
 }  // namespace test_networks

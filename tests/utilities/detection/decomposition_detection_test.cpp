@@ -50,10 +50,6 @@ std::vector<state_set> in_name_order(const boolean_network& net, const std::vect
   return sorted(renumbered);
 }
 
-bool is_constant(const std::vector<bool>& table) {
-  return std::all_of(table.begin(), table.end(), [&](bool v) { return v == table[0]; });
-}
-
 // The parents of every printed component, from the regulators the model file names (none
 // for a node written as a constant).
 std::vector<std::set<int>> component_parents(const boolean_network& net,
@@ -63,7 +59,7 @@ std::vector<std::set<int>> component_parents(const boolean_network& net,
     for (const std::string& name : sccs[c]) component_of[name] = static_cast<int>(c);
   std::vector<std::set<int>> parents(sccs.size());
   for (int node = 0; node < net.size(); ++node) {
-    if (is_constant(net.tables[node])) continue;
+    if (test_networks::is_constant(net.tables[node])) continue;
     const int c = component_of.at(net.names[node]);
     for (int r : net.regulators[node]) {
       const int p = component_of.at(net.names[r]);
@@ -112,20 +108,6 @@ std::string order_words(const std::vector<int>& order) {
 
 }  // namespace
 
-// The network's bnet text, with every node whose function is constant written as the
-// constant "0" or "1".
-std::string bnet_with_constants(const boolean_network& net) {
-  std::istringstream in(test_networks::to_bnet(net));
-  std::string text, line;
-  while (std::getline(in, line)) {
-    for (int i = 0; i < net.size(); ++i)
-      if (is_constant(net.tables[i]) && line.rfind(net.names[i] + ", ", 0) == 0)
-        line = net.names[i] + ", " + (net.tables[i][0] ? "1" : "0");
-    text += line + "\n";
-  }
-  return text;
-}
-
 class ModularNetworks : public testing::TestWithParam<module_shape> {};
 
 std::string shape_name(const testing::TestParamInfo<module_shape>& info) {
@@ -141,7 +123,7 @@ TEST_P(ModularNetworks, BlockDetectionMatchesTheGlobalDetectorAndExhaustiveSearc
   scratch_dir folder;
   for (int round = 0; round < 4; ++round) {
     const boolean_network net = test_networks::modular_network(GetParam(), 9, rng);
-    const std::string text = bnet_with_constants(net);
+    const std::string text = test_networks::to_bnet_with_constants(net);
     const std::string model = folder.write("net.bnet", text);
     const auto global = run_talven({"-compositional", "0", model});
     const auto blocks = run_talven({"-v", "1", "-compositional", "2", model});

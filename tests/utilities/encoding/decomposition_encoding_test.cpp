@@ -3,24 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <random>
 
-#include "parser/consistency_check.h"
-#include "parser/qorin_driver.h"
-#include "parser/scratch_dir.h"
-#include "support/encoding_fixture.h"
-#include "support/global_state.h"
+#include "support/decomposition_fixture.h"
 #include "support/modular_network.h"
 #include "support/random_network.h"
-#include "support/run_options.h"
-#include "utilities/model/basic_agent.h"
-#include "utilities/common/bdd_parameters.h"
-#include "utilities/bnet/bnet_translation.h"
-#include "utilities/detection/bottom_component_search.h"
-#include "utilities/model/conditions.h"
-#include "utilities/detection/decomposition_attractor_detection.h"
-#include "utilities/detection/merged_block_attractor_detection.h"
 #include "utilities/decomposition/decomposition_queries.h"
 #include "utilities/decomposition/decomposition_setup.h"
 #include "utilities/decomposition/decomposition_tables.h"
@@ -55,89 +42,9 @@ std::vector<std::set<int>> values(const std::vector<std::set<int>*>* table) {
 
 }  // namespace
 
-// One manager for the whole suite (the engine allows one at a time and starts slowly); each
-// test reads its network into fresh model tables, decomposes it and encodes it by blocks
-// over the first state bits of the manager.
-class Decomposition : public testing::Test {
+// Each test reads its network into fresh model tables, decomposes it and encodes it by blocks.
+class Decomposition : public decomposition_fixture {
  protected:
-  static void SetUpTestSuite() { variables = std::make_unique<encoding_fixture>(max_nodes); }
-  static void TearDownTestSuite() { variables.reset(); }
-
-  void TearDown() override { unload(); }
-
-  // Releases the decomposition, the model and every diagram of the last load.
-  void unload() {
-    if (!loaded) return;
-    loaded = false;
-    clear_node_sccs();
-    clear_search_globals();
-    relation.clear();
-    protocols.clear();
-    initial = BDD();
-    delete merge_groups;
-    merge_groups = nullptr;
-    test_globals::release_model();
-  }
-
-  // Reads the bnet text under the options `words`, decomposes and encodes it.
-  void load(const std::string& bnet, std::vector<std::string> words = {"-compositional", "2"},
-            const std::string& merge_text = "") {
-    ASSERT_TRUE(test_options::use(words));
-    if (!merge_text.empty()) merge_file = folder.write("groups.txt", merge_text);
-    create_model_tables();
-    loaded = true;
-    testing::internal::CaptureStdout();
-    const std::string model = convert_model_format(folder.write("net.bnet", bnet));
-    qorin_driver driver;
-    driver.parse(model);
-    const bool checked = !driver.error_flag && global_consistency_check();
-    testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(checked);
-    states_count = actions_count = 0;
-    for (basic_agent* agent : *agents) {
-      states_count += agent->state_BDD_length();
-      actions_count += agent->actions_BDD_length();
-    }
-    ASSERT_LE(states_count, max_nodes);
-    ASSERT_EQ(actions_count, 0);
-    for (int bit = 0, k = 0; k < static_cast<int>(agents->size()); ++k)
-      bit = (*agents)[k]->allocate_BDD_2_variables(bit);
-    v.assign(variables->v().begin(), variables->v().begin() + states_count);
-    pv.assign(variables->pv().begin(), variables->pv().begin() + states_count);
-    record = *variables->params();
-    record.state_vars = &v;
-    record.next_state_vars = &pv;
-    set_up_decomposition(&record);
-    for (basic_agent* agent : *agents) {
-      relation.push_back(encode_evolution_by_blocks(agent, &record, merge_groups));
-      protocols.push_back(manager().bddOne());
-    }
-    initial = is_istates->encode_bdd_flat(&record, manager().bddOne());
-  }
-
-  Cudd& manager() { return variables->manager(); }
-
-  attractor_list detect() {
-    testing::internal::CaptureStdout();
-    attractor_list found = options["merge"] == 1 ? detect_attractor_asy_merge(initial, &v, &pv, &a, &relation, &protocols,
-                                                                              &manager())
-                                                 : detect_attractor_asy(initial, &v, &pv, &a, &relation, &protocols,
-                                                                        &manager());
-    testing::internal::GetCapturedStdout();
-    return found;
-  }
-
-  // The states of a set, over the network's bits, ascending.
-  state_set decode(const BDD& set) {
-    state_set states;
-    for (uint32_t s = 0; s < (1u << states_count); ++s) {
-      BDD state = manager().bddOne();
-      for (int k = 0; k < states_count; ++k) state &= (s >> k & 1u) ? v[k] : !v[k];
-      if (!(state & set).IsZero()) states.push_back(s);
-    }
-    return states;
-  }
-
   // The asynchronous relation of the network, state by state; node i must be state bit i.
   BDD relation_of(const boolean_network& net) {
     BDD all = manager().bddZero();
@@ -173,15 +80,7 @@ class Decomposition : public testing::Test {
     return text;
   }
 
-  static std::unique_ptr<encoding_fixture> variables;
-  scratch_dir folder;
-  std::vector<BDD> v, pv, a, relation, protocols;
-  bdd_parameters record;
-  BDD initial;
-  bool loaded = false;
 };
-
-std::unique_ptr<encoding_fixture> Decomposition::variables;
 
 // The chain a -> b -> c: its SCC, block and merged-block tables.
 TEST_F(Decomposition, ChainTables) {
@@ -228,8 +127,7 @@ TEST_F(Decomposition, RandomNetworksAreEncodedAndDetectedExactly) {
     const boolean_network net =
         modular ? test_networks::modular_network(static_cast<test_networks::module_shape>(round / 2 % 4), max_nodes, rng)
                 : test_networks::random_network(1 + static_cast<int>(rng() % max_nodes), 3, rng);
-    boolean_network ordered = net;  // node names that sort in declaration order
-    for (int i = 0; i < ordered.size(); ++i) ordered.names[i] = std::string("n") + static_cast<char>('a' + i);
+    const boolean_network ordered = with_ordered_names(net);
     const std::string bnet = test_networks::to_bnet(ordered);
     std::vector<state_set> expected = test_networks::exhaustive_attractors(ordered);
     std::sort(expected.begin(), expected.end());

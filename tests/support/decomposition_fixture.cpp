@@ -1,0 +1,104 @@
+#include "support/decomposition_fixture.h"
+
+#include "parser/consistency_check.h"
+#include "parser/qorin_driver.h"
+#include "support/global_state.h"
+#include "support/run_options.h"
+#include "utilities/bnet/bnet_translation.h"
+#include "utilities/decomposition/decomposition_setup.h"
+#include "utilities/decomposition/decomposition_tables.h"
+#include "utilities/detection/bottom_component_search.h"
+#include "utilities/detection/decomposition_attractor_detection.h"
+#include "utilities/detection/merged_block_attractor_detection.h"
+#include "utilities/model/basic_agent.h"
+#include "utilities/model/conditions.h"
+#include "utilities/model/globals.h"
+#include "utilities/common/options.h"
+
+std::unique_ptr<encoding_fixture> decomposition_fixture::variables;
+
+void decomposition_fixture::load(const std::string& bnet, std::vector<std::string> words,
+                                 const std::string& merge_text) {
+  ASSERT_TRUE(test_options::use(words));
+  if (!merge_text.empty()) merge_file = folder.write("groups.txt", merge_text);
+  create_model_tables();
+  loaded = true;
+  testing::internal::CaptureStdout();
+  const std::string model = convert_model_format(folder.write("net.bnet", bnet));
+  qorin_driver driver;
+  driver.parse(model);
+  const bool checked = !driver.error_flag && global_consistency_check();
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(checked);
+  states_count = actions_count = 0;
+  for (basic_agent* agent : *agents) {
+    states_count += agent->state_BDD_length();
+    actions_count += agent->actions_BDD_length();
+  }
+  ASSERT_LE(states_count, max_bits);
+  ASSERT_EQ(actions_count, 0);
+  for (int bit = 0, k = 0; k < static_cast<int>(agents->size()); ++k)
+    bit = (*agents)[k]->allocate_BDD_2_variables(bit);
+  v.assign(variables->v().begin(), variables->v().begin() + states_count);
+  pv.assign(variables->pv().begin(), variables->pv().begin() + states_count);
+  record = *variables->params();
+  record.state_vars = &v;
+  record.next_state_vars = &pv;
+  testing::internal::CaptureStdout();  // the decomposition's and encoders' progress texts
+  if (decomposition_requested()) set_up_decomposition(&record);
+  for (basic_agent* agent : *agents) {
+    relation.push_back(decomposition_requested() ? encode_evolution_by_blocks(agent, &record, merge_groups)
+                                                 : agent->encode_evolution(&record));
+    protocols.push_back(manager().bddOne());
+  }
+  testing::internal::GetCapturedStdout();
+  initial = is_istates->encode_bdd_flat(&record, manager().bddOne());
+}
+
+void decomposition_fixture::unload() {
+  if (!loaded) return;
+  loaded = false;
+  clear_node_sccs();
+  clear_search_globals();
+  relation.clear();
+  protocols.clear();
+  initial = BDD();
+  delete merge_groups;
+  merge_groups = nullptr;
+  test_globals::release_model();
+}
+
+attractor_list decomposition_fixture::detect() {
+  testing::internal::CaptureStdout();
+  attractor_list found =
+      options["merge"] == 1 ? detect_attractor_asy_merge(initial, &v, &pv, &a, &relation, &protocols, &manager())
+                            : detect_attractor_asy(initial, &v, &pv, &a, &relation, &protocols, &manager());
+  testing::internal::GetCapturedStdout();
+  return found;
+}
+
+test_networks::state_set decomposition_fixture::decode(const BDD& set) {
+  test_networks::state_set states;
+  for (const std::vector<int>& path : set.GetMinterm()) {
+    // Every state of the path: its fixed bits, and each combination of its free ones.
+    uint32_t fixed = 0;
+    std::vector<int> free_bits;
+    for (int k = 0; k < states_count; ++k) {
+      if (path[2 * k] == 2) free_bits.push_back(k);
+      if (path[2 * k] == 1) fixed |= 1u << k;
+    }
+    for (uint32_t c = 0; c < (1u << free_bits.size()); ++c) {
+      uint32_t s = fixed;
+      for (size_t j = 0; j < free_bits.size(); ++j)
+        if (c >> j & 1u) s |= 1u << free_bits[j];
+      states.push_back(s);
+    }
+  }
+  std::sort(states.begin(), states.end());
+  return states;
+}
+
+test_networks::boolean_network with_ordered_names(test_networks::boolean_network net) {
+  for (int i = 0; i < net.size(); ++i) net.names[i] = std::string("n") + static_cast<char>('a' + i);
+  return net;
+}

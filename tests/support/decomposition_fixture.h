@@ -1,0 +1,53 @@
+#pragma once
+// A test fixture that reads bnet networks in-process under given options, decomposes and
+// encodes them as a run does, over the first state bits of one manager shared by the suite
+// (the engine allows one at a time and starts slowly). State bit k is the current-state
+// variable 2k and the next-state variable 2k + 1; nodes take state bits in name order.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dd/dd.h"
+#include "parser/scratch_dir.h"
+#include "support/encoding_fixture.h"
+#include "support/random_network.h"
+#include "utilities/common/bdd_parameters.h"
+#include "utilities/report/attractor_order.h"
+
+class decomposition_fixture : public testing::Test {
+ protected:
+  static constexpr int max_bits = 12;
+
+  static void SetUpTestSuite() { variables = std::make_unique<encoding_fixture>(max_bits); }
+  static void TearDownTestSuite() { variables.reset(); }
+
+  void TearDown() override { unload(); }
+
+  // Reads the bnet text under the options `words` (with the merge file `merge_text` when given),
+  // decomposes it when they ask and encodes it: `relation` gets every agent's part, `protocols`
+  // true per agent, `initial` the initial states.
+  void load(const std::string& bnet, std::vector<std::string> words = {"-compositional", "2"},
+            const std::string& merge_text = "");
+  // Releases the decomposition, the model and every diagram of the last load.
+  void unload();
+
+  Cudd& manager() { return variables->manager(); }
+
+  // The block-wise attractors (merged when the options say so), their report swallowed.
+  attractor_list detect();
+
+  // The states of a set, over the network's bits, ascending.
+  test_networks::state_set decode(const BDD& set);
+
+  static std::unique_ptr<encoding_fixture> variables;
+  scratch_dir folder;
+  std::vector<BDD> v, pv, a, relation, protocols;
+  bdd_parameters record;
+  BDD initial;
+  bool loaded = false;
+};
+
+// Node names that sort in declaration order (na, nb, ...), so node k is state bit k.
+test_networks::boolean_network with_ordered_names(test_networks::boolean_network net);
