@@ -1,0 +1,115 @@
+#include "control/block_basin.h"
+
+#include <iostream>
+
+#include "utilities/common/bdd_utilities.h"
+#include "utilities/common/options.h"
+#include "utilities/decomposition/block_variables.h"
+#include "utilities/decomposition/decomposition_queries.h"
+#include "utilities/decomposition/decomposition_tables.h"
+#include "utilities/detection/strong_basin.h"
+#include "utilities/model/domains.h"
+
+namespace {
+
+const char* const trace_rule = "++++++++++++++++++";
+
+void print_block_start(int block, const node_set& nodes) {
+  std::cout << trace_rule << " Start to process block " << block << ": ";
+  for (basictype* node : nodes) std::cout << node->get_name() << "  ";
+  std::cout << trace_rule << std::endl;
+}
+
+void print_block_end(int block) {
+  std::cout << trace_rule << " End of processing block " << block << " " << trace_rule << std::endl;
+}
+
+// The variables outside `nodes`: the lists that project a diagram onto those nodes.
+struct outside_lists {
+  std::vector<BDD> current, next;
+  outside_lists(const node_set& nodes, std::vector<BDD>* v, std::vector<BDD>* pv) {
+    construct_v_pv(nodes, &current, &next, v, pv);
+  }
+  BDD project_states(Cudd* manager, const BDD& f) { return Exists(manager, &current, f); }
+  BDD project_moves(Cudd* manager, const BDD& f) { return Exists(manager, &current, &next, f); }
+};
+
+// One run of the procedure: the relations stored per block and the basin so far.
+class block_walk {
+ public:
+  block_walk(const basin_block_tables& blocks, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager)
+      : blocks(blocks), v(v), pv(pv), manager(manager), basin(manager->bddOne()) {}
+
+  // The moves of block m's ancestors as their stored relations allow, between states of the
+  // basin found for them, projected onto the ancestors' nodes. A stored relation also lets its
+  // nodes stay: a descendant moves while its ancestors keep their values, also in a state in
+  // which no move of theirs would keep them (an ancestor that always changes, say).
+  BDD ancestor_relation(int m) {
+    outside_lists outside(*(*blocks.ancestor_nodes)[m], v, pv);
+    BDD relation = manager->bddOne();
+    for (int a : blocks.confining[m]) relation &= stored_relation(a);
+    relation = outside.project_moves(manager, relation);
+    const BDD ancestor_basin = outside.project_moves(manager, basin);
+    return relation & ancestor_basin & ancestor_basin.SwapVariables(*v, *pv);
+  }
+
+  // The relation of block m over its nodes and its ancestors' nodes.
+  BDD block_relation(int m, const BDD& protocol) {
+    outside_lists outside(*(*blocks.nodes)[m], v, pv);
+    BDD relation = protocol & outside.project_moves(manager, own_relation(m));
+    if (!blocks.confining[m].empty()) relation &= ancestor_relation(m);
+    stored[m] = stored_relation(m) | relation | manager->Xeqy(*(*blocks.current)[m], *(*blocks.next)[m]);
+    return relation;
+  }
+
+  BDD block_target(int m, const BDD& target) {
+    return outside_lists(*(*blocks.nodes)[m], v, pv).project_states(manager, target);
+  }
+
+  void add_block_basin(const BDD& block_basin) { basin &= block_basin; }
+  const BDD& result() const { return basin; }
+
+ private:
+  BDD stored_relation(int m) const {
+    auto found = stored.find(m);
+    return found == stored.end() ? manager->bddZero() : found->second;
+  }
+  // The table's relation of block m; a block the encoder gave none has no moves.
+  BDD own_relation(int m) const {
+    auto found = blocks.relations->find(m);
+    return found == blocks.relations->end() ? manager->bddZero() : found->second;
+  }
+
+  const basin_block_tables& blocks;
+  std::vector<BDD>* v;
+  std::vector<BDD>* pv;
+  Cudd* manager;
+  std::map<int, BDD> stored;
+  BDD basin;
+};
+
+}  // namespace
+
+basin_block_tables plain_basin_blocks() {
+  basin_block_tables blocks{*top_order, {}, allblocknodes, allparentnodes, vall_blocks, pvall_blocks, all_block_evol};
+  blocks.confining.resize(allnodesccs->size());
+  for (int m : *top_order) get_parent_sccs(m, &blocks.confining[m]);
+  return blocks;
+}
+
+BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int trace_threshold,
+                     const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
+                     const BDD& environment, const BDD& protocol, Cudd* manager) {
+  const bool trace = options["verbosity"] >= trace_threshold;
+  block_walk walk(blocks, v, pv, manager);
+  std::vector<BDD> relation{environment, manager->bddOne()};
+  for (int m : blocks.order) {
+    const BDD block_target = walk.block_target(m, target);
+    if (trace) print_block_start(m, *(*blocks.nodes)[m]);
+    relation[1] = walk.block_relation(m, protocol);
+    walk.add_block_basin(compute_asy_basin(block_target, manager->bddZero(), (*blocks.current)[m],
+                                           (*blocks.next)[m], &relation, manager, restriction));
+    if (trace) print_block_end(m);
+  }
+  return walk.result();
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The strong basin of a target computed block by block over the decomposition: each block's
+// basin is taken over the variables of the block and its ancestors, with the ancestors
+// confined to the basin found for them, and the result is the conjunction of those basins.
+// One procedure for every table set: the plain SCC blocks, or the merged groups of a merge
+// file, each described by a `basin_block_tables`.
+#include <map>
+#include <vector>
+
+#include "dd/dd.h"
+#include "utilities/model/node_set.h"
+
+// The tables one block-wise basin reads, all indexed by block (an SCC, or a merged group).
+struct basin_block_tables {
+  std::vector<int> order;                      // every block once, parents first
+  std::vector<std::vector<int>> confining;     // per block: the blocks whose relations confine
+                                               // its ancestors' moves; empty for a root block
+  std::vector<node_set*>* nodes;               // per block: its nodes and its ancestors' nodes
+  std::vector<node_set*>* ancestor_nodes;      // per block: its ancestors' nodes
+  std::vector<std::vector<BDD>*>* current;     // per block: the current-state variables of `nodes`
+  std::vector<std::vector<BDD>*>* next;        // the next-state twins
+  std::map<int, BDD>* relations;               // per block: its relation over `nodes`
+};
+
+// The plain SCC blocks in `top_order`; each block's ancestors move as the relations of all
+// its transitive ancestors allow.
+basin_block_tables plain_basin_blocks();
+
+// The strong basin of `target` within `restriction`, block by block. The relation of each
+// block is `environment` (entry 0 of the transition parts) together with `protocol` AND the
+// block's own relation, its ancestors confined. At verbosity `trace_threshold` and above every
+// block prints a start and an end line naming it by its index.
+BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int trace_threshold,
+                     const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
+                     const BDD& environment, const BDD& protocol, Cudd* manager);

@@ -1,0 +1,31 @@
+#pragma once
+// Strong basins of the attractors (the states from which every run ends in the attractor),
+// over the whole network or block by block, their reports, and the weak basins (the states
+// from which the attractor can be reached). Every basin is taken within the initial states.
+#include <vector>
+
+#include "dd/dd.h"
+#include "utilities/report/attractor_order.h"
+
+// The strong basin of each attractor, in attractor order, over the whole relation; prints
+// each as "The strong basin of attractor k : N" and its cubes.
+std::vector<BDD> compute_basins_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                       Cudd* manager, attractor_list attractors,
+                                       std::vector<BDD>* transition_parts);
+
+// The same block by block over the SCC blocks, with the time taken and, at verbosity 2 and
+// above, the block traces; prints each as "The basin of attractor k : N" and its cubes.
+std::vector<BDD> compute_basins_bts(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                    std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
+                                    std::vector<BDD>* transition_parts);
+
+// The strong basin of one target, block by block; reports it at verbosity 1 and above.
+BDD compute_target_basin_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                std::vector<BDD>* protocols, Cudd* manager, BDD target,
+                                std::vector<BDD>* transition_parts);
+
+// The weak basin of each attractor: every state of the initial states from which it can be
+// reached. Prints each as "The weak basin of attractor k : N" and its cubes.
+std::vector<BDD> compute_weak_basins_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                            Cudd* manager, attractor_list attractors,
+                                            std::vector<BDD>* transition_parts);
