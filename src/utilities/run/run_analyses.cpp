@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "control/strong_basins.h"
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/detection/decomposition_attractor_detection.h"
 #include "utilities/decomposition/decomposition_tables.h"
@@ -50,10 +51,18 @@ attractor_list detect(bdd_parameters* params, const BDD& initial) {
   stop("Error: please check the command.");
 }
 
-void compute_basins() {
-  if (options["asynBN"] == 1 && options["compositional"] == 0) not_available("the basin computation");
-  if (options["asynBN"] == 1 && options["compositional"] == 2 && options["merge"] == 0)
-    not_available("the basin computation by blocks");
+// The strong basin of every attractor, printed; the basins are not used further.
+void compute_basins(bdd_parameters* params, const BDD& initial, const attractor_list& attractors) {
+  if (options["asynBN"] == 1 && options["compositional"] == 0) {
+    compute_basins_global(initial, params->state_vars, params->next_state_vars, params->manager, attractors,
+                          params->transition_parts);
+    return;
+  }
+  if (options["asynBN"] == 1 && options["compositional"] == 2 && options["merge"] == 0) {
+    compute_basins_bts(initial, params->state_vars, params->next_state_vars, params->protocols, params->manager,
+                       attractors, params->transition_parts);
+    return;
+  }
   stop("Error: please check the command.");
 }
 
@@ -95,7 +104,7 @@ int run_analyses(bdd_parameters* params, BDD initial_states, const clock_reading
   attractor_list attractors;
   if (options["control"] != GSI) attractors = detect(params, initial_states);
   if (options["basin"] == 1 || options["control"] == ITC || options["control"] == IFC)
-    compute_basins();
+    compute_basins(params, initial_states, attractors);
   if (options["asynBN"] == 1) run_control();
   clear_node_sccs();
   if (options["verbosity"] > 0)
