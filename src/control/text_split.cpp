@@ -13,6 +13,13 @@ void split(const std::string& text, char delimiter, std::vector<std::string>& ou
   out.push_back(text.substr(start));
 }
 
+std::string without_blanks(const std::string& line) {
+  std::string text;
+  for (char c : line)
+    if (c != ' ' && c != '\t' && c != '\r') text += c;
+  return text;
+}
+
 bool read_decimal(const std::string& text, int* value) {
   size_t digits = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
   if (digits == text.size()) return false;

@@ -1,0 +1,36 @@
+#pragma once
+// The undesired-attractor file given with "-rmID": comma-separated attractor numbers
+// (counted from 1) that the control methods leave out.
+#include <istream>
+#include <string>
+#include <vector>
+
+#include "dd/dd.h"
+#include "utilities/report/attractor_order.h"
+
+struct bdd_parameters;
+
+// Reads the numbers of an open file, line by line; blanks, tabs, carriage returns and empty
+// lines are ignored. Appends each number minus one (a position), in file order, duplicates
+// kept. A piece that is not a positive number, or (with attractor_count >= 0) a number above
+// attractor_count, is an error. Returns what is wrong, naming line and piece, or "".
+std::string read_undesired_attractors(std::istream& in, int attractor_count, std::vector<int>* positions);
+
+// Whether the file can be read and names attractors of the run only (attractor_count < 0:
+// the attractors are not known yet); otherwise prints what is wrong, naming the file.
+bool check_undesired_attractor_file(std::string file, int attractor_count);
+
+// The positions the file names. A file that cannot be read or holds anything but attractor
+// numbers ends the run with status 1, after a message naming the file.
+std::vector<int> extract_undesired_attractor(std::string file);
+
+// Every position 0..n-1 of the attractors, ascending, that the file does not name when the
+// option "undesiredAttractorID" is 1 (after printing "Indices of undesired attractors: " and
+// the listed numbers); every position otherwise. A bad file ends the run as above, also
+// when it names a number above n.
+std::vector<int> exclude_undesired_attractors(std::string file, attractor_list attractors);
+
+// With a control method chosen, the attractors the file does not name (the file is read
+// when "undesiredAttractorID" is 1), in their order, after a report that numbers them anew
+// from 1; without one, an empty list and no report.
+std::vector<BDD> select_control_attractors(std::vector<BDD> attractors, bdd_parameters* params, std::string file);
