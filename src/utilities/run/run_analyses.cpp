@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include "control/strong_basins.h"
+#include "control/undesired_attractors.h"
+#include "control/undesired_perturbations.h"
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/detection/decomposition_attractor_detection.h"
 #include "utilities/decomposition/decomposition_tables.h"
@@ -93,6 +95,22 @@ void run_control() {
   }
 }
 
+// The files of undesired attractors and perturbations, read before any analysis: a file that
+// cannot be read or names what does not exist stops the run.
+void check_exclusion_files() {
+  if (options["undesiredAttractorID"] == 1 && !check_undesired_attractor_file(undesiredAttractorID_file, -1))
+    std::exit(1);
+  if (options["undesiredPert"] == 1 && !check_undesired_perturbation_file(undesiredPerturbations_file))
+    std::exit(1);
+}
+
+// The undesired attractors, once the attractors are known, before any control output.
+void check_attractor_numbers(const attractor_list& attractors) {
+  if (options["undesiredAttractorID"] == 1 &&
+      !check_undesired_attractor_file(undesiredAttractorID_file, static_cast<int>(attractors.size())))
+    std::exit(1);
+}
+
 }  // namespace
 
 int run_analyses(bdd_parameters* params, BDD initial_states, const clock_reading& run_start) {
@@ -101,8 +119,12 @@ int run_analyses(bdd_parameters* params, BDD initial_states, const clock_reading
     if (options["verbosity"] > 0) std::cout << "Forcing BDD reordering..." << std::endl;
     params->manager->ReduceHeap(REORDERING, 10);
   }
+  check_exclusion_files();
   attractor_list attractors;
-  if (options["control"] != GSI) attractors = detect(params, initial_states);
+  if (options["control"] != GSI) {
+    attractors = detect(params, initial_states);
+    check_attractor_numbers(attractors);
+  }
   if (options["basin"] == 1 || options["control"] == ITC || options["control"] == IFC)
     compute_basins(params, initial_states, attractors);
   if (options["asynBN"] == 1) run_control();
