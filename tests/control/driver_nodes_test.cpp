@@ -95,8 +95,28 @@ class DriverNodes : public ::testing::Test {
     if (states.empty()) return false;
     uint32_t fixed_ones = ~0u, fixed_zeros = ~0u;
     for (uint32_t s : states) fixed_ones &= s, fixed_zeros &= ~s;
-    const int fixed = static_cast<int>(std::bitset<nodes>((fixed_ones | fixed_zeros) & ((1u << nodes) - 1)).count());
+    const int fixed =
+        static_cast<int>(std::bitset<nodes>((fixed_ones | fixed_zeros) & ((1u << nodes) - 1)).count());
     return states.size() == (1u << (nodes - fixed));
+  }
+
+  // Calls check(trial, region, source, minimal distance, region states at that distance) on
+  // random pairs of sets, with the bits numbered as in both variable orders.
+  template <typename F>
+  void on_random_pairs(F check) {
+    for (bool plain_order : {false, true}) {
+      if (plain_order) use_plain_order();
+      std::mt19937 rng(plain_order ? 11 : 7);
+      for (int trial = 0; trial < 150; ++trial) {
+        const std::vector<uint32_t> region = random_set(rng), source = random_set(rng);
+        int best = nodes + 1;
+        for (uint32_t r : region) best = std::min(best, set_distance(r, source));
+        std::vector<uint32_t> closest;
+        for (uint32_t r : region)
+          if (set_distance(r, source) == best) closest.push_back(r);
+        check(trial, region, source, best, closest);
+      }
+    }
   }
 
   std::unique_ptr<loaded_model> model;
@@ -110,38 +130,28 @@ class DriverNodes : public ::testing::Test {
 // the minimal distance, and each names as many drivers as that distance, whose flip moves a
 // source state into its cube.
 TEST_F(DriverNodes, AllAlternativesCoverTheClosestStatesOfTheRegion) {
-  for (bool plain_order : {false, true}) {
-    if (plain_order) use_plain_order();
-    std::mt19937 rng(plain_order ? 11 : 7);
-    for (int trial = 0; trial < 150; ++trial) {
-      const std::vector<uint32_t> region = random_set(rng), source = random_set(rng);
-      int best = nodes + 1;
-      for (uint32_t r : region) best = std::min(best, set_distance(r, source));
-      std::vector<uint32_t> closest;
-      for (uint32_t r : region)
-        if (set_distance(r, source) == best) closest.push_back(r);
-
-      int d = -7;
-      const std::vector<control_alternative> alternatives =
-          compute_driver_nodes_all(model->manager, set(region), set(source), &v, &d);
-      ASSERT_EQ(d, best) << trial;
-      ASSERT_FALSE(alternatives.empty());
-      BDD covered = model->manager->bddZero();
-      for (const control_alternative& alternative : alternatives) {
-        const BDD& cube = alternative.first;
-        EXPECT_TRUE(is_cube(cube)) << trial;
-        EXPECT_TRUE((cube & covered).IsZero()) << trial;
-        covered |= cube;
-        ASSERT_EQ(static_cast<int>(alternative.second.size()), best) << trial;
-        uint32_t flip = 0;
-        for (basictype* node : alternative.second) flip |= 1u << node->get_index_begin();
-        bool reaches = false;
-        for (uint32_t s : source) reaches |= !(state(s ^ flip) & cube).IsZero();
-        EXPECT_TRUE(reaches) << trial;
-      }
-      EXPECT_EQ(states_of(covered), closest) << trial;
+  on_random_pairs([&](int trial, const std::vector<uint32_t>& region, const std::vector<uint32_t>& source,
+                      int best, const std::vector<uint32_t>& closest) {
+    int d = -7;
+    const std::vector<control_alternative> alternatives =
+        compute_driver_nodes_all(model->manager, set(region), set(source), &v, &d);
+    ASSERT_EQ(d, best) << trial;
+    ASSERT_FALSE(alternatives.empty());
+    BDD covered = model->manager->bddZero();
+    for (const control_alternative& alternative : alternatives) {
+      const BDD& cube = alternative.first;
+      EXPECT_TRUE(is_cube(cube)) << trial;
+      EXPECT_TRUE((cube & covered).IsZero()) << trial;
+      covered |= cube;
+      ASSERT_EQ(static_cast<int>(alternative.second.size()), best) << trial;
+      uint32_t flip = 0;
+      for (basictype* node : alternative.second) flip |= 1u << node->get_index_begin();
+      bool reaches = false;
+      for (uint32_t s : source) reaches |= !(state(s ^ flip) & cube).IsZero();
+      EXPECT_TRUE(reaches) << trial;
     }
-  }
+    EXPECT_EQ(states_of(covered), closest) << trial;
+  });
 }
 
 // Against brute force: the closest cube lies in the region at the minimal distance, and the
@@ -149,49 +159,39 @@ TEST_F(DriverNodes, AllAlternativesCoverTheClosestStatesOfTheRegion) {
 // meeting the region can still need drivers). The library form lists each closest state
 // with the bits on which some source state differs from it.
 TEST_F(DriverNodes, DriversAreTheFixedBitsTheSourceLeaves) {
-  for (bool plain_order : {false, true}) {
-    if (plain_order) use_plain_order();
-    std::mt19937 rng(plain_order ? 5 : 3);
-    for (int trial = 0; trial < 150; ++trial) {
-      const std::vector<uint32_t> region = random_set(rng), source = random_set(rng);
-      int best = nodes + 1;
-      for (uint32_t r : region) best = std::min(best, set_distance(r, source));
-
-      BDD cube = model->manager->bddOne();
-      const node_set drivers = compute_driver_nodes(model->manager, set(region), set(source), &cube, &v);
-      ASSERT_TRUE(is_cube(cube) && cube.Leq(set(region))) << trial;
-      const std::vector<uint32_t> cube_states = states_of(cube);
-      uint32_t ones = ~0u, zeros = ~0u, expected = 0;
-      for (uint32_t c : cube_states) {
-        EXPECT_EQ(set_distance(c, source), best) << trial;
-        ones &= c, zeros &= ~c;
-      }
-      for (uint32_t s : source) expected |= (ones & ~s) | (zeros & s);
-      EXPECT_EQ(names(drivers), names(expected & ((1u << nodes) - 1))) << trial;
-      EXPECT_EQ(names(compute_driver_nodes(model->manager, set(region), set(source), &v)), names(drivers));
-
-      int d = -7;
-      std::vector<BDD> states;
-      std::vector<node_set> state_drivers;
-      compute_driver_nodes_all(model->manager, set(region), set(source), &v, &d, &states, &state_drivers);
-      EXPECT_EQ(d, best);
-      ASSERT_EQ(states.size(), state_drivers.size());
-      std::vector<uint32_t> listed;
-      for (size_t i = 0; i < states.size(); ++i) {
-        const std::vector<uint32_t> one = states_of(states[i]);
-        ASSERT_EQ(one.size(), 1u);
-        uint32_t differ = 0;
-        for (uint32_t s : source) differ |= s ^ one[0];
-        EXPECT_EQ(names(state_drivers[i]), names(differ)) << trial;
-        listed.push_back(one[0]);
-      }
-      std::sort(listed.begin(), listed.end());
-      std::vector<uint32_t> closest;
-      for (uint32_t r : region)
-        if (set_distance(r, source) == best) closest.push_back(r);
-      EXPECT_EQ(listed, closest) << trial;
+  on_random_pairs([&](int trial, const std::vector<uint32_t>& region, const std::vector<uint32_t>& source,
+                      int best, const std::vector<uint32_t>& closest) {
+    BDD cube = model->manager->bddOne();
+    const node_set drivers = compute_driver_nodes(model->manager, set(region), set(source), &cube, &v);
+    ASSERT_TRUE(is_cube(cube) && cube.Leq(set(region))) << trial;
+    const std::vector<uint32_t> cube_states = states_of(cube);
+    uint32_t ones = ~0u, zeros = ~0u, expected = 0;
+    for (uint32_t c : cube_states) {
+      EXPECT_EQ(set_distance(c, source), best) << trial;
+      ones &= c, zeros &= ~c;
     }
-  }
+    for (uint32_t s : source) expected |= (ones & ~s) | (zeros & s);
+    EXPECT_EQ(names(drivers), names(expected & ((1u << nodes) - 1))) << trial;
+    EXPECT_EQ(names(compute_driver_nodes(model->manager, set(region), set(source), &v)), names(drivers));
+
+    int d = -7;
+    std::vector<BDD> states;
+    std::vector<node_set> state_drivers;
+    compute_driver_nodes_all(model->manager, set(region), set(source), &v, &d, &states, &state_drivers);
+    EXPECT_EQ(d, best);
+    ASSERT_EQ(states.size(), state_drivers.size());
+    std::vector<uint32_t> listed;
+    for (size_t i = 0; i < states.size(); ++i) {
+      const std::vector<uint32_t> one = states_of(states[i]);
+      ASSERT_EQ(one.size(), 1u);
+      uint32_t differ = 0;
+      for (uint32_t s : source) differ |= s ^ one[0];
+      EXPECT_EQ(names(state_drivers[i]), names(differ)) << trial;
+      listed.push_back(one[0]);
+    }
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, closest) << trial;
+  });
 }
 
 TEST_F(DriverNodes, SaveNodeLinesAtVerbosityOneAndEmptySets) {
@@ -251,7 +251,8 @@ TEST(DriverNodesOfWideNodes, NamesComeFromTheBitRanges) {
   for (const case_t& c : cases) {
     EXPECT_EQ(names(compute_driver_nodes(model.manager, c.region, c.source, &v)), c.drivers);
     int d = 0;
-    const std::vector<control_alternative> all = compute_driver_nodes_all(model.manager, c.region, c.source, &v, &d);
+    const std::vector<control_alternative> all =
+        compute_driver_nodes_all(model.manager, c.region, c.source, &v, &d);
     EXPECT_EQ(d, c.distance);
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(names(all[0].second), c.drivers);
