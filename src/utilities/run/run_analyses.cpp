@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "control/instant_control.h"
 #include "control/strong_basins.h"
 #include "control/undesired_attractors.h"
 #include "control/undesired_perturbations.h"
@@ -68,18 +69,38 @@ void compute_basins(bdd_parameters* params, const BDD& initial, const attractor_
   stop("Error: please check the command.");
 }
 
-void run_control() {
+// "-control OI": over the whole network, or by plain blocks without -optimise; one pair or
+// all pairs.
+void run_instant_control(bdd_parameters* p, const BDD& initial, const attractor_list& attractors) {
+  const bool all_pairs = options["allpairs"] == 1;
+  if (options["compositional"] == 0) {
+    if (all_pairs)
+      return instant_stc_global_allpairs(initial, p->state_vars, p->next_state_vars, p->manager, attractors,
+                                         p->transition_parts);
+    return instant_stc_global(initial, p->state_vars, p->next_state_vars, p->manager, attractors,
+                              p->transition_parts);
+  }
+  if (options["compositional"] != 2 || options["optimise"] != 0) stop("ERROR.");
+  if (options["merge"] == 0) {
+    if (all_pairs)
+      return instant_stc_decomp_allpairs(initial, p->state_vars, p->next_state_vars, p->protocols, p->manager,
+                                         attractors, p->transition_parts, p, undesiredPerturbations_file,
+                                         undesiredAttractorID_file);
+    return instant_stc_decomp(initial, p->state_vars, p->next_state_vars, p->protocols, p->manager, attractors,
+                              p->transition_parts, p, undesiredPerturbations_file);
+  }
+  if (!all_pairs) not_available("the control method OI");
+  stop("ERROR.");
+}
+
+void run_control(bdd_parameters* params, const BDD& initial, const attractor_list& attractors) {
   const int control = options["control"];
   const int compositional = options["compositional"];
   const bool by_blocks = compositional == 2;
   const std::string method = std::string("the control method ") + method_name(control);
   switch (control) {
     case OI:
-      if (compositional == 0) not_available(method);
-      if (by_blocks && options["optimise"] == 0 &&
-          (options["allpairs"] == 0 || options["merge"] == 0))
-        not_available(method);
-      stop("ERROR.");
+      return run_instant_control(params, initial, attractors);
     case OT:
     case OP:
       if (compositional == 0 || by_blocks) not_available(method);
@@ -127,7 +148,7 @@ int run_analyses(bdd_parameters* params, BDD initial_states, const clock_reading
   }
   if (options["basin"] == 1 || options["control"] == ITC || options["control"] == IFC)
     compute_basins(params, initial_states, attractors);
-  if (options["asynBN"] == 1) run_control();
+  if (options["asynBN"] == 1) run_control(params, initial_states, attractors);
   clear_node_sccs();
   if (options["verbosity"] > 0)
     std::cout << "execution time = " << seconds_since(run_start) << "\nmemory in use: "
