@@ -1,11 +1,14 @@
+// Images through relation vectors and the layered searches built on them.
 #include "utilities/detection/reachability.h"
 
 #include <algorithm>
+#include <deque>
 #include <iostream>
 #include <iterator>
 
 #include "utilities/common/clock.h"
 #include "utilities/common/options.h"
+#include "utilities/common/progress_line.h"
 #include "utilities/detection/reordering_pause.h"
 #include "utilities/encoding/union_relation.h"
 
@@ -216,16 +219,16 @@ class iteration_limits {
   clock_reading started;
 };
 
-// One "      <label>: <seconds> seconds" step line at verbosity above 3, timed from `last`.
-void step_line(const char* label, clock_reading& last) {
-  if (verbosity() <= 3) return;
+// One "      <label>: <seconds> seconds" step line at verbosity above `level`, timed from `last`.
+void step_line(const char* label, int level, clock_reading& last) {
+  if (verbosity() <= level) return;
   clock_reading now = read_clock();
   std::cout << "\n      " << label << ": " << elapsed_seconds(last, now) << " seconds";
   last = now;
 }
 
-void states_line(const BDD& frontier, size_t nvars, clock_reading& last) {
-  if (verbosity() <= 3) return;
+void states_line(const BDD& frontier, size_t nvars, int level, clock_reading& last) {
+  if (verbosity() <= level) return;
   clock_reading now = read_clock();
   std::cout << "\n      Exists source: " << frontier.CountMinterm(static_cast<int>(nvars))
             << " states, " << elapsed_seconds(last, now) << " seconds";
@@ -236,66 +239,72 @@ BDD without_excluded(const BDD& set, const BDD& excluded) {
   return options["split"] == 1 ? set & !excluded : set;
 }
 
-// Closes the progress line of a backward search.
-const BDD& finish_search(const BDD& found, const clock_reading& start) {
-  if (verbosity() > 1) {
-    if (verbosity() > 2) std::cout << seconds_since(start) << " seconds";
-    std::cout << "\n";
-  }
-  return found;
-}
+}  // namespace
 
-// The backward search of both loops; `quantify_first` selects the older loop.
-BDD backward_layers(const BDD& target, const BDD& excluded, std::vector<BDD>* v,
-                    std::vector<BDD>* pv, std::vector<BDD>* relation, Cudd* manager,
-                    const BDD& restriction, bool quantify_first) {
+BDD layered_predecessors(const BDD& target, const BDD& excluded, std::vector<BDD>* v,
+                         std::vector<BDD>* pv, std::vector<BDD>* relation, Cudd* manager,
+                         const BDD& restriction, const backward_search& how) {
   if (target.IsZero()) return manager->bddZero();
-  if (verbosity() > 1)
-    std::cout << (quantify_first ? "    Computing predecessors ............ "
-                                 : "    New computing predecessors ............ ")
-              << std::flush;
-  clock_reading start;
-  if (verbosity() > 2) start = read_clock();
-  clock_reading last = start;
+  const int steps = how.step_level;
+  progress_line progress(how.title, how.title_level, 2, verbosity());
+  clock_reading last = read_clock();
   reordering_paused paused(manager);
   relational_product pre(manager, *relation, {pv});
   BDD frontier = pre.apply(target.SwapVariables(*v, *pv), restriction & !target);
-  step_line("times vRT", last);
+  step_line("times vRT", steps, last);
   frontier = without_excluded(frontier, excluded);
-  step_line("prepare predecessor", last);
-  BDD found = frontier;
+  step_line("prepare predecessor", steps, last);
+  if (how.layers) how.layers->push_back(frontier);
+  BDD found = how.target_stays_out ? frontier | target : frontier;
   iteration_limits limits(true);
-  // Without limits, and without the step lines that show each layer, only the final set
-  // counts, and saturation reaches it far sooner.
-  if (!quantify_first && !limits.any() && verbosity() <= 3 && pre.saturates(frontier) &&
-      pre.saturates(restriction))
-    return finish_search(pre.saturate(found, restriction), start);
-  while (!frontier.IsZero()) {
-    limits.start_iteration();
-    BDD moved = frontier.SwapVariables(*v, *pv);
-    step_line("swap source", last);
-    if (quantify_first) {
-      BDD layer = pre.apply(moved);
-      step_line("times vRT", last);
-      states_line(frontier, v->size(), last);
-      layer &= restriction;
-      frontier = layer & !found;
-      found |= layer;
-    } else {
-      frontier = pre.apply(moved, restriction & !found);
-      step_line("times vRT", last);
-      step_line("Substract predecessors", last);
-      states_line(frontier, v->size(), last);
-      found |= frontier;
+  const bool limited = how.limited && limits.any();
+  // Without limits, recorded layers and the step lines that show each layer, only the final
+  // set counts, and saturation reaches it far sooner.
+  std::deque<BDD> pending;
+  if (!how.quantify_first && !limited && how.layers == nullptr && verbosity() <= steps &&
+      pre.saturates(frontier) && pre.saturates(restriction))
+    found = pre.saturate(found, restriction);
+  else
+    pending.push_back(frontier);
+  bool stopped = false;
+  while (!pending.empty() && !stopped) {
+    frontier = pending.front();
+    pending.pop_front();
+    while (!frontier.IsZero()) {
+      limits.start_iteration();
+      BDD moved = frontier.SwapVariables(*v, *pv);
+      step_line("swap source", steps, last);
+      const clock_reading image_start = read_clock();
+      if (how.quantify_first) {
+        BDD layer = pre.apply(moved);
+        step_line("times vRT", steps, last);
+        states_line(frontier, v->size(), steps, last);
+        layer &= restriction;
+        frontier = layer & !found;
+        found |= layer;
+      } else {
+        frontier = pre.apply(moved, restriction & !found);
+        step_line("times vRT", steps, last);
+        step_line("Substract predecessors", steps, last);
+        states_line(frontier, v->size(), steps, last);
+        found |= frontier;
+      }
+      const long image_seconds = read_clock().seconds - image_start.seconds;
+      step_line("add source", steps, last);
+      if (verbosity() > steps) std::cout << "\n";
+      if (how.layers) how.layers->push_back(frontier);
+      if (limited && limits.reached()) {
+        stopped = true;
+        break;
+      }
+      if (how.split && static_cast<unsigned long>(image_seconds) >=
+                           static_cast<unsigned int>(time_of_iteration))
+        frontier = how.split(frontier, &pending);
     }
-    step_line("add source", last);
-    if (verbosity() > 3) std::cout << "\n";
-    if (limits.reached()) break;
   }
-  return finish_search(found, start);
+  progress.close();
+  return how.target_stays_out ? found & !target : found;
 }
-
-}  // namespace
 
 BDD compute_onestep_predecessors(BDD target, BDD excluded, std::vector<BDD>* v,
                                  std::vector<BDD>* pv, std::vector<BDD>* relation, Cudd* manager,
@@ -316,14 +325,15 @@ BDD compute_onestep_successors_new(BDD source, BDD excluded, std::vector<BDD>* v
 
 BDD compute_predecessors_new(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
                              std::vector<BDD>* relation, Cudd* manager, BDD restriction) {
-  return backward_layers(target, excluded, v, pv, relation, manager, restriction, false);
+  return layered_predecessors(target, excluded, v, pv, relation, manager, restriction,
+                              backward_search());
 }
 
 BDD reaching(const BDD& target, std::vector<BDD>* v, std::vector<BDD>* pv,
              std::vector<BDD>* relation, Cudd* manager, const BDD& restriction) {
   ++quiet;
-  BDD found = backward_layers(target, manager->bddZero(), v, pv, relation, manager, restriction,
-                              false);
+  BDD found = layered_predecessors(target, manager->bddZero(), v, pv, relation, manager,
+                                   restriction, backward_search());
   --quiet;
   return found;
 }
@@ -331,8 +341,10 @@ BDD reaching(const BDD& target, std::vector<BDD>* v, std::vector<BDD>* pv,
 BDD compute_predecessors(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
                          std::vector<BDD>*, std::vector<BDD>* relation, Cudd* manager,
                          BDD restriction) {
-  return backward_layers(target, excluded, v, pv, relation, manager, restriction,
-                         options["newpred"] != 1);
+  backward_search how;
+  how.quantify_first = options["newpred"] != 1;
+  if (how.quantify_first) how.title = "    Computing predecessors ............ ";
+  return layered_predecessors(target, excluded, v, pv, relation, manager, restriction, how);
 }
 
 namespace {

@@ -4,6 +4,8 @@
 // vectors it is given (so the same code serves the whole network and one block), adds only
 // states of the restriction, and takes the excluded set out of the first image when option
 // `split` is 1.
+#include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -75,6 +77,33 @@ BDD compute_predecessors_new(BDD target, BDD excluded, std::vector<BDD>* v, std:
 // The forward twin: states reached from the source in one or more moves.
 BDD compute_successors_new(BDD source, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
                            std::vector<BDD>* relation, Cudd* manager, BDD restriction);
+// How a layered backward search runs and reports.
+struct backward_search {
+  // The older loop: each pre-image whole, then restricted.
+  bool quantify_first = false;
+  // Layers never take a target state back, and the result holds none.
+  bool target_stays_out = false;
+  // Honours the iteration limits of option `enableLimit`.
+  bool limited = true;
+  // The title, printed at verbosity above `title_level` (the seconds above 2), and the step
+  // lines of every layer at verbosity above `step_level`.
+  const char* title = "    New computing predecessors ............ ";
+  int title_level = 1;
+  int step_level = 3;
+  // Receives every layer, in order, ending with the empty one that stopped the search.
+  std::vector<BDD>* layers = nullptr;
+  // Called with a frontier whose pre-image took -timelimit seconds or more: returns the part
+  // to go on with and queues the others, searched after it.
+  std::function<BDD(const BDD& frontier, std::deque<BDD>* queue)> split;
+};
+
+// The layered backward search behind the functions below: the states of the restriction
+// that reach the target, layer by layer, each layer the pre-image of the one before outside
+// what was found (the first outside the target and, with option `split` 1, the excluded set).
+BDD layered_predecessors(const BDD& target, const BDD& excluded, std::vector<BDD>* v,
+                         std::vector<BDD>* pv, std::vector<BDD>* relation, Cudd* manager,
+                         const BDD& restriction, const backward_search& how);
+
 // compute_predecessors_new without messages and limits, for the detectors' own checks.
 BDD reaching(const BDD& target, std::vector<BDD>* v, std::vector<BDD>* pv,
              std::vector<BDD>* relation, Cudd* manager, const BDD& restriction);

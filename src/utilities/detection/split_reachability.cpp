@@ -1,3 +1,4 @@
+// Layered backward searches for synchronous networks, with frontiers split when slow.
 #include "utilities/detection/split_reachability.h"
 
 #include <cmath>
@@ -11,14 +12,9 @@
 #include "utilities/model/globals.h"
 #include "utilities/common/options.h"
 #include "utilities/common/stop.h"
+#include "utilities/detection/reachability.h"
 
 namespace {
-
-// S AND each relation entry, in vector order.
-BDD conjoin_relation(BDD set, std::vector<BDD>* relation) {
-  for (const BDD& part : *relation) set &= part;
-  return set;
-}
 
 // The value groups of one key variable, over its own state bits.
 std::vector<BDD> key_variable_groups(basictype* key, Cudd* manager) {
@@ -101,103 +97,32 @@ BDD split_frontier(BDD frontier, std::vector<BDD>* vars, Cudd* manager,
 BDD compute_predecessors_rec(BDD target, BDD excluded, std::vector<BDD>* vars,
                              std::vector<BDD>* next_vars, std::vector<BDD>*,
                              std::vector<BDD>* relation, Cudd* manager, BDD) {
-  if (target.IsZero()) return manager->bddZero();
-  int verbosity = options["verbosity"];
-  if (verbosity > 0) std::cout << "    Computing predecessors ............ " << std::flush;
-  clock_reading start;
-  if (verbosity > 1) start = read_clock();
-  BDD frontier = conjoin_relation(target.SwapVariables(*vars, *next_vars), relation);
-  if (verbosity > 2) std::cout << "\n      times vRT: " << seconds_since(start) << " seconds";
-  clock_reading step = read_clock();
-  frontier = Exists(manager, next_vars, frontier) & !target;
-  if (options["split"] == 1) frontier &= !excluded;
+  backward_search how;
+  how.title = "    Computing predecessors ............ ";
+  how.title_level = 0;
+  how.step_level = 2;
   // Layers are disjoint when every state has at most one successor and no layer leads back
   // into the target; leaving out what was found keeps the search finite when that fails.
-  BDD found = frontier | target;
-  if (verbosity > 2)
-    std::cout << "\n      prepare predecessor: " << seconds_since(step) << " seconds" << std::flush;
-
-  std::deque<BDD> queue{frontier};
-  while (!queue.empty()) {
-    frontier = queue.front();
-    queue.pop_front();
-    while (!frontier.IsZero()) {
-      clock_reading t0 = read_clock();
-      frontier = frontier.SwapVariables(*vars, *next_vars);
-      clock_reading t1 = read_clock();
-      if (verbosity > 2)
-        std::cout << "\n      swap source: " << elapsed_seconds(t0, t1) << " seconds" << std::flush;
-      for (size_t k = 0; k < relation->size(); ++k) {
-        if (verbosity > 2)
-          std::cout << "        k = " << k << ": (" << (*relation)[k].nodeCount() << ")\n";
-        frontier &= (*relation)[k];
-      }
-      clock_reading t2 = read_clock();
-      long conjunction_seconds = t2.seconds - t1.seconds;
-      if (verbosity > 2)
-        std::cout << "\n      times vRT: " << elapsed_seconds(t1, t2) << " seconds";
-      frontier = Exists(manager, next_vars, frontier) & !found;
-      clock_reading t3 = read_clock();
-      if (verbosity > 2)
-        std::cout << "\n      Exists source: " << frontier.CountMinterm(vars->size())
-                  << " states, " << elapsed_seconds(t2, t3) << " seconds" << std::flush;
-      found |= frontier;
-      clock_reading t4 = read_clock();
-      if (verbosity > 2)
-        std::cout << "\n      add source: " << elapsed_seconds(t3, t4) << " seconds" << std::flush;
-      if (static_cast<unsigned long>(conjunction_seconds) >=
-          static_cast<unsigned int>(time_of_iteration))
-        frontier = split_frontier(frontier, vars, manager, &queue);
-    }
-  }
-  if (verbosity > 0) {
-    if (verbosity > 2) std::cout << seconds_since(start) << " seconds";
-    std::cout << "\n";
-  }
-  return found & !target;
+  how.target_stays_out = true;
+  how.limited = false;
+  how.split = [&](const BDD& frontier, std::deque<BDD>* queue) {
+    return split_frontier(frontier, vars, manager, queue);
+  };
+  return layered_predecessors(target, excluded, vars, next_vars, relation, manager,
+                              manager->bddOne(), how);
 }
 
 std::vector<BDD> compute_predecessors_vec(BDD target, std::vector<BDD>* vars,
                                           std::vector<BDD>* next_vars, std::vector<BDD>*,
                                           std::vector<BDD>* relation, Cudd* manager, BDD) {
   std::vector<BDD> layers;
-  if (target.IsZero()) return layers;
-  int verbosity = options["verbosity"];
-  if (verbosity > 1) std::cout << "    Computing predecessors ............ " << std::flush;
-  clock_reading start;
-  if (verbosity > 2) start = read_clock();
-  BDD layer = conjoin_relation(target.SwapVariables(*vars, *next_vars), relation);
-  if (verbosity > 2) std::cout << "\n      times vRT: " << seconds_since(start) << " seconds";
-  clock_reading step = read_clock();
-  layer = Exists(manager, next_vars, layer) & !target;
-  layers.push_back(layer);
-  // As in compute_predecessors_rec, states already placed never enter a later layer.
-  BDD found = layer | target;
-  if (verbosity > 2)
-    std::cout << "\n      prepare predecessor: " << seconds_since(step) << " seconds" << std::flush;
-  while (!layer.IsZero()) {
-    step = read_clock();
-    layer = layer.SwapVariables(*vars, *next_vars);
-    if (verbosity > 2)
-      std::cout << "\n      swap source: " << seconds_since(step) << " seconds" << std::flush;
-    step = read_clock();
-    layer = conjoin_relation(layer, relation);
-    if (verbosity > 2)
-      std::cout << "\n      times vRT: " << seconds_since(step) << " seconds" << std::flush;
-    step = read_clock();
-    layer = Exists(manager, next_vars, layer) & !found;
-    if (verbosity > 2)
-      std::cout << "\n      Exists source: " << layer.CountMinterm(vars->size()) << " states, "
-                << seconds_since(step) << " seconds" << std::flush;
-    step = read_clock();
-    layers.push_back(layer);
-    found |= layer;
-    if (verbosity > 2)
-      std::cout << "\n      push_back source: " << seconds_since(step) << " seconds" << std::flush;
-  }
-  if (verbosity > 1) {
-    if (verbosity > 2) std::cout << seconds_since(start) << " seconds";
-    std::cout << "\n";
-  }
+  backward_search how;
+  how.title = "    Computing predecessors ............ ";
+  how.step_level = 2;
+  how.target_stays_out = true;  // as in compute_predecessors_rec
+  how.limited = false;
+  how.layers = &layers;
+  layered_predecessors(target, manager->bddZero(), vars, next_vars, relation, manager,
+                       manager->bddOne(), how);
   return layers;
 }
