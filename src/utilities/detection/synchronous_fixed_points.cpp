@@ -1,6 +1,7 @@
 #include "utilities/detection/synchronous_fixed_points.h"
 
 #include <algorithm>
+#include <sstream>
 #include <iostream>
 
 #include "utilities/common/bdd_utilities.h"
@@ -46,12 +47,11 @@ BDD compute_steady_states(BDD set, std::vector<BDD>* vars, std::vector<BDD>* nex
   bool shrinking = false;
   std::vector<BDD> met;
   for (int depth = 1; current != previous; ++depth) {
-    clock_reading step;
-    if (verbosity > 1) {
-      std::cout << "    Computing depth " << depth << " for steady states: "
-                << current.CountMinterm(vars->size()) << " states ............ " << std::flush;
-      if (verbosity > 2) step = read_clock();
-    }
+    std::ostringstream title;
+    if (verbosity > 1)
+      title << "    Computing depth " << depth << " for steady states: "
+            << current.CountMinterm(vars->size()) << " states ............ ";
+    progress_line progress(title.str(), 1, 2);
     previous = current;
     current = staged_image(current, vars, next_vars, relation, manager, verbosity > 2);
     if (!shrinking) {
@@ -62,10 +62,7 @@ BDD compute_steady_states(BDD set, std::vector<BDD>* vars, std::vector<BDD>* nex
             "Error: the steady states of a set that is not closed under the transition "
             "relation do not exist: its images repeat in a cycle.");
     }
-    if (verbosity > 1) {
-      if (verbosity > 2) std::cout << seconds_since(step) << " seconds";
-      std::cout << "\n";
-    }
+    progress.close();
   }
   return previous;
 }
