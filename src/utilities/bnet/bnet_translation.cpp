@@ -1,18 +1,14 @@
 #include "utilities/bnet/bnet_translation.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <set>
 #include <sstream>
 
-namespace {
+#include "utilities/common/stop.h"
 
-[[noreturn]] void stop(const std::string &message) {
-  std::cout << message << std::endl;
-  std::exit(1);
-}
+namespace {
 
 std::string replace_all(std::string text, char from, char to) {
   for (char &c : text)
@@ -31,7 +27,7 @@ void read_definition(const std::string &raw, unsigned line_number, const std::st
   if (line.empty() || line == "targets,factors") return;
   const std::vector<std::string> pieces = split_string(line, ',');
   if (pieces.size() < 2 || pieces[1].empty())
-    stop("Error: line " + std::to_string(line_number) + " of " + file_name +
+    stop_with_message("Error: line " + std::to_string(line_number) + " of " + file_name +
          " has no Boolean function: " + raw);
   network.emplace(pieces[0], replace_all(pieces[1], '!', '~'));
 }
@@ -125,19 +121,19 @@ std::string tovl_text(const bnet_network &network) {
 
 void generate_TOVL_file(bnet_network network, std::string output_name) {
   if (has_nodes_without_function(network))
-    stop("Error: please check the bnet file and make sure that every node has been assigned "
+    stop_with_message("Error: please check the bnet file and make sure that every node has been assigned "
          "with a Boolean function.");
   std::ofstream out(output_name, std::ios::out | std::ios::trunc);
-  if (!out) stop("Unable to open " + output_name + ".");
+  if (!out) stop_with_message("Unable to open " + output_name + ".");
   out << tovl_text(network);
   out.close();
-  if (!out) stop("Error: cannot write " + output_name + ".");
+  if (!out) stop_with_message("Error: cannot write " + output_name + ".");
 }
 
 void convertBnetToTovl(std::string input_name, std::string output_name) {
   std::ifstream in(input_name);
   if (!in || std::filesystem::is_directory(input_name))
-    stop("Error: cannot open the bnet file " + input_name + ".");
+    stop_with_message("Error: cannot open the bnet file " + input_name + ".");
   bnet_network network;
   std::string line;
   unsigned line_number = 0;
@@ -145,9 +141,9 @@ void convertBnetToTovl(std::string input_name, std::string output_name) {
     ++line_number;
     if (!line.empty() && !is_comment(line)) read_definition(line, line_number, input_name, network);
   }
-  if (in.bad()) stop("Error: cannot read the bnet file " + input_name + ".");
+  if (in.bad()) stop_with_message("Error: cannot read the bnet file " + input_name + ".");
   in.close();
-  if (network.empty()) stop("Error: the bnet file " + input_name + " defines no node.");
+  if (network.empty()) stop_with_message("Error: the bnet file " + input_name + " defines no node.");
   generate_TOVL_file(std::move(network), std::move(output_name));
 }
 
@@ -156,7 +152,7 @@ std::string convert_model_format(std::string file_name) {
   const std::string extension = pieces.empty() ? "" : pieces.back();
   if (extension == "tovl") return file_name;
   if (extension != "bnet" && extension != "txt")
-    stop("Error: unsupported model format -- " + file_name);
+    stop_with_message("Error: unsupported model format -- " + file_name);
   pieces.pop_back();
   std::string output_name;
   for (std::size_t i = 0; i < pieces.size(); ++i) output_name += (i ? "." : "") + pieces[i];

@@ -1,3 +1,4 @@
+// The end of the process after a message.
 #include "utilities/common/stop.h"
 
 #include <cstdlib>

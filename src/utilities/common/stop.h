@@ -1,6 +1,6 @@
 #pragma once
-// Ends the process after a one-line message on standard output: the exit of accessors that find
-// a required name or operand missing, which a parsed model never reaches.
+// The one way the program fails: a one-line message on standard output and the end of the
+// process with the given status.
 #include <string>
 
 [[noreturn]] void stop_with_message(const std::string& message, int status = 1);

@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <iostream>
 
 #include "parser/consistency_check.h"
@@ -8,14 +7,14 @@
 #include "utilities/model/globals.h"
 #include "utilities/model/model_release.h"
 #include "utilities/common/options.h"
+#include "utilities/common/stop.h"
 #include "utilities/run/run_phases.h"
 
 namespace {
 
 [[noreturn]] void reject_model(const std::string &message) {
-  std::cout << message << std::endl;
   free_qorin_memory(nullptr);
-  std::exit(-1);
+  stop_with_message(message, -1);
 }
 
 // The domain of an agent's variable; a missing agent or variable ends the run.
