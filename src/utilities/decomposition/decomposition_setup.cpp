@@ -12,39 +12,25 @@
 #include "utilities/decomposition/dependency_graph.h"
 #include "utilities/model/globals.h"
 #include "utilities/common/options.h"
-
-namespace {
-
-[[noreturn]] void refuse(const std::string& message) {
-  std::cout << message << std::endl;
-  std::exit(1);
-}
-
-}  // namespace
-
-bool decomposition_requested() {
-  if (options["steadystates"] != 1) return false;
-  return (options["asynBN"] == 1 && options["compositional"] >= 1) ||
-         (options["asynBN"] == 0 && options["compositional"] >= 2);
-}
+#include "utilities/common/stop.h"
 
 std::vector<std::vector<int>>* merge_groups = nullptr;
 
 void set_up_decomposition(bdd_parameters* params) {
   const bool merged = options["merge"] == 1;
   if (merged && options["compositional"] < 2)
-    refuse("Error: -merge \"" + merge_file + "\" needs -compositional 2.");
+    stop_with_message("Error: -merge \"" + merge_file + "\" needs -compositional 2.");
   // The tables describe one dependency graph: that of the one agent with evolution lines.
   int evolving = 0;
   for (basic_agent* agent : *agents)
     if (agent->get_evolution() && !agent->get_evolution()->empty()) ++evolving;
-  if (evolving > 1) refuse("Error: -compositional needs a model in which a single agent has evolution lines.");
+  if (evolving > 1) stop_with_message("Error: -compositional needs a model in which a single agent has evolution lines.");
   const clock_reading start = read_clock();
   create_decomposition_tables(merged);
   for (basic_agent* agent : *agents) agent->compute_node_sccs(params);
   if (options["newtoporder"] == 1) {
     const std::string problem = check_component_order(newTopOrder ? *newTopOrder : std::vector<int>{}, *rev_topology);
-    if (!problem.empty()) refuse("Error in the order given with -newtoporder: " + problem + ".");
+    if (!problem.empty()) stop_with_message("Error in the order given with -newtoporder: " + problem + ".");
   }
   if (merged) {
     merge_groups = new std::vector<std::vector<int>>;

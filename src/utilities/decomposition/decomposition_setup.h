@@ -8,9 +8,6 @@
 class basic_agent;
 struct bdd_parameters;
 
-// Whether the options ask for the network to be decomposed into blocks.
-bool decomposition_requested();
-
 // The merged blocks read from the merge file: per block, its SCC numbers. Null unless the
 // run decomposes with -merge.
 extern std::vector<std::vector<int>>* merge_groups;

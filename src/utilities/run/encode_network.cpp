@@ -9,6 +9,7 @@
 #include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/model/globals.h"
 #include "utilities/common/options.h"
+#include "utilities/run/analysis_mode.h"
 #include "utilities/run/run_phases.h"
 #include "utilities/encoding/union_relation.h"
 #include "utilities/encoding/valid_values.h"
@@ -17,12 +18,17 @@ namespace {
 
 const std::string rule(65, '=');
 
-BDD encode_evolution_of(basic_agent* agent, bdd_parameters* params) {
-  if (options["steadystates"] == 1 && options["asynBN"] == 1 && options["compositional"] >= 1)
-    return encode_evolution_by_blocks(agent, params, merge_groups);
-  if (options["steadystates"] == 1 && options["asynBN"] == 0 && options["compositional"] >= 2)
-    return agent->encode_evolution_smv_scc(scc_indices, params);
-  if (options["asynBN"] == 0 && options["smv"] != 0) return agent->encode_evolution_smv(params);
+BDD encode_evolution_of(basic_agent* agent, bdd_parameters* params, evolution_encoding encoding) {
+  switch (encoding) {
+    case evolution_encoding::by_blocks:
+      return encode_evolution_by_blocks(agent, params, merge_groups);
+    case evolution_encoding::synchronous_blocks:
+      return agent->encode_evolution_smv_scc(scc_indices, params);
+    case evolution_encoding::synchronous_smv:
+      return agent->encode_evolution_smv(params);
+    case evolution_encoding::plain:
+      break;
+  }
   return agent->encode_evolution(params);
 }
 
@@ -38,13 +44,14 @@ BDD encode_initial_states(bdd_parameters* params) {
 }  // namespace
 
 BDD encode_network(bdd_parameters* params, const clock_reading& encoding_start) {
-  if (decomposition_requested()) set_up_decomposition(params);
+  const analysis_mode mode = analysis_mode_from_options();
+  if (mode.decomposed) set_up_decomposition(params);
   const bool keep_parts = options["discardpe"] == 0 || options["overflow"] == 1;
   for (size_t i = 0; i < agents->size(); ++i) {
     basic_agent* agent = (*agents)[i];
     BDD protocol = agent->encode_protocol(params);
     (*is_agents_index)[agent->get_name()] = static_cast<int>(i);
-    BDD evolution = encode_evolution_of(agent, params);
+    BDD evolution = encode_evolution_of(agent, params, mode.encoding);
     params->transition_parts->push_back(relation_with_guard(params->manager, evolution, protocol));
     if (keep_parts) {
       params->protocols->push_back(protocol);

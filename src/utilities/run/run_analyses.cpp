@@ -1,5 +1,4 @@
 // Run phase: attractor detection, basins, the control method and the end of the run.
-#include <cstdlib>
 #include <iostream>
 
 #include "control/instant_control.h"
@@ -13,6 +12,8 @@
 #include "utilities/detection/merged_block_attractor_detection.h"
 #include "utilities/model/globals.h"
 #include "utilities/common/options.h"
+#include "utilities/common/stop.h"
+#include "utilities/run/analysis_mode.h"
 #include "utilities/run/run_phases.h"
 #include "utilities/detection/synchronous_detection.h"
 
@@ -26,62 +27,65 @@ const char* method_name(int control) {
   return control >= 1 && control <= 10 ? names[control] : "";
 }
 
-[[noreturn]] void stop(const char* message) {
-  std::cout << message << std::endl;
-  std::exit(1);
-}
-
 [[noreturn]] void not_available(const std::string& what) {
-  std::cout << "Error: " << what << " is not available in this build." << std::endl;
-  std::exit(1);
+  stop_with_message("Error: " + what + " is not available in this build.");
 }
 
-attractor_list detect(bdd_parameters* params, const BDD& initial) {
-  if (options["asynBN"] == 1 && options["compositional"] == 0)
-    return detect_attractor_asy_global(initial, params->state_vars, params->next_state_vars,
-                                       params->action_vars, params->transition_parts,
-                                       params->manager);
-  if (options["asynBN"] == 1 && options["compositional"] == 2 && options["merge"] == 0)
-    return detect_attractor_asy(initial, params->state_vars, params->next_state_vars, params->action_vars,
-                                params->transition_parts, params->protocols, params->manager);
-  if (options["asynBN"] == 1 && options["compositional"] == 2 && options["merge"] == 1)
-    return detect_attractor_asy_merge(initial, params->state_vars, params->next_state_vars, params->action_vars,
-                                      params->transition_parts, params->protocols, params->manager);
-  if (options["asynBN"] == 0)
-    return detect_attractor_syn(initial, params->state_vars, params->next_state_vars,
-                                params->next_state_add_vars, params->action_vars,
-                                params->transition_parts, params->protocols, params->manager);
-  stop("Error: please check the command.");
+attractor_list detect(const analysis_mode& mode, bdd_parameters* params, const BDD& initial) {
+  switch (mode.detection) {
+    case detection_mode::global:
+      return detect_attractor_asy_global(initial, params->state_vars, params->next_state_vars,
+                                         params->action_vars, params->transition_parts,
+                                         params->manager);
+    case detection_mode::blocks:
+      return detect_attractor_asy(initial, params->state_vars, params->next_state_vars, params->action_vars,
+                                  params->transition_parts, params->protocols, params->manager);
+    case detection_mode::merged_blocks:
+      return detect_attractor_asy_merge(initial, params->state_vars, params->next_state_vars,
+                                        params->action_vars, params->transition_parts, params->protocols,
+                                        params->manager);
+    case detection_mode::synchronous:
+      return detect_attractor_syn(initial, params->state_vars, params->next_state_vars,
+                                  params->next_state_add_vars, params->action_vars,
+                                  params->transition_parts, params->protocols, params->manager);
+    case detection_mode::none:
+      break;
+  }
+  stop_with_message("Error: please check the command.");
 }
 
 // The strong basin of every attractor, printed; the basins are not used further.
-void compute_basins(bdd_parameters* params, const BDD& initial, const attractor_list& attractors) {
-  if (options["asynBN"] == 1 && options["compositional"] == 0) {
+void compute_basins(const analysis_mode& mode, bdd_parameters* params, const BDD& initial,
+                    const attractor_list& attractors) {
+  if (mode.detection == detection_mode::global) {
     compute_basins_global(initial, params->state_vars, params->next_state_vars, params->manager, attractors,
                           params->transition_parts);
     return;
   }
-  if (options["asynBN"] == 1 && options["compositional"] == 2 && options["merge"] == 0) {
+  if (mode.detection == detection_mode::blocks) {
     compute_basins_bts(initial, params->state_vars, params->next_state_vars, params->protocols, params->manager,
                        attractors, params->transition_parts);
     return;
   }
-  stop("Error: please check the command.");
+  stop_with_message("Error: please check the command.");
 }
 
 // "-control OI": over the whole network, or by plain blocks without -optimise; one pair or
 // all pairs.
-void run_instant_control(bdd_parameters* p, const BDD& initial, const attractor_list& attractors) {
+void run_instant_control(const analysis_mode& mode, bdd_parameters* p, const BDD& initial,
+                         const attractor_list& attractors) {
   const bool all_pairs = options["allpairs"] == 1;
-  if (options["compositional"] == 0) {
+  if (mode.detection == detection_mode::global) {
     if (all_pairs)
       return instant_stc_global_allpairs(initial, p->state_vars, p->next_state_vars, p->manager, attractors,
                                          p->transition_parts);
     return instant_stc_global(initial, p->state_vars, p->next_state_vars, p->manager, attractors,
                               p->transition_parts);
   }
-  if (options["compositional"] != 2 || options["optimise"] != 0) stop("ERROR.");
-  if (options["merge"] == 0) {
+  const bool by_blocks =
+      mode.detection == detection_mode::blocks || mode.detection == detection_mode::merged_blocks;
+  if (!by_blocks || options["optimise"] != 0) stop_with_message("ERROR.");
+  if (mode.detection == detection_mode::blocks) {
     if (all_pairs)
       return instant_stc_decomp_allpairs(initial, p->state_vars, p->next_state_vars, p->protocols, p->manager,
                                          attractors, p->transition_parts, p, undesiredPerturbations_file,
@@ -90,20 +94,23 @@ void run_instant_control(bdd_parameters* p, const BDD& initial, const attractor_
                               p->transition_parts, p, undesiredPerturbations_file);
   }
   if (!all_pairs) not_available("the control method OI");
-  stop("ERROR.");
+  stop_with_message("ERROR.");
 }
 
-void run_control(bdd_parameters* params, const BDD& initial, const attractor_list& attractors) {
+// Asynchronous runs only.
+void run_control(const analysis_mode& mode, bdd_parameters* params, const BDD& initial,
+                 const attractor_list& attractors) {
   const int control = options["control"];
-  const int compositional = options["compositional"];
-  const bool by_blocks = compositional == 2;
+  const bool global = mode.detection == detection_mode::global;
+  const bool by_blocks =
+      mode.detection == detection_mode::blocks || mode.detection == detection_mode::merged_blocks;
   const std::string method = std::string("the control method ") + method_name(control);
   switch (control) {
     case OI:
-      return run_instant_control(params, initial, attractors);
+      return run_instant_control(mode, params, initial, attractors);
     case OT:
     case OP:
-      if (compositional == 0 || by_blocks) not_available(method);
+      if (global || by_blocks) not_available(method);
       return;
     case ASI:
       if (by_blocks) not_available(method);
@@ -141,14 +148,15 @@ int run_analyses(bdd_parameters* params, BDD initial_states, const clock_reading
     params->manager->ReduceHeap(REORDERING, 10);
   }
   check_exclusion_files();
+  const analysis_mode mode = analysis_mode_from_options();
   attractor_list attractors;
   if (options["control"] != GSI) {
-    attractors = detect(params, initial_states);
+    attractors = detect(mode, params, initial_states);
     check_attractor_numbers(attractors);
   }
   if (options["basin"] == 1 || options["control"] == ITC || options["control"] == IFC)
-    compute_basins(params, initial_states, attractors);
-  if (options["asynBN"] == 1) run_control(params, initial_states, attractors);
+    compute_basins(mode, params, initial_states, attractors);
+  if (mode.asynchronous) run_control(mode, params, initial_states, attractors);
   clear_node_sccs();
   if (options["verbosity"] > 0)
     std::cout << "execution time = " << seconds_since(run_start) << "\nmemory in use: "
