@@ -13,6 +13,7 @@
 #include "utilities/model/basic_agent.h"
 #include "utilities/model/conditions.h"
 #include "utilities/model/globals.h"
+#include "utilities/run/analysis_mode.h"
 #include "utilities/common/options.h"
 
 std::unique_ptr<encoding_fixture> decomposition_fixture::variables;
@@ -45,9 +46,9 @@ void decomposition_fixture::load(const std::string& bnet, std::vector<std::strin
   record.state_vars = &v;
   record.next_state_vars = &pv;
   testing::internal::CaptureStdout();  // the decomposition's and encoders' progress texts
-  if (decomposition_requested()) set_up_decomposition(&record);
+  if (analysis_mode_from_options().decomposed) set_up_decomposition(&record);
   for (basic_agent* agent : *agents) {
-    relation.push_back(decomposition_requested() ? encode_evolution_by_blocks(agent, &record, merge_groups)
+    relation.push_back(analysis_mode_from_options().decomposed ? encode_evolution_by_blocks(agent, &record, merge_groups)
                                                  : agent->encode_evolution(&record));
     protocols.push_back(manager().bddOne());
   }
