@@ -98,7 +98,9 @@ class state_codec {
       if (values[j]) key[j / 8] = static_cast<char>(key[j / 8] | (0x80 >> (j % 8)));
     return key;
   }
-  static bool bit(const std::string& key, size_t j) { return (key[j / 8] << (j % 8)) & 0x80; }
+  static bool bit(const std::string& key, size_t j) {
+    return (static_cast<unsigned char>(key[j / 8]) << (j % 8)) & 0x80;
+  }
 
   // Positions of a list of variables from the top level down; recomputed when reordering
   // moved them.
