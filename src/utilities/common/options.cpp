@@ -167,7 +167,8 @@ std::vector<option_rule> make_option_rules() {
       option_rule{{"-keyvar"}, value_form::key_variable},
       option_rule{{"-keyvars"}, value_form::key_variable_list},
       // Decision-diagram manager, variable order and encoding.
-      number({"-cachesize"}, "cachesize", 0),
+      // Each slot of the six operation caches takes 24 bytes: 2^22 slots are 600 MB.
+      number({"-cachesize"}, "cachesize", 0, 1 << 22),
       number({"-maxmem"}, "maxmem", 0),
       number({"-maxcachehard"}, "maxcachehard", 0),
       number({"-minhit"}, "minhit", 0),
@@ -250,20 +251,18 @@ const option_rule* find_rule(const std::string& word) {
   return found == by_word.end() ? nullptr : found->second;
 }
 
-// Converts as atoi does (leading white space, an optional sign, then the
-// decimal digits up to the first other character; no digits give 0), except
-// that a number outside the int range gives nothing instead of an undefined value.
+// A decimal integer written whole: an optional sign and at least one digit, nothing else
+// (no blanks, no trailing text); nothing for any other word or a number outside the int range.
 std::optional<int> to_number(const std::string& word) {
-  std::size_t i = 0;
-  while (i < word.size() && std::isspace(static_cast<unsigned char>(word[i]))) ++i;
-  bool negative = false;
-  if (i < word.size() && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
+  std::size_t i = word.empty() || (word[0] != '+' && word[0] != '-') ? 0 : 1;
+  if (i == word.size()) return std::nullopt;
   long long magnitude = 0;
-  for (; i < word.size() && std::isdigit(static_cast<unsigned char>(word[i])); ++i) {
+  for (; i < word.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(word[i]))) return std::nullopt;
     magnitude = magnitude * 10 + (word[i] - '0');
     if (magnitude > -static_cast<long long>(INT_MIN)) return std::nullopt;
   }
-  long long value = negative ? -magnitude : magnitude;
+  const long long value = word[0] == '-' ? -magnitude : magnitude;
   if (value > INT_MAX) return std::nullopt;
   return static_cast<int>(value);
 }
@@ -431,6 +430,10 @@ bool read_options(int argc, char* argv[]) {
       error = true;
     } else if (rule->form == value_form::flag || rule->form == value_form::help) {
       error |= apply_flag(*rule);
+    } else if (i + 1 == argc - 1) {
+      // The value would be the model file: the option's own value is missing.
+      report_rejected(argv[++i], *rule);
+      error = true;
     } else {
       error |= apply_value(*rule, argv[++i]);
     }

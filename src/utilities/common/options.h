@@ -27,7 +27,8 @@ extern std::string ufagent_name;                 // -ufagent
 extern bool force_atlk;                          // an accepted -atlk was read
 
 // Stores the defaults of every key, then reads the words between the program
-// name and the model file (the last argument, never examined). Reports every
-// problem on standard output and goes on; returns true when any word was
-// rejected or help was asked for.
+// name and the model file (the last argument, never examined). Numbers are read
+// whole (a sign and digits, nothing else); a value option written just before the
+// model file has no value and is refused. Reports every problem on standard output
+// and goes on; returns true when any word was rejected or help was asked for.
 bool read_options(int argc, char* argv[]);

@@ -92,14 +92,21 @@ void run_cases(const std::vector<option_case>& cases) {
   }
 }
 
-TEST(Options, NumbersConvertAsAtoiAndAreTestedAgainstTheirRange) {
+TEST(Options, NumbersAreReadWholeAndTestedAgainstTheirRange) {
   run_cases({
-      {{"-v", "abc"}, "", false, [] { EXPECT_EQ(options["verbosity"], 0); }},
-      {{"-v", " 4"}, "", false, [] { EXPECT_EQ(options["verbosity"], 4); }},
+      // Anything but a sign and digits is refused and shown as typed.
+      {{"-v", "abc"}, rejected("abc", "-v"), true, nullptr},
+      {{"-v", "3abc"}, rejected("3abc", "-v"), true, nullptr},
+      {{"-v", ""}, rejected("", "-v"), true, nullptr},
+      {{"-v", " 4"}, rejected(" 4", "-v"), true, nullptr},
+      {{"-v", "-"}, rejected("-", "-v"), true, nullptr},
+      {{"-compositional", "abc"}, rejected("abc", "-compositional"), true, nullptr},
+      {{"-split", "1.5"}, rejected("1.5", "-split"), true, nullptr},
+      {{"-v", "04"}, "", false, [] { EXPECT_EQ(options["verbosity"], 4); }},
       {{"-v", "9"}, rejected("9", "-v"), true, nullptr},
       {{"-v", "-1"}, rejected("-1", "-v"), true, nullptr},
       {{"-e", "+3"}, "", false, [] { EXPECT_EQ(options["experiment"], 3); }},
-      {{"-e", "12x"}, rejected("12", "-e"), true, nullptr},
+      {{"-e", "12x"}, rejected("12x", "-e"), true, nullptr},
       {{"-d", "7"}, rejected("7", "-dao"), true, nullptr},
       {{"-g", "7"}, rejected("7", "-bddgroup"), true, nullptr},
       {{"-groupcheck", "2"}, "", false, [] { EXPECT_EQ(options["groupcheck"], 2); }},
@@ -116,6 +123,9 @@ TEST(Options, NumbersConvertAsAtoiAndAreTestedAgainstTheirRange) {
       {{"-v", "2147483648"}, rejected("2147483648", "-v"), true, nullptr},
       {{"-cachesize", "-2147483649x"}, rejected("-2147483649x", "-cachesize"), true, nullptr},
       {{"-v", "1", "-v", "2"}, "", false, [] { EXPECT_EQ(options["verbosity"], 2); }},
+      // The cache size is bounded: 2^22 slots of six caches already take 600 MB.
+      {{"-cachesize", "4194304"}, "", false, [] { EXPECT_EQ(options["cachesize"], 4194304); }},
+      {{"-cachesize", "4194305"}, rejected("4194305", "-cachesize"), true, nullptr},
   });
 }
 
@@ -167,8 +177,13 @@ TEST(Options, Lists) {
          EXPECT_EQ(options["manualorder"], 1);
          EXPECT_EQ(*manualOrder, (ints{3, 2}));
        }},
-      {{"-newtoporder", "2,,1"}, "", false, [] { EXPECT_EQ(*newTopOrder, (ints{2, 0, 1})); }},
-      {{"-newtoporder", ",1,"}, "", false, [] { EXPECT_EQ(*newTopOrder, (ints{0, 1})); }},
+      // An empty item is no number; a comma at the end adds no item.
+      {{"-newtoporder", "2,,1"}, rejected("", "-newtoporder"), true,
+       [] { EXPECT_EQ(*newTopOrder, (ints{2, 1})); }},
+      {{"-newtoporder", ",1,"}, rejected("", "-newtoporder"), true,
+       [] { EXPECT_EQ(*newTopOrder, (ints{1})); }},
+      {{"-manualorder", "0,1x"}, rejected("1x", "-manualorder"), true,
+       [] { EXPECT_EQ(*manualOrder, (ints{0})); }},
       {{"-newtoporder", ""}, "", false, [] {
          EXPECT_EQ(options["newtoporder"], 1);
          EXPECT_TRUE(newTopOrder->empty());
@@ -196,7 +211,7 @@ TEST(Options, WordsAndValues) {
   const std::string help = help_text();
   run_cases({
       // A value option takes the next word whatever it looks like.
-      {{"-dyn", "-q"}, rejected("0", "-dyn"), true, [] { EXPECT_EQ(options["quiet"], 0); }},
+      {{"-dyn", "-q"}, rejected("-q", "-dyn"), true, [] { EXPECT_EQ(options["quiet"], 0); }},
       // Each invalid word is reported with the help text; a value after it is a word of its own.
       {{"-x", "3"}, "qorin invalid option: -x\n" + help + "qorin invalid option: 3\n" + help, true,
        nullptr},
@@ -210,17 +225,25 @@ TEST(Options, WordsAndValues) {
 }
 
 TEST(Options, TheModelFileIsNeverAnOption) {
+  test_globals::restore_options();
   std::vector<std::string> words = {"talven", "-h"};
   std::vector<char*> argv = {words[0].data(), words[1].data()};
   testing::internal::CaptureStdout();
   EXPECT_FALSE(read_options(2, argv.data()));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
-  // A value option just before the model file takes the file's name as its value.
-  words = {"talven", "-v", "5net.bnet"};
-  argv = {words[0].data(), words[1].data(), words[2].data()};
-  EXPECT_FALSE(read_options(3, argv.data()));
-  EXPECT_EQ(options["verbosity"], 5);
+  // A value option just before the model file has no value of its own: refused, whatever
+  // its form, and the model file stays the model file.
+  for (const char* option : {"-v", "-merge", "-keyvar", "-manualorder", "-control"}) {
+    SCOPED_TRACE(option);
+    words = {"talven", option, "5net.bnet"};
+    argv = {words[0].data(), words[1].data(), words[2].data()};
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(read_options(3, argv.data()));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), rejected("5net.bnet", option));
+  }
+  EXPECT_EQ(options["verbosity"], 0);
+  EXPECT_EQ(merge_file, "");
 }
 
 }  // namespace
