@@ -16,10 +16,14 @@
 
 std::vector<std::vector<int>>* merge_groups = nullptr;
 
+void refuse_merge_without_blocks() {
+  if (options["merge"] == 1 && options["compositional"] < 2)
+    stop_with_message("Error: -merge \"" + merge_file + "\" needs -compositional 2.");
+}
+
 void set_up_decomposition(bdd_parameters* params) {
   const bool merged = options["merge"] == 1;
-  if (merged && options["compositional"] < 2)
-    stop_with_message("Error: -merge \"" + merge_file + "\" needs -compositional 2.");
+  refuse_merge_without_blocks();
   // The tables describe one dependency graph: that of the one agent with evolution lines.
   int evolving = 0;
   for (basic_agent* agent : *agents)

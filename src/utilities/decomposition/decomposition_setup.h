@@ -12,10 +12,14 @@ struct bdd_parameters;
 // run decomposes with -merge.
 extern std::vector<std::vector<int>>* merge_groups;
 
+// Refuses -merge with a -compositional value below 2 (status 1): without blocks the merge
+// file would be ignored.
+void refuse_merge_without_blocks();
+
 // Creates the decomposition tables and decomposes every agent's dependency graph into
 // its strongly connected components; with -merge (and -compositional 2 or more) reads
 // the merge file into `merge_groups`. Refuses with status 1, before anything is encoded,
-// a model in which several agents have evolution lines, -merge with -compositional 1, a
+// a model in which several agents have evolution lines, -merge below -compositional 2, a
 // merge file that cannot be read or does not group the components parents first, and a
 // -newtoporder list that is not an order of the components with every parent first.
 void set_up_decomposition(bdd_parameters* params);

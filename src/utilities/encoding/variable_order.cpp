@@ -1,6 +1,7 @@
 #include "utilities/encoding/variable_order.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <set>
 #include <string>
@@ -116,13 +117,10 @@ std::vector<int> order_from_evolution() {
 }
 
 // Imposes an order given as the variable index of each level, when it is a permutation of
-// every variable of the manager; any other list is ignored.
+// every variable of the manager; any other list is ignored (a -manualorder list is checked
+// and refused before).
 void impose(Cudd* manager, std::vector<int> order) {
-  std::vector<int> sorted(order);
-  std::sort(sorted.begin(), sorted.end());
-  for (size_t i = 0; i < sorted.size(); ++i)
-    if (sorted[i] != static_cast<int>(i)) return;
-  if (static_cast<int>(order.size()) != manager->ReadSize()) return;
+  if (!check_variable_order(order, manager->ReadSize()).empty()) return;
   manager->ShuffleHeap(order.data());
 }
 
@@ -189,6 +187,20 @@ void per_agent_blocks(const variable_vectors& vv) {
 
 }  // namespace
 
+std::string check_variable_order(const std::vector<int>& order, int count) {
+  std::vector<bool> placed(static_cast<size_t>(count), false);
+  for (int v : order) {
+    if (v < 0 || v >= count)
+      return "variable " + std::to_string(v) + " does not exist (the model has " + std::to_string(count) +
+             " variables)";
+    if (placed[static_cast<size_t>(v)]) return "variable " + std::to_string(v) + " is listed twice";
+    placed[static_cast<size_t>(v)] = true;
+  }
+  for (int v = 0; v < count; ++v)
+    if (!placed[static_cast<size_t>(v)]) return "variable " + std::to_string(v) + " is missing";
+  return "";
+}
+
 void allocate_bdd_variables(std::vector<BDD>* state_vars, std::vector<ADD>* state_add_vars,
                             std::vector<BDD>* next_state_vars,
                             std::vector<ADD>* next_state_add_vars,
@@ -207,6 +219,11 @@ void allocate_bdd_variables(std::vector<BDD>* state_vars, std::vector<ADD>* stat
   }
   current_then_next(vv);
   if (options["manualorder"] == 1 && manualOrder != nullptr) {
+    const std::string problem = check_variable_order(*manualOrder, manager->ReadSize());
+    if (!problem.empty()) {
+      std::cout << "Error in the order given with -manualorder: " << problem << "." << std::endl;
+      std::exit(1);
+    }
     impose(manager, *manualOrder);
     delete manualOrder;
     manualOrder = nullptr;

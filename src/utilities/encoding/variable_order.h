@@ -1,11 +1,17 @@
 #pragma once
 // Which decision-diagram variable stands for each state bit's current value, its next value
-// and each action bit (option `ordering`), an imposed order (-manualorder, or one computed from
+// and each action bit (option `ordering`), an imposed order (-manualorder, refused unless it is a
+// permutation of every variable, or one computed from
 // the evolution lines with option `totalorder`), and the variable groups that reordering keeps
 // together (option `bddgroup`).
+#include <string>
 #include <vector>
 
 #include "dd/dd.h"
+
+// What makes an order (the variable index of each level) other than a permutation of the
+// count variables 0..count-1, or an empty text.
+std::string check_variable_order(const std::vector<int>& order, int count);
 
 // Fills the five empty vectors (the ADD ones when given) for the agents' bit layout.
 void allocate_bdd_variables(std::vector<BDD>* state_vars, std::vector<ADD>* state_add_vars,

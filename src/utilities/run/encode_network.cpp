@@ -44,6 +44,7 @@ BDD encode_initial_states(bdd_parameters* params) {
 }  // namespace
 
 BDD encode_network(bdd_parameters* params, const clock_reading& encoding_start) {
+  refuse_merge_without_blocks();
   const analysis_mode mode = analysis_mode_from_options();
   if (mode.decomposed) set_up_decomposition(params);
   const bool keep_parts = options["discardpe"] == 0 || options["overflow"] == 1;

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "utilities/common/banner.h"
@@ -9,6 +10,28 @@
 #include "utilities/run/signal_handler.h"
 
 namespace {
+
+// A side file that exists but is no regular file (a directory, a device such as /dev/zero, a
+// pipe) would be read without end or not at all: the run stops with status 1. Missing files
+// are reported by their readers.
+void refuse_irregular_side_files() {
+  const struct {
+    const char* option;
+    const char* key;
+    const std::string& file;
+  } side_files[] = {{"-merge", "merge", merge_file},
+                    {"-rmID", "undesiredAttractorID", undesiredAttractorID_file},
+                    {"-rmPert", "undesiredPert", undesiredPerturbations_file}};
+  for (const auto& side : side_files) {
+    if (options[side.key] != 1) continue;
+    std::error_code error;
+    const auto status = std::filesystem::status(side.file, error);
+    if (error || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) continue;
+    std::cout << "Error: the file \"" << side.file << "\" given with " << side.option
+              << " is not a regular file." << std::endl;
+    std::exit(1);
+  }
+}
 
 void print_command_line(int argc, char* argv[]) {
   std::cout << "Command line:";
@@ -30,6 +53,7 @@ clock_reading start_up(int argc, char* argv[]) {
   key_variable[1] = "";
   cex_prefix = "";
   if (read_options(argc, argv)) std::exit(1);
+  refuse_irregular_side_files();
   set_signal_statistics(options["bdd_stats"] == 1);
   if (options["quiet"] == 0) {
     print_banner_talven();
