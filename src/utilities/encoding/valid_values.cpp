@@ -6,13 +6,13 @@
 
 namespace {
 
-constexpr unsigned char enumeration_type = 3;
+constexpr unsigned char boolean_type = 1;
 
 BDD constrain(Cudd* manager, std::vector<BDD>* state_vars, BDD states, basic_agent* agent) {
   for (auto* table : {agent->get_obsvars(), agent->get_vars()})
     if (table != nullptr)
       for (const auto& entry : *table)
-        if (entry.second->get_type() == enumeration_type)
+        if (entry.second->get_type() != boolean_type)
           states &= entry.second->build_all_BDDs(manager, state_vars);
   return states;
 }

@@ -180,13 +180,16 @@ ADD assignment::value_add(bdd_parameters* params) const {
   return var_value->build_ADD_tree(params->manager, params->state_add_vars, params->add_cache);
 }
 
+// x's next value is written in its valid code: a value with two codes takes the one whose free
+// bit is 0, so that every value stays one state.
 BDD assignment::integer_constraint(bdd_parameters* params) const {
   auto* x_domain = static_cast<rangedint*>(var->get_var_type());
   const std::vector<BDD>& N = *params->next_state_vars;
+  const BDD valid = x_domain->build_all_BDDs(params->manager, params->next_state_vars);
   if (var_value->get_type() == TERM_INT) {
-    // Position p of the pattern is bit b + p: 1 set, -1 clear, 0 free (adds nothing).
+    // Position p of the pattern is bit b + p: 1 set, -1 clear, 0 free (left to `valid`).
     auto pattern = x_domain->get_value_index(static_cast<int_value*>(var_value)->get_value());
-    BDD cube = params->manager->bddOne();
+    BDD cube = valid;
     const int b = x_domain->get_index_begin();
     for (int p = static_cast<int>(pattern->size()) - 1; p >= 0; --p) {
       if ((*pattern)[p] == 1) cube &= N[b + p];
@@ -196,7 +199,7 @@ BDD assignment::integer_constraint(bdd_parameters* params) const {
   }
   ADD value = value_add(params);
   warn_about_range(params, value);
-  return addEQ(params->manager, next_value_add(x_domain, params), value).BddThreshold(1);
+  return valid & addEQ(params->manager, next_value_add(x_domain, params), value).BddThreshold(1);
 }
 
 BDD assignment::enumeration_constraint(bdd_parameters* params) const {

@@ -81,6 +81,20 @@ std::vector<int> basictype::group_sizes(int count, unsigned int n) {
   return sizes;
 }
 
+BDD basictype::binary_at_most(Cudd* manager, const std::vector<BDD>& vars, int first, int count,
+                              long long c) {
+  if (c < 0) return manager->bddZero();
+  if (count < 62 && c >= (1LL << count) - 1) return manager->bddOne();
+  // From the least significant bit up: where c has a 1, a 0 bit settles "below" and a 1 bit
+  // leaves the rest to decide; where c has a 0, a 1 bit settles "above".
+  BDD at_most = manager->bddOne();
+  for (int p = count - 1; p >= 0; --p, c >>= 1) {
+    const BDD& bit = vars[first + p];
+    at_most = (c & 1) ? (~bit | at_most) : (~bit & at_most);
+  }
+  return at_most;
+}
+
 ADD basictype::binary_value(Cudd* manager, std::vector<ADD>* add_vars, int first, int count) {
   ADD value = manager->addZero();
   for (int p = 0; p < count; ++p) value = value * manager->constant(2) + (*add_vars)[first + p];

@@ -67,6 +67,9 @@ class basictype {
   // The ADD of the binary number that count state bits from first spell, first bit most
   // significant.
   static ADD binary_value(Cudd* manager, std::vector<ADD>* add_vars, int first, int count);
+  // The states in which that binary number is at most c: a chain of one node per bit.
+  static BDD binary_at_most(Cudd* manager, const std::vector<BDD>& vars, int first, int count,
+                            long long c);
   // Looks the variable's ADD up in the cache, or builds it with build and stores it.
   template <typename Build>
   ADD cached_add(std::map<std::string, ADD>* add_cache, Build build) {
@@ -85,10 +88,17 @@ class basictype {
 };
 
 // Integers from lowerbound to upperbound inclusive (code 2). Every bit pattern decodes to a
-// value: plain binary when the number of values is a power of two, a split code otherwise.
+// value: plain binary when the number of values is a power of two, a split code otherwise. In
+// the split code some values have two patterns (a free last bit); the one with that bit 0 is
+// the value's valid code, so that every value is one state.
 class rangedint : public basictype {
  public:
+  // The number of values, upperbound - lowerbound + 1, must fit in an int (see fits_in_int).
   rangedint(std::string* name, int lowerbound, int upperbound);
+  // Whether a range of that many values can be a domain: its size fits in an int.
+  static bool fits_in_int(int lowerbound, int upperbound) {
+    return static_cast<long long>(upperbound) - lowerbound + 1 <= 2147483647LL;
+  }
 
   int get_lowerbound() const { return lowerbound; }
   int get_upperbound() const { return upperbound; }
@@ -99,7 +109,7 @@ class rangedint : public basictype {
   int find_value_by_index(const std::vector<bool>& bits_set) const;
   // One line per value: "x: " and its pattern with "_" for a free bit.
   void print_value_index();
-  int get_length() const { return upperbound - lowerbound + 1; }
+  int get_length() const { return static_cast<int>(static_cast<long long>(upperbound) - lowerbound + 1); }
   bool is_power_of_two() const { return power == get_length(); }
 
   std::string to_string() override;
@@ -107,7 +117,11 @@ class rangedint : public basictype {
   bool is_valid_state(BDD state, const std::vector<BDD>& vars) override;
   ADD build_ADD_tree(Cudd* manager, std::vector<ADD>* add_vars,
                      std::map<std::string, ADD>* add_cache) override;
+  // The valid codes: every pattern but those whose free last bit is 1.
   BDD build_all_BDDs(Cudd* manager, std::vector<BDD>* vars) override;
+  // The patterns (valid or not) whose decoded value v satisfies v <= k; built from the bits,
+  // a few chains of one node per bit, so that comparing with a constant costs no more.
+  BDD value_at_most(Cudd* manager, const std::vector<BDD>& vars, long long k) const;
   // n groups of consecutive values (the first S mod n one larger), or one set per value when n >= S.
   void build_individual_BDD(Cudd* manager, std::vector<BDD>* vars, std::vector<BDD*>* out,
                             unsigned int n) override;
@@ -122,8 +136,8 @@ class rangedint : public basictype {
 
   int lowerbound;
   int upperbound;
-  int power;
-  int half;
+  long long power;
+  long long half;
   int bits;
 };
 

@@ -6,8 +6,8 @@
 rangedint::rangedint(std::string* name, int lowerbound, int upperbound)
     : basictype(name, 2), lowerbound(lowerbound), upperbound(upperbound) {
   bits = log_2(get_length());
-  power = 1 << bits;
-  half = lowerbound + (1 << (bits - 1));
+  power = 1LL << bits;
+  half = lowerbound + (1LL << (bits - 1));
 }
 
 // Writes d in binary into positions last down to 0, leaving the 0 digits as they are.
@@ -26,7 +26,7 @@ std::unique_ptr<std::vector<int>> rangedint::get_value_index(int x) const {
     // The lower part is longer than the upper one: its tail needs no last bit.
     if (x - lowerbound > upperbound - half) (*pattern)[bits - 1] = 0;
   } else {
-    write_binary(*pattern, bits - 2, x - half);
+    write_binary(*pattern, bits - 2, static_cast<int>(x - half));
     (*pattern)[bits - 1] = 1;
   }
   return pattern;
@@ -41,7 +41,7 @@ int rangedint::find_value_by_index(const std::vector<bool>& bits_set) const {
   int m = 0;
   for (int p = 0; p + 1 < bits; ++p) m = 2 * m + (bits_set[p] ? 1 : 0);
   if (m > upperbound - half || !bits_set[bits - 1]) return lowerbound + m;
-  return half + m;
+  return static_cast<int>(half + m);
 }
 
 void rangedint::print_value_index() {
@@ -91,7 +91,21 @@ BDD rangedint::value_BDD(Cudd* manager, std::vector<BDD>* vars, int x) const {
   return cube;
 }
 
-BDD rangedint::build_all_BDDs(Cudd* manager, std::vector<BDD>*) { return manager->bddOne(); }
+BDD rangedint::build_all_BDDs(Cudd* manager, std::vector<BDD>* vars) {
+  if (is_power_of_two()) return manager->bddOne();
+  // The last bit is free exactly where m lies above upperbound - half.
+  const BDD& last = (*vars)[index_begin + bits - 1];
+  return ~last | binary_at_most(manager, *vars, index_begin, bits - 1, upperbound - half);
+}
+
+BDD rangedint::value_at_most(Cudd* manager, const std::vector<BDD>& vars, long long k) const {
+  if (is_power_of_two()) return binary_at_most(manager, vars, index_begin, bits, k - lowerbound);
+  // Split code: lowerbound + m where the last bit is 0 or free, half + m where it is 1.
+  const BDD& last = vars[index_begin + bits - 1];
+  const BDD in_upper_part = last & binary_at_most(manager, vars, index_begin, bits - 1, upperbound - half);
+  return (~in_upper_part & binary_at_most(manager, vars, index_begin, bits - 1, k - lowerbound)) |
+         (in_upper_part & binary_at_most(manager, vars, index_begin, bits - 1, k - half));
+}
 
 void rangedint::build_individual_BDD(Cudd* manager, std::vector<BDD>* vars, std::vector<BDD*>* out,
                                      unsigned int n) {

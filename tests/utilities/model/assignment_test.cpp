@@ -197,6 +197,16 @@ TEST_F(AssignmentEncoding, NextStateConstraintMatchesBruteForce) {
     for (unsigned index : constraint.SupportIndices()) EXPECT_EQ(allowed.count(index), 1u) << index;
 
     const int width = x->BDD_length();
+    // A value with two codes is written in the lower one, so that it stays one state.
+    auto lowest_code = [&](unsigned next) {
+      std::vector<bool> pattern(m.state_bits, false), lower(m.state_bits, false);
+      for (int i = 0; i < width; ++i) pattern[x->get_index_begin() + i] = (next >> (width - 1 - i)) & 1;
+      for (unsigned other = 0; other < next; ++other) {
+        for (int i = 0; i < width; ++i) lower[x->get_index_begin() + i] = (other >> (width - 1 - i)) & 1;
+        if (value_of(x, lower) == value_of(x, pattern)) return false;
+      }
+      return true;
+    };
     for (unsigned current = 0; current < (1u << read_bits.size()); ++current) {
       std::vector<bool> state(m.state_bits, false);
       for (size_t i = 0; i < read_bits.size(); ++i) state[read_bits[i]] = (current >> i) & 1;
@@ -210,7 +220,7 @@ TEST_F(AssignmentEncoding, NextStateConstraintMatchesBruteForce) {
           next_state[x->get_index_begin() + i] = bit;
           next_cube &= bit ? dd.pv()[x->get_index_begin() + i] : !dd.pv()[x->get_index_begin() + i];
         }
-        const bool want = value_of(x, next_state) == *expected;
+        const bool want = value_of(x, next_state) == *expected && lowest_code(next);
         const bool got = !(constraint & dd.state(state) & next_cube).IsZero();
         EXPECT_EQ(got, want) << "current " << current << " next " << next;
       }

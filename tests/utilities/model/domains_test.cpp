@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "support/assignments.h"
@@ -223,7 +224,72 @@ TEST(BoundedInteger, SingleValueRangeHasAConstantAdd) {
   x.set_index_end(0);
   EXPECT_TRUE(x.build_ADD_tree(&space.manager(), space.params()->state_add_vars, space.params()->add_cache) ==
               space.manager().constant(7));
-  EXPECT_TRUE(x.build_all_BDDs(&space.manager(), &space.v()).IsOne());
+  // Both patterns mean 7; the valid code is the one with the bit 0.
+  EXPECT_TRUE(x.build_all_BDDs(&space.manager(), &space.v()) == !space.v()[0]);
+}
+
+// Against every pattern of small ranges: the valid codes are one pattern per value, the
+// lowest of the patterns that decode to it; value_at_most holds exactly where the decoded
+// value is at most k, for k around and inside the range.
+TEST(BoundedInteger, ValidCodesAndComparisonsWithConstantsMatchDecoding) {
+  for (int lower : {-3, 0, 5}) {
+    for (int size = 1; size <= 13; ++size) {
+      const int upper = lower + size - 1;
+      rangedint x(names("x"), lower, upper);
+      const int width = x.BDD_length();
+      encoding_fixture space(width + 1);
+      x.set_index_begin(1);
+      x.set_index_end(width);
+      SCOPED_TRACE(std::to_string(lower) + ".." + std::to_string(upper));
+      const BDD valid = x.build_all_BDDs(&space.manager(), &space.v());
+      std::vector<int> valid_codes(size, 0);
+      std::set<int> seen;
+      for (unsigned p = 0; p < (1u << width); ++p) {
+        const int value = x.find_value_by_index(bits_of(p, width));
+        std::vector<bool> state = bits_of(p, width);
+        state.insert(state.begin(), false);
+        const BDD s = space.state(state);
+        const bool lowest = seen.insert(value).second;
+        EXPECT_EQ(!(s & valid).IsZero(), lowest) << "pattern " << p;
+        if (!(s & valid).IsZero()) ++valid_codes[value - lower];
+        for (long long k = lower - 2; k <= upper + 2; ++k)
+          EXPECT_EQ(!(s & x.value_at_most(&space.manager(), space.v(), k)).IsZero(), value <= k)
+              << "pattern " << p << " k " << k;
+      }
+      EXPECT_EQ(valid_codes, std::vector<int>(size, 1));
+    }
+  }
+}
+
+// Ranges at the ends of the int range: sizes up to 2^31 - 1 values and the bound -2^31.
+TEST(BoundedInteger, RangesAtTheEndsOfTheIntRange) {
+  EXPECT_TRUE(rangedint::fits_in_int(-2147483647 - 1, -2));
+  EXPECT_FALSE(rangedint::fits_in_int(-2147483647 - 1, -1));
+  EXPECT_TRUE(rangedint::fits_in_int(0, 2147483646));
+  EXPECT_FALSE(rangedint::fits_in_int(0, 2147483647));
+  EXPECT_FALSE(rangedint::fits_in_int(-2147483647, 0));
+  EXPECT_FALSE(rangedint::fits_in_int(-2147483647 - 1, 2147483647));
+  struct end_case {
+    int lower, upper, width;
+  } cases[] = {{-2147483647 - 1, -2147483647 - 1, 1},
+               {2147483647, 2147483647, 1},
+               {-2147483647 - 1, -2147483647, 1},
+               {2147483646, 2147483647, 1},
+               {0, 2147483646, 31},
+               {-2147483647 - 1, -2, 31}};
+  for (const end_case& c : cases) {
+    rangedint x(names("x"), c.lower, c.upper);
+    SCOPED_TRACE(std::to_string(c.lower) + ".." + std::to_string(c.upper));
+    EXPECT_EQ(x.BDD_length(), c.width);
+    EXPECT_EQ(x.get_length(), static_cast<long long>(c.upper) - c.lower + 1);
+    for (int v : {c.lower, c.upper}) {
+      auto pattern = x.get_value_index(v);
+      ASSERT_NE(pattern, nullptr);
+      std::vector<bool> bits;
+      for (int entry : *pattern) bits.push_back(entry == 1);
+      EXPECT_EQ(x.find_value_by_index(bits), v);
+    }
+  }
 }
 
 TEST(BoundedInteger, ValueSets) {
