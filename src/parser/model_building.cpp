@@ -134,6 +134,13 @@ basictype *new_range(std::string *name, int lower, int upper, qorin_driver &driv
     driver.error_flag = true;
     return nullptr;
   }
+  if (!rangedint::fits_in_int(lower, upper)) {
+    // Its number of values would not fit in an int: no width, no codes.
+    std::cout << "Error: the range " << lower << " .. " << upper << " of variable " << *interned
+              << " has more than 2147483647 values" << std::endl;
+    driver.error_flag = true;
+    return nullptr;
+  }
   return new rangedint(interned, lower, upper);
 }
 

@@ -38,7 +38,8 @@ void register_agent(basic_agent *agent, qorin_driver &driver);
 variable_list *new_variable_list(basictype *first = nullptr);
 variable_list *add_variable(variable_list *list, basictype *declared);
 basictype *new_boolean(std::string *name);
-// An inverted range is reported and makes the model invalid.
+// An inverted range, or one of more values than an int counts, is reported and makes the
+// model invalid.
 basictype *new_range(std::string *name, int lower, int upper, qorin_driver &driver);
 basictype *new_enumeration(std::string *name, name_set *values);
 name_set *new_name_set(std::string *name);

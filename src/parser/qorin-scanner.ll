@@ -1,7 +1,5 @@
 %{
 // Scanner of the TOVL model language.
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,14 +19,12 @@
 using token = yy::qorin_parser::token;
 
 namespace {
-int number_value(const char *text, const yy::location &where, qorin_driver &driver) {
-  errno = 0;
-  const long value = std::strtol(text, nullptr, 10);
-  if (errno == ERANGE || value > INT_MAX) {
-    driver.error(where, "number out of range");
-    return INT_MAX;
-  }
-  return static_cast<int>(value);
+// The value of a digit string, saturated just above 2^31 (the grammar reports what does not
+// fit in an int once the sign is known, so that -2147483648 can be written).
+long long number_value(const char *text) {
+  long long value = 0;
+  for (; *text && value <= 2147483648LL; ++text) value = 10 * value + (*text - '0');
+  return value;
 }
 }  // namespace
 %}
@@ -122,7 +118,7 @@ int     [0-9]+
 "~"                 return token::BITNOT;
 "^"                 return token::BITXOR;
 {id}                yylval->sval = new std::string(yytext, yyleng); return token::IDENTIFIER;
-{int}               yylval->ival = number_value(yytext, *yylloc, driver); return token::NUMBER;
+{int}               yylval->nval = number_value(yytext); return token::NUMBER;
 .                   driver.error(*yylloc, "invalid character");
 
 %%
