@@ -156,8 +156,49 @@ BDD logic_expression::compare_with_bitwise_term(bdd_parameters* params) {
   return negated_for_neq(same);
 }
 
+namespace {
+// The states in which a bounded integer's value v satisfies "v op k", from its bits: a few
+// chains of one node per bit, without the value ADD of all its values.
+BDD compare_with_constant(Cudd* manager, const std::vector<BDD>& vars, const rangedint* domain,
+                          unsigned char op, long long k) {
+  const BDD at_most = domain->value_at_most(manager, vars, k);
+  const BDD below = domain->value_at_most(manager, vars, k - 1);
+  switch (op) {
+    case CMP_EQ: return at_most & !below;
+    case CMP_NEQ: return ~at_most | below;
+    case CMP_LT: return below;
+    case CMP_LE: return at_most;
+    case CMP_GT: return !at_most;
+    case CMP_GE: return !below;
+    default: return manager->bddZero();
+  }
+}
+
+// The comparison code that keeps the relation when its two sides change places.
+unsigned char mirrored(unsigned char op) {
+  switch (op) {
+    case CMP_LT: return CMP_GT;
+    case CMP_LE: return CMP_GE;
+    case CMP_GT: return CMP_LT;
+    case CMP_GE: return CMP_LE;
+    default: return op;
+  }
+}
+
+bool is_integer_variable(expression* term) {
+  return term->get_type() == TERM_VARIABLE && domain_of(term)->get_type() == DOMAIN_RANGEDINT;
+}
+}  // namespace
+
 BDD logic_expression::compare_integers(bdd_parameters* params) {
   Cudd* manager = params->manager;
+  const unsigned char left = operand0->get_type(), right = operand1->get_type();
+  if (is_integer_variable(operand0) && right == TERM_INT)
+    return compare_with_constant(manager, *params->state_vars, static_cast<rangedint*>(domain_of(operand0)), op,
+                                 static_cast<int_value*>(operand1)->get_value());
+  if (left == TERM_INT && is_integer_variable(operand1))
+    return compare_with_constant(manager, *params->state_vars, static_cast<rangedint*>(domain_of(operand1)),
+                                 mirrored(op), static_cast<int_value*>(operand0)->get_value());
   auto value_of = [&](expression* term) {
     if (term->get_type() == TERM_INT) return manager->constant(static_cast<int_value*>(term)->get_value());
     return term->build_ADD_tree(manager, params->state_add_vars, params->add_cache);
