@@ -48,22 +48,53 @@ class PartitionBuilder {
 
 bool same_value(double a, double b) { return dd_layer::value_key(a) == dd_layer::value_key(b); }
 
-// Pointwise combination: op is asked once per pair of values that meet.
+// The unions of the sets of consecutive parts i..j-1 of a partition, from prefix unions made
+// on first need (the parts are disjoint, so a range is one prefix minus another).
+class RangeUnions {
+ public:
+  explicit RangeUnions(const Parts& parts) : parts_(parts) {}
+  BDD of(std::size_t i, std::size_t j) {
+    if (j == i + 1) return parts_[i].set;
+    if (prefix_.empty()) {
+      prefix_.push_back(BddAccess::adopt(0));
+      for (const ADD::Part& p : parts_) prefix_.push_back(prefix_.back() | p.set);
+    }
+    return prefix_[j] - prefix_[i];
+  }
+
+ private:
+  const Parts& parts_;
+  std::vector<BDD> prefix_;
+};
+
+// Pointwise combination: op(i, j) is asked once for the values of part i of f and part j of
+// g. For each part of f, the parts of g (sorted by value) that give the same result in a row
+// are joined before they meet f's part, so a comparison costs a few set operations per value
+// of f instead of one per pair.
+template <class IndexOp>
+ADD combine_parts(const Parts& left, const Parts& right, IndexOp op) {
+  RangeUnions right_ranges(right);
+  PartitionBuilder result;
+  for (std::size_t k = 0; k < left.size(); ++k) {
+    const ADD::Part& a = left[k];
+    double value = op(k, 0);
+    for (std::size_t i = 0, j; i < right.size(); i = j) {
+      double next = value;
+      for (j = i + 1; j < right.size(); ++j)
+        if (!same_value(next = op(k, j), value)) break;
+      const BDD run = right_ranges.of(i, j);
+      result.add(value, left.size() == 1 ? run : right.size() == 1 ? a.set : a.set & run);
+      value = next;
+    }
+  }
+  return result.build();
+}
+
 template <class Op>
 ADD combine(const ADD& f, const ADD& g, const char* operation, Op op) {
   const Parts& left = AddAccess::parts(f, operation);
   const Parts& right = AddAccess::parts(g, operation);
-  PartitionBuilder result;
-  for (const ADD::Part& a : left)
-    for (const ADD::Part& b : right) {
-      if (left.size() == 1)
-        result.add(op(a.value, b.value), b.set);
-      else if (right.size() == 1)
-        result.add(op(a.value, b.value), a.set);
-      else
-        result.add(op(a.value, b.value), a.set & b.set);
-    }
-  return result.build();
+  return combine_parts(left, right, [&](std::size_t i, std::size_t j) { return op(left[i].value, right[j].value); });
 }
 
 template <class Op>
@@ -208,10 +239,17 @@ ADD Cudd::constant(double value) const {
 }
 
 ADD Cudd_addApply(DdManager* manager, DD_AOP op, const ADD& f, const ADD& g) {
-  return combine(f, g, "Cudd_addApply", [manager, op](double a, double b) {
-    DdNode* left = dd_layer::constant_node(a);
-    DdNode* right = dd_layer::constant_node(b);
-    DdNode* result = op(manager, &left, &right);
+  const Parts& left = AddAccess::parts(f, "Cudd_addApply");
+  const Parts& right = AddAccess::parts(g, "Cudd_addApply");
+  // The operator takes constant nodes: each value's node is looked up once.
+  auto nodes = [](const Parts& parts) {
+    std::vector<DdNode*> result;
+    for (const ADD::Part& p : parts) result.push_back(dd_layer::constant_node(p.value));
+    return result;
+  };
+  std::vector<DdNode*> left_nodes = nodes(left), right_nodes = nodes(right);
+  return combine_parts(left, right, [&](std::size_t i, std::size_t j) {
+    DdNode* result = op(manager, &left_nodes[i], &right_nodes[j]);
     if (result == nullptr) fail("an ADD operator gave no result for two constants");
     return result->value;
   });
