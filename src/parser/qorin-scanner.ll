@@ -123,23 +123,34 @@ int     [0-9]+
 
 %%
 
+namespace {
+YY_BUFFER_STATE whole_file = nullptr;
+}
+
+// The whole file is read into one buffer before scanning: a token longer than the scanner's
+// read block (a long name or comment) would otherwise be rescanned from its start after every
+// block read, which grows with the square of its length.
 void qorin_driver::scan_begin() {
   yy_flex_debug = trace_scanning;
-  yyin = std::fopen(file.c_str(), "r");
+  std::FILE *in = std::fopen(file.c_str(), "r");
   struct stat status;
-  if (yyin && (fstat(fileno(yyin), &status) != 0 || S_ISDIR(status.st_mode))) {
-    std::fclose(yyin);
-    yyin = nullptr;
+  if (in && (fstat(fileno(in), &status) != 0 || S_ISDIR(status.st_mode))) {
+    std::fclose(in);
+    in = nullptr;
   }
-  if (!yyin) {
+  if (!in) {
     error("cannot open " + file);
     std::exit(1);
   }
-  // A process may parse several files (the tests do): start from a fresh buffer.
-  yyrestart(yyin);
+  std::string text;
+  char block[1 << 16];
+  for (std::size_t n; (n = std::fread(block, 1, sizeof block, in)) > 0;) text.append(block, n);
+  std::fclose(in);
+  // A process may parse several files (the tests do): each gets a fresh buffer.
+  whole_file = yy_scan_bytes(text.data(), static_cast<int>(text.size()));
 }
 
 void qorin_driver::scan_end() {
-  std::fclose(yyin);
-  yyin = nullptr;
+  yy_delete_buffer(whole_file);
+  whole_file = nullptr;
 }
