@@ -1,7 +1,6 @@
 #include "utilities/encoding/variable_order.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <iostream>
 #include <set>
 #include <string>
@@ -13,6 +12,7 @@
 #include "utilities/model/evolution_line.h"
 #include "utilities/model/globals.h"
 #include "utilities/common/options.h"
+#include "utilities/common/stop.h"
 #include "utilities/model/terms.h"
 
 namespace {
@@ -220,10 +220,7 @@ void allocate_bdd_variables(std::vector<BDD>* state_vars, std::vector<ADD>* stat
   current_then_next(vv);
   if (options["manualorder"] == 1 && manualOrder != nullptr) {
     const std::string problem = check_variable_order(*manualOrder, manager->ReadSize());
-    if (!problem.empty()) {
-      std::cout << "Error in the order given with -manualorder: " << problem << "." << std::endl;
-      std::exit(1);
-    }
+    if (!problem.empty()) stop_with_message("Error in the order given with -manualorder: " + problem + ".");
     impose(manager, *manualOrder);
     delete manualOrder;
     manualOrder = nullptr;

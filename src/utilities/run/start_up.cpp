@@ -6,6 +6,7 @@
 #include "utilities/model/globals.h"
 #include "utilities/common/help.h"
 #include "utilities/common/options.h"
+#include "utilities/common/stop.h"
 #include "utilities/run/run_phases.h"
 #include "utilities/run/signal_handler.h"
 
@@ -27,9 +28,7 @@ void refuse_irregular_side_files() {
     std::error_code error;
     const auto status = std::filesystem::status(side.file, error);
     if (error || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) continue;
-    std::cout << "Error: the file \"" << side.file << "\" given with " << side.option
-              << " is not a regular file." << std::endl;
-    std::exit(1);
+    stop_with_message("Error: the file \"" + side.file + "\" given with " + side.option + " is not a regular file.");
   }
 }
 
