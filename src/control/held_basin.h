@@ -1,0 +1,21 @@
+#pragma once
+// Strong basins computed block by block over the decomposition of the network, under its own
+// dynamics or with some nodes held at fixed values.
+#include <vector>
+
+#include "dd/dd.h"
+
+// The strong basin of `target` within `restriction`, built block by block in topological
+// order: each block's basin of the target's projection, under the block's relation confined by
+// its ancestors' relations and by the basin found for them. Only entry 0 of `relation` (the
+// environment agent) is read; the network's moves come from the block tables. Prints a start
+// and an end line per block at verbosity 2 and above.
+BDD compute_strong_basin_decomp(BDD target, BDD restriction, std::vector<BDD>* v,
+                                std::vector<BDD>* pv, Cudd* manager, std::vector<BDD>* relation);
+
+// The same with the nodes that `control` fixes held at its values: in every move considered,
+// those nodes keep their values before and after the step. A control of true holds nothing.
+// Prints no block lines.
+BDD compute_strong_basin_control(BDD target, BDD restriction, std::vector<BDD>* v,
+                                 std::vector<BDD>* pv, Cudd* manager,
+                                 std::vector<BDD>* relation, BDD control);

@@ -1,0 +1,119 @@
+// Strong basins by blocks, free and with nodes held, against an exhaustive search of the
+// state graph of random networks (held nodes frozen).
+#include "control/held_basin.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+#include "support/decomposed_network.h"
+#include "support/held_search.h"
+#include "support/modular_network.h"
+#include "utilities/common/options.h"
+
+using test_networks::boolean_network;
+using test_networks::decomposed_network;
+using test_networks::held_nodes;
+using test_networks::state_set;
+
+namespace {
+
+constexpr int max_nodes = 10;
+
+// Random networks, half of them made of modules wired without cycles (several blocks).
+boolean_network some_network(int round, std::mt19937& rng) {
+  if (round % 2 == 0)
+    return test_networks::modular_network(static_cast<test_networks::module_shape>(round / 2 % 4),
+                                          max_nodes, rng);
+  return test_networks::random_network(1 + static_cast<int>(rng() % max_nodes), 3, rng);
+}
+
+// The cube of the held values over the held nodes.
+BDD held_cube(const decomposed_network& d, const held_nodes& held) {
+  BDD cube = d.manager->bddOne();
+  for (size_t k = 0; k < d.v.size(); ++k)
+    if (held.mask >> k & 1u) cube &= (held.values >> k & 1u) ? d.v[k] : !d.v[k];
+  return cube;
+}
+
+// The nodes that keep one value throughout `states`, with that value.
+held_nodes constant_nodes(const state_set& states, int nodes) {
+  held_nodes constant{(1u << nodes) - 1, states.front()};
+  for (uint32_t s : states) constant.mask &= ~(s ^ states.front());
+  return constant;
+}
+
+}  // namespace
+
+class HeldBasin : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { variables = std::make_unique<encoding_fixture>(max_nodes); }
+  static void TearDownTestSuite() { variables.reset(); }
+  static std::unique_ptr<encoding_fixture> variables;
+};
+
+std::unique_ptr<encoding_fixture> HeldBasin::variables;
+
+// For every attractor T: with nothing held both operations give the strong basin of T; held
+// at some of the values T keeps, the held basin is the strong basin of T in the network whose
+// held nodes keep their values; and held at arbitrary values, the held basin of the part of
+// T's basin showing those values (the temporary control's question) is that part's strong
+// basin in the held network.
+TEST_F(HeldBasin, MatchesExhaustiveSearchWithAndWithoutHeldNodes) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 40; ++round) {
+    decomposed_network d(*variables, some_network(round, rng));
+    const int n = d.net.size();
+    const BDD all = d.initial;
+    for (const BDD& attractor : d.detect()) {
+      const state_set target = d.decode(attractor);
+      const state_set basin = test_networks::exhaustive_strong_basin(d.net, target);
+      ASSERT_EQ(d.decode(compute_strong_basin_decomp(attractor, all, &d.v, &d.pv, d.manager, &d.relation)), basin)
+          << to_bnet(d.net);
+      ASSERT_EQ(d.decode(compute_strong_basin_control(attractor, all, &d.v, &d.pv, d.manager, &d.relation,
+                                                      d.manager->bddOne())),
+                basin);
+
+      held_nodes kept = constant_nodes(target, n);
+      kept.mask &= static_cast<uint32_t>(rng());
+      ASSERT_EQ(d.decode(compute_strong_basin_control(attractor, all, &d.v, &d.pv, d.manager, &d.relation,
+                                                      held_cube(d, kept))),
+                test_networks::exhaustive_strong_basin(d.net, target, kept))
+          << to_bnet(d.net) << "held " << kept.mask << " at " << kept.values;
+
+      const held_nodes switched{static_cast<uint32_t>(rng()) & ((1u << n) - 1), static_cast<uint32_t>(rng())};
+      state_set part;
+      for (uint32_t s : basin)
+        if (switched.admits(s)) part.push_back(s);
+      ASSERT_EQ(d.decode(compute_strong_basin_control(d.states(part), all, &d.v, &d.pv, d.manager, &d.relation,
+                                                      held_cube(d, switched))),
+                test_networks::exhaustive_strong_basin(d.net, part, switched))
+          << to_bnet(d.net) << "held " << switched.mask << " at " << switched.values;
+    }
+  }
+}
+
+// The chain na -> nb: at verbosity 2 the free basin traces every block by its index, with the
+// nodes of the block and its ancestors around the search's own line; the held basin prints
+// only the search lines.
+TEST_F(HeldBasin, OnlyTheFreeBasinTracesItsBlocks) {
+  boolean_network chain;
+  chain.names = {"a", "b"};
+  chain.regulators = {{0}, {0}};
+  chain.tables = {{false, true}, {true, false}};
+  decomposed_network d(*variables, chain);
+  options["verbosity"] = 2;
+  const BDD target = d.state(0b10);
+  testing::internal::CaptureStdout();
+  compute_strong_basin_decomp(target, d.initial, &d.v, &d.pv, d.manager, &d.relation);
+  const std::string search = "    New computing predecessors ............ \n";
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "++++++++++++++++++ Start to process block 1: na  ++++++++++++++++++\n" + search +
+                "++++++++++++++++++ End of processing block 1 ++++++++++++++++++\n"
+                "++++++++++++++++++ Start to process block 0: na  nb  ++++++++++++++++++\n" +
+                search + "++++++++++++++++++ End of processing block 0 ++++++++++++++++++\n");
+  testing::internal::CaptureStdout();
+  compute_strong_basin_control(target, d.initial, &d.v, &d.pv, d.manager, &d.relation, d.v[0]);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), search + search);
+}
