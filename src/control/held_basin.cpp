@@ -80,3 +80,10 @@ BDD compute_strong_basin_control(BDD target, BDD restriction, std::vector<BDD>* 
                                  std::vector<BDD>* relation, BDD control) {
   return block_wise_basin(target, restriction, v, pv, manager, relation, control, false);
 }
+
+BDD held_strong_basin_global(BDD target, BDD restriction, std::vector<BDD>* v,
+                             std::vector<BDD>* pv, Cudd* manager, std::vector<BDD>* relation,
+                             BDD control) {
+  std::vector<BDD> held{(*relation)[0], relation_within(manager, (*relation)[1], control, *v, *pv)};
+  return compute_asy_basin(target, manager->bddZero(), v, pv, &held, manager, restriction);
+}

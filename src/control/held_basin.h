@@ -19,3 +19,14 @@ BDD compute_strong_basin_decomp(BDD target, BDD restriction, std::vector<BDD>* v
 BDD compute_strong_basin_control(BDD target, BDD restriction, std::vector<BDD>* v,
                                  std::vector<BDD>* pv, Cudd* manager,
                                  std::vector<BDD>* relation, BDD control);
+
+// The same over the whole network at once: the strong basin of `target` within `restriction`
+// under the relation vector with its network entry (entry 1) narrowed, once, to the moves that
+// keep the nodes fixed by `control` at its values.
+BDD held_strong_basin_global(BDD target, BDD restriction, std::vector<BDD>* v,
+                             std::vector<BDD>* pv, Cudd* manager, std::vector<BDD>* relation,
+                             BDD control);
+
+// The signature the two held basins share, for the controls that take either.
+using held_basin_operation = BDD (*)(BDD, BDD, std::vector<BDD>*, std::vector<BDD>*, Cudd*,
+                                     std::vector<BDD>*, BDD);

@@ -1,0 +1,42 @@
+#include "control/candidate_search.h"
+
+#include "utilities/common/bdd_utilities.h"
+#include "utilities/detection/reachability.h"
+#include "utilities/model/domains.h"
+
+BDD control_region(const BDD& target, const BDD& restriction, std::vector<BDD>* v,
+                   std::vector<BDD>* pv, Cudd* manager, std::vector<BDD>* relation) {
+  return compute_predecessors_new(target, manager->bddZero(), v, pv, relation, manager,
+                                  restriction) |
+         target;
+}
+
+BDD driver_values(Cudd* manager, const BDD& set, const node_set& drivers, std::vector<BDD>* v) {
+  std::vector<BDD> quantified = *v;
+  for (basictype* node : drivers)
+    for (int bit = node->get_index_begin(); bit <= node->get_index_end(); ++bit)
+      quantified[bit] = manager->bddOne();
+  return Exists(manager, &quantified, set);
+}
+
+std::vector<control_alternative> search_control_levels(Cudd* manager, BDD region,
+                                                       const BDD& source, std::vector<BDD>* v,
+                                                       int bound, const control_test& valid) {
+  std::vector<control_alternative> found;
+  bool done = false;
+  while (!done && !region.IsZero()) {
+    int distance = static_cast<int>(v->size());
+    const std::vector<control_alternative> level =
+        compute_driver_nodes_all(manager, region, source, v, &distance);
+    if (level.empty()) break;  // an empty source has no distance to anything
+    BDD covered = manager->bddZero();
+    for (const control_alternative& candidate : level) {
+      covered |= candidate.first;
+      if (!valid(candidate)) continue;
+      found.push_back(candidate);
+      if (distance >= bound) done = true;
+    }
+    region &= !covered;
+  }
+  return found;
+}
