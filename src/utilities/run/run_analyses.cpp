@@ -2,7 +2,9 @@
 #include <iostream>
 
 #include "control/instant_control.h"
+#include "control/permanent_control.h"
 #include "control/strong_basins.h"
+#include "control/temporary_control.h"
 #include "control/undesired_attractors.h"
 #include "control/undesired_perturbations.h"
 #include "utilities/common/bdd_parameters.h"
@@ -97,6 +99,32 @@ void run_instant_control(const analysis_mode& mode, bdd_parameters* p, const BDD
   stop_with_message("ERROR.");
 }
 
+// "-control OT" and "OP": over the whole network, by blocks, or by blocks with a bound. The
+// block-wise controls read the plain block tables, which a run with -merge does not build.
+void run_one_step_control(bool temporary, const analysis_mode& mode, bdd_parameters* p,
+                          const BDD& initial, const attractor_list& attractors) {
+  if (mode.detection == detection_mode::merged_blocks) stop_with_message("Error: please check the command.");
+  const bool global = mode.detection == detection_mode::global;
+  const bool bounded = !global && options["maxpert"] != 0;
+  std::vector<BDD>* v = p->state_vars;
+  std::vector<BDD>* pv = p->next_state_vars;
+  std::vector<BDD>* parts = p->transition_parts;
+  const std::string& rm_pert = undesiredPerturbations_file;
+  const std::string& rm_id = undesiredAttractorID_file;
+  if (global && temporary)
+    temporary_stc_global(initial, v, pv, p->manager, attractors, parts, p, rm_id);
+  else if (global)
+    permanent_stc_global(initial, v, pv, p->manager, attractors, parts, p, rm_pert, rm_id);
+  else if (!bounded && temporary)
+    temporary_stc_decomp(initial, v, pv, p->manager, attractors, parts, p, rm_pert, rm_id);
+  else if (!bounded)
+    permanent_stc_decomp(initial, v, pv, p->manager, attractors, parts, p, rm_pert, rm_id);
+  else if (temporary)
+    temp_stc_decomp_with_limit(initial, v, pv, p->manager, attractors, parts);
+  else
+    perm_stc_decomp_with_limit(initial, v, pv, p->manager, attractors, parts);
+}
+
 // Asynchronous runs only.
 void run_control(const analysis_mode& mode, bdd_parameters* params, const BDD& initial,
                  const attractor_list& attractors) {
@@ -110,7 +138,7 @@ void run_control(const analysis_mode& mode, bdd_parameters* params, const BDD& i
       return run_instant_control(mode, params, initial, attractors);
     case OT:
     case OP:
-      if (global || by_blocks) not_available(method);
+      if (global || by_blocks) run_one_step_control(control == OT, mode, params, initial, attractors);
       return;
     case ASI:
       if (by_blocks) not_available(method);
