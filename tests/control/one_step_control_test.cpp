@@ -1,0 +1,184 @@
+// The temporary and permanent one-step controls, over the whole network and by blocks, with
+// and without a bound, against an exhaustive search of the state graph of random networks in
+// which the driver nodes are frozen at their switched values.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+
+#include "control/permanent_control.h"
+#include "control/temporary_control.h"
+#include "support/decomposed_network.h"
+#include "support/held_search.h"
+#include "support/modular_network.h"
+#include "utilities/common/options.h"
+#include "utilities/model/domains.h"
+
+using test_networks::boolean_network;
+using test_networks::decomposed_network;
+using test_networks::hamming;
+using test_networks::held_nodes;
+using test_networks::state_set;
+
+namespace {
+
+constexpr int max_nodes = 10;
+
+boolean_network some_network(int round, std::mt19937& rng) {
+  if (round % 2 == 0)
+    return test_networks::modular_network(static_cast<test_networks::module_shape>(round / 2 % 4),
+                                          max_nodes, rng);
+  return test_networks::random_network(1 + static_cast<int>(rng() % max_nodes), 3, rng);
+}
+
+bool contains(const state_set& set, uint32_t s) { return std::binary_search(set.begin(), set.end(), s); }
+
+// The exhaustive answer for one pair of attractors: which switches of the source are valid
+// controls, a switch being a state x of the control region with the driver nodes D on which
+// it differs from a source state, held at x's values.
+class exhaustive_pair {
+ public:
+  exhaustive_pair(const boolean_network& net, const state_set& source, const state_set& target)
+      : net(net), source(source), target(target),
+        basin(test_networks::exhaustive_strong_basin(net, target)) {
+    const uint32_t all = 1u << net.size();
+    for (uint32_t x = 0; x < all; ++x)
+      if (reaches_target(x)) region.push_back(x);
+  }
+
+  // Whether holding the drivers `mask` of x at x's values makes x a valid control.
+  bool valid(uint32_t x, uint32_t mask, bool temporary) {
+    const held_nodes held{mask, x};
+    if (temporary) {
+      if (contains(basin, x)) return true;
+      state_set landing;
+      for (uint32_t s : basin)
+        if (held.admits(s)) landing.push_back(s);
+      return !landing.empty() && contains(held_basin(landing, held), x);
+    }
+    for (uint32_t s : target)
+      if (!held.admits(s)) return false;
+    return contains(held_basin(target, held), x);
+  }
+
+  // Whether a valid control lies at `distance` from the source.
+  bool valid_at(int distance, bool temporary) {
+    for (uint32_t x : region)
+      for (uint32_t s : source)
+        if (hamming(x, s) == distance && hamming(x, source) == distance &&
+            valid(x, x ^ s, temporary))
+          return true;
+    return false;
+  }
+
+  state_set region;
+
+ private:
+  bool reaches_target(uint32_t x) const {
+    std::set<uint32_t> seen{x};
+    std::vector<uint32_t> stack{x};
+    while (!stack.empty()) {
+      const uint32_t s = stack.back();
+      stack.pop_back();
+      if (contains(target, s)) return true;
+      for (uint32_t t : test_networks::async_successors(net, s))
+        if (seen.insert(t).second) stack.push_back(t);
+    }
+    return false;
+  }
+
+  const state_set& held_basin(const state_set& goal, const held_nodes& held) {
+    auto key = std::make_pair(goal, std::make_pair(held.mask, held.values & held.mask));
+    auto it = memo.find(key);
+    if (it == memo.end())
+      it = memo.emplace(key, test_networks::exhaustive_strong_basin(net, goal, held)).first;
+    return it->second;
+  }
+
+  const boolean_network& net;
+  state_set source, target, basin;
+  std::map<std::pair<state_set, std::pair<uint32_t, uint32_t>>, state_set> memo;
+};
+
+uint32_t driver_mask(const node_set& drivers) {
+  uint32_t mask = 0;
+  for (basictype* node : drivers) mask |= 1u << node->get_index_begin();
+  return mask;
+}
+
+}  // namespace
+
+class OneStepControl : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { variables = std::make_unique<encoding_fixture>(max_nodes); }
+  static void TearDownTestSuite() { variables.reset(); }
+
+  // The controls one variant reports for the pair of the options, its report swallowed.
+  std::vector<control_alternative> controls(decomposed_network& d, const std::vector<BDD>& attractors,
+                                            bool temporary, bool by_blocks) {
+    testing::internal::CaptureStdout();
+    std::vector<control_alternative> found;
+    if (temporary && by_blocks)
+      found = temp_stc_decomp_onepair(d.initial, &d.v, &d.pv, d.manager, attractors, &d.relation, &d.record, "");
+    else if (temporary)
+      found = temp_stc_global_onepair(d.initial, &d.v, &d.pv, d.manager, attractors, &d.relation, &d.record);
+    else if (by_blocks)
+      found = permanent_stc_decomp_onepair(d.initial, &d.v, &d.pv, d.manager, attractors, &d.relation, &d.record, "");
+    else
+      found = permanent_stc_global_onepair(d.initial, &d.v, &d.pv, d.manager, attractors, &d.relation, &d.record, "");
+    testing::internal::GetCapturedStdout();
+    return found;
+  }
+
+  static std::unique_ptr<encoding_fixture> variables;
+};
+
+std::unique_ptr<encoding_fixture> OneStepControl::variables;
+
+// For pairs of attractors of random networks, every variant reports controls of one distance,
+// each of them valid in the explicit state graph with its drivers frozen (for the permanent
+// control, the target shows the drivers at exactly the switched values), and no valid control
+// lies at a smaller distance; an empty report means that no valid control exists at all.
+TEST_F(OneStepControl, ReportedControlsAreValidAndNoCloserOneIsMissed) {
+  std::mt19937 rng(3);
+  int checked = 0;
+  for (int round = 0; round < 48; ++round) {
+    decomposed_network d(*variables, some_network(round, rng));
+    const std::vector<BDD> attractors = d.detect();
+    const int count = static_cast<int>(attractors.size());
+    for (int pair = 0; pair < 4 && count > 1; ++pair) {
+      const int i = static_cast<int>(rng() % count);
+      const int j = (i + 1 + static_cast<int>(rng() % (count - 1))) % count;
+      options["sourceindex"] = i;
+      options["targetindex"] = j;
+      const state_set source = d.decode(attractors[i]);
+      exhaustive_pair truth(d.net, source, d.decode(attractors[j]));
+      for (const bool temporary : {true, false})
+        for (const bool by_blocks : {false, true}) {
+          SCOPED_TRACE(to_bnet(d.net) + "pair " + std::to_string(i + 1) + " -> " + std::to_string(j + 1) +
+                       (temporary ? " temporary" : " permanent") + (by_blocks ? " by blocks" : " global"));
+          const std::vector<control_alternative> found = controls(d, attractors, temporary, by_blocks);
+          int distance = static_cast<int>(d.v.size()) + 1;
+          for (const control_alternative& control : found) {
+            const uint32_t mask = driver_mask(control.second);
+            const state_set cube = d.decode(control.first);
+            const int e = hamming(cube.front(), source);
+            if (distance <= static_cast<int>(d.v.size())) {
+              EXPECT_EQ(e, distance);
+            }
+            distance = e;
+            EXPECT_EQ(__builtin_popcount(mask), e);
+            EXPECT_TRUE(std::any_of(cube.begin(), cube.end(),
+                                    [&](uint32_t x) { return truth.valid(x, mask, temporary); }));
+          }
+          for (int e = 0; e < std::min(distance, static_cast<int>(d.v.size()) + 1); ++e)
+            EXPECT_FALSE(truth.valid_at(e, temporary)) << "missed at distance " << e;
+          ++checked;
+        }
+    }
+  }
+  EXPECT_GT(checked, 300);
+}
