@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 
+#include "control/one_step_control.h"
 #include "control/permanent_control.h"
 #include "control/temporary_control.h"
 #include "support/decomposed_network.h"
@@ -181,4 +182,50 @@ TEST_F(OneStepControl, ReportedControlsAreValidAndNoCloserOneIsMissed) {
     }
   }
   EXPECT_GT(checked, 300);
+}
+
+// The bounded search by blocks, for bounds 1 to 3: every distance below the bound that has a
+// valid control is reported, and the search ends with the first distance at or above the
+// bound that has one; every reported control is valid.
+TEST_F(OneStepControl, BoundedSearchKeepsEveryLevelBelowTheBound) {
+  std::mt19937 rng(8);
+  int checked = 0;
+  for (int round = 0; round < 60; ++round) {
+    decomposed_network d(*variables, some_network(round, rng));
+    const std::vector<BDD> attractors = d.detect();
+    const int count = static_cast<int>(attractors.size());
+    if (count < 2) continue;
+    const int i = static_cast<int>(rng() % count);
+    const int j = (i + 1 + static_cast<int>(rng() % (count - 1))) % count;
+    options["sourceindex"] = i;
+    options["targetindex"] = j;
+    const state_set source = d.decode(attractors[i]);
+    exhaustive_pair truth(d.net, source, d.decode(attractors[j]));
+    const int n = static_cast<int>(d.v.size());
+    for (const bool temporary : {true, false})
+      for (int bound = 1; bound <= 3; ++bound) {
+        SCOPED_TRACE(to_bnet(d.net) + "pair " + std::to_string(i + 1) + " -> " + std::to_string(j + 1) +
+                     (temporary ? " temporary" : " permanent") + " bound " + std::to_string(bound));
+        const std::vector<control_alternative> found =
+            search_pair({d.initial, &d.v, &d.pv, d.manager, &d.relation, true}, attractors,
+                        temporary ? temporary_test : permanent_test, &d.record, nullptr, bound);
+        std::set<int> distances;
+        for (const control_alternative& control : found) {
+          const uint32_t mask = driver_mask(control.second);
+          const state_set cube = d.decode(control.first);
+          distances.insert(hamming(cube.front(), source));
+          EXPECT_TRUE(std::any_of(cube.begin(), cube.end(),
+                                  [&](uint32_t x) { return truth.valid(x, mask, temporary); }));
+        }
+        std::set<int> expected;
+        for (int e = 0; e <= n; ++e) {
+          if (!truth.valid_at(e, temporary)) continue;
+          expected.insert(e);
+          if (e >= bound) break;
+        }
+        EXPECT_EQ(distances, expected);
+        ++checked;
+      }
+  }
+  EXPECT_GT(checked, 60);
 }
