@@ -10,6 +10,7 @@
 #include "support/decomposed_network.h"
 #include "support/held_search.h"
 #include "support/modular_network.h"
+#include "support/network_relation.h"
 #include "utilities/common/options.h"
 
 using test_networks::boolean_network;
@@ -30,12 +31,14 @@ boolean_network some_network(int round, std::mt19937& rng) {
 }
 
 // The cube of the held values over the held nodes.
-BDD held_cube(const decomposed_network& d, const held_nodes& held) {
-  BDD cube = d.manager->bddOne();
-  for (size_t k = 0; k < d.v.size(); ++k)
-    if (held.mask >> k & 1u) cube &= (held.values >> k & 1u) ? d.v[k] : !d.v[k];
+BDD held_cube(Cudd* manager, const std::vector<BDD>& v, const held_nodes& held) {
+  BDD cube = manager->bddOne();
+  for (size_t k = 0; k < v.size(); ++k)
+    if (held.mask >> k & 1u) cube &= (held.values >> k & 1u) ? v[k] : !v[k];
   return cube;
 }
+
+BDD held_cube(const decomposed_network& d, const held_nodes& held) { return held_cube(d.manager, d.v, held); }
 
 // The nodes that keep one value throughout `states`, with that value.
 held_nodes constant_nodes(const state_set& states, int nodes) {
@@ -116,4 +119,30 @@ TEST_F(HeldBasin, OnlyTheFreeBasinTracesItsBlocks) {
   testing::internal::CaptureStdout();
   compute_strong_basin_control(target, d.initial, &d.v, &d.pv, d.manager, &d.relation, d.v[0]);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), search + search);
+}
+
+// The held basin over the whole network, through a relation kept as the union of its lines:
+// held at values the target keeps, and held at arbitrary values with the part of the target's
+// basin that shows them as the target.
+TEST(HeldBasinGlobal, MatchesExhaustiveSearch) {
+  std::mt19937 rng(12);
+  for (int round = 0; round < 40; ++round) {
+    const boolean_network net = some_network(round, rng);
+    test_networks::encoded_network enc(net);
+    const uint32_t nodes = (1u << net.size()) - 1;
+    for (const state_set& target : test_networks::exhaustive_attractors(net)) {
+      held_nodes kept = constant_nodes(target, net.size());
+      kept.mask &= static_cast<uint32_t>(rng());
+      const held_nodes switched{static_cast<uint32_t>(rng()) & nodes, static_cast<uint32_t>(rng())};
+      state_set part;
+      for (uint32_t s : test_networks::exhaustive_strong_basin(net, target))
+        if (switched.admits(s)) part.push_back(s);
+      for (const auto& [goal, held] : {std::make_pair(target, kept), std::make_pair(part, switched)}) {
+        const BDD found = held_strong_basin_global(enc.states(goal), enc.all_states(), &enc.v, &enc.pv,
+                                                   &enc.manager, &enc.relation, held_cube(&enc.manager, enc.v, held));
+        ASSERT_EQ(enc.decode(found), test_networks::exhaustive_strong_basin(net, goal, held))
+            << to_bnet(net) << "held " << held.mask << " at " << held.values;
+      }
+    }
+  }
 }
