@@ -8,6 +8,7 @@
 #include "utilities/decomposition/decomposition_queries.h"
 #include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/detection/strong_basin.h"
+#include "utilities/encoding/union_relation.h"
 #include "utilities/model/domains.h"
 
 namespace {
@@ -53,10 +54,13 @@ class block_walk {
     return relation & ancestor_basin & ancestor_basin.SwapVariables(*v, *pv);
   }
 
-  // The relation of block m over its nodes and its ancestors' nodes.
-  BDD block_relation(int m, const BDD& protocol) {
+  // The relation of block m over its nodes and its ancestors' nodes, the nodes of them that
+  // `held` fixes kept at its values.
+  BDD block_relation(int m, const BDD& protocol, const BDD& held) {
     outside_lists outside(*(*blocks.nodes)[m], v, pv);
     BDD relation = protocol & outside.project_moves(manager, own_relation(m));
+    const BDD block_held = outside.project_states(manager, held);
+    if (!block_held.IsOne()) relation = relation_within(manager, relation, block_held, *v, *pv);
     if (!blocks.confining[m].empty()) relation &= ancestor_relation(m);
     stored[m] = stored_relation(m) | relation | manager->Xeqy(*(*blocks.current)[m], *(*blocks.next)[m]);
     return relation;
@@ -99,14 +103,15 @@ basin_block_tables plain_basin_blocks() {
 
 BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int trace_threshold,
                      const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
-                     const BDD& environment, const BDD& protocol, Cudd* manager) {
+                     const BDD& environment, const BDD& protocol, const BDD& held,
+                     Cudd* manager) {
   const bool trace = options["verbosity"] >= trace_threshold;
   block_walk walk(blocks, v, pv, manager);
   std::vector<BDD> relation{environment, manager->bddOne()};
   for (int m : blocks.order) {
     const BDD block_target = walk.block_target(m, target);
     if (trace) print_block_start(m, *(*blocks.nodes)[m]);
-    relation[1] = walk.block_relation(m, protocol);
+    relation[1] = walk.block_relation(m, protocol, held);
     walk.add_block_basin(compute_asy_basin(block_target, manager->bddZero(), (*blocks.current)[m],
                                            (*blocks.next)[m], &relation, manager, restriction));
     if (trace) print_block_end(m);

@@ -28,8 +28,10 @@ basin_block_tables plain_basin_blocks();
 
 // The strong basin of `target` within `restriction`, block by block. The relation of each
 // block is `environment` (entry 0 of the transition parts) together with `protocol` AND the
-// block's own relation, its ancestors confined. At verbosity `trace_threshold` and above every
-// block prints a start and an end line naming it by its index.
+// block's own relation, its ancestors confined. The nodes that `held` fixes keep its values
+// before and after every move (true holds nothing). At verbosity `trace_threshold` and above
+// every block prints a start and an end line naming it by its index.
 BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int trace_threshold,
                      const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
-                     const BDD& environment, const BDD& protocol, Cudd* manager);
+                     const BDD& environment, const BDD& protocol, const BDD& held,
+                     Cudd* manager);

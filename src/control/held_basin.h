@@ -5,11 +5,10 @@
 
 #include "dd/dd.h"
 
-// The strong basin of `target` within `restriction`, built block by block in topological
-// order: each block's basin of the target's projection, under the block's relation confined by
-// its ancestors' relations and by the basin found for them. Only entry 0 of `relation` (the
-// environment agent) is read; the network's moves come from the block tables. Prints a start
-// and an end line per block at verbosity 2 and above.
+// The strong basin of `target` within `restriction`, built block by block over the plain
+// blocks (block_wise_basin). Only entry 0 of `relation` (the environment agent) is read; the
+// network's moves come from the block tables. Prints a start and an end line per block at
+// verbosity 2 and above.
 BDD compute_strong_basin_decomp(BDD target, BDD restriction, std::vector<BDD>* v,
                                 std::vector<BDD>* pv, Cudd* manager, std::vector<BDD>* relation);
 

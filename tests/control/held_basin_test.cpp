@@ -7,28 +7,24 @@
 #include <memory>
 #include <random>
 
-#include "support/decomposed_network.h"
+#include "support/decomposition_fixture.h"
 #include "support/held_search.h"
 #include "support/modular_network.h"
 #include "support/network_relation.h"
 #include "utilities/common/options.h"
 
 using test_networks::boolean_network;
-using test_networks::decomposed_network;
 using test_networks::held_nodes;
 using test_networks::state_set;
 
 namespace {
 
+// The options of a run that controls by blocks (they fill the tables of every block with its
+// ancestors).
+const std::vector<std::string> control_run{"-compositional", "2", "-control", "OT"};
+
 constexpr int max_nodes = 10;
 
-// Random networks, half of them made of modules wired without cycles (several blocks).
-boolean_network some_network(int round, std::mt19937& rng) {
-  if (round % 2 == 0)
-    return test_networks::modular_network(static_cast<test_networks::module_shape>(round / 2 % 4),
-                                          max_nodes, rng);
-  return test_networks::random_network(1 + static_cast<int>(rng() % max_nodes), 3, rng);
-}
 
 // The cube of the held values over the held nodes.
 BDD held_cube(Cudd* manager, const std::vector<BDD>& v, const held_nodes& held) {
@@ -37,8 +33,6 @@ BDD held_cube(Cudd* manager, const std::vector<BDD>& v, const held_nodes& held) 
     if (held.mask >> k & 1u) cube &= (held.values >> k & 1u) ? v[k] : !v[k];
   return cube;
 }
-
-BDD held_cube(const decomposed_network& d, const held_nodes& held) { return held_cube(d.manager, d.v, held); }
 
 // The nodes that keep one value throughout `states`, with that value.
 held_nodes constant_nodes(const state_set& states, int nodes) {
@@ -49,14 +43,7 @@ held_nodes constant_nodes(const state_set& states, int nodes) {
 
 }  // namespace
 
-class HeldBasin : public testing::Test {
- protected:
-  static void SetUpTestSuite() { variables = std::make_unique<encoding_fixture>(max_nodes); }
-  static void TearDownTestSuite() { variables.reset(); }
-  static std::unique_ptr<encoding_fixture> variables;
-};
-
-std::unique_ptr<encoding_fixture> HeldBasin::variables;
+class HeldBasin : public decomposition_fixture {};
 
 // For every attractor T: with nothing held both operations give the strong basin of T; held
 // at some of the values T keeps, the held basin is the strong basin of T in the network whose
@@ -66,33 +53,34 @@ std::unique_ptr<encoding_fixture> HeldBasin::variables;
 TEST_F(HeldBasin, MatchesExhaustiveSearchWithAndWithoutHeldNodes) {
   std::mt19937 rng(11);
   for (int round = 0; round < 40; ++round) {
-    decomposed_network d(*variables, some_network(round, rng));
-    const int n = d.net.size();
-    const BDD all = d.initial;
-    for (const BDD& attractor : d.detect()) {
-      const state_set target = d.decode(attractor);
-      const state_set basin = test_networks::exhaustive_strong_basin(d.net, target);
-      ASSERT_EQ(d.decode(compute_strong_basin_decomp(attractor, all, &d.v, &d.pv, d.manager, &d.relation)), basin)
-          << to_bnet(d.net);
-      ASSERT_EQ(d.decode(compute_strong_basin_control(attractor, all, &d.v, &d.pv, d.manager, &d.relation,
-                                                      d.manager->bddOne())),
+    const boolean_network net = test_networks::mixed_network(round, max_nodes, rng);
+    load_network(net, control_run);
+    const int n = net.size();
+    const BDD all = initial;
+    for (const BDD& attractor : detect()) {
+      const state_set target = decode(attractor);
+      const state_set basin = test_networks::exhaustive_strong_basin(net, target);
+      ASSERT_EQ(decode(compute_strong_basin_decomp(attractor, all, &v, &pv, &manager(), &relation)), basin)
+          << to_bnet(net);
+      ASSERT_EQ(decode(compute_strong_basin_control(attractor, all, &v, &pv, &manager(), &relation,
+                                                      manager().bddOne())),
                 basin);
 
       held_nodes kept = constant_nodes(target, n);
       kept.mask &= static_cast<uint32_t>(rng());
-      ASSERT_EQ(d.decode(compute_strong_basin_control(attractor, all, &d.v, &d.pv, d.manager, &d.relation,
-                                                      held_cube(d, kept))),
-                test_networks::exhaustive_strong_basin(d.net, target, kept))
-          << to_bnet(d.net) << "held " << kept.mask << " at " << kept.values;
+      ASSERT_EQ(decode(compute_strong_basin_control(attractor, all, &v, &pv, &manager(), &relation,
+                                                      held_cube(&manager(), v, kept))),
+                test_networks::exhaustive_strong_basin(net, target, kept))
+          << to_bnet(net) << "held " << kept.mask << " at " << kept.values;
 
       const held_nodes switched{static_cast<uint32_t>(rng()) & ((1u << n) - 1), static_cast<uint32_t>(rng())};
       state_set part;
       for (uint32_t s : basin)
         if (switched.admits(s)) part.push_back(s);
-      ASSERT_EQ(d.decode(compute_strong_basin_control(d.states(part), all, &d.v, &d.pv, d.manager, &d.relation,
-                                                      held_cube(d, switched))),
-                test_networks::exhaustive_strong_basin(d.net, part, switched))
-          << to_bnet(d.net) << "held " << switched.mask << " at " << switched.values;
+      ASSERT_EQ(decode(compute_strong_basin_control(encode(part), all, &v, &pv, &manager(), &relation,
+                                                      held_cube(&manager(), v, switched))),
+                test_networks::exhaustive_strong_basin(net, part, switched))
+          << to_bnet(net) << "held " << switched.mask << " at " << switched.values;
     }
   }
 }
@@ -105,11 +93,12 @@ TEST_F(HeldBasin, OnlyTheFreeBasinTracesItsBlocks) {
   chain.names = {"a", "b"};
   chain.regulators = {{0}, {0}};
   chain.tables = {{false, true}, {true, false}};
-  decomposed_network d(*variables, chain);
+  const boolean_network net = chain;
+    load_network(net, control_run);
   options["verbosity"] = 2;
-  const BDD target = d.state(0b10);
+  const BDD target = encode({0b10});
   testing::internal::CaptureStdout();
-  compute_strong_basin_decomp(target, d.initial, &d.v, &d.pv, d.manager, &d.relation);
+  compute_strong_basin_decomp(target, initial, &v, &pv, &manager(), &relation);
   const std::string search = "    New computing predecessors ............ \n";
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "++++++++++++++++++ Start to process block 1: na  ++++++++++++++++++\n" + search +
@@ -117,7 +106,7 @@ TEST_F(HeldBasin, OnlyTheFreeBasinTracesItsBlocks) {
                 "++++++++++++++++++ Start to process block 0: na  nb  ++++++++++++++++++\n" +
                 search + "++++++++++++++++++ End of processing block 0 ++++++++++++++++++\n");
   testing::internal::CaptureStdout();
-  compute_strong_basin_control(target, d.initial, &d.v, &d.pv, d.manager, &d.relation, d.v[0]);
+  compute_strong_basin_control(target, initial, &v, &pv, &manager(), &relation, v[0]);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), search + search);
 }
 
@@ -127,7 +116,7 @@ TEST_F(HeldBasin, OnlyTheFreeBasinTracesItsBlocks) {
 TEST(HeldBasinGlobal, MatchesExhaustiveSearch) {
   std::mt19937 rng(12);
   for (int round = 0; round < 40; ++round) {
-    const boolean_network net = some_network(round, rng);
+    const boolean_network net = test_networks::mixed_network(round, max_nodes, rng);
     test_networks::encoded_network enc(net);
     const uint32_t nodes = (1u << net.size()) - 1;
     for (const state_set& target : test_networks::exhaustive_attractors(net)) {

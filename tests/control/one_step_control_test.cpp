@@ -12,28 +12,25 @@
 #include "control/one_step_control.h"
 #include "control/permanent_control.h"
 #include "control/temporary_control.h"
-#include "support/decomposed_network.h"
+#include "support/decomposition_fixture.h"
 #include "support/held_search.h"
 #include "support/modular_network.h"
 #include "utilities/common/options.h"
 #include "utilities/model/domains.h"
 
 using test_networks::boolean_network;
-using test_networks::decomposed_network;
 using test_networks::hamming;
 using test_networks::held_nodes;
 using test_networks::state_set;
 
 namespace {
 
+// The options of a run that controls by blocks (they fill the tables of every block with its
+// ancestors).
+const std::vector<std::string> control_run{"-compositional", "2", "-control", "OT"};
+
 constexpr int max_nodes = 10;
 
-boolean_network some_network(int round, std::mt19937& rng) {
-  if (round % 2 == 0)
-    return test_networks::modular_network(static_cast<test_networks::module_shape>(round / 2 % 4),
-                                          max_nodes, rng);
-  return test_networks::random_network(1 + static_cast<int>(rng() % max_nodes), 3, rng);
-}
 
 bool contains(const state_set& set, uint32_t s) { return std::binary_search(set.begin(), set.end(), s); }
 
@@ -112,32 +109,27 @@ uint32_t driver_mask(const node_set& drivers) {
 
 }  // namespace
 
-class OneStepControl : public testing::Test {
+class OneStepControl : public decomposition_fixture {
  protected:
-  static void SetUpTestSuite() { variables = std::make_unique<encoding_fixture>(max_nodes); }
-  static void TearDownTestSuite() { variables.reset(); }
 
   // The controls one variant reports for the pair of the options, its report swallowed.
-  std::vector<control_alternative> controls(decomposed_network& d, const std::vector<BDD>& attractors,
+  std::vector<control_alternative> controls(const std::vector<BDD>& attractors,
                                             bool temporary, bool by_blocks) {
     testing::internal::CaptureStdout();
     std::vector<control_alternative> found;
     if (temporary && by_blocks)
-      found = temp_stc_decomp_onepair(d.initial, &d.v, &d.pv, d.manager, attractors, &d.relation, &d.record, "");
+      found = temp_stc_decomp_onepair(initial, &v, &pv, &manager(), attractors, &relation, &record, "");
     else if (temporary)
-      found = temp_stc_global_onepair(d.initial, &d.v, &d.pv, d.manager, attractors, &d.relation, &d.record);
+      found = temp_stc_global_onepair(initial, &v, &pv, &manager(), attractors, &relation, &record);
     else if (by_blocks)
-      found = permanent_stc_decomp_onepair(d.initial, &d.v, &d.pv, d.manager, attractors, &d.relation, &d.record, "");
+      found = permanent_stc_decomp_onepair(initial, &v, &pv, &manager(), attractors, &relation, &record, "");
     else
-      found = permanent_stc_global_onepair(d.initial, &d.v, &d.pv, d.manager, attractors, &d.relation, &d.record, "");
+      found = permanent_stc_global_onepair(initial, &v, &pv, &manager(), attractors, &relation, &record, "");
     testing::internal::GetCapturedStdout();
     return found;
   }
 
-  static std::unique_ptr<encoding_fixture> variables;
 };
-
-std::unique_ptr<encoding_fixture> OneStepControl::variables;
 
 // For pairs of attractors of random networks, every variant reports controls of one distance,
 // each of them valid in the explicit state graph with its drivers frozen (for the permanent
@@ -147,27 +139,28 @@ TEST_F(OneStepControl, ReportedControlsAreValidAndNoCloserOneIsMissed) {
   std::mt19937 rng(3);
   int checked = 0;
   for (int round = 0; round < 48; ++round) {
-    decomposed_network d(*variables, some_network(round, rng));
-    const std::vector<BDD> attractors = d.detect();
+    const boolean_network net = test_networks::mixed_network(round, max_nodes, rng);
+    load_network(net, control_run);
+    const std::vector<BDD> attractors = detect();
     const int count = static_cast<int>(attractors.size());
     for (int pair = 0; pair < 4 && count > 1; ++pair) {
       const int i = static_cast<int>(rng() % count);
       const int j = (i + 1 + static_cast<int>(rng() % (count - 1))) % count;
       options["sourceindex"] = i;
       options["targetindex"] = j;
-      const state_set source = d.decode(attractors[i]);
-      exhaustive_pair truth(d.net, source, d.decode(attractors[j]));
+      const state_set source = decode(attractors[i]);
+      exhaustive_pair truth(net, source, decode(attractors[j]));
       for (const bool temporary : {true, false})
         for (const bool by_blocks : {false, true}) {
-          SCOPED_TRACE(to_bnet(d.net) + "pair " + std::to_string(i + 1) + " -> " + std::to_string(j + 1) +
+          SCOPED_TRACE(to_bnet(net) + "pair " + std::to_string(i + 1) + " -> " + std::to_string(j + 1) +
                        (temporary ? " temporary" : " permanent") + (by_blocks ? " by blocks" : " global"));
-          const std::vector<control_alternative> found = controls(d, attractors, temporary, by_blocks);
-          int distance = static_cast<int>(d.v.size()) + 1;
+          const std::vector<control_alternative> found = controls(attractors, temporary, by_blocks);
+          int distance = static_cast<int>(v.size()) + 1;
           for (const control_alternative& control : found) {
             const uint32_t mask = driver_mask(control.second);
-            const state_set cube = d.decode(control.first);
+            const state_set cube = decode(control.first);
             const int e = hamming(cube.front(), source);
-            if (distance <= static_cast<int>(d.v.size())) {
+            if (distance <= static_cast<int>(v.size())) {
               EXPECT_EQ(e, distance);
             }
             distance = e;
@@ -175,7 +168,7 @@ TEST_F(OneStepControl, ReportedControlsAreValidAndNoCloserOneIsMissed) {
             EXPECT_TRUE(std::any_of(cube.begin(), cube.end(),
                                     [&](uint32_t x) { return truth.valid(x, mask, temporary); }));
           }
-          for (int e = 0; e < std::min(distance, static_cast<int>(d.v.size()) + 1); ++e)
+          for (int e = 0; e < std::min(distance, static_cast<int>(v.size()) + 1); ++e)
             EXPECT_FALSE(truth.valid_at(e, temporary)) << "missed at distance " << e;
           ++checked;
         }
@@ -191,28 +184,29 @@ TEST_F(OneStepControl, BoundedSearchKeepsEveryLevelBelowTheBound) {
   std::mt19937 rng(8);
   int checked = 0;
   for (int round = 0; round < 60; ++round) {
-    decomposed_network d(*variables, some_network(round, rng));
-    const std::vector<BDD> attractors = d.detect();
+    const boolean_network net = test_networks::mixed_network(round, max_nodes, rng);
+    load_network(net, control_run);
+    const std::vector<BDD> attractors = detect();
     const int count = static_cast<int>(attractors.size());
     if (count < 2) continue;
     const int i = static_cast<int>(rng() % count);
     const int j = (i + 1 + static_cast<int>(rng() % (count - 1))) % count;
     options["sourceindex"] = i;
     options["targetindex"] = j;
-    const state_set source = d.decode(attractors[i]);
-    exhaustive_pair truth(d.net, source, d.decode(attractors[j]));
-    const int n = static_cast<int>(d.v.size());
+    const state_set source = decode(attractors[i]);
+    exhaustive_pair truth(net, source, decode(attractors[j]));
+    const int n = static_cast<int>(v.size());
     for (const bool temporary : {true, false})
       for (int bound = 1; bound <= 3; ++bound) {
-        SCOPED_TRACE(to_bnet(d.net) + "pair " + std::to_string(i + 1) + " -> " + std::to_string(j + 1) +
+        SCOPED_TRACE(to_bnet(net) + "pair " + std::to_string(i + 1) + " -> " + std::to_string(j + 1) +
                      (temporary ? " temporary" : " permanent") + " bound " + std::to_string(bound));
         const std::vector<control_alternative> found =
-            search_pair({d.initial, &d.v, &d.pv, d.manager, &d.relation, true}, attractors,
-                        temporary ? temporary_test : permanent_test, &d.record, nullptr, bound);
+            search_pair({initial, &v, &pv, &manager(), &relation, true}, attractors,
+                        temporary ? temporary_test : permanent_test, &record, nullptr, bound);
         std::set<int> distances;
         for (const control_alternative& control : found) {
           const uint32_t mask = driver_mask(control.second);
-          const state_set cube = d.decode(control.first);
+          const state_set cube = decode(control.first);
           distances.insert(hamming(cube.front(), source));
           EXPECT_TRUE(std::any_of(cube.begin(), cube.end(),
                                   [&](uint32_t x) { return truth.valid(x, mask, temporary); }));

@@ -56,6 +56,12 @@ void decomposition_fixture::load(const std::string& bnet, std::vector<std::strin
   initial = is_istates->encode_bdd_flat(&record, manager().bddOne());
 }
 
+void decomposition_fixture::load_network(const test_networks::boolean_network& net,
+                                         std::vector<std::string> words) {
+  unload();
+  load(test_networks::to_bnet(with_ordered_names(net)), std::move(words));
+}
+
 void decomposition_fixture::unload() {
   if (!loaded) return;
   loaded = false;
@@ -97,6 +103,16 @@ test_networks::state_set decomposition_fixture::decode(const BDD& set) {
   }
   std::sort(states.begin(), states.end());
   return states;
+}
+
+BDD decomposition_fixture::encode(const test_networks::state_set& states) {
+  BDD set = manager().bddZero();
+  for (uint32_t s : states) {
+    BDD state = manager().bddOne();
+    for (size_t k = 0; k < v.size(); ++k) state &= (s >> k & 1u) ? v[k] : !v[k];
+    set |= state;
+  }
+  return set;
 }
 
 test_networks::boolean_network with_ordered_names(test_networks::boolean_network net) {

@@ -30,6 +30,9 @@ class decomposition_fixture : public testing::Test {
   // true per agent, `initial` the initial states.
   void load(const std::string& bnet, std::vector<std::string> words = {"-compositional", "2"},
             const std::string& merge_text = "");
+  // Releases what an earlier load left and loads the network, its nodes renamed so that
+  // node k is state bit k (with_ordered_names).
+  void load_network(const test_networks::boolean_network& net, std::vector<std::string> words);
   // Releases the decomposition, the model and every diagram of the last load.
   void unload();
 
@@ -40,6 +43,8 @@ class decomposition_fixture : public testing::Test {
 
   // The states of a set, over the network's bits, ascending.
   test_networks::state_set decode(const BDD& set);
+  // The set of the listed states.
+  BDD encode(const test_networks::state_set& states);
 
   static std::unique_ptr<encoding_fixture> variables;
   scratch_dir folder;

@@ -82,4 +82,9 @@ boolean_network modular_network(module_shape shape, int max_nodes, std::mt19937&
   return net;
 }
 
+boolean_network mixed_network(int round, int max_nodes, std::mt19937& rng) {
+  if (round % 2 == 0) return modular_network(static_cast<module_shape>(round / 2 % 4), max_nodes, rng);
+  return random_network(1 + static_cast<int>(rng() % max_nodes), 3, rng);
+}
+
 }  // namespace test_networks

@@ -22,4 +22,8 @@ enum class module_shape {
 // a shuffled order.
 boolean_network modular_network(module_shape shape, int max_nodes, std::mt19937& rng);
 
+// For round r: a modular network (the four shapes in turn) when r is even, otherwise a
+// random network of 1 to `max_nodes` nodes with up to 3 inputs each.
+boolean_network mixed_network(int round, int max_nodes, std::mt19937& rng);
+
 }  // namespace test_networks
