@@ -118,3 +118,10 @@ BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int tr
   }
   return walk.result();
 }
+
+BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int trace_threshold,
+                     const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
+                     const BDD& environment, const BDD& protocol, Cudd* manager) {
+  return block_wise_basin(target, blocks, trace_threshold, restriction, v, pv, environment, protocol,
+                          manager->bddOne(), manager);
+}

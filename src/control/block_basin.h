@@ -35,3 +35,7 @@ BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int tr
                      const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
                      const BDD& environment, const BDD& protocol, const BDD& held,
                      Cudd* manager);
+// The same with nothing held.
+BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int trace_threshold,
+                     const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
+                     const BDD& environment, const BDD& protocol, Cudd* manager);

@@ -9,7 +9,7 @@
 BDD compute_strong_basin_decomp(BDD target, BDD restriction, std::vector<BDD>* v,
                                 std::vector<BDD>* pv, Cudd* manager, std::vector<BDD>* relation) {
   return block_wise_basin(target, plain_basin_blocks(), 2, restriction, v, pv, (*relation)[0],
-                          manager->bddOne(), manager->bddOne(), manager);
+                          manager->bddOne(), manager);
 }
 
 BDD compute_strong_basin_control(BDD target, BDD restriction, std::vector<BDD>* v,

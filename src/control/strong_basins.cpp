@@ -37,7 +37,7 @@ BDD network_protocol(std::vector<BDD>* protocols, Cudd* manager) {
 BDD basin_by_blocks(const BDD& target, const BDD& initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                     std::vector<BDD>* protocols, Cudd* manager, std::vector<BDD>* transition_parts) {
   return block_wise_basin(target, plain_basin_blocks(), 2, initial_states, v, pv, (*transition_parts)[0],
-                          network_protocol(protocols, manager), manager->bddOne(), manager);
+                          network_protocol(protocols, manager), manager);
 }
 
 }  // namespace

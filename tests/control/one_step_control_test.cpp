@@ -223,3 +223,33 @@ TEST_F(OneStepControl, BoundedSearchKeepsEveryLevelBelowTheBound) {
   }
   EXPECT_GT(checked, 60);
 }
+
+// The all-pairs drivers set "sourceindex" and "targetindex" for every pair they run and leave
+// the last one's; the attractors of the "-rmID" file take part in no pair.
+TEST_F(OneStepControl, AllPairsLeaveTheLastPairInTheOptions) {
+  boolean_network three;  // a = a, b = b & !a: the fixed points 00, 01 (b) and 10 (a)
+  three.names = {"a", "b"};
+  three.regulators = {{0}, {1, 0}};
+  three.tables = {{false, true}, {false, true, false, false}};
+  load_network(three, control_run);
+  const std::vector<BDD> attractors = detect();
+  ASSERT_EQ(attractors.size(), 3u);
+  const std::string ids = folder.write("ids.txt", "3\n");
+  using entry = void (*)(BDD, std::vector<BDD>*, std::vector<BDD>*, Cudd*, attractor_list,
+                         std::vector<BDD>*, bdd_parameters*, std::string, std::string);
+  const entry entries[] = {
+      [](BDD i, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* m, attractor_list a, std::vector<BDD>* r,
+         bdd_parameters* p, std::string, std::string id) { temporary_stc_global(i, v, pv, m, a, r, p, id); },
+      temporary_stc_decomp, permanent_stc_global, permanent_stc_decomp};
+  for (const entry run : entries)
+    for (const bool left_out : {false, true}) {
+      options["allpairs"] = 1;
+      options["undesiredAttractorID"] = left_out ? 1 : 0;
+      testing::internal::CaptureStdout();
+      run(initial, &v, &pv, &manager(), attractors, &relation, &record, "", ids);
+      const std::string report = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(options["sourceindex"], left_out ? 1 : 2) << report;
+      EXPECT_EQ(options["targetindex"], left_out ? 0 : 1) << report;
+      EXPECT_EQ(report.find("source - 3") == std::string::npos, left_out) << report;
+    }
+}
