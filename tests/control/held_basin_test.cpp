@@ -19,12 +19,7 @@ using test_networks::state_set;
 
 namespace {
 
-// The options of a run that controls by blocks (they fill the tables of every block with its
-// ancestors).
-const std::vector<std::string> control_run{"-compositional", "2", "-control", "OT"};
-
 constexpr int max_nodes = 10;
-
 
 // The cube of the held values over the held nodes.
 BDD held_cube(Cudd* manager, const std::vector<BDD>& v, const held_nodes& held) {
@@ -54,7 +49,7 @@ TEST_F(HeldBasin, MatchesExhaustiveSearchWithAndWithoutHeldNodes) {
   std::mt19937 rng(11);
   for (int round = 0; round < 40; ++round) {
     const boolean_network net = test_networks::mixed_network(round, max_nodes, rng);
-    load_network(net, control_run);
+    load_network(net, control_by_blocks);
     const int n = net.size();
     const BDD all = initial;
     for (const BDD& attractor : detect()) {
@@ -94,7 +89,7 @@ TEST_F(HeldBasin, OnlyTheFreeBasinTracesItsBlocks) {
   chain.regulators = {{0}, {0}};
   chain.tables = {{false, true}, {true, false}};
   const boolean_network net = chain;
-    load_network(net, control_run);
+    load_network(net, control_by_blocks);
   options["verbosity"] = 2;
   const BDD target = encode({0b10});
   testing::internal::CaptureStdout();

@@ -25,12 +25,7 @@ using test_networks::state_set;
 
 namespace {
 
-// The options of a run that controls by blocks (they fill the tables of every block with its
-// ancestors).
-const std::vector<std::string> control_run{"-compositional", "2", "-control", "OT"};
-
 constexpr int max_nodes = 10;
-
 
 bool contains(const state_set& set, uint32_t s) { return std::binary_search(set.begin(), set.end(), s); }
 
@@ -101,6 +96,15 @@ class exhaustive_pair {
   std::map<std::pair<state_set, std::pair<uint32_t, uint32_t>>, state_set> memo;
 };
 
+// Two distinct attractor positions out of `count` (at least 2), set as the options' pair.
+std::pair<int, int> random_pair(int count, std::mt19937& rng) {
+  const int i = static_cast<int>(rng() % count);
+  const int j = (i + 1 + static_cast<int>(rng() % (count - 1))) % count;
+  options["sourceindex"] = i;
+  options["targetindex"] = j;
+  return {i, j};
+}
+
 uint32_t driver_mask(const node_set& drivers) {
   uint32_t mask = 0;
   for (basictype* node : drivers) mask |= 1u << node->get_index_begin();
@@ -140,14 +144,11 @@ TEST_F(OneStepControl, ReportedControlsAreValidAndNoCloserOneIsMissed) {
   int checked = 0;
   for (int round = 0; round < 48; ++round) {
     const boolean_network net = test_networks::mixed_network(round, max_nodes, rng);
-    load_network(net, control_run);
+    load_network(net, control_by_blocks);
     const std::vector<BDD> attractors = detect();
     const int count = static_cast<int>(attractors.size());
     for (int pair = 0; pair < 4 && count > 1; ++pair) {
-      const int i = static_cast<int>(rng() % count);
-      const int j = (i + 1 + static_cast<int>(rng() % (count - 1))) % count;
-      options["sourceindex"] = i;
-      options["targetindex"] = j;
+      const auto [i, j] = random_pair(count, rng);
       const state_set source = decode(attractors[i]);
       exhaustive_pair truth(net, source, decode(attractors[j]));
       for (const bool temporary : {true, false})
@@ -185,14 +186,11 @@ TEST_F(OneStepControl, BoundedSearchKeepsEveryLevelBelowTheBound) {
   int checked = 0;
   for (int round = 0; round < 60; ++round) {
     const boolean_network net = test_networks::mixed_network(round, max_nodes, rng);
-    load_network(net, control_run);
+    load_network(net, control_by_blocks);
     const std::vector<BDD> attractors = detect();
     const int count = static_cast<int>(attractors.size());
     if (count < 2) continue;
-    const int i = static_cast<int>(rng() % count);
-    const int j = (i + 1 + static_cast<int>(rng() % (count - 1))) % count;
-    options["sourceindex"] = i;
-    options["targetindex"] = j;
+    const auto [i, j] = random_pair(count, rng);
     const state_set source = decode(attractors[i]);
     exhaustive_pair truth(net, source, decode(attractors[j]));
     const int n = static_cast<int>(v.size());
@@ -231,7 +229,7 @@ TEST_F(OneStepControl, AllPairsLeaveTheLastPairInTheOptions) {
   three.names = {"a", "b"};
   three.regulators = {{0}, {1, 0}};
   three.tables = {{false, true}, {false, true, false, false}};
-  load_network(three, control_run);
+  load_network(three, control_by_blocks);
   const std::vector<BDD> attractors = detect();
   ASSERT_EQ(attractors.size(), 3u);
   const std::string ids = folder.write("ids.txt", "3\n");

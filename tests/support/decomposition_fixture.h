@@ -54,5 +54,9 @@ class decomposition_fixture : public testing::Test {
   bool loaded = false;
 };
 
+// The options of a run that controls by blocks: they also fill the relation of every block
+// with its ancestors.
+const std::vector<std::string> control_by_blocks{"-compositional", "2", "-control", "OT"};
+
 // Node names that sort in declaration order (na, nb, ...), so node k is state bit k.
 test_networks::boolean_network with_ordered_names(test_networks::boolean_network net);
