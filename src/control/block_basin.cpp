@@ -38,8 +38,10 @@ struct outside_lists {
 // One run of the procedure: the relations stored per block and the basin so far.
 class block_walk {
  public:
-  block_walk(const basin_block_tables& blocks, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager)
-      : blocks(blocks), v(v), pv(pv), manager(manager), basin(manager->bddOne()) {}
+  block_walk(const basin_block_tables& blocks, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
+             const basin_seed& seed)
+      : blocks(blocks), v(v), pv(pv), manager(manager), stored(seed.stored),
+        basin(seed.basin.value_or(manager->bddOne())) {}
 
   // The moves of block m's ancestors as their stored relations allow, between states of the
   // basin found for them, projected onto the ancestors' nodes. A stored relation also lets its
@@ -101,12 +103,33 @@ basin_block_tables plain_basin_blocks() {
   return blocks;
 }
 
+std::optional<basin_block_tables> merged_basin_blocks(const std::vector<std::vector<int>>* merge_groups) {
+  const size_t groups = m_topology ? m_topology->size() : 0;
+  bool complete = merge_groups && merge_groups->size() == groups && mallblocknodes && mallparentnodes &&
+                  mvall_blocks && mpvall_blocks && mall_block_evol && mallblocknodes->size() >= groups &&
+                  mallparentnodes->size() >= groups && mvall_blocks->size() >= groups &&
+                  mpvall_blocks->size() >= groups;
+  basin_block_tables blocks{{}, {}, mallblocknodes, mallparentnodes, mvall_blocks, mpvall_blocks, mall_block_evol};
+  for (size_t g = 0; complete && g < groups; ++g) {
+    blocks.order.push_back(static_cast<int>(g));
+    blocks.confining.emplace_back((*m_topology)[g]->begin(), (*m_topology)[g]->end());
+    for (int parent : blocks.confining[g]) complete = complete && parent >= 0 && static_cast<size_t>(parent) < g;
+  }
+  if (complete) return blocks;
+  std::cout << "Error: the merged-block tables do not describe every merged block." << std::endl;
+  return std::nullopt;
+}
+
+BDD network_protocol(std::vector<BDD>* protocols, Cudd* manager) {
+  return protocols->size() > 1 ? (*protocols)[1] : manager->bddOne();
+}
+
 BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int trace_threshold,
                      const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
                      const BDD& environment, const BDD& protocol, const BDD& held,
-                     Cudd* manager) {
+                     Cudd* manager, const basin_seed& seed) {
   const bool trace = options["verbosity"] >= trace_threshold;
-  block_walk walk(blocks, v, pv, manager);
+  block_walk walk(blocks, v, pv, manager, seed);
   std::vector<BDD> relation{environment, manager->bddOne()};
   for (int m : blocks.order) {
     const BDD block_target = walk.block_target(m, target);
@@ -121,7 +144,7 @@ BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int tr
 
 BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int trace_threshold,
                      const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
-                     const BDD& environment, const BDD& protocol, Cudd* manager) {
+                     const BDD& environment, const BDD& protocol, Cudd* manager, const basin_seed& seed) {
   return block_wise_basin(target, blocks, trace_threshold, restriction, v, pv, environment, protocol,
-                          manager->bddOne(), manager);
+                          manager->bddOne(), manager, seed);
 }

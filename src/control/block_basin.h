@@ -5,6 +5,7 @@
 // One procedure for every table set: the plain SCC blocks, or the merged groups of a merge
 // file, each described by a `basin_block_tables`.
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "dd/dd.h"
@@ -26,16 +27,32 @@ struct basin_block_tables {
 // its transitive ancestors allow.
 basin_block_tables plain_basin_blocks();
 
+// The merged blocks of the merge file (`groups`) in index order, parents first; each block's
+// ancestors move as the relations of its parent blocks allow. None, after a message, when the
+// merged tables do not describe every one of the groups (they are built for control runs only).
+std::optional<basin_block_tables> merged_basin_blocks(const std::vector<std::vector<int>>* groups);
+
+// Where a block-wise basin starts: the basin so far and the relations already stored for
+// some blocks. Empty, the basin is every state and no block has a stored relation.
+struct basin_seed {
+  std::optional<BDD> basin;
+  std::map<int, BDD> stored;
+};
+
+// The network agent's protocol (entry 1), or true when the run kept no protocols.
+BDD network_protocol(std::vector<BDD>* protocols, Cudd* manager);
+
 // The strong basin of `target` within `restriction`, block by block. The relation of each
 // block is `environment` (entry 0 of the transition parts) together with `protocol` AND the
 // block's own relation, its ancestors confined. The nodes that `held` fixes keep its values
-// before and after every move (true holds nothing). At verbosity `trace_threshold` and above
-// every block prints a start and an end line naming it by its index.
+// before and after every move (true holds nothing). The walk starts from `seed`. At verbosity
+// `trace_threshold` and above every block prints a start and an end line naming it by its index.
 BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int trace_threshold,
                      const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
                      const BDD& environment, const BDD& protocol, const BDD& held,
-                     Cudd* manager);
+                     Cudd* manager, const basin_seed& seed = {});
 // The same with nothing held.
 BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int trace_threshold,
                      const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
-                     const BDD& environment, const BDD& protocol, Cudd* manager);
+                     const BDD& environment, const BDD& protocol, Cudd* manager,
+                     const basin_seed& seed = {});

@@ -29,11 +29,6 @@ void print_basins(const char* label, const std::vector<BDD>& basins) {
   }
 }
 
-// The network agent's protocol (entry 1), or true when the run kept no protocols.
-BDD network_protocol(std::vector<BDD>* protocols, Cudd* manager) {
-  return protocols->size() > 1 ? (*protocols)[1] : manager->bddOne();
-}
-
 BDD basin_by_blocks(const BDD& target, const BDD& initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                     std::vector<BDD>* protocols, Cudd* manager, std::vector<BDD>* transition_parts) {
   return block_wise_basin(target, plain_basin_blocks(), 2, initial_states, v, pv, (*transition_parts)[0],
@@ -65,6 +60,26 @@ std::vector<BDD> compute_basins_bts(BDD initial_states, std::vector<BDD>* v, std
   print_basins("The basin of attractor ", basins);
   if (verbose) std::cout << "\n========= End computation =========\n\n\n";
   std::cout << "\n" << std::flush;
+  return basins;
+}
+
+std::vector<BDD> compute_basins_bts_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                          std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
+                                          std::vector<BDD>* transition_parts,
+                                          std::vector<std::vector<int>>* groups) {
+  std::cout << "======================== Start basin computation (asy-bts-merge) "
+               "===============================\n\n";
+  const std::optional<basin_block_tables> blocks = merged_basin_blocks(groups);
+  if (!blocks) return {};
+  const clock_reading start = read_clock();
+  const std::vector<BDD> basins = per_attractor(attractors, [&](const BDD& attractor) {
+    return block_wise_basin(attractor, *blocks, 2, initial_states, v, pv, (*transition_parts)[0],
+                            network_protocol(protocols, manager), manager);
+  });
+  print_basins("The basin of attractor ", basins);
+  std::cout << "time cost=" << seconds_since(start) << "\n\n"
+            << "======================== End basin computation ===============================\n\n\n"
+            << std::flush;
   return basins;
 }
 

@@ -19,6 +19,14 @@ std::vector<BDD> compute_basins_bts(BDD initial_states, std::vector<BDD>* v, std
                                     std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
                                     std::vector<BDD>* transition_parts);
 
+// The same over the merged blocks of the merge file (`groups`, whose tables the merged-block
+// encoders built for a control run), with its banners and the time taken. Empty, after a
+// message, when those tables do not describe every merged block.
+std::vector<BDD> compute_basins_bts_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                          std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
+                                          std::vector<BDD>* transition_parts,
+                                          std::vector<std::vector<int>>* groups);
+
 // The strong basin of one target, block by block; reports it at verbosity 1 and above.
 BDD compute_target_basin_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                 std::vector<BDD>* protocols, Cudd* manager, BDD target,

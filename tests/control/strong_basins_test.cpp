@@ -14,6 +14,7 @@
 #include "support/decomposition_fixture.h"
 #include "support/modular_network.h"
 #include "support/random_network.h"
+#include "utilities/decomposition/decomposition_setup.h"
 #include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/detection/strong_basin.h"
 
@@ -46,6 +47,9 @@ class StrongBasins : public decomposition_fixture {
   }
   std::vector<BDD> block_basins(const attractor_list& attractors) {
     return compute_basins_bts(initial, &v, &pv, &protocols, &manager(), attractors, &relation);
+  }
+  std::vector<BDD> merged_basins(const attractor_list& attractors) {
+    return compute_basins_bts_merge(initial, &v, &pv, &protocols, &manager(), attractors, &relation, merge_groups);
   }
   BDD target_basin(const BDD& target) {
     return compute_target_basin_decomp(initial, &v, &pv, &protocols, &manager(), target, &relation);
@@ -122,6 +126,120 @@ TEST_F(StrongBasins, GeneratedNetworksMatchExhaustiveSearch) {
                    : test_networks::modular_network(static_cast<module_shape>(shape), max_bits, rng));
     check_basins(net, test_networks::to_bnet_with_constants(net));
   }
+}
+
+namespace {
+
+// The merge-file lines of the groups, one bracketed list per line.
+std::string merge_text(const std::vector<std::vector<int>>& groups) {
+  std::string text;
+  for (const std::vector<int>& group : groups) {
+    text += "[";
+    for (size_t k = 0; k < group.size(); ++k) text += (k ? ", " : "") + std::to_string(group[k]);
+    text += "]\n";
+  }
+  return text;
+}
+
+// Valid groupings of the SCCs given parents first: every SCC alone, all in one group, and
+// consecutive pairs (a chain of groups of two).
+std::vector<std::vector<std::vector<int>>> groupings(const std::vector<int>& order) {
+  std::vector<std::vector<int>> alone, pairs;
+  for (size_t k = 0; k < order.size(); ++k) {
+    alone.push_back({order[k]});
+    if (k % 2 == 0) pairs.emplace_back();
+    pairs.back().push_back(order[k]);
+  }
+  return {alone, {order}, pairs};
+}
+
+}  // namespace
+
+// The basins over merged blocks equal the basins by blocks and the exhaustive strong basins,
+// for every way of grouping the blocks, on generated networks of several blocks.
+TEST_F(StrongBasins, MergedBlockBasinsMatchBlocksAndExhaustiveSearch) {
+  std::mt19937 rng(23);
+  int multi_block = 0;
+  for (int round = 0; round < 16; ++round) {
+    const boolean_network net =
+        with_ordered_names(test_networks::modular_network(static_cast<module_shape>(round % 4), max_bits, rng));
+    const std::string bnet = test_networks::to_bnet_with_constants(net);
+    SCOPED_TRACE(bnet);
+    load(bnet, {"-compositional", "2", "-control", "OI"});
+    const std::vector<int> order = *top_order;
+    const attractor_list plain = detect();
+    testing::internal::CaptureStdout();
+    const std::vector<BDD> by_blocks = block_basins(plain);
+    testing::internal::GetCapturedStdout();
+    std::vector<state_set> expected;
+    const std::vector<state_set> attractors = test_networks::exhaustive_attractors(net);
+    const std::vector<state_set> strong = within(test_networks::exhaustive_strong_basins(net, attractors));
+    for (size_t k = 0; k < plain.size(); ++k) {
+      const size_t i = std::find(attractors.begin(), attractors.end(), decode(plain[k])) - attractors.begin();
+      ASSERT_LT(i, attractors.size());
+      EXPECT_EQ(decode(by_blocks[k]), strong[i]) << "blocks, attractor " << k + 1;
+      expected.push_back(strong[i]);
+    }
+    unload();
+    multi_block += order.size() > 1;
+    for (const auto& groups : groupings(order)) {
+      const std::string text = merge_text(groups);
+      load(bnet, {"-compositional", "2", "-control", "OI", "-merge", "groups.txt"}, text);
+      const attractor_list found = detect();
+      ASSERT_EQ(found.size(), plain.size()) << text;
+      testing::internal::CaptureStdout();
+      const std::vector<BDD> merged = merged_basins(found);
+      testing::internal::GetCapturedStdout();
+      ASSERT_EQ(merged.size(), found.size()) << text;
+      for (size_t k = 0; k < found.size(); ++k) {
+        EXPECT_EQ(found[k], plain[k]) << text;
+        EXPECT_EQ(decode(merged[k]), expected[k]) << text << "attractor " << k + 1;
+      }
+      unload();
+    }
+  }
+  EXPECT_GT(multi_block, 10);
+}
+
+// The report of the basins over merged blocks, at every verbosity: its banners, the basins,
+// the time; at verbosity 2 each merged block traces its start and end, by group index.
+TEST_F(StrongBasins, MergedBlockBasinReport) {
+  const std::string chain = "na, na\nnb, na\n";  // SCC 0 is nb, SCC 1 (the root) na
+  const std::string rows = std::string(2 * max_bits - 1, '-') + "  1\n";
+  const std::string basins = "The basin of attractor 1 : 2\n0" + rows + "The basin of attractor 2 : 2\n1" + rows;
+  const std::string search = "    New computing predecessors ............ \n";
+  const std::string traces = "++++++++++++++++++ Start to process block 0: na  ++++++++++++++++++\n" + search +
+                             "++++++++++++++++++ End of processing block 0 ++++++++++++++++++\n"
+                             "++++++++++++++++++ Start to process block 1: na  nb  ++++++++++++++++++\n" + search +
+                             "++++++++++++++++++ End of processing block 1 ++++++++++++++++++\n";
+  const std::string start = "======================== Start basin computation (asy-bts-merge) "
+                            "===============================\n\n";
+  const std::string end = "time cost=T\n\n======================== End basin computation "
+                          "===============================\n\n\n";
+  for (const char* verbosity : {"0", "2"}) {
+    load(chain, {"-compositional", "2", "-control", "OI", "-merge", "groups.txt", "-v", verbosity}, "[1]\n[0]\n");
+    const attractor_list found = detect();
+    testing::internal::CaptureStdout();
+    merged_basins(found);
+    std::string out = testing::internal::GetCapturedStdout();
+    const size_t at = out.find("time cost=") + 10;
+    out.replace(at, out.find('\n', at) - at, "T");
+    EXPECT_EQ(out, start + (verbosity[0] == '2' ? traces + traces : "") + basins + end) << "verbosity " << verbosity;
+    unload();
+  }
+}
+
+// Without the merged tables of a control run, the basins over merged blocks are refused with
+// a message instead of reading tables that were never built.
+TEST_F(StrongBasins, MergedBlockBasinsNeedTheControlTables) {
+  load("na, na\nnb, na\n", {"-compositional", "2", "-merge", "groups.txt"}, "[1]\n[0]\n");
+  const attractor_list found = detect();
+  testing::internal::CaptureStdout();
+  const std::vector<BDD> merged = merged_basins(found);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                "Error: the merged-block tables do not describe every merged block.\n"),
+            std::string::npos);
+  EXPECT_TRUE(merged.empty());
 }
 
 // With one block, the block-wise basin is the strong basin over that block's relation.
