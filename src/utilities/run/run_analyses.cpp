@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "control/instant_control.h"
+#include "control/merged_instant_control.h"
 #include "control/permanent_control.h"
 #include "control/strong_basins.h"
 #include "control/temporary_control.h"
@@ -9,6 +10,7 @@
 #include "control/undesired_perturbations.h"
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/detection/decomposition_attractor_detection.h"
+#include "utilities/decomposition/decomposition_setup.h"
 #include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/detection/global_attractor_detection.h"
 #include "utilities/detection/merged_block_attractor_detection.h"
@@ -72,8 +74,8 @@ void compute_basins(const analysis_mode& mode, bdd_parameters* params, const BDD
   stop_with_message("Error: please check the command.");
 }
 
-// "-control OI": over the whole network, or by plain blocks without -optimise; one pair or
-// all pairs.
+// "-control OI": over the whole network, or by plain blocks without -optimise, one pair or
+// all pairs; or every pair over merged blocks without -optimise and -allpairs.
 void run_instant_control(const analysis_mode& mode, bdd_parameters* p, const BDD& initial,
                          const attractor_list& attractors) {
   const bool all_pairs = options["allpairs"] == 1;
@@ -95,8 +97,9 @@ void run_instant_control(const analysis_mode& mode, bdd_parameters* p, const BDD
     return instant_stc_decomp(initial, p->state_vars, p->next_state_vars, p->protocols, p->manager, attractors,
                               p->transition_parts, p, undesiredPerturbations_file);
   }
-  if (!all_pairs) not_available("the control method OI");
-  stop_with_message("ERROR.");
+  if (all_pairs) stop_with_message("ERROR.");
+  instant_stc_decomp_merge(initial, p->state_vars, p->next_state_vars, p->protocols, p->manager, attractors,
+                           p->transition_parts, merge_groups);
 }
 
 // "-control OT" and "OP": over the whole network, by blocks, or by blocks with a bound. The
