@@ -19,12 +19,13 @@ bool leaves_target(const BDD& source, const BDD& target, const BDD& bit) {
   return false;
 }
 
-// The network nodes with a bit on which the source leaves the target, each bit with a
+// The nodes of `candidates` with a bit on which the source leaves the target, each bit with a
 // "Save node" line when `trace` is set and the verbosity is 1 or more.
-node_set drivers_towards(const BDD& source, const BDD& target, const std::vector<BDD>& v, bool trace) {
+node_set drivers_towards(const BDD& source, const BDD& target, const std::vector<BDD>& v, bool trace,
+                         const node_set& candidates = network_nodes()) {
   node_set drivers;
   const bool print = trace && options["verbosity"] >= 1;
-  for (basictype* node : network_nodes()) {
+  for (basictype* node : candidates) {
     for (int bit = node->get_index_begin(); bit <= node->get_index_end(); ++bit) {
       if (!leaves_target(source, target, v[bit])) continue;
       drivers.insert(node);
@@ -87,12 +88,18 @@ std::vector<control_alternative> compute_driver_nodes_all(Cudd* manager, BDD reg
 
 void compute_driver_nodes_all(Cudd* manager, BDD region, BDD source, std::vector<BDD>* v, int* distance,
                               std::vector<BDD>* states, std::vector<node_set>* drivers) {
+  compute_driver_nodes_all_block(manager, region, source, v, v, network_nodes(), distance, states, drivers);
+}
+
+void compute_driver_nodes_all_block(Cudd* manager, BDD region, BDD source, std::vector<BDD>* v,
+                                    std::vector<BDD>* minterm_vars, node_set nodes, int* distance,
+                                    std::vector<BDD>* states, std::vector<node_set>* drivers) {
   BDD closest = manager->bddZero();
   for (const BDD& cube : closest_cubes(manager, region, source, distance)) closest |= cube;
   while (!closest.IsZero()) {
-    const BDD state = closest.PickOneMinterm(*v);
+    const BDD state = closest.PickOneMinterm(*minterm_vars);
     states->push_back(state);
-    drivers->push_back(drivers_towards(source, state, *v, true));
+    drivers->push_back(drivers_towards(source, state, *v, true, nodes));
     closest -= state;
   }
 }

@@ -35,3 +35,9 @@ std::vector<control_alternative> compute_driver_nodes_all(Cudd* manager, BDD reg
 // same trace lines), to `drivers`.
 void compute_driver_nodes_all(Cudd* manager, BDD region, BDD source, std::vector<BDD>* v, int* distance,
                               std::vector<BDD>* states, std::vector<node_set>* drivers);
+// The same with the states picked over `minterm_vars` (the bits of a block; the others stay
+// free) and the drivers sought among `nodes` only. A node none of whose bits `minterm_vars`
+// holds is never a driver, since the picked states leave its bits free.
+void compute_driver_nodes_all_block(Cudd* manager, BDD region, BDD source, std::vector<BDD>* v,
+                                    std::vector<BDD>* minterm_vars, node_set nodes, int* distance,
+                                    std::vector<BDD>* states, std::vector<node_set>* drivers);

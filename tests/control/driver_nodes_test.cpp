@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/loaded_model.h"
+#include "utilities/common/bdd_utilities.h"
 #include "support/run_options.h"
 #include "utilities/model/domains.h"
 
@@ -192,6 +193,52 @@ TEST_F(DriverNodes, DriversAreTheFixedBitsTheSourceLeaves) {
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, closest) << trial;
   });
+}
+
+// Within a block: against brute force over random sets, the states listed are the block parts
+// (over the block's bits, the others free) of the region's closest states, and the drivers of
+// each are the candidate nodes of the block on which some source state differs from it; a
+// candidate outside the block's bits is never a driver.
+TEST_F(DriverNodes, BlockDriversAreTheCandidatesInTheBlockThatDiffer) {
+  const std::vector<int> block = {0, 1, 2};
+  const uint32_t block_mask = 0b111;
+  std::vector<BDD> block_vars, outside;
+  for (int k = 0; k < nodes; ++k) (k < 3 ? block_vars : outside).push_back(v[k]);
+  node_set candidates;  // n1, n2 of the block and n3 outside it
+  for (basictype* node : network_nodes())
+    if (node->get_index_begin() >= 1 && node->get_index_begin() <= 3) candidates.insert(node);
+  std::mt19937 rng(5);
+  for (int trial = 0; trial < 150; ++trial) {
+    const BDD region = Exists(model->manager, &outside, set(random_set(rng)));
+    const std::vector<uint32_t> source = random_set(rng);
+    int best = nodes + 1;
+    for (uint32_t r : states_of(region)) best = std::min(best, set_distance(r, source));
+    std::vector<uint32_t> closest_parts;  // block parts of the closest region states
+    for (uint32_t r : states_of(region))
+      if (set_distance(r, source) == best) closest_parts.push_back(r & block_mask);
+    std::sort(closest_parts.begin(), closest_parts.end());
+    closest_parts.erase(std::unique(closest_parts.begin(), closest_parts.end()), closest_parts.end());
+
+    int d = -7;
+    std::vector<BDD> states;
+    std::vector<node_set> drivers;
+    compute_driver_nodes_all_block(model->manager, region, set(source), &v, &block_vars, candidates, &d, &states,
+                                   &drivers);
+    EXPECT_EQ(d, best) << trial;
+    ASSERT_EQ(states.size(), drivers.size());
+    std::vector<uint32_t> listed;
+    for (size_t i = 0; i < states.size(); ++i) {
+      const std::vector<uint32_t> covered = states_of(states[i]);
+      ASSERT_EQ(covered.size(), 1u << (nodes - block.size())) << trial;  // the outside bits free
+      const uint32_t part = covered[0] & block_mask;
+      uint32_t differ = 0;
+      for (uint32_t s : source) differ |= (s ^ part) & 0b110;  // the candidates n1, n2
+      EXPECT_EQ(names(drivers[i]), names(differ)) << trial;
+      listed.push_back(part);
+    }
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, closest_parts) << trial;
+  }
 }
 
 TEST_F(DriverNodes, SaveNodeLinesAtVerbosityOneAndEmptySets) {
