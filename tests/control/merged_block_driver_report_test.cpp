@@ -13,6 +13,7 @@
 #include "control/strong_basins.h"
 #include "support/bnet_reader.h"
 #include "support/decomposition_fixture.h"
+#include "support/merge_groupings.h"
 #include "support/modular_network.h"
 #include "utilities/decomposition/decomposition_setup.h"
 #include "utilities/decomposition/decomposition_tables.h"
@@ -23,16 +24,6 @@ using test_networks::boolean_network;
 using test_networks::state_set;
 
 namespace {
-
-std::string merge_text(const std::vector<std::vector<int>>& groups) {
-  std::string text;
-  for (const std::vector<int>& group : groups) {
-    text += "[";
-    for (size_t k = 0; k < group.size(); ++k) text += (k ? "," : "") + std::to_string(group[k]);
-    text += "]\n";
-  }
-  return text;
-}
 
 // The distinct parts of the states on the bits of `mask`.
 std::set<uint32_t> parts(const state_set& states, uint32_t mask) {
@@ -70,17 +61,6 @@ class MergedBlockDriverReport : public decomposition_fixture {
     testing::internal::CaptureStdout();
     full_control_merge(initial, &v, &pv, &manager(), &relation, found, basins, merge_groups);
     return testing::internal::GetCapturedStdout();
-  }
-
-  // Per merged block, the state bits of its nodes.
-  std::vector<uint32_t> group_masks() {
-    std::vector<uint32_t> masks;
-    for (const std::vector<int>& group : *merge_groups) {
-      masks.push_back(0);
-      for (int scc : group)
-        for (basictype* node : *(*alltypesccs)[scc]) masks.back() |= 1u << node->get_index_begin();
-    }
-    return masks;
   }
 
   // The expected report of block g: no perturbation where the parts meet; otherwise, per
@@ -126,17 +106,7 @@ TEST_F(MergedBlockDriverReport, BlocksMatchExhaustiveSearch) {
   for (const boolean_network& net : nets) {
     const std::string bnet = test_networks::to_bnet(net);
     SCOPED_TRACE(bnet);
-    load(bnet, {"-compositional", "2", "-control", "OI"});
-    const std::vector<int> order = *top_order;
-    unload();
-    std::vector<std::vector<int>> alone, chain;
-    for (size_t k = 0; k < order.size(); ++k) {
-      alone.push_back({order[k]});
-      if (k % 2 == 0) chain.emplace_back();
-      chain.back().push_back(order[k]);
-    }
-    for (const auto& groups : {alone, chain}) {
-      load(bnet, {"-compositional", "2", "-control", "OI", "-merge", "groups.txt"}, merge_text(groups));
+    for_each_grouping(bnet, {"-compositional", "2", "-control", "OI"}, [&](const std::string& text) {
       const attractor_list found = detect();
       ASSERT_GE(found.size(), 4u);
       testing::internal::CaptureStdout();
@@ -144,17 +114,16 @@ TEST_F(MergedBlockDriverReport, BlocksMatchExhaustiveSearch) {
                                                                &relation, merge_groups);
       testing::internal::GetCapturedStdout();
       const std::vector<block_report> blocks = read_blocks(report(found, basins));
-      const std::vector<uint32_t> masks = group_masks();
-      ASSERT_EQ(blocks.size(), groups.size());
-      for (size_t g = 0; g < groups.size(); ++g) {
+      const std::vector<uint32_t> masks = test_merges::merged_block_masks();
+      ASSERT_EQ(blocks.size(), merge_groups->size());
+      for (size_t g = 0; g < blocks.size(); ++g) {
         const block_report expected = expected_block(decode(basins[1]), decode(found[3]), masks[g]);
-        EXPECT_EQ(blocks[g].no_perturbation, expected.no_perturbation) << merge_text(groups) << "block " << g;
-        EXPECT_EQ(blocks[g].driver_lines, expected.driver_lines) << merge_text(groups) << "block " << g;
+        EXPECT_EQ(blocks[g].no_perturbation, expected.no_perturbation) << text << "block " << g;
+        EXPECT_EQ(blocks[g].driver_lines, expected.driver_lines) << text << "block " << g;
         solutions += static_cast<int>(expected.driver_lines.size());
         untouched += expected.no_perturbation;
       }
-      unload();
-    }
+    });
   }
   EXPECT_GT(solutions, 5);
   EXPECT_GT(untouched, 5);

@@ -11,6 +11,7 @@
 #include "control/instant_control.h"
 #include "control/merged_instant_control.h"
 #include "support/decomposition_fixture.h"
+#include "support/merge_groupings.h"
 #include "support/modular_network.h"
 #include "utilities/decomposition/decomposition_setup.h"
 #include "utilities/decomposition/decomposition_tables.h"
@@ -53,17 +54,6 @@ std::string without_times(const std::string& text) {
   return out;
 }
 
-// The merge-file lines of the groups.
-std::string merge_text(const std::vector<std::vector<int>>& groups) {
-  std::string text;
-  for (const std::vector<int>& group : groups) {
-    text += "[";
-    for (size_t k = 0; k < group.size(); ++k) text += (k ? "," : "") + std::to_string(group[k]);
-    text += "]\n";
-  }
-  return text;
-}
-
 }  // namespace
 
 class MergedInstantControl : public decomposition_fixture {
@@ -84,20 +74,9 @@ class MergedInstantControl : public decomposition_fixture {
     return testing::internal::GetCapturedStdout();
   }
 
-  // The state bits of the nodes of each merged block, as a mask.
-  std::vector<uint32_t> group_masks() {
-    std::vector<uint32_t> masks;
-    for (const std::vector<int>& group : *merge_groups) {
-      masks.push_back(0);
-      for (int scc : group)
-        for (basictype* node : *(*alltypesccs)[scc]) masks.back() |= 1u << node->get_index_begin();
-    }
-    return masks;
-  }
-
   // Whether, on some merged block, every target state holds the source state's values.
   bool some_group_agrees(uint32_t source, const state_set& target) {
-    for (uint32_t mask : group_masks()) {
+    for (uint32_t mask : test_merges::merged_block_masks()) {
       bool agrees = true;
       for (uint32_t t : target) agrees = agrees && ((t ^ source) & mask) == 0;
       if (agrees) return true;
@@ -121,18 +100,7 @@ TEST_F(MergedInstantControl, DriversMatchTheWholeNetworkAndExhaustiveSearch) {
     const std::vector<state_set> basins = test_networks::exhaustive_strong_basins(net, attractors);
     const std::string bnet = test_networks::to_bnet(net);
     SCOPED_TRACE(bnet);
-    load(bnet, {"-compositional", "2", "-control", "OI"});
-    std::vector<int> order = *top_order;
-    unload();
-    std::vector<std::vector<int>> alone, chain;
-    for (size_t k = 0; k < order.size(); ++k) {
-      alone.push_back({order[k]});
-      if (k % 2 == 0) chain.emplace_back();
-      chain.back().push_back(order[k]);
-    }
-    for (const auto& groups : {alone, {order}, chain}) {
-      const std::string text = merge_text(groups);
-      load(bnet, {"-compositional", "2", "-control", "OI", "-merge", "groups.txt"}, text);
+    for_each_grouping(bnet, {"-compositional", "2", "-control", "OI"}, [&](const std::string& text) {
       const attractor_list found = detect();
       const pair_drivers merged = read_drivers(plain_report(found));
       const pair_drivers global = read_drivers(global_report(found));
@@ -164,8 +132,7 @@ TEST_F(MergedInstantControl, DriversMatchTheWholeNetworkAndExhaustiveSearch) {
         EXPECT_EQ(count, distance) << context;
         EXPECT_TRUE(std::binary_search(basins[i].begin(), basins[i].end(), moved)) << context;
       }
-      unload();
-    }
+    });
   }
   EXPECT_GT(fixed_point_pairs, 30);
   EXPECT_GT(compared_optimal, 30);

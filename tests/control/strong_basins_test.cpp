@@ -128,33 +128,6 @@ TEST_F(StrongBasins, GeneratedNetworksMatchExhaustiveSearch) {
   }
 }
 
-namespace {
-
-// The merge-file lines of the groups, one bracketed list per line.
-std::string merge_text(const std::vector<std::vector<int>>& groups) {
-  std::string text;
-  for (const std::vector<int>& group : groups) {
-    text += "[";
-    for (size_t k = 0; k < group.size(); ++k) text += (k ? ", " : "") + std::to_string(group[k]);
-    text += "]\n";
-  }
-  return text;
-}
-
-// Valid groupings of the SCCs given parents first: every SCC alone, all in one group, and
-// consecutive pairs (a chain of groups of two).
-std::vector<std::vector<std::vector<int>>> groupings(const std::vector<int>& order) {
-  std::vector<std::vector<int>> alone, pairs;
-  for (size_t k = 0; k < order.size(); ++k) {
-    alone.push_back({order[k]});
-    if (k % 2 == 0) pairs.emplace_back();
-    pairs.back().push_back(order[k]);
-  }
-  return {alone, {order}, pairs};
-}
-
-}  // namespace
-
 // The basins over merged blocks equal the basins by blocks and the exhaustive strong basins,
 // for every way of grouping the blocks, on generated networks of several blocks.
 TEST_F(StrongBasins, MergedBlockBasinsMatchBlocksAndExhaustiveSearch) {
@@ -166,7 +139,7 @@ TEST_F(StrongBasins, MergedBlockBasinsMatchBlocksAndExhaustiveSearch) {
     const std::string bnet = test_networks::to_bnet_with_constants(net);
     SCOPED_TRACE(bnet);
     load(bnet, {"-compositional", "2", "-control", "OI"});
-    const std::vector<int> order = *top_order;
+    multi_block += top_order->size() > 1;
     const attractor_list plain = detect();
     testing::internal::CaptureStdout();
     const std::vector<BDD> by_blocks = block_basins(plain);
@@ -181,10 +154,7 @@ TEST_F(StrongBasins, MergedBlockBasinsMatchBlocksAndExhaustiveSearch) {
       expected.push_back(strong[i]);
     }
     unload();
-    multi_block += order.size() > 1;
-    for (const auto& groups : groupings(order)) {
-      const std::string text = merge_text(groups);
-      load(bnet, {"-compositional", "2", "-control", "OI", "-merge", "groups.txt"}, text);
+    for_each_grouping(bnet, {"-compositional", "2", "-control", "OI"}, [&](const std::string& text) {
       const attractor_list found = detect();
       ASSERT_EQ(found.size(), plain.size()) << text;
       testing::internal::CaptureStdout();
@@ -195,8 +165,7 @@ TEST_F(StrongBasins, MergedBlockBasinsMatchBlocksAndExhaustiveSearch) {
         EXPECT_EQ(found[k], plain[k]) << text;
         EXPECT_EQ(decode(merged[k]), expected[k]) << text << "attractor " << k + 1;
       }
-      unload();
-    }
+    });
   }
   EXPECT_GT(multi_block, 10);
 }

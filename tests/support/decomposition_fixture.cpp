@@ -3,6 +3,7 @@
 #include "parser/consistency_check.h"
 #include "parser/qorin_driver.h"
 #include "support/global_state.h"
+#include "support/merge_groupings.h"
 #include "support/run_options.h"
 #include "utilities/bnet/bnet_translation.h"
 #include "utilities/decomposition/decomposition_setup.h"
@@ -60,6 +61,21 @@ void decomposition_fixture::load_network(const test_networks::boolean_network& n
                                          std::vector<std::string> words) {
   unload();
   load(test_networks::to_bnet(with_ordered_names(net)), std::move(words));
+}
+
+void decomposition_fixture::for_each_grouping(const std::string& bnet, const std::vector<std::string>& words,
+                                              const std::function<void(const std::string&)>& visit) {
+  load(bnet, words);
+  const std::vector<int> order = *top_order;
+  unload();
+  std::vector<std::string> merged = words;
+  merged.insert(merged.end(), {"-merge", "groups.txt"});
+  for (const test_merges::grouping& groups : test_merges::groupings(order)) {
+    const std::string text = test_merges::merge_text(groups);
+    load(bnet, merged, text);
+    visit(text);
+    unload();
+  }
 }
 
 void decomposition_fixture::unload() {

@@ -5,6 +5,7 @@
 // variable 2k and the next-state variable 2k + 1; nodes take state bits in name order.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ class decomposition_fixture : public testing::Test {
   // Releases what an earlier load left and loads the network, its nodes renamed so that
   // node k is state bit k (with_ordered_names).
   void load_network(const test_networks::boolean_network& net, std::vector<std::string> words);
+  // Loads the bnet text under `words` with "-merge" once per grouping of its SCCs that
+  // test_merges::groupings gives, calls visit with the merge file's text, and unloads.
+  void for_each_grouping(const std::string& bnet, const std::vector<std::string>& words,
+                         const std::function<void(const std::string& merge_text)>& visit);
   // Releases the decomposition, the model and every diagram of the last load.
   void unload();
 
