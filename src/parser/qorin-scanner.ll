@@ -33,6 +33,8 @@ long long number_value(const char *text) {
 
 blank   [ \t\r]
 id      [a-zA-Z][a-zA-Z_0-9]*
+  /* An escaped name, a backslash and letters, digits and _, is an identifier even when it is
+     a keyword or begins with a digit or _; its value is the name without the backslash. */
 int     [0-9]+
 
 %%
@@ -118,6 +120,7 @@ int     [0-9]+
 "~"                 return token::BITNOT;
 "^"                 return token::BITXOR;
 {id}                yylval->sval = new std::string(yytext, yyleng); return token::IDENTIFIER;
+"\\"[a-zA-Z_0-9]+    yylval->sval = new std::string(yytext + 1, yyleng - 1); return token::IDENTIFIER;
 {int}               yylval->nval = number_value(yytext); return token::NUMBER;
 .                   driver.error(*yylloc, "invalid character");
 

@@ -2,6 +2,7 @@
 
 #include "parser/parse_fixture.h"
 #include "parser/qorin-parser.hh"
+#include "utilities/model/assignment.h"
 #include "utilities/model/basic_agent.h"
 #include "utilities/model/conditions.h"
 #include "utilities/model/domains.h"
@@ -98,6 +99,22 @@ TEST_F(TovlParse, WordsThatOnlyBeginWithAKeywordAreNames) {
   auto *range = static_cast<rangedint *>((*m->get_vars())["endx"]);
   EXPECT_EQ(range->get_upperbound(), 7);
   EXPECT_EQ(static_cast<rangedint *>((*m->get_vars())["AGENT"])->get_lowerbound(), -3);
+}
+
+// A backslash before a name makes it an identifier even when it is a keyword or begins with a
+// digit or "_"; the name is kept without the backslash, and a lone backslash stays invalid.
+TEST_F(TovlParse, EscapedNamesAreIdentifiers) {
+  std::string model = edit(base_model, "    y: boolean;\n", "    y: boolean;\n    \\end: boolean;\n    \\_1: 0..2;\n");
+  model = edit(model, "x=true if y=true;", "\\end=true if \\X=true;\n    x=false if \\end=true and \\_1>1;");
+  model = edit(model, "    x: boolean;\n", "    x: boolean;\n    \\X: boolean;\n");
+  model = edit(model, "M.x=true;", "M.\\end=true;");
+  ASSERT_TRUE(parse(model)) << diagnostics;
+  basic_agent *m = (*is_agents)["M"];
+  for (const char *name : {"end", "_1", "X"}) EXPECT_TRUE(m->get_vars()->count(name)) << name;
+  EXPECT_EQ((*m->get_evolution())[0]->get_assignments()->front()->to_string(), "end = true");
+
+  EXPECT_FALSE(parse(edit(base_model, "M.x=true;", "M.\\ x=true;")));
+  EXPECT_EQ(diagnostics.substr(0, diagnostics.find('\n')), "model.tovl:15.4: invalid character");
 }
 
 TEST_F(TovlParse, ModelWithoutEnvironmentGetsAnEmptyOneFirst) {
