@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <functional>
+
 #include "parser/scratch_dir.h"
+#include "support/talven_run.h"
 
 namespace {
 
@@ -27,18 +32,50 @@ TEST(BnetStrings, EraseRemovesEveryOccurrenceInOnePass) {
   EXPECT_EQ(erase_from_string("", "~"), "");
 }
 
-TEST(BnetStrings, MultiDelimiterSplitDropsEmptyRunsAndTildes) {
+// One function: its TOVL term, the nodes it reads and its value when it reads none, or what
+// is wrong with it.
+TEST(BnetFunctions, TermsInputsConstantsAndProblems) {
   const struct {
-    std::string text;
-    pieces expected;
+    std::string text, term;
+    std::set<std::string> inputs;
+    std::optional<bool> constant;
+    std::string problem;
   } cases[] = {
-      {"x&~y", {"x", "y"}},
-      {"(x|z)", {"(x", "z)"}},
-      {"&&a||b&", {"a", "b"}},
-      {"~&a", {"", "a"}},  // a run made only of "~" leaves an empty name
-      {"&|", {}},
+      {" x & !y ", "x&~y", {"x", "y"}, {}, ""},
+      {"!( a&b )\t", "~(a&b)", {"a", "b"}, {}, ""},
+      {"(x | z)\r", "(x|z)", {"x", "z"}, {}, ""},
+      // Constants inside a function read as truth values; a function of constants only is one.
+      {"b & 1", "b&true", {"b"}, {}, ""},
+      {"b | 0", "b|false", {"b"}, {}, ""},
+      {"1", "true", {}, true, ""},
+      {"!(1 & 0) | 0", "~(true&false)|false", {}, true, ""},
+      {"(0)", "(false)", {}, false, ""},
+      // Keywords and names that do not begin with a letter are written escaped.
+      {"end | A & _x", "\\end|\\A&\\_x", {"A", "_x", "end"}, {}, ""},
+      {"b c", "", {}, {}, "an operator is missing before \"c\""},
+      {"a ^ b", "", {}, {}, "the character \"^\" is not allowed"},
+      {"~a", "", {}, {}, "the character \"~\" is not allowed"},
+      {"a &", "", {}, {}, "an operand is missing at the end"},
+      {"a & | b", "", {}, {}, "an operand is missing before \"|\""},
+      {"(a | b", "", {}, {}, "a \"(\" is not closed"},
+      {"a) | b", "", {}, {}, "a \")\" closes no \"(\""},
+      {"a.b", "", {}, {}, "the character \".\" is not allowed"},
   };
-  for (const auto &c : cases) EXPECT_EQ(split_string_multi_delimeter(c.text, "&|"), c.expected) << c.text;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    const bnet_function f = read_bnet_function(c.text);
+    EXPECT_EQ(f.problem, c.problem);
+    EXPECT_EQ(f.term, c.term);
+    EXPECT_EQ(f.inputs, c.inputs);
+    EXPECT_EQ(f.constant, c.constant);
+  }
+}
+
+TEST(BnetFunctions, NamesThatTovlWouldNotReadAreEscaped) {
+  for (const char *name : {"A", "E", "F", "G", "K", "O", "U", "X", "AG", "EX", "end", "if", "and", "or",
+                           "true", "false", "boolean", "Agent", "Vars", "Other", "Environment", "_a", "1a"})
+    EXPECT_EQ(tovl_name(name), std::string("\\") + name);
+  for (const char *name : {"a", "Ag", "ends", "x_1", "M", "B"}) EXPECT_EQ(tovl_name(name), name);
 }
 
 const char *const worked_example_tovl =
@@ -56,40 +93,44 @@ TEST(BnetTranslation, WorkedExampleGivesTheExactModelText) {
   EXPECT_EQ(convert_model_format(bnet), dir.file("net.tovl"));
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "Convert the model format: " + bnet + " -> " + dir.file("net.tovl") + "\n");
-  EXPECT_EQ(dir.read("net.tovl"), worked_example_tovl);
+  EXPECT_EQ(dir.read("net.tovl"), generated_file_mark + bnet + "\n" + worked_example_tovl);
 }
 
 TEST(BnetTranslation, ReadingRules) {
   scratch_dir dir;
-  // Comments only at the very start of a line, the header with blanks, a node
-  // defined twice (the first line wins), constants in ascending name order.
+  // Comments only at the very start of a line, the header in any case and with blanks, a
+  // line of blanks and tabs, carriage returns, constants in ascending name order.
   const std::string bnet = dir.write("rules.txt",
-                                     "# comment, with comma\n// another, one\n\n"
-                                     "targets , factors\nb, 0\na,1\nb, a\nc , ! ( a&b )\n");
+                                     "# comment, with comma\n// another, one\n\n \t \r\n"
+                                     "Targets , Factors\r\nb, 0\r\na,1\nc , ! ( a&b )\nd, c & 1\n");
   testing::internal::CaptureStdout();
   EXPECT_EQ(convert_model_format(bnet), dir.file("rules.tovl"));
   testing::internal::GetCapturedStdout();
   const std::string text = dir.read("rules.tovl");
   EXPECT_NE(text.find("\t\tb=true  if b=true;\n\t\tb=false if b=false;\n"), std::string::npos);
   EXPECT_NE(text.find("\t\tc=true  if ~(a&b)=true;\n"), std::string::npos);
+  EXPECT_NE(text.find("\t\td=true  if c&true=true;\n"), std::string::npos);
   EXPECT_NE(text.find("InitStates\n\t\tM.a=true and M.b=false;\nend InitStates"), std::string::npos);
 }
 
 TEST(BnetTranslation, WithoutConstantsEveryStateIsInitial) {
-  const bnet_network network{{"b", "a"}, {"a", "~b"}};
+  bnet_network network;
+  network["b"] = bnet_node{"a", {}, {"a"}, 1};
+  network["A"] = bnet_node{"~b", {}, {"b"}, 2};
   const std::string text = tovl_text(network);
-  const std::string tail = "InitStates\n\t\tM.a=true or M.a=false;\nend InitStates";
+  const std::string tail = "InitStates\n\t\tM.\\A=true or M.\\A=false;\nend InitStates";
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
 
-TEST(BnetTranslation, ScreenComparesCountsOfTargetsAndUsedNames) {
-  EXPECT_FALSE(has_nodes_without_function({{"a", "~b"}, {"b", "a|b"}}));
-  EXPECT_TRUE(has_nodes_without_function({{"a", "b&c&d"}, {"b", "b"}}));
-  // Constants count as used; "(1)" and "true" are names, not constants.
-  EXPECT_FALSE(has_nodes_without_function({{"a", "1"}, {"b", "0"}}));
-  EXPECT_TRUE(has_nodes_without_function({{"a", "(1)|b"}, {"b", "true"}}));
-  // A count, not a membership test: the undefined name is left to the model checks.
-  EXPECT_FALSE(has_nodes_without_function({{"a", "c"}, {"b", "b"}}));
+TEST(BnetTranslation, UndefinedInputNamesTheFirstLineThatUsesIt) {
+  bnet_network network;
+  network["a"] = bnet_node{"b&c", {}, {"b", "c"}, 4};
+  network["b"] = bnet_node{"d", {}, {"d"}, 2};
+  network["c"] = bnet_node{"c", {}, {"c"}, 3};
+  EXPECT_EQ(undefined_input(network, "net.bnet"),
+            "Error: line 2 of net.bnet uses d, which has no line of its own (an input node needs one: d, d).");
+  network["d"] = bnet_node{"", true, {}, 5};
+  EXPECT_EQ(undefined_input(network, "net.bnet"), "");
 }
 
 TEST(BnetTranslation, OutputNameFollowsTheExtension) {
@@ -108,15 +149,102 @@ TEST(BnetTranslation, OutputNameFollowsTheExtension) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
+// A translation replaces only what an earlier translation wrote: a user's own file, a
+// symbolic link (to the bnet file itself or elsewhere) and a hard link to the bnet file stay
+// as they are, and the run ends with status 1 and a message.
+TEST(BnetTranslation, WritesOnlyOverItsOwnFiles) {
+  scratch_dir dir;
+  const std::string bnet = dir.write("net.bnet", "a, !a\n");
+  const std::string tovl = dir.file("net.tovl");
+  const auto translate = [&] {
+    return test_runs::run_talven({"-q", bnet});
+  };
+
+  // Its own file is replaced.
+  test_runs::run_result run = translate();
+  EXPECT_EQ(run.status, 0) << run.out;
+  const std::string generated = dir.read("net.tovl");
+  dir.write("net.tovl", generated + "\n-- an edit");
+  EXPECT_EQ(translate().status, 0);
+  EXPECT_EQ(dir.read("net.tovl"), generated);
+
+  const struct {
+    const char *what;
+    std::function<void()> make;
+    std::string message;
+  } cases[] = {
+      {"a user's model", [&] { dir.write("net.tovl", "Agent M -- mine\n"); },
+       "Error: " + tovl + " was not written by a bnet translation; it is not replaced.\n"},
+      {"a link to the input", [&] { ASSERT_EQ(symlink(bnet.c_str(), tovl.c_str()), 0); },
+       "Error: " + tovl + " is a symbolic link; the translation is not written through it.\n"},
+      {"a link to a generated file",
+       [&] {
+         dir.write("other.tovl", generated);
+         ASSERT_EQ(symlink(dir.file("other.tovl").c_str(), tovl.c_str()), 0);
+       },
+       "Error: " + tovl + " is a symbolic link; the translation is not written through it.\n"},
+      {"a hard link to the input", [&] { ASSERT_EQ(link(bnet.c_str(), tovl.c_str()), 0); },
+       "Error: " + tovl + " is the bnet file itself; the translation would overwrite it.\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(tovl);
+    c.make();
+    const std::string before = dir.read("net.tovl");
+    run = translate();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, c.message);
+    EXPECT_EQ(dir.read("net.tovl"), before);
+    EXPECT_EQ(dir.read("net.bnet"), "a, !a\n");
+  }
+}
+
+// Each malformed line is refused with a message naming the bnet line, status 1, and nothing
+// is written.
+TEST(BnetTranslation, MalformedLinesAreRefusedByLine) {
+  const struct {
+    std::string text, message;
+  } cases[] = {
+      {"a, a\nb, a\na, b\n", "line 3 of net.bnet defines a a second time (first in line 1): a, b"},
+      {"a, b c\nb, b\n", "line 1 of net.bnet has a malformed function (an operator is missing before \"c\"): a, b c"},
+      {"a, !a, junk\n", "line 1 of net.bnet has a third field: a, !a, junk"},
+      {"a, a ^ b\nb, b\n", "line 1 of net.bnet has a malformed function (the character \"^\" is not allowed): a, a ^ b"},
+      {"a, ~a\n", "line 1 of net.bnet has a malformed function (the character \"~\" is not allowed): a, ~a"},
+      {"a, a\nb,\n", "line 2 of net.bnet has no Boolean function: b,"},
+      {"a\n", "line 1 of net.bnet has no Boolean function: a"},
+      {" , a\n", "line 1 of net.bnet has no node name:  , a"},
+      {"a-1, a\n", "line 1 of net.bnet names a node \"a-1\" that is not a name of letters, digits and _: a-1, a"},
+      {"1, a\n", "line 1 of net.bnet names a node \"1\" that is not a name of letters, digits and _: 1, a"},
+      {"  # indented, a\n",
+       "line 1 of net.bnet names a node \"# indented\" that is not a name of letters, digits and _:   # indented, a"},
+      {"a, c\nb, b & d\n", "line 1 of net.bnet uses c, which has no line of its own (an input node needs one: c, c)."},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    scratch_dir dir;
+    const std::string bnet = dir.write("net.bnet", c.text);
+    const test_runs::run_result run = test_runs::run_talven({"-q", bnet});
+    EXPECT_EQ(run.status, 1);
+    std::string message = c.message;
+    message.replace(message.find("net.bnet"), 8, bnet);
+    EXPECT_EQ(run.out, "Error: " + message + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("net.tovl")));
+  }
+}
+
 TEST(BnetTranslation, BadInputEndsTheRunWithStatusOne) {
   scratch_dir dir;
   dir.write("nofunction.bnet", "a, b\nb, b\nc\n");
   dir.write("undefined.bnet", "a, b & c & d\nb, b\n");
   dir.write("empty.bnet", "# nothing\ntargets, factors\n");
   std::filesystem::create_directory(dir.file("folder.bnet"));
+  dir.write(".bnet", "a, a\n");
   const std::string files[] = {"net.BNET",
                                "net",
                                "",
+                               "bnet",
+                               "txt",
+                               dir.file(".bnet"),
                                dir.file("nofunction.bnet"),
                                dir.file("undefined.bnet"),
                                dir.file("empty.bnet"),
@@ -124,6 +252,7 @@ TEST(BnetTranslation, BadInputEndsTheRunWithStatusOne) {
                                dir.file("folder.bnet")};
   for (const std::string &file : files)
     EXPECT_EXIT(convert_model_format(file), testing::ExitedWithCode(1), "") << file;
+  EXPECT_FALSE(std::filesystem::exists(dir.file(".tovl")));
 }
 
 }  // namespace

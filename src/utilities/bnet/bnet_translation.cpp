@@ -1,53 +1,214 @@
 #include "utilities/bnet/bnet_translation.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <set>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "utilities/common/stop.h"
 
+const char* const generated_file_mark = "-- TOVL translation of a bnet file, rewritten at every translation of ";
+
 namespace {
 
-std::string replace_all(std::string text, char from, char to) {
-  for (char &c : text)
-    if (c == from) c = to;
-  return text;
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool is_name_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+std::string trimmed(const std::string& text) {
+  std::size_t first = 0, last = text.size();
+  while (first < last && is_blank(text[first])) ++first;
+  while (last > first && is_blank(text[last - 1])) --last;
+  return text.substr(first, last - first);
 }
 
-bool is_comment(const std::string &line) {
-  return line[0] == '#' || line.compare(0, 2, "//") == 0;
+bool is_comment(const std::string& line) { return line[0] == '#' || line.compare(0, 2, "//") == 0; }
+
+// The usual header line "targets, factors", in any case and with any blanks.
+bool is_header(const std::string& line) {
+  std::string word = erase_from_string(erase_from_string(erase_from_string(line, " "), "\t"), "\r");
+  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return word == "targets,factors";
 }
 
-// Adds one line to the network; ends the run when it carries no function.
-void read_definition(const std::string &raw, unsigned line_number, const std::string &file_name,
-                     bnet_network &network) {
-  const std::string line = erase_from_string(raw, " ");
-  if (line.empty() || line == "targets,factors") return;
-  const std::vector<std::string> pieces = split_string(line, ',');
-  if (pieces.size() < 2 || pieces[1].empty())
-    stop_with_message("Error: line " + std::to_string(line_number) + " of " + file_name +
-         " has no Boolean function: " + raw);
-  network.emplace(pieces[0], replace_all(pieces[1], '!', '~'));
+bool is_node_name(const std::string& name) {
+  if (name.empty() || name == "0" || name == "1") return false;
+  for (char c : name)
+    if (!is_name_character(c)) return false;
+  return true;
 }
 
-void write_initial_states(const std::map<std::string, std::string> &constants,
-                          const std::string &first_target, std::ostringstream &out) {
-  out << "\t\t";
-  if (constants.empty()) {
-    out << "M." << first_target << "=true or M." << first_target << "=false";
-  } else {
-    const char *joint = "M.";
-    for (const auto &[node, value] : constants) {
-      out << joint << node << "=" << value;
-      joint = " and M.";
+// A recursive-descent reader of one function: disjunctions of conjunctions of negated
+// operands, an operand being a node name, 0, 1 or a function in parentheses.
+class function_reader {
+ public:
+  explicit function_reader(const std::string& text) : text_(text) {}
+
+  bnet_function read() {
+    bnet_function result;
+    skip_blanks();
+    if (at_end()) return fail("it is empty");
+    std::optional<bool> value = disjunction();
+    if (problem_.empty() && !at_end()) {
+      if (text_[at_] == ')') return fail("a \")\" closes no \"(\"");
+      fail(is_name_character(text_[at_]) ? "an operator is missing before \"" + name_at() + "\""
+                                         : "the character \"" + std::string(1, text_[at_]) + "\" is not allowed");
     }
+    result.problem = problem_;
+    if (!problem_.empty()) return result;
+    result.term = term_;
+    result.inputs = inputs_;
+    if (inputs_.empty()) result.constant = value;
+    return result;
   }
-  out << ";\n";
+
+ private:
+  bool at_end() const { return at_ >= text_.size(); }
+  void skip_blanks() {
+    while (!at_end() && is_blank(text_[at_])) ++at_;
+  }
+  bool take(char c) {
+    if (at_end() || text_[at_] != c) return false;
+    ++at_;
+    skip_blanks();
+    return true;
+  }
+  std::string name_at() const {
+    std::size_t end = at_;
+    while (end < text_.size() && is_name_character(text_[end])) ++end;
+    return text_.substr(at_, end - at_);
+  }
+  bnet_function fail(const std::string& problem) {
+    if (problem_.empty()) problem_ = problem;
+    bnet_function result;
+    result.problem = problem_;
+    return result;
+  }
+
+  // Each level returns the value of a part that reads no node (for constant functions).
+  std::optional<bool> disjunction() {
+    std::optional<bool> value = conjunction();
+    while (problem_.empty() && take('|')) {
+      term_ += '|';
+      std::optional<bool> right = conjunction();
+      value = value && right ? std::optional<bool>(*value || *right) : std::nullopt;
+    }
+    return value;
+  }
+  std::optional<bool> conjunction() {
+    std::optional<bool> value = negation();
+    while (problem_.empty() && take('&')) {
+      term_ += '&';
+      std::optional<bool> right = negation();
+      value = value && right ? std::optional<bool>(*value && *right) : std::nullopt;
+    }
+    return value;
+  }
+  std::optional<bool> negation() {
+    if (take('!')) {
+      term_ += '~';
+      std::optional<bool> value = negation();
+      return value ? std::optional<bool>(!*value) : std::nullopt;
+    }
+    return operand();
+  }
+  std::optional<bool> operand() {
+    if (take('(')) {
+      term_ += '(';
+      std::optional<bool> value = disjunction();
+      if (!problem_.empty()) return std::nullopt;
+      if (!take(')')) {
+        fail("a \"(\" is not closed");
+        return std::nullopt;
+      }
+      term_ += ')';
+      return value;
+    }
+    const std::string name = name_at();
+    if (name.empty()) {
+      if (at_end()) fail("an operand is missing at the end");
+      else if (text_[at_] == '&' || text_[at_] == '|' || text_[at_] == ')')
+        fail("an operand is missing before \"" + std::string(1, text_[at_]) + "\"");
+      else
+        fail("the character \"" + std::string(1, text_[at_]) + "\" is not allowed");
+      return std::nullopt;
+    }
+    at_ += name.size();
+    skip_blanks();
+    if (name == "0" || name == "1") {
+      term_ += name == "1" ? "true" : "false";
+      return name == "1";
+    }
+    term_ += tovl_name(name);
+    inputs_.insert(name);
+    return std::nullopt;
+  }
+
+  const std::string& text_;
+  std::size_t at_ = 0;
+  std::string term_;
+  std::set<std::string> inputs_;
+  std::string problem_;
+};
+
+// Adds the node of one definition line; ends the run when the line is malformed.
+void read_definition(const std::string& raw, unsigned line_number, const std::string& file_name,
+                     bnet_network& network) {
+  auto refuse = [&](const std::string& what) {
+    stop_with_message("Error: line " + std::to_string(line_number) + " of " + file_name + " " + what + ": " + raw);
+  };
+  const std::vector<std::string> fields = split_string(raw, ',');
+  if (fields.size() < 2 || trimmed(fields[1]).empty()) refuse("has no Boolean function");
+  if (fields.size() > 2) refuse("has a third field");
+  const std::string target = trimmed(fields[0]);
+  if (target.empty()) refuse("has no node name");
+  if (!is_node_name(target)) refuse("names a node \"" + target + "\" that is not a name of letters, digits and _");
+  auto earlier = network.find(target);
+  if (earlier != network.end())
+    refuse("defines " + target + " a second time (first in line " + std::to_string(earlier->second.line) + ")");
+  bnet_function function = read_bnet_function(fields[1]);
+  if (!function.problem.empty()) refuse("has a malformed function (" + function.problem + ")");
+  network[target] = bnet_node{function.term, function.constant, function.inputs, line_number};
 }
 
-bool is_constant(const std::string &function) { return function == "1" || function == "0"; }
+// The nodes with a constant function hold their value; without any, every state is initial.
+void write_initial_states(const bnet_network& network, std::ostringstream& out) {
+  std::string constants;
+  for (const auto& [name, node] : network)
+    if (node.constant)
+      constants += (constants.empty() ? "M." : " and M.") + tovl_name(name) + "=" + (*node.constant ? "true" : "false");
+  if (constants.empty()) {  // every state is initial
+    const std::string first = tovl_name(network.begin()->first);
+    constants = "M." + first + "=true or M." + first + "=false";
+  }
+  out << "\t\t" << constants << ";\n";
+}
+
+// Whether the file begins with the mark of a translation.
+bool is_generated(const std::string& name) {
+  std::ifstream in(name);
+  std::string first_line;
+  std::getline(in, first_line);
+  return first_line.compare(0, std::string(generated_file_mark).size(), generated_file_mark) == 0;
+}
+
+// Stops the run when writing output_name would replace something the translation did not write.
+void refuse_foreign_output(const std::string& input_name, const std::string& output_name) {
+  struct stat output;
+  if (lstat(output_name.c_str(), &output) != 0) return;  // nothing there yet
+  if (S_ISLNK(output.st_mode))
+    stop_with_message("Error: " + output_name + " is a symbolic link; the translation is not written through it.");
+  struct stat input;
+  if (stat(input_name.c_str(), &input) == 0 && input.st_dev == output.st_dev && input.st_ino == output.st_ino)
+    stop_with_message("Error: " + output_name + " is the bnet file itself; the translation would overwrite it.");
+  if (!S_ISREG(output.st_mode)) stop_with_message("Unable to open " + output_name + ".");
+  if (!is_generated(output_name))
+    stop_with_message("Error: " + output_name + " was not written by a bnet translation; it is not replaced.");
+}
 
 }  // namespace
 
@@ -74,88 +235,99 @@ std::string erase_from_string(std::string text, std::string pattern) {
   return result;
 }
 
-std::vector<std::string> split_string_multi_delimeter(std::string text, std::string delimiters) {
-  std::vector<std::string> runs;
-  std::size_t start = text.find_first_not_of(delimiters);
-  while (start != std::string::npos) {
-    const std::size_t end = text.find_first_of(delimiters, start);
-    runs.push_back(erase_from_string(text.substr(start, end - start), "~"));
-    if (end == std::string::npos) break;
-    start = text.find_first_not_of(delimiters, end);
-  }
-  return runs;
+std::string tovl_name(const std::string& name) {
+  // The words of the TOVL scanner: a node of that name is written escaped.
+  static const std::set<std::string> keywords = {
+      "Semantics", "MultiAssignment", "SingleAssignment", "Agent", "RedStates", "GreenStates",
+      "Actions", "Action", "Protocol", "Evolution", "Evaluation", "InitStates", "SourceStates",
+      "TargetStates", "Groups", "Fairness", "Formulae", "end", "Environment", "Obsvars",
+      "Lobsvars", "Vars", "boolean", "Other", "if", "and", "or", "AG", "EG", "AX", "EX", "X", "F",
+      "G", "AF", "EF", "A", "E", "K", "GK", "GCK", "O", "DK", "MA", "SA", "true", "false", "U"};
+  if (keywords.count(name) || !std::isalpha(static_cast<unsigned char>(name[0]))) return "\\" + name;
+  return name;
 }
 
-bool has_nodes_without_function(const bnet_network &network) {
-  std::set<std::string> targets, used;
-  for (const auto &[target, function] : network) {
-    targets.insert(target);
-    if (is_constant(function)) {
-      used.insert(target);
-      continue;
-    }
-    for (const std::string &piece : split_string_multi_delimeter(function, "&|"))
-      used.insert(erase_from_string(erase_from_string(erase_from_string(piece, "~"), "("), ")"));
-  }
-  return targets.size() < used.size();
+bnet_function read_bnet_function(const std::string& text) { return function_reader(text).read(); }
+
+std::string undefined_input(const bnet_network& network, const std::string& file_name) {
+  const bnet_network::value_type* first_user = nullptr;
+  std::string missing;
+  for (const auto& entry : network)
+    for (const std::string& input : entry.second.inputs)
+      if (!network.count(input) && (!first_user || entry.second.line < first_user->second.line)) {
+        first_user = &entry;
+        missing = input;
+        break;
+      }
+  if (!first_user) return "";
+  return "Error: line " + std::to_string(first_user->second.line) + " of " + file_name + " uses " + missing +
+         ", which has no line of its own (an input node needs one: " + missing + ", " + missing + ").";
 }
 
-std::string tovl_text(const bnet_network &network) {
+std::string tovl_text(const bnet_network& network) {
   std::ostringstream out;
-  std::map<std::string, std::string> constants;
   out << "Agent M\n\tVars:\n";
-  for (const auto &entry : network) out << "\t\t" << entry.first << ": boolean;\n";
+  for (const auto& entry : network) out << "\t\t" << tovl_name(entry.first) << ": boolean;\n";
   out << "\tend Vars\n\tActions = {none};\n\tProtocol:\n\t\tOther: {none};\n\tend Protocol\n"
          "\tEvolution:\n";
-  for (const auto &[target, function] : network) {
-    const std::string &guard = is_constant(function) ? target : function;
-    if (is_constant(function)) constants[target] = function == "1" ? "true" : "false";
-    out << "\t\t" << target << "=true  if " << guard << "=true;\n";
-    out << "\t\t" << target << "=false if " << guard << "=false;\n";
+  for (const auto& [target, node] : network) {
+    const std::string name = tovl_name(target);
+    const std::string& guard = node.constant ? name : node.function;
+    out << "\t\t" << name << "=true  if " << guard << "=true;\n";
+    out << "\t\t" << name << "=false if " << guard << "=false;\n";
   }
   out << "\tend Evolution\nend Agent\n\nInitStates\n";
-  write_initial_states(constants, network.begin()->first, out);
+  write_initial_states(network, out);
   out << "end InitStates";
   return out.str();
 }
 
-void generate_TOVL_file(bnet_network network, std::string output_name) {
-  if (has_nodes_without_function(network))
-    stop_with_message("Error: please check the bnet file and make sure that every node has been assigned "
-         "with a Boolean function.");
-  std::ofstream out(output_name, std::ios::out | std::ios::trunc);
-  if (!out) stop_with_message("Unable to open " + output_name + ".");
-  out << tovl_text(network);
-  out.close();
-  if (!out) stop_with_message("Error: cannot write " + output_name + ".");
+void generate_TOVL_file(const bnet_network& network, const std::string& input_name,
+                        const std::string& output_name) {
+  refuse_foreign_output(input_name, output_name);
+  const int fd = open(output_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) stop_with_message("Unable to open " + output_name + ".");
+  const std::string text = generated_file_mark + input_name + "\n" + tovl_text(network);
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t n = write(fd, text.data() + written, text.size() - written);
+    if (n <= 0) break;
+    written += static_cast<std::size_t>(n);
+  }
+  if (close(fd) != 0 || written < text.size()) stop_with_message("Error: cannot write " + output_name + ".");
 }
 
 void convertBnetToTovl(std::string input_name, std::string output_name) {
   std::ifstream in(input_name);
-  if (!in || std::filesystem::is_directory(input_name))
+  if (!in || !std::filesystem::is_regular_file(input_name))
     stop_with_message("Error: cannot open the bnet file " + input_name + ".");
   bnet_network network;
   std::string line;
   unsigned line_number = 0;
   while (std::getline(in, line)) {
     ++line_number;
-    if (!line.empty() && !is_comment(line)) read_definition(line, line_number, input_name, network);
+    if (trimmed(line).empty() || is_comment(line) || is_header(line)) continue;
+    read_definition(line, line_number, input_name, network);
   }
   if (in.bad()) stop_with_message("Error: cannot read the bnet file " + input_name + ".");
   in.close();
   if (network.empty()) stop_with_message("Error: the bnet file " + input_name + " defines no node.");
-  generate_TOVL_file(std::move(network), std::move(output_name));
+  const std::string undefined = undefined_input(network, input_name);
+  if (!undefined.empty()) stop_with_message(undefined);
+  generate_TOVL_file(network, input_name, output_name);
 }
 
 std::string convert_model_format(std::string file_name) {
   std::vector<std::string> pieces = split_string(file_name, '.');
   const std::string extension = pieces.empty() ? "" : pieces.back();
   if (extension == "tovl") return file_name;
-  if (extension != "bnet" && extension != "txt")
-    stop_with_message("Error: unsupported model format -- " + file_name);
-  pieces.pop_back();
+  if (!pieces.empty()) pieces.pop_back();
   std::string output_name;
   for (std::size_t i = 0; i < pieces.size(); ++i) output_name += (i ? "." : "") + pieces[i];
+  // A name without a stem (bnet, dir/.bnet) would give a hidden ".tovl".
+  const bool has_stem = !output_name.empty() && output_name.back() != '/';
+  if ((extension != "bnet" && extension != "txt") || !has_stem)
+    stop_with_message("Error: unsupported model format -- " + file_name);
   output_name += ".tovl";
   convertBnetToTovl(file_name, output_name);
   std::cout << "Convert the model format: " << file_name << " -> " << output_name << std::endl;
