@@ -174,7 +174,8 @@ TEST(BnetTranslation, WritesOnlyOverItsOwnFiles) {
     std::string message;
   } cases[] = {
       {"a user's model", [&] { dir.write("net.tovl", "Agent M -- mine\n"); },
-       "Error: " + tovl + " was not written by a bnet translation; it is not replaced.\n"},
+       "Error: " + tovl + " was not written by a bnet translation; it is not replaced (move it away to translate " +
+           bnet + ").\n"},
       {"a link to the input", [&] { ASSERT_EQ(symlink(bnet.c_str(), tovl.c_str()), 0); },
        "Error: " + tovl + " is a symbolic link; the translation is not written through it.\n"},
       {"a link to a generated file",

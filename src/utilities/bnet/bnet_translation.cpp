@@ -207,7 +207,8 @@ void refuse_foreign_output(const std::string& input_name, const std::string& out
     stop_with_message("Error: " + output_name + " is the bnet file itself; the translation would overwrite it.");
   if (!S_ISREG(output.st_mode)) stop_with_message("Unable to open " + output_name + ".");
   if (!is_generated(output_name))
-    stop_with_message("Error: " + output_name + " was not written by a bnet translation; it is not replaced.");
+    stop_with_message("Error: " + output_name + " was not written by a bnet translation; it is not replaced " +
+                      "(move it away to translate " + input_name + ").");
 }
 
 }  // namespace
