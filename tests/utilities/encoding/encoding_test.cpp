@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/loaded_model.h"
+#include "utilities/encoding/variable_order.h"
 #include "support/run_options.h"
 #include "utilities/model/basic_agent.h"
 #include "utilities/model/domains.h"
@@ -392,6 +393,23 @@ TEST_F(Encoding, BalancedUnionJoinsNeighboursPassByPass) {
       reported.back().push_back(std::stoi(it->str()));
   }
   EXPECT_EQ(reported, expected) << printed;
+}
+
+// A -manualorder list must be a permutation of every variable; the problem names the first
+// variable that breaks it.
+TEST(VariableOrder, ManualOrderMustBeAPermutation) {
+  const struct {
+    std::vector<int> order;
+    std::string problem;
+  } cases[] = {
+      {{2, 0, 3, 1}, ""},
+      {{0, 1, 2}, "variable 3 is missing"},
+      {{}, "variable 0 is missing"},
+      {{0, 1, 1, 3}, "variable 1 is listed twice"},
+      {{0, 1, 2, 3, 4}, "variable 4 does not exist (the model has 4 variables)"},
+      {{0, -1, 2, 3}, "variable -1 does not exist (the model has 4 variables)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(check_variable_order(c.order, 4), c.problem) << c.problem;
 }
 
 }  // namespace
