@@ -90,23 +90,22 @@ class function_reader {
   }
 
   // Each level returns the value of a part that reads no node (for constant functions).
-  std::optional<bool> disjunction() {
-    std::optional<bool> value = conjunction();
-    while (problem_.empty() && take('|')) {
-      term_ += '|';
-      std::optional<bool> right = conjunction();
-      value = value && right ? std::optional<bool>(*value || *right) : std::nullopt;
+  // A chain of parts joined by the operator op, whose values combine with join.
+  template <class Part, class Join>
+  std::optional<bool> chain(char op, Part part, Join join) {
+    std::optional<bool> value = part();
+    while (problem_.empty() && take(op)) {
+      term_ += op;
+      std::optional<bool> right = part();
+      value = value && right ? std::optional<bool>(join(*value, *right)) : std::nullopt;
     }
     return value;
   }
+  std::optional<bool> disjunction() {
+    return chain('|', [this] { return conjunction(); }, [](bool a, bool b) { return a || b; });
+  }
   std::optional<bool> conjunction() {
-    std::optional<bool> value = negation();
-    while (problem_.empty() && take('&')) {
-      term_ += '&';
-      std::optional<bool> right = negation();
-      value = value && right ? std::optional<bool>(*value && *right) : std::nullopt;
-    }
-    return value;
+    return chain('&', [this] { return negation(); }, [](bool a, bool b) { return a && b; });
   }
   std::optional<bool> negation() {
     if (take('!')) {
