@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 class BDD;
@@ -219,6 +220,15 @@ class Cudd {
   int ReorderingStatus(Cudd_ReorderingType* method) const;   // 1 when automatic reordering is on; its method
   unsigned long ReadSerial() const;  // distinct for every manager of the process (1, 2, ...)
 
+  // Data of type T tied to this manager: made empty on first use, destroyed first when the
+  // manager goes, while the diagrams it holds can still be released.
+  template <typename T>
+  T& Attached() const {
+    std::shared_ptr<void>& slot = AttachedSlot(typeid(T));
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+
   void SetMaxCacheHard(unsigned int value) const;  // accepted and kept
   void SetMinHit(unsigned int value) const;        // accepted and kept
   void SetLooseUpTo(unsigned int value) const;     // accepted and kept
@@ -238,6 +248,8 @@ class Cudd {
   void write_info(int fd) const;
 
  private:
+  std::shared_ptr<void>& AttachedSlot(const std::type_info& type) const;
+
   DdManager* manager_;
 };
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <unordered_map>
 #include <memory>
+#include <typeindex>
 #include <vector>
 
 #include "dd/dd.h"
@@ -48,6 +49,7 @@ struct DdManager {
   long reorderings = 0;
   std::unordered_map<std::size_t, std::vector<SwapTable>> swap_tables;  // by hash of the lists
   std::map<std::uint64_t, std::unique_ptr<DdNode>> constants;  // interned ADD constants
+  std::map<std::type_index, std::shared_ptr<void>> attached;    // Cudd::Attached, by type
 };
 
 // Access to the handles' internals for the layer's own files.

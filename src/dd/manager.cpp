@@ -229,6 +229,7 @@ Cudd::Cudd(unsigned int numVars, unsigned int, unsigned int, unsigned int cacheS
 }
 
 Cudd::~Cudd() {
+  manager_->attached.clear();  // their diagrams go while the engine runs
   for (auto& bucket : manager_->swap_tables)
     for (SwapTable& table : bucket.second) bdd_freepair(static_cast<bddPair*>(table.pair));
   bdd_done();
@@ -237,6 +238,10 @@ Cudd::~Cudd() {
 }
 
 DdManager* Cudd::getManager() const { return manager_; }
+
+std::shared_ptr<void>& Cudd::AttachedSlot(const std::type_info& type) const {
+  return manager_->attached[std::type_index(type)];
+}
 
 BDD Cudd::bddVar(int index) const { return BDD(dd_layer::var_node(index)); }
 BDD Cudd::bddOne() const { return BDD(1); }

@@ -1,12 +1,13 @@
-// The manager's statistics report. It is built in a fixed buffer and written
-// with write(2), so that a signal handler may print it at any point of the run.
+// The manager's statistics report.
+// It is built in a fixed buffer and written with write(2), so that a signal handler may
+// print it at any point of the run.
+#include "dd/engine.h"
 
 #include <unistd.h>
 
 #include <cstddef>
 #include <iostream>
 
-#include "dd/engine.h"
 #include "dd/layer.h"
 
 namespace {

@@ -34,10 +34,7 @@ encoded_network::encoded_network(const boolean_network& net)
   relation = {manager.bddOne(), moves};
 }
 
-encoded_network::~encoded_network() {
-  test_globals::release_manager_state();
-  forget_union_forms(&manager);
-}
+encoded_network::~encoded_network() { test_globals::release_manager_state(); }
 
 BDD encoded_network::state(uint32_t s) const {
   BDD cube = manager.bddOne();

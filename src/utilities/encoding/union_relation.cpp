@@ -1,3 +1,4 @@
+// Transition relations known as a union of line relations.
 #include "utilities/encoding/union_relation.h"
 
 #include <algorithm>
@@ -11,34 +12,13 @@ struct recorded_form {
   unsigned long last_use;
 };
 
+// The forms recorded under one manager, tied to it (Cudd::Attached): they go with it.
 struct form_table {
-  unsigned long owner = 0;  // serial of the manager that made the relations
   unsigned long uses = 0;
   std::unordered_map<DdNode*, recorded_form> forms;
 };
 
-// Never destroyed: handles must not be released after their manager is gone, and the table
-// may still hold some when the process ends without `forget_union_forms`.
-form_table*& current_table() {
-  static form_table* forms = new form_table;
-  return forms;
-}
-
-// A table left by a manager that is gone: its handles are kept, never released, since
-// releasing them would touch the engine of another manager.
-void abandon_table() {
-  static auto* abandoned = new std::vector<form_table*>;
-  abandoned->push_back(current_table());
-  current_table() = new form_table;
-}
-
-form_table& table_of(Cudd* manager) {
-  if (current_table()->owner != manager->ReadSerial()) {
-    if (!current_table()->forms.empty()) abandon_table();
-    current_table()->owner = manager->ReadSerial();
-  }
-  return *current_table();
-}
+form_table& table_of(Cudd* manager) { return manager->Attached<form_table>(); }
 
 bool same_variables(const std::vector<BDD>& a, const std::vector<BDD>& b) {
   if (a.size() != b.size()) return false;
@@ -92,8 +72,6 @@ std::shared_ptr<const union_form> recorded_union_form(Cudd* manager, const BDD& 
   found->second.last_use = ++t.uses;
   return found->second.form;
 }
-
-void forget_union_forms(Cudd* manager) { table_of(manager).forms.clear(); }
 
 union_form_builder::union_form_builder(Cudd* manager, std::vector<BDD> from, std::vector<BDD> to)
     : form{std::move(from), std::move(to), {}, manager->bddZero()} {}

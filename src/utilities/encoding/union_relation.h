@@ -9,9 +9,8 @@
 // the lines' small images. The encoder records that form beside the BDD it returns; the image
 // operations (`relational_product`) use it whenever they are given that BDD.
 //
-// The forms live in a table keyed by the relation's node and tied to the manager that made
-// them; `forget_union_forms` empties it before that manager goes away (a table that a
-// manager leaves behind is set aside unreleased when the next manager records a form).
+// The forms live in a table keyed by the relation's node, tied to the manager that made them
+// and destroyed with it.
 #include <memory>
 #include <vector>
 
@@ -41,8 +40,6 @@ void remember_union_form(Cudd* manager, const BDD& relation, union_form form);
 // images of its relation go through the BDD again, and frees the relations it held.
 std::shared_ptr<const union_form> recorded_union_form(Cudd* manager, const BDD& relation);
 constexpr size_t kept_union_forms = 16;
-// Empties the table of `manager` (before it goes away).
-void forget_union_forms(Cudd* manager);
 
 // The lines of an agent, gathered while its relation is encoded: lines that change the same
 // bits are merged, and a line that changes nothing joins the stay part.

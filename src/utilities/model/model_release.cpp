@@ -1,3 +1,4 @@
+// Release of the in-memory model and of the parameter record.
 #include "utilities/model/model_release.h"
 
 #include "dd/dd.h"
@@ -7,7 +8,6 @@
 #include "utilities/model/globals.h"
 #include "utilities/common/options.h"
 #include "utilities/model/terms.h"
-#include "utilities/encoding/union_relation.h"
 
 namespace {
 
@@ -66,7 +66,6 @@ void free_cudd_memory(bdd_parameters *record) {
     delete record->extra_bdd_table;
   }
   if (record->extra_bdd_list) release_owned(record->extra_bdd_list);
-  forget_union_forms(record->manager);
   delete record->manager;
   delete record;
 }

@@ -96,7 +96,6 @@ TEST(UnionRelation, LinesChangingTheSameBitsMergeAndUnchangingLinesStay) {
   EXPECT_EQ(form.lines[0].relation, (v[1] & pv[0]) | (~v[1] & ~pv[0]));
   EXPECT_EQ(form.lines[1].changed, v);
   EXPECT_EQ(form.stay, v[0] & v[1]);
-  forget_union_forms(&manager);
 }
 
 TEST(UnionRelation, ProductsFallBackToTheBddWhereLinesCannotServe) {
@@ -118,13 +117,13 @@ TEST(UnionRelation, ProductsFallBackToTheBddWhereLinesCannotServe) {
   EXPECT_EQ(both.apply(set), both_plain.apply(set));
 }
 
-TEST(UnionRelation, ATableLeftByAnEarlierManagerIsSetAside) {
+TEST(UnionRelation, FormsGoWithTheirManager) {
   {
     Cudd first(4);
     union_form_builder builder(&first, {first.bddVar(0)}, {first.bddVar(1)});
     builder.add_line(first.bddVar(1), {0});
     remember_union_form(&first, first.bddVar(1), builder.take());
-    // Not forgotten: the table outlives its manager.
+    EXPECT_NE(recorded_union_form(&first, first.bddVar(1)), nullptr);
   }
   Cudd second(4);
   EXPECT_EQ(recorded_union_form(&second, second.bddVar(1)), nullptr);
@@ -132,8 +131,6 @@ TEST(UnionRelation, ATableLeftByAnEarlierManagerIsSetAside) {
   builder.add_line(!second.bddVar(1), {0});
   remember_union_form(&second, !second.bddVar(1), builder.take());
   EXPECT_NE(recorded_union_form(&second, !second.bddVar(1)), nullptr);
-  forget_union_forms(&second);
-  EXPECT_EQ(recorded_union_form(&second, !second.bddVar(1)), nullptr);
 }
 
 TEST(UnionRelation, TheTableKeepsTheFormsUsedLast) {
