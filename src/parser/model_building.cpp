@@ -1,3 +1,4 @@
+// The model objects the TOVL parser's actions build.
 #include "parser/model_building.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include "utilities/model/assignment.h"
 #include "utilities/model/basic_agent.h"
 #include "utilities/common/bdd_utilities.h"
+#include "utilities/model/table_searches.h"
 #include "utilities/model/conditions.h"
 #include "utilities/model/domains.h"
 #include "utilities/model/evolution_line.h"

@@ -1,8 +1,5 @@
+// Decision-diagram helpers: quantification, image steps, ADD comparisons, bit widths.
 #include "utilities/common/bdd_utilities.h"
-
-#include "utilities/model/conditions.h"
-#include "utilities/model/globals.h"
-#include "utilities/model/terms.h"
 
 int log_2(int n) {
   int bits = 1;
@@ -45,26 +42,6 @@ ADD ADDExists(Cudd* manager, std::vector<ADD> vars, ADD f) {
   return f.ExistAbstract(cube);
 }
 
-// Image steps over the relation entries of every agent.
-
-// set AND every agent's relation entry.
-static BDD and_relation(BDD set, std::vector<BDD>* relation) {
-  for (size_t i = 0; i < agents->size(); ++i) set &= (*relation)[i];
-  return set;
-}
-
-BDD timesTrans(BDD* a, BDD* b, std::vector<BDD>* relation) { return and_relation(*a & *b, relation); }
-
-BDD timesRT(BDD* set, Cudd* manager, std::vector<BDD>* relation, std::vector<BDD>* vars) {
-  return Exists(manager, vars, and_relation(*set, relation));
-}
-
-BDD compute_successors(BDD* set, Cudd* manager, std::vector<BDD>* relation, std::vector<BDD>* vars,
-                       std::vector<BDD>* current, std::vector<BDD>* next) {
-  BDD image = Exists(manager, current, timesRT(set, manager, relation, vars));
-  return image.SwapVariables(*current, *next);
-}
-
 // ADD comparisons: each operator is asked on two constants and answers 1 or 0.
 
 template <bool (*holds)(double, double)>
@@ -101,35 +78,3 @@ ADD addGE(Cudd* manager, ADD f, ADD g) {
 }
 
 // Interning searches.
-
-template <typename Entry, typename Match>
-static int first_match(const std::vector<Entry>* table, Match match) {
-  if (table == nullptr) return -1;
-  for (size_t i = 0; i < table->size(); ++i)
-    if (match((*table)[i])) return static_cast<int>(i);
-  return -1;
-}
-
-int search_string_table(std::string* s) {
-  return first_match(string_table, [&](std::string* entry) { return *entry == *s; });
-}
-
-int search_variable_table(variable* v) {
-  return first_match(variable_table, [&](variable* entry) { return v->equal_to(entry); });
-}
-
-int search_logic_expression_table(bool_expression* e) {
-  return first_match(logic_expression_table, [&](bool_expression* entry) { return e->equal_to(entry); });
-}
-
-int search_logic_expression_table(expression* left, expression* right) {
-  return first_match(logic_expression_table, [&](bool_expression* entry) { return entry->equal_to(left, right); });
-}
-
-int search_logic_expression_table1(bool_expression* e) {
-  return first_match(logic_expression_table1, [&](bool_expression* entry) { return e->equal_to(entry); });
-}
-
-int search_logic_expression_table1(expression* left, expression* right) {
-  return first_match(logic_expression_table1, [&](bool_expression* entry) { return entry->equal_to(left, right); });
-}

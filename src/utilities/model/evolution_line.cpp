@@ -1,3 +1,4 @@
+// One rule of an agent's evolution.
 #include "utilities/model/evolution_line.h"
 
 #include <iostream>
@@ -7,6 +8,7 @@
 #include "utilities/model/assignment.h"
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/common/bdd_utilities.h"
+#include "utilities/model/table_searches.h"
 #include "utilities/model/conditions.h"
 #include "utilities/model/domains.h"
 #include "utilities/model/terms.h"

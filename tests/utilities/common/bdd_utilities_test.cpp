@@ -1,4 +1,4 @@
-// Bit widths, quantification, image steps, pointwise ADD comparisons and interning searches.
+// Bit widths, quantification and pointwise ADD comparisons.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -119,68 +119,4 @@ TEST(AddComparison, AgreesWithTheValues) {
   ADD nan = mgr->constant(std::numeric_limits<double>::quiet_NaN());
   EXPECT_TRUE(addNEQ(mgr, nan, nan) == mgr->addOne());
   EXPECT_TRUE(addEQ(mgr, nan, nan) == mgr->addZero());
-}
-
-// The successors of a set under the relation entries of every agent (entries past the last
-// agent are ignored).
-TEST(ImageStep, SuccessorsOverEveryAgentsEntry) {
-  encoding_fixture space(2);
-  Cudd* mgr = &space.manager();
-  std::vector<BDD>& v = space.v();
-  std::vector<BDD>& pv = space.pv();
-  std::vector<basic_agent*>* saved = agents;
-  std::vector<basic_agent*> two_agents(2, nullptr);
-  agents = &two_agents;
-  // Agent 1 toggles bit 0 and keeps bit 1; a third entry would forbid everything.
-  std::vector<BDD> relation = {mgr->bddOne(), (v[0] ^ pv[0]) & ~(v[1] ^ pv[1]), mgr->bddZero()};
-  std::vector<BDD> no_actions;
-  BDD set = v[0] & v[1];
-  EXPECT_TRUE(compute_successors(&set, mgr, &relation, &no_actions, &v, &pv) == (~v[0] & v[1]));
-  BDD all = mgr->bddOne();
-  EXPECT_TRUE(timesTrans(&set, &all, &relation) == (set & relation[1]));
-  EXPECT_TRUE(timesRT(&set, mgr, &relation, &v) == (~pv[0] & pv[1]));
-  agents = saved;
-}
-
-TEST(InterningSearch, FirstMatchOrMinusOne) {
-  term_builder t;
-  std::vector<std::string*> strings = {t.names("Environment"), t.names("x"), t.names("x")};
-  std::vector<variable*> variables = {t.Q("M", "x"), t.V("x"), t.V("x")};
-  keeper<bool_expression> nodes;
-  keeper<logic_expression> comparisons;
-  auto atom = [&](expression* l, expression* r) {
-    return nodes(new bool_expression(COND_LEAF, comparisons(new logic_expression(CMP_EQ, l, r))));
-  };
-  std::vector<bool_expression*> atoms = {nodes(new bool_expression()), atom(t.Q("M", "x"), t.B(true)),
-                                         atom(t.Q("M", "x"), t.B(true))};
-  std::vector<bool_expression*> none;
-  std::vector<std::string*>* saved_strings = string_table;
-  std::vector<variable*>* saved_variables = variable_table;
-  std::vector<bool_expression*>*saved_atoms = logic_expression_table, *saved_atoms1 = logic_expression_table1;
-
-  string_table = &strings;
-  variable_table = &variables;
-  logic_expression_table = &atoms;
-  logic_expression_table1 = &none;
-  keeper<expression> probes;
-  std::string x = "x", y = "y";
-  EXPECT_EQ(search_string_table(&x), 1);
-  EXPECT_EQ(search_string_table(&y), -1);
-  EXPECT_EQ(search_variable_table(t.V("x")), 1);
-  EXPECT_EQ(search_variable_table(t.Q("M", "x")), 0);
-  EXPECT_EQ(search_variable_table(t.Q("N", "x")), -1);
-  EXPECT_EQ(search_logic_expression_table(t.Q("M", "x"), probes(t.B(true))), 1);
-  EXPECT_EQ(search_logic_expression_table(t.Q("M", "x"), probes(t.B(false))), -1);
-  EXPECT_EQ(search_logic_expression_table(atoms[2]), 1);
-  bool_expression other;
-  EXPECT_EQ(search_logic_expression_table(&other), 0);
-  EXPECT_EQ(search_logic_expression_table1(t.Q("M", "x"), probes(t.B(true))), -1);
-  EXPECT_EQ(search_logic_expression_table1(&other), -1);
-  logic_expression_table1 = &atoms;
-  EXPECT_EQ(search_logic_expression_table1(t.Q("M", "x"), probes(t.B(true))), 1);
-
-  string_table = saved_strings;
-  variable_table = saved_variables;
-  logic_expression_table = saved_atoms;
-  logic_expression_table1 = saved_atoms1;
 }
