@@ -1,3 +1,4 @@
+// The strong basin of a target, block by block over the decomposition.
 #include "control/block_basin.h"
 
 #include <iostream>

@@ -1,3 +1,4 @@
+// The reports of driver-node results.
 #include "control/control_report.h"
 
 #include <iostream>

@@ -1,3 +1,4 @@
+// Driver nodes: the nodes to perturb to move a source set into a target.
 #include "control/driver_nodes.h"
 
 #include <iostream>

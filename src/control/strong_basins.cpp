@@ -1,3 +1,4 @@
+// Strong basins of the attractors, over the whole network or by blocks.
 #include "control/strong_basins.h"
 
 #include <iostream>

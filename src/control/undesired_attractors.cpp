@@ -7,7 +7,7 @@
 #include <iostream>
 
 #include "control/all_pairs_report.h"
-#include "control/text_split.h"
+#include "utilities/common/text_split.h"
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/common/options.h"
 #include "utilities/model/globals.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "control/text_split.h"
+#include "utilities/common/text_split.h"
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/common/options.h"

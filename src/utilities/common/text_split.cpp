@@ -1,4 +1,5 @@
-#include "control/text_split.h"
+// Cutting a line of the small input files into its comma-separated pieces.
+#include "utilities/common/text_split.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,10 +1,11 @@
+// The decomposition of the network before its relation is encoded.
 #include "utilities/decomposition/decomposition_setup.h"
 
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
-#include "control/merge_file.h"
+#include "utilities/decomposition/merge_file.h"
 #include "utilities/model/basic_agent.h"
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/common/clock.h"

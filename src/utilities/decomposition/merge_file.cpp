@@ -1,9 +1,10 @@
-#include "control/merge_file.h"
+// The merged-block file given with -merge.
+#include "utilities/decomposition/merge_file.h"
 
 #include <fstream>
 #include <iostream>
 
-#include "control/text_split.h"
+#include "utilities/common/text_split.h"
 #include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/common/options.h"
 

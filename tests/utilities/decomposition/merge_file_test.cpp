@@ -1,10 +1,10 @@
-#include "control/merge_file.h"
+#include "utilities/decomposition/merge_file.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "control/text_split.h"
+#include "utilities/common/text_split.h"
 
 using groups_t = std::vector<std::vector<int>>;
 
