@@ -1,3 +1,4 @@
+// The search for one-step controls by Hamming-distance levels.
 #include "control/candidate_search.h"
 
 #include "utilities/common/bdd_utilities.h"

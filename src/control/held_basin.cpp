@@ -1,3 +1,4 @@
+// Strong basins block by block, under the own dynamics or with nodes held.
 #include "control/held_basin.h"
 
 #include <climits>

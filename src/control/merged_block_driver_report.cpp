@@ -1,3 +1,4 @@
+// The driver-node report over the merged blocks of a merge file.
 #include "control/merged_block_driver_report.h"
 
 #include <iostream>

@@ -1,3 +1,4 @@
+// One-step instantaneous control over the merged blocks of a merge file.
 #include "control/merged_instant_control.h"
 
 #include <functional>

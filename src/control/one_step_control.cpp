@@ -1,3 +1,4 @@
+// What the temporary and the permanent one-step controls share.
 #include "control/one_step_control.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// One-step permanent source-target control.
 #include "control/permanent_control.h"
 
 #include "control/one_step_control.h"

@@ -1,3 +1,4 @@
+// One-step temporary source-target control.
 #include "control/temporary_control.h"
 
 #include "control/held_basin.h"

@@ -1,3 +1,4 @@
+// The semantic checks of a parsed model.
 #include "parser/consistency_check.h"
 
 #include <iostream>

@@ -1,3 +1,4 @@
+// The driver of one TOVL parse.
 #include "parser/qorin_driver.h"
 
 #include <iostream>

@@ -1,3 +1,4 @@
+// Translation of a bnet network into a TOVL model.
 #include "utilities/bnet/bnet_translation.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// The program's banner.
 #include "utilities/common/banner.h"
 
 #include <iostream>

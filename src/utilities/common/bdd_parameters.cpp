@@ -1,3 +1,4 @@
+// The parameter record: the manager, the variable vectors and the relation.
 #include "utilities/common/bdd_parameters.h"
 
 bdd_parameters* create_bdd_parameters(Cudd* manager, unsigned long agent_count,

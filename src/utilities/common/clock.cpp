@@ -1,3 +1,4 @@
+// Wall-clock readings with millisecond resolution.
 #include "utilities/common/clock.h"
 
 #include <sys/time.h>

@@ -1,3 +1,4 @@
+// The option help.
 #include "utilities/common/help.h"
 
 #include <iostream>

@@ -1,3 +1,4 @@
+// Runs the program's work on a thread with a large stack.
 #include "utilities/common/large_stack.h"
 
 #include <pthread.h>

@@ -1,3 +1,4 @@
+// The option table and the command-line reader.
 #include "utilities/common/options.h"
 
 #include <cctype>

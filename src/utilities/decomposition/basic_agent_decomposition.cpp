@@ -1,9 +1,10 @@
 // The agent's dependency graph, its strongly connected components (SCCs) and the
+#include "utilities/model/basic_agent.h"
+
 // variable sets of the blocks built on them.
 #include <iostream>
 
 #include "utilities/model/assignment.h"
-#include "utilities/model/basic_agent.h"
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/decomposition/block_variables.h"
 #include "utilities/model/conditions.h"

@@ -1,3 +1,4 @@
+// Variable vectors of a set of network nodes.
 #include "utilities/decomposition/block_variables.h"
 
 #include "utilities/model/domains.h"

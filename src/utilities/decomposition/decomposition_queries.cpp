@@ -1,3 +1,4 @@
+// Queries over the decomposition tables.
 #include "utilities/decomposition/decomposition_queries.h"
 
 #include "utilities/common/bdd_utilities.h"

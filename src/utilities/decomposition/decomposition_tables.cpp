@@ -1,3 +1,4 @@
+// The tables of the network decomposition.
 #include "utilities/decomposition/decomposition_tables.h"
 
 std::vector<std::set<std::string>*>* allnodesccs = nullptr;

@@ -1,3 +1,4 @@
+// The node dependency graph and its strongly connected components.
 #include "utilities/decomposition/dependency_graph.h"
 
 #include <iostream>

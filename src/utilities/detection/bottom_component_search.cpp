@@ -1,3 +1,4 @@
+// Explicit-state search for bottom strongly connected components.
 #include "utilities/detection/bottom_component_search.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Classification of state sets by how their transitions leave them.
 #include "utilities/detection/loop_classification.h"
 
 #include "utilities/common/progress_line.h"

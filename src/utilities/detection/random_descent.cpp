@@ -1,3 +1,4 @@
+// A random walk down the state graph.
 #include "utilities/detection/random_descent.h"
 
 #include <cmath>

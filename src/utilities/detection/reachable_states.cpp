@@ -1,3 +1,4 @@
+// The states reachable from a start set.
 #include "utilities/detection/reachable_states.h"
 
 #include <iostream>

@@ -1,3 +1,4 @@
+// Strong basins of a target within a restriction.
 #include "utilities/detection/strong_basin.h"
 
 #include "utilities/detection/reachability.h"

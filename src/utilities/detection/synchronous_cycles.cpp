@@ -1,3 +1,4 @@
+// The attractors of a synchronous relation inside a start set.
 #include "utilities/detection/synchronous_cycles.h"
 
 #include "utilities/common/options.h"

@@ -1,3 +1,4 @@
+// Set operations of the synchronous attractor search.
 #include "utilities/detection/synchronous_fixed_points.h"
 
 #include <algorithm>

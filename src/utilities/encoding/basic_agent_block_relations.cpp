@@ -1,10 +1,11 @@
 // The agent's asynchronous evolution encoded block by block: the relation of each SCC of
+#include "utilities/model/basic_agent.h"
+
 // the decomposition, of each block (an SCC seen with the moves of the parent nodes that
 // regulate it) or merged block, and of each block with all its ancestors.
 #include <iostream>
 
 #include "utilities/model/assignment.h"
-#include "utilities/model/basic_agent.h"
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/decomposition/block_variables.h"

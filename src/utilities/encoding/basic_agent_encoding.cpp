@@ -1,11 +1,12 @@
 // The agent's protocol and asynchronous evolution as BDDs.
+#include "utilities/model/basic_agent.h"
+
 #include <iostream>
 #include <map>
 #include <set>
 #include <string>
 
 #include "utilities/model/assignment.h"
-#include "utilities/model/basic_agent.h"
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/model/conditions.h"
 #include "utilities/model/domains.h"

@@ -2,6 +2,8 @@
 // next value at once, each by its own evolution lines. The lines are grouped by the variable
 // of their first assignment; each variable gets its own relation and the relations are
 // conjoined, one after another or in balanced passes (option paratran 1 or 3).
+#include "utilities/model/basic_agent.h"
+
 #include <algorithm>
 #include <iostream>
 #include <list>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "utilities/model/assignment.h"
-#include "utilities/model/basic_agent.h"
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/model/domains.h"

@@ -1,3 +1,4 @@
+// The constraint that every enumeration variable holds a valid code.
 #include "utilities/encoding/valid_values.h"
 
 #include "utilities/model/basic_agent.h"

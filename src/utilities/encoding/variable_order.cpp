@@ -1,3 +1,4 @@
+// The decision-diagram variable of every state and action bit.
 #include "utilities/encoding/variable_order.h"
 
 #include <algorithm>

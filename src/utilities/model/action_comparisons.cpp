@@ -1,10 +1,11 @@
 // Comparisons of an agent's action with an action name (Agent.Action = name): the check
+#include "utilities/model/conditions.h"
+
 // resolves the agent, the encoder spells the action's code on the agent's action bits.
 #include <iostream>
 
 #include "utilities/model/basic_agent.h"
 #include "utilities/common/bdd_parameters.h"
-#include "utilities/model/conditions.h"
 
 bool logic_expression::check_action_test(std::string agent_name, agent_table* agents) {
   // The grammar names the action with an identifier; anything else is no action test.

@@ -1,3 +1,4 @@
+// One assignment of an evolution rule.
 #include "utilities/model/assignment.h"
 
 #include <iostream>

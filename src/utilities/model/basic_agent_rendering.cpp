@@ -1,7 +1,8 @@
 // Texts of one state or one action assignment as an agent sees it.
+#include "utilities/model/basic_agent.h"
+
 #include <iostream>
 
-#include "utilities/model/basic_agent.h"
 #include "utilities/model/conditions.h"
 
 std::vector<basictype*> basic_agent::variables_in_name_order() const {

@@ -1,8 +1,9 @@
 // Checks of an agent's names, validity of states and actions, and the projections of sets and
+#include "utilities/model/basic_agent.h"
+
 // relations onto what one agent sees.
 #include <iostream>
 
-#include "utilities/model/basic_agent.h"
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/model/globals.h"
 #include "utilities/model/conditions.h"

@@ -1,6 +1,8 @@
+// Variable domains: the base class and the Boolean domain.
+#include "utilities/model/domains.h"
+
 #include <iostream>
 
-#include "utilities/model/domains.h"
 #include "utilities/common/stop.h"
 
 basictype::basictype(std::string* name) : basictype(name, 1) {}

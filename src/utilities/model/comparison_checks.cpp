@@ -1,11 +1,12 @@
 // Type checks of comparisons. Besides accepting or rejecting a comparison (with indented lines
+#include "utilities/model/conditions.h"
+
 // on standard output), a check binds variable terms to their domains, resolves the agent of an
 // action test and turns an identifier that names an enumeration value into an enumeration
 // constant, which is what the encoder relies on.
 #include <functional>
 #include <iostream>
 
-#include "utilities/model/conditions.h"
 #include "utilities/common/options.h"
 
 namespace {

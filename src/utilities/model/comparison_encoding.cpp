@@ -1,6 +1,8 @@
+// Encoding of comparisons between terms as decision diagrams.
+#include "utilities/model/conditions.h"
+
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/common/bdd_utilities.h"
-#include "utilities/model/conditions.h"
 #include "utilities/common/stop.h"
 
 logic_expression::~logic_expression() {

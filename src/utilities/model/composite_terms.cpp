@@ -1,7 +1,9 @@
+// Composite terms: arithmetic and bit operations over terms.
+#include "utilities/model/terms.h"
+
 #include <iostream>
 
 #include "utilities/common/stop.h"
-#include "utilities/model/terms.h"
 
 composite_expression::~composite_expression() {
   for (expression* operand : {operand0, operand1}) {

@@ -1,5 +1,7 @@
-#include "utilities/common/bdd_parameters.h"
+// Conditions: trees of Boolean operators over comparisons.
 #include "utilities/model/conditions.h"
+
+#include "utilities/common/bdd_parameters.h"
 #include "utilities/common/stop.h"
 
 std::string atomic_proposition::get_proposition() {

@@ -1,7 +1,9 @@
+// Enumeration domains.
+#include "utilities/model/domains.h"
+
 #include <iostream>
 
 #include "utilities/common/bdd_utilities.h"
-#include "utilities/model/domains.h"
 #include "utilities/common/stop.h"
 
 enumerate::enumerate(std::string* name, std::set<std::string>* values)

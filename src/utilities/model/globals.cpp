@@ -1,3 +1,4 @@
+// The process-wide model tables and run settings.
 #include "utilities/model/globals.h"
 
 bdd_parameters* parameters = nullptr;

@@ -1,8 +1,10 @@
+// Leaf terms: variables and constants.
+#include "utilities/model/terms.h"
+
 #include <iostream>
 
 #include "utilities/common/options.h"
 #include "utilities/common/stop.h"
-#include "utilities/model/terms.h"
 
 // The base answers of terms that are not Boolean-valued or have no value.
 

@@ -1,3 +1,4 @@
+// Cutting sets of network nodes into groups.
 #include "utilities/model/node_groups.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A set of network nodes.
 #include "utilities/model/node_set.h"
 
 #include <functional>

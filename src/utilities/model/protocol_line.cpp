@@ -1,3 +1,4 @@
+// One rule of an agent's protocol.
 #include "utilities/model/protocol_line.h"
 
 #include "utilities/model/conditions.h"

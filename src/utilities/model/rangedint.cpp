@@ -1,7 +1,9 @@
+// Bounded integer domains.
+#include "utilities/model/domains.h"
+
 #include <iostream>
 
 #include "utilities/common/bdd_utilities.h"
-#include "utilities/model/domains.h"
 
 rangedint::rangedint(std::string* name, int lowerbound, int upperbound)
     : basictype(name, 2), lowerbound(lowerbound), upperbound(upperbound) {

@@ -1,3 +1,4 @@
+// The order of attractor lists.
 #include "utilities/report/attractor_order.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Source attractors expanded into single source states.
 #include "utilities/report/attractor_sources.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The explicit state graph of a model and its export.
 #include "utilities/report/state_graph_export.h"
 
 #include <deque>

@@ -1,3 +1,4 @@
+// Texts of sets of states.
 #include "utilities/report/state_text.h"
 
 #include <iostream>

@@ -1,3 +1,4 @@
+// One edge of an explicit state graph.
 #include "utilities/report/transition.h"
 
 #include <iostream>

@@ -1,11 +1,12 @@
 // Run phase: the decision-diagram manager, the variables and the parameter record.
+#include "utilities/run/run_phases.h"
+
 #include <iostream>
 
 #include "utilities/model/basic_agent.h"
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/model/globals.h"
 #include "utilities/common/options.h"
-#include "utilities/run/run_phases.h"
 #include "utilities/encoding/variable_order.h"
 
 namespace {

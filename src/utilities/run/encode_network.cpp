@@ -1,4 +1,6 @@
 // Run phase: the transition relation, one part per agent, and the initial states.
+#include "utilities/run/run_phases.h"
+
 #include <iostream>
 #include <string>
 
@@ -10,7 +12,6 @@
 #include "utilities/model/globals.h"
 #include "utilities/common/options.h"
 #include "utilities/run/analysis_mode.h"
-#include "utilities/run/run_phases.h"
 #include "utilities/encoding/union_relation.h"
 #include "utilities/encoding/valid_values.h"
 

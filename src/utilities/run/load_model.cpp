@@ -1,3 +1,6 @@
+// Run phase: the model file read, parsed and checked.
+#include "utilities/run/run_phases.h"
+
 #include <iostream>
 
 #include "parser/consistency_check.h"
@@ -8,7 +11,6 @@
 #include "utilities/model/model_release.h"
 #include "utilities/common/options.h"
 #include "utilities/common/stop.h"
-#include "utilities/run/run_phases.h"
 
 namespace {
 

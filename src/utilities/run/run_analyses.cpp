@@ -1,4 +1,6 @@
 // Run phase: attractor detection, basins, the control method and the end of the run.
+#include "utilities/run/run_phases.h"
+
 #include <iostream>
 
 #include "control/instant_control.h"
@@ -18,7 +20,6 @@
 #include "utilities/common/options.h"
 #include "utilities/common/stop.h"
 #include "utilities/run/analysis_mode.h"
-#include "utilities/run/run_phases.h"
 #include "utilities/detection/synchronous_detection.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The handler of the signals that end a run.
 #include "utilities/run/signal_handler.h"
 
 #include <signal.h>

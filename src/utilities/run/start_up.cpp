@@ -1,3 +1,6 @@
+// Run phase: options, signal handler, banner and empty model tables.
+#include "utilities/run/run_phases.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -7,7 +10,6 @@
 #include "utilities/common/help.h"
 #include "utilities/common/options.h"
 #include "utilities/common/stop.h"
-#include "utilities/run/run_phases.h"
 #include "utilities/run/signal_handler.h"
 
 namespace {
