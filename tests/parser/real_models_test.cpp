@@ -37,9 +37,14 @@ class BnetModels : public parse_fixture {
   }
 };
 
-TEST_F(BnetModels, EveryPublishedModelTranslatesParsesAndPassesTheChecks) {
+// Over the whole shared collection (CTest label `collection`).
+class Collection : public BnetModels {};
+
+TEST_F(Collection, EveryPublishedModelTranslatesParsesAndPassesTheChecks) {
+  if (!fs::is_directory(test_paths::collection_dir()))
+    GTEST_SKIP() << "the model collection " << test_paths::collection_dir() << " is absent";
   int count = 0;
-  for (const auto &entry : fs::recursive_directory_iterator(test_paths::models_dir())) {
+  for (const auto &entry : fs::recursive_directory_iterator(test_paths::collection_dir())) {
     if (entry.path().extension() != ".bnet") continue;
     SCOPED_TRACE(entry.path().string());
     TearDown();
