@@ -62,4 +62,21 @@ std::vector<state_set> decode_all(const encoded_network& enc, const std::vector<
   return out;
 }
 
+BDD expanded_union_form(Cudd& manager, const union_form& form) {
+  BDD result = form.stay & manager.Xeqy(form.from, form.to);
+  for (const union_line& line : form.lines) {
+    std::vector<BDD> kept_from, kept_to;
+    for (size_t k = 0; k < form.from.size(); ++k) {
+      bool changed = false;
+      for (const BDD& var : line.changed) changed = changed || var == form.from[k];
+      if (!changed) {
+        kept_from.push_back(form.from[k]);
+        kept_to.push_back(form.to[k]);
+      }
+    }
+    result |= line.relation & manager.Xeqy(kept_from, kept_to);
+  }
+  return result;
+}
+
 }  // namespace test_networks

@@ -8,6 +8,7 @@
 
 #include "dd/dd.h"
 #include "support/random_network.h"
+#include "utilities/encoding/union_relation.h"
 
 namespace test_networks {
 
@@ -26,6 +27,9 @@ struct encoded_network {
   BDD all_states() const { return manager.bddOne(); }
   state_set decode(const BDD& set) const;  // the states of a set, ascending
 };
+
+// The relation a recorded union form stands for, rebuilt from its lines.
+BDD expanded_union_form(Cudd& manager, const union_form& form);
 
 // Attractor sets decoded and sorted, to compare with exhaustive_attractors.
 std::vector<state_set> decode_all(const encoded_network& enc, const std::vector<BDD>& sets);

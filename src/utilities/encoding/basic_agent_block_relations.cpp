@@ -14,6 +14,7 @@
 #include "utilities/model/evolution_line.h"
 #include "utilities/model/globals.h"
 #include "utilities/common/options.h"
+#include "utilities/encoding/union_relation.h"
 #include "utilities/model/terms.h"
 
 namespace {
@@ -60,12 +61,22 @@ class scc_encoder {
  public:
   scc_encoder(basic_agent* agent, bdd_parameters* params, std::vector<std::set<int>*>* scc_lines,
               bool merged)
-      : agent_(agent), params_(params), scc_lines_(scc_lines), merged_(merged), global_(params->manager) {
+      : agent_(agent), params_(params), scc_lines_(scc_lines), merged_(merged), global_(params->manager),
+        form_(params->manager, {}, {}) {
     std::vector<basictype*> all;
+    std::vector<BDD> from, to;
     for (auto* table : {agent->get_obsvars(), agent->get_vars()})
       if (table)
-        for (const auto& entry : *table) all.push_back(entry.second);
+        for (const auto& entry : *table) {
+          all.push_back(entry.second);
+          for (int bit = entry.second->get_index_begin(); bit <= entry.second->get_index_end(); ++bit) {
+            positions_[entry.first].push_back(from.size());
+            from.push_back((*params->state_vars)[bit]);
+            to.push_back((*params->next_state_vars)[bit]);
+          }
+        }
     stay_ = frame_of(all, params);
+    form_ = union_form_builder(params->manager, from, to);
   }
 
   const BDD& stay() const { return stay_; }
@@ -93,12 +104,18 @@ class scc_encoder {
   }
 
   // The closing messages; returns the whole evolution relation (for an agent without
-  // lines: it stays where it is).
-  BDD finish() const {
+  // lines: it stays where it is), its union of lines recorded beside it, as the global
+  // encoder records it, so that images through it go line by line.
+  BDD finish() {
     progress(5, "        encoding negation of all conditions ...");
     progress(5, "        encoding last transition ...");
     progress(5, "        adding last transition to the union ...");
-    return so_far();
+    const BDD relation = so_far();
+    if (has_form_) {
+      form_.add_stay(global_.none_enabled);
+      remember_union_form(params_->manager, relation, form_.take());
+    }
+    return relation;
   }
 
  private:
@@ -118,11 +135,26 @@ class scc_encoder {
     *move = line->encode_bdd_assignements(params_);
     progress(5, "        encoding bddcondition ...");
     *guard = line->encode_bdd_condition(params_);
+    add_form_line(*move & *guard, assigned_names);
     *move &= frame_of(unassigned, params_);
     (*scc_xeqy_bdd)[scc] &= frame_of(assigned, params_);
     progress(5, "        encoding unchanged variables ...");
     progress(5, "        adding transition to the union ...");
     *move &= *guard;
+  }
+
+  // Line `move` of the union form, changing the bits of the assigned variables.
+  void add_form_line(const BDD& move, const std::set<std::string>& assigned_names) {
+    std::vector<size_t> changed;
+    for (const std::string& name : assigned_names) {
+      auto bits = positions_.find(name);
+      if (bits == positions_.end()) {
+        has_form_ = false;  // the line assigns a variable outside the agent's frame
+        return;
+      }
+      changed.insert(changed.end(), bits->second.begin(), bits->second.end());
+    }
+    if (has_form_) form_.add_line(move, changed);
   }
 
   basic_agent* agent_;
@@ -131,6 +163,9 @@ class scc_encoder {
   bool merged_;
   line_union global_;
   BDD stay_;
+  union_form_builder form_;  // the lines of every SCC, over the agent's bits
+  std::map<std::string, std::vector<size_t>> positions_;  // each variable's bits in the frame
+  bool has_form_ = true;
 };
 
 // The relation of block s: its own moves, or a move of the parent nodes `interface` seen

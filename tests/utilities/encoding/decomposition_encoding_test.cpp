@@ -7,6 +7,7 @@
 
 #include "support/decomposition_fixture.h"
 #include "support/modular_network.h"
+#include "support/network_relation.h"
 #include "support/random_network.h"
 #include "utilities/decomposition/decomposition_queries.h"
 #include "utilities/decomposition/decomposition_setup.h"
@@ -144,6 +145,10 @@ TEST_F(Decomposition, RandomNetworksAreEncodedAndDetectedExactly) {
       if (!merged) {
         EXPECT_EQ(relation[1], relation_of(ordered)) << bnet;
       }
+      // The whole relation keeps its lines beside it, as the global encoder's does.
+      const std::shared_ptr<const union_form> form = recorded_union_form(&manager(), relation[1]);
+      ASSERT_NE(form, nullptr) << bnet;
+      EXPECT_EQ(test_networks::expanded_union_form(manager(), *form), relation[1]) << bnet;
       std::vector<state_set> found;
       for (const BDD& attractor : detect()) found.push_back(decode(attractor));
       std::sort(found.begin(), found.end());

@@ -13,24 +13,6 @@ using namespace test_networks;
 
 namespace {
 
-// The relation a form stands for, rebuilt from its lines.
-BDD expanded(Cudd& manager, const union_form& form) {
-  BDD result = form.stay & manager.Xeqy(form.from, form.to);
-  for (const union_line& line : form.lines) {
-    std::vector<BDD> kept_from, kept_to;
-    for (size_t k = 0; k < form.from.size(); ++k) {
-      bool changed = false;
-      for (const BDD& var : line.changed) changed = changed || var == form.from[k];
-      if (!changed) {
-        kept_from.push_back(form.from[k]);
-        kept_to.push_back(form.to[k]);
-      }
-    }
-    result |= line.relation & manager.Xeqy(kept_from, kept_to);
-  }
-  return result;
-}
-
 BDD random_set(encoded_network& enc, std::mt19937& rng, double p) {
   BDD set = enc.manager.bddZero();
   std::bernoulli_distribution pick(p);
@@ -77,7 +59,7 @@ TEST(UnionRelation, TransformationsKeepTheFormAndTheProducts) {
       SCOPED_TRACE("trial " + std::to_string(trial) + ", relation " + std::to_string(r));
       std::shared_ptr<const union_form> form = recorded_union_form(&m, relations[r]);
       ASSERT_NE(form, nullptr);
-      EXPECT_EQ(expanded(m, *form), relations[r]);
+      EXPECT_EQ(expanded_union_form(m, *form), relations[r]);
       expect_same_products(enc, relations[r], rng);
     }
   }
