@@ -12,6 +12,7 @@
 #include "utilities/model/globals.h"
 #include "utilities/model/protocol_line.h"
 #include "utilities/model/terms.h"
+#include "parser/scratch_dir.h"
 
 namespace {
 
@@ -251,7 +252,8 @@ TEST_F(AgentRendering, StateTexts) {
   m->print_state("  ", s, dd->v());
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "  a = true\n  b = false\n  n = 2\n");
 
-  std::string path = testing::TempDir() + "agent_state.xml";
+  scratch_dir scratch;
+  std::string path = scratch.file("agent_state.xml");
   {
     std::ofstream out(path);
     m->print_stateXML(&out, s, dd->v());

@@ -11,6 +11,7 @@
 #include "support/model_builder.h"
 #include "support/model_test_support.h"
 #include "utilities/model/domains.h"
+#include "parser/scratch_dir.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ TEST(BooleanDomain, XmlLine) {
   basictype x(names("x"));
   x.set_index_begin(0);
   x.set_index_end(0);
-  std::string path = testing::TempDir() + "/state.xml";
+  scratch_dir scratch;
+  std::string path = scratch.file("state.xml");
   {
     std::ofstream out(path);
     x.print_stateXML(&out, space.state({true}), space.v());

@@ -11,6 +11,7 @@
 #include "utilities/model/globals.h"
 #include "utilities/model/protocol_line.h"
 #include "utilities/report/transition.h"
+#include "parser/scratch_dir.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ class Edges : public testing::Test {
     return dd->cube(dd->a(), v);
   }
   std::string written(const std::function<void(std::ofstream*)>& write) {
-    const std::string path = testing::TempDir() + "edge.txt";
+    const std::string path = scratch.file("edge.txt");
     {
       std::ofstream out(path);
       write(&out);
@@ -57,6 +58,7 @@ class Edges : public testing::Test {
     std::ifstream in(path);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
+  scratch_dir scratch;
   name_pool name;
   std::vector<basic_agent*>* saved_agents;
   std::unique_ptr<encoding_fixture> dd;
