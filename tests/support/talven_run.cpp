@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <sstream>
 
 #include "support/paths.h"
@@ -19,11 +20,11 @@ std::string quoted(const std::string& word) {
   return out + "'";
 }
 
-// The states of one printed cube: '0', '1' or '-' per BDD variable, state bit k at 2k.
-void expand(const std::string& cube, int nodes, std::vector<uint32_t>* states) {
+// The states of one printed cube: '0', '1' or '-' per BDD variable, state bit k at stride * k.
+void expand(const std::string& cube, int nodes, int stride, std::vector<uint32_t>* states) {
   std::vector<uint32_t> partial{0};
   for (int k = 0; k < nodes; ++k) {
-    const char c = cube[2 * k];
+    const char c = cube[stride * k];
     std::vector<uint32_t> next;
     for (uint32_t s : partial) {
       if (c != '1') next.push_back(s);
@@ -48,7 +49,8 @@ run_result run_talven(const std::vector<std::string>& words) {
   return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
-std::vector<test_networks::state_set> printed_attractors(const std::string& out, int nodes) {
+std::vector<test_networks::state_set> printed_attractors(const std::string& out, int nodes,
+                                                         int stride) {
   std::vector<test_networks::state_set> attractors;
   std::istringstream in(out);
   std::string line;
@@ -56,11 +58,34 @@ std::vector<test_networks::state_set> printed_attractors(const std::string& out,
     if (line.find("find attractor #") == std::string::npos) continue;
     std::getline(in, line);  // the diagram's summary line
     test_networks::state_set states;
-    while (std::getline(in, line) && !line.empty()) expand(line, nodes, &states);
+    while (std::getline(in, line) && !line.empty()) expand(line, nodes, stride, &states);
     std::sort(states.begin(), states.end());
     attractors.push_back(states);
   }
   return attractors;
+}
+
+std::vector<test_networks::state_set> in_name_order(const test_networks::boolean_network& net,
+                                                    const std::vector<test_networks::state_set>& attractors) {
+  std::vector<int> by_name(net.size());
+  std::iota(by_name.begin(), by_name.end(), 0);
+  std::sort(by_name.begin(), by_name.end(), [&](int a, int b) { return net.names[a] < net.names[b]; });
+  std::vector<int> bit_of(net.size());
+  for (int k = 0; k < net.size(); ++k) bit_of[by_name[k]] = k;
+  std::vector<test_networks::state_set> renumbered;
+  for (const test_networks::state_set& attractor : attractors) {
+    test_networks::state_set states;
+    for (uint32_t s : attractor) {
+      uint32_t t = 0;
+      for (int i = 0; i < net.size(); ++i)
+        if (s >> i & 1u) t |= 1u << bit_of[i];
+      states.push_back(t);
+    }
+    std::sort(states.begin(), states.end());
+    renumbered.push_back(states);
+  }
+  std::sort(renumbered.begin(), renumbered.end());
+  return renumbered;
 }
 
 std::vector<std::string> printed_attractor_texts(const std::string& out) {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
-#include <numeric>
 #include <random>
 #include <sstream>
 
@@ -17,6 +16,7 @@
 using test_networks::boolean_network;
 using test_networks::module_shape;
 using test_networks::state_set;
+using test_runs::in_name_order;
 using test_runs::printed_attractors;
 using test_runs::run_talven;
 
@@ -25,29 +25,6 @@ namespace {
 std::vector<state_set> sorted(std::vector<state_set> sets) {
   std::sort(sets.begin(), sets.end());
   return sets;
-}
-
-// The attractors with their states renumbered as the program lays out the nodes: state
-// bit k is the node whose name comes k-th in byte order.
-std::vector<state_set> in_name_order(const boolean_network& net, const std::vector<state_set>& attractors) {
-  std::vector<int> by_name(net.size());
-  std::iota(by_name.begin(), by_name.end(), 0);
-  std::sort(by_name.begin(), by_name.end(), [&](int a, int b) { return net.names[a] < net.names[b]; });
-  std::vector<int> bit_of(net.size());
-  for (int k = 0; k < net.size(); ++k) bit_of[by_name[k]] = k;
-  std::vector<state_set> renumbered;
-  for (const state_set& attractor : attractors) {
-    state_set states;
-    for (uint32_t s : attractor) {
-      uint32_t t = 0;
-      for (int i = 0; i < net.size(); ++i)
-        if (s >> i & 1u) t |= 1u << bit_of[i];
-      states.push_back(t);
-    }
-    std::sort(states.begin(), states.end());
-    renumbered.push_back(states);
-  }
-  return sorted(renumbered);
 }
 
 // The parents of every printed component, from the regulators the model file names (none
