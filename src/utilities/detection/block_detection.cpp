@@ -3,6 +3,7 @@
 
 #include "utilities/common/options.h"
 #include "utilities/detection/block_search.h"
+#include "utilities/detection/initial_reach.h"
 #include "utilities/detection/reachability.h"
 
 block_detection::block_detection(std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
@@ -12,8 +13,15 @@ block_detection::block_detection(std::vector<BDD>* state_vars, std::vector<BDD>*
       next_state_vars_(next_state_vars),
       action_vars_(action_vars),
       manager_(manager),
+      transition_parts_(transition_parts),
       protocol_(protocols->size() > 1 ? (*protocols)[1] : manager->bddOne()),
       relation_{(*transition_parts)[0], manager->bddOne()} {}
+
+attractor_list block_detection::reached_from(const attractor_list& attractors,
+                                             const BDD& initial) const {
+  return attractors_reached(attractors, initial, state_vars_, next_state_vars_, action_vars_,
+                            transition_parts_, manager_);
+}
 
 void block_detection::search(const BDD& start, std::vector<BDD>* pick, std::vector<BDD>* next_pick,
                              const BDD& restriction, int* count, std::vector<BDD>* found) {

@@ -5,6 +5,7 @@
 
 #include "dd/dd.h"
 #include "utilities/detection/bottom_component_search.h"
+#include "utilities/report/attractor_order.h"
 
 class block_detection {
  public:
@@ -13,6 +14,9 @@ class block_detection {
 
   // The network agent's protocol; true when the run kept no protocols.
   const BDD& network_protocol() const { return protocol_; }
+  // The attractors of the list that `initial` reaches, in list order.
+  attractor_list reached_from(const attractor_list& attractors, const BDD& initial) const;
+
   // Makes `realised` the block's relation for the next searches.
   void realise(const BDD& realised) { relation_[1] = realised; }
 
@@ -29,6 +33,7 @@ class block_detection {
   std::vector<BDD>* next_state_vars_;
   std::vector<BDD>* action_vars_;
   Cudd* manager_;
+  std::vector<BDD>* transition_parts_;
   BDD protocol_;
   std::vector<BDD> relation_;  // the environment's relation and the block's realised relation
   std::vector<BDD> stack_;

@@ -10,6 +10,7 @@
 #include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/detection/block_detection.h"
 #include "utilities/detection/block_walk.h"
+#include "utilities/encoding/valid_values.h"
 #include "utilities/report/attractor_report.h"
 
 namespace {
@@ -17,10 +18,12 @@ namespace {
 // One detection over the SCC blocks.
 class scc_detection {
  public:
-  scc_detection(const BDD& in_st, std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
+  // Searches the blocks from the states `in_st` and keeps the attractors `initial` reaches.
+  scc_detection(const BDD& in_st, const BDD& initial, std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
                 std::vector<BDD>* action_vars, std::vector<BDD>* transition_parts, std::vector<BDD>* protocols,
                 Cudd* manager)
       : in_st_(in_st),
+        initial_(initial),
         state_vars_(state_vars),
         next_state_vars_(next_state_vars),
         manager_(manager),
@@ -45,7 +48,7 @@ class scc_detection {
     walk_blocks(in_st_, walk);
     report_style style;
     style.time_suffix = " seconds";
-    return report_attractors(combined_, state_vars_, manager_, style, start);
+    return report_attractors(blocks_.reached_from(combined_, initial_), state_vars_, manager_, style, start);
   }
 
  private:
@@ -116,6 +119,7 @@ class scc_detection {
   }
 
   BDD in_st_;
+  BDD initial_;
   std::vector<BDD>* state_vars_;
   std::vector<BDD>* next_state_vars_;
   Cudd* manager_;
@@ -138,8 +142,12 @@ attractor_list detect_attractor_asy(BDD in_st, std::vector<BDD>* state_vars, std
                                     std::vector<BDD>* protocols, Cudd* manager) {
   options["enableLimit"] = 0;
   const clock_reading start = read_clock();
-  if (options["compositional"] > 0) project_in_st_2_scc(in_st, state_vars, manager);
-  scc_detection detection(in_st, state_vars, next_state_vars, action_vars, transition_parts, protocols, manager);
+  // The blocks are searched as for all states: searching from the projections of the initial
+  // states would cut each block's moves to them. The attractors the initial states reach are
+  // kept at the end.
+  const BDD all = append_variable_BDDs(manager, state_vars, manager->bddOne());
+  if (options["compositional"] > 0) project_in_st_2_scc(all, state_vars, manager);
+  scc_detection detection(all, in_st, state_vars, next_state_vars, action_vars, transition_parts, protocols, manager);
   adopt_new_top_order();
   return detection.run(start);
 }

@@ -5,6 +5,7 @@
 
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/detection/bottom_component_search.h"
+#include "utilities/detection/initial_reach.h"
 #include "utilities/common/clock.h"
 #include "utilities/model/globals.h"
 #include "utilities/common/options.h"
@@ -33,7 +34,6 @@ class global_detection {
         a(a),
         network(transition_parts),
         manager(manager),
-        remaining(initial),
         deferred(manager->bddZero()) {}
 
   attractor_list run() {
@@ -44,6 +44,10 @@ class global_detection {
     allvisited.reset();
     lastactive.reset();
     early_return = false;
+    // Every attractor the initial states reach lies in their forward closure, and nothing
+    // else does: the detection covers that set, so that settling one attractor's basin never
+    // takes away the states that lead to another.
+    covered = remaining = forward_closure(initial, v, pv, a, network, manager);
     relation = *network;
     if (options["selfloop"] == 1 && network->size() > 1) remove_fixed_points();
     do {
@@ -89,7 +93,7 @@ class global_detection {
   // Removes the states that reach `settled` from the remaining set and settles them.
   void prune(const BDD& settled) {
     BDD reaching = compute_predecessors(settled, manager->bddZero(), v, pv, a, &relation,
-                                        manager, initial & !allsccs);
+                                        manager, covered & !allsccs);
     remaining &= !reaching;
     allsccs |= reaching;
   }
@@ -168,7 +172,7 @@ class global_detection {
     int choice = options["tarjanchoice"];
     if (allvisited && choice == 0) {
       BDD reaching = compute_predecessors(*allvisited, manager->bddZero(), v, pv, a, &relation,
-                                          manager, (initial & !allsccs) & !deferred);
+                                          manager, (covered & !allsccs) & !deferred);
       deferred |= *allvisited | reaching;
       remaining &= !deferred;
     } else if (lastactive && choice == 1) {
@@ -236,6 +240,7 @@ class global_detection {
   }
 
   BDD initial;
+  BDD covered;  // the states the detection covers: the initial states and all they reach
   std::vector<BDD>* v;
   std::vector<BDD>* pv;
   std::vector<BDD>* a;

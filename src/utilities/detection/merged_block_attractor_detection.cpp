@@ -11,6 +11,7 @@
 #include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/detection/block_detection.h"
 #include "utilities/detection/block_walk.h"
+#include "utilities/encoding/valid_values.h"
 #include "utilities/model/domains.h"
 #include "utilities/report/attractor_report.h"
 
@@ -43,6 +44,8 @@ attractor_list detect_attractor_asy_merge(BDD in_st, std::vector<BDD>* state_var
     std::cout << rule << " Start attractor detection (decomposition-based -- merge) " << rule << "\n" << std::endl;
   adopt_new_top_order();
   block_detection blocks(state_vars, next_state_vars, action_vars, transition_parts, protocols, manager);
+  // Searched as for all states; the attractors the initial states reach are kept at the end.
+  const BDD all = append_variable_BDDs(manager, state_vars, manager->bddOne());
   attractor_list combined{manager->bddOne()};
   // The block being searched: its relation, the bits outside its parent nodes, its attractors.
   BDD block_relation;
@@ -70,7 +73,7 @@ attractor_list detect_attractor_asy_merge(BDD in_st, std::vector<BDD>* state_var
     return Exists(manager, &outside_parents, &next_outside_parents, g);
   };
   walk.search = [&](int i, const BDD& projection, int driver) {
-    const BDD start_set = projection & in_st;
+    const BDD start_set = projection & all;
     if (driver < 0)
       blocks.realise(block_relation & blocks.network_protocol());
     else
@@ -81,9 +84,9 @@ attractor_list detect_attractor_asy_merge(BDD in_st, std::vector<BDD>* state_var
     combined = join_block(combined, found, walk.is_root(i) ? nullptr : &outside_parents, manager);
     if (verbose) print_block_end(i, seconds);
   };
-  walk_blocks(in_st, walk);
+  walk_blocks(all, walk);
 
-  attractor_list result = report_attractors(combined, state_vars, manager, report_style(), start);
+  attractor_list result = report_attractors(blocks.reached_from(combined, in_st), state_vars, manager, report_style(), start);
   if (options["verbosity"] > 0)
     std::cout << "\n" << rule << " End attractor detection " << std::string(31, '=') << "\n\n" << std::endl;
   return result;

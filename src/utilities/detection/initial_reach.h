@@ -1,0 +1,22 @@
+#pragma once
+// What the initial states reach: the part of the state space in which the detectors look for
+// attractors, and the choice of the attractors the initial states reach among those found.
+#include <vector>
+
+#include "dd/dd.h"
+#include "utilities/report/attractor_order.h"
+
+// The initial states with every state they reach under the relation parts; all states (the
+// constant true) are returned as they are, without a search.
+BDD forward_closure(const BDD& initial, std::vector<BDD>* state_vars,
+                    std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
+                    std::vector<BDD>* relation, Cudd* manager);
+
+// The attractors of the list that the initial states reach, in list order. An attractor
+// holding an initial state is reached; only when some does not is the forward closure of the
+// initial states computed, and the attractors meeting it kept.
+attractor_list attractors_reached(const attractor_list& attractors, const BDD& initial,
+                                  std::vector<BDD>* state_vars,
+                                  std::vector<BDD>* next_state_vars,
+                                  std::vector<BDD>* action_vars, std::vector<BDD>* relation,
+                                  Cudd* manager);
