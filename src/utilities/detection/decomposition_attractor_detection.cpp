@@ -10,7 +10,7 @@
 #include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/detection/block_detection.h"
 #include "utilities/detection/block_walk.h"
-#include "utilities/encoding/valid_values.h"
+#include "utilities/detection/initial_reach.h"
 #include "utilities/report/attractor_report.h"
 
 namespace {
@@ -142,10 +142,10 @@ attractor_list detect_attractor_asy(BDD in_st, std::vector<BDD>* state_vars, std
                                     std::vector<BDD>* protocols, Cudd* manager) {
   options["enableLimit"] = 0;
   const clock_reading start = read_clock();
-  // The blocks are searched as for all states: searching from the projections of the initial
-  // states would cut each block's moves to them. The attractors the initial states reach are
-  // kept at the end.
-  const BDD all = append_variable_BDDs(manager, state_vars, manager->bddOne());
+  // The blocks are searched as for all states unless the initial states are a closed cube:
+  // searching from the projections of other sets would cut each block's moves to them. The
+  // attractors the initial states reach are kept at the end.
+  const BDD all = block_search_states(in_st, state_vars, next_state_vars, action_vars, transition_parts, manager);
   if (options["compositional"] > 0) project_in_st_2_scc(all, state_vars, manager);
   scc_detection detection(all, in_st, state_vars, next_state_vars, action_vars, transition_parts, protocols, manager);
   adopt_new_top_order();

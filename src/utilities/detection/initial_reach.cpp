@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "utilities/detection/reachability.h"
+#include "utilities/encoding/valid_values.h"
 
 BDD forward_closure(const BDD& initial, std::vector<BDD>* state_vars,
                     std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
@@ -12,6 +13,16 @@ BDD forward_closure(const BDD& initial, std::vector<BDD>* state_vars,
   if (initial.IsOne()) return initial;
   return initial |
          reached_from(initial, state_vars, next_state_vars, action_vars, relation, manager);
+}
+
+BDD block_search_states(const BDD& initial, std::vector<BDD>* state_vars,
+                        std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
+                        std::vector<BDD>* relation, Cudd* manager) {
+  const BDD valid = append_variable_BDDs(manager, state_vars, manager->bddOne());
+  if (initial.IsZero() || (initial.LargestCube() & valid) != initial) return valid;
+  const BDD closure =
+      forward_closure(initial, state_vars, next_state_vars, action_vars, relation, manager);
+  return closure == initial ? initial : valid;
 }
 
 attractor_list attractors_reached(const attractor_list& attractors, const BDD& initial,

@@ -12,6 +12,13 @@ BDD forward_closure(const BDD& initial, std::vector<BDD>* state_vars,
                     std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
                     std::vector<BDD>* relation, Cudd* manager);
 
+// The states the block-wise detectors search from: the initial states when they are one cube
+// of valid states that no move leaves (each block's projection of them is then closed under
+// the block's moves, as with constant nodes fixed), else every valid state.
+BDD block_search_states(const BDD& initial, std::vector<BDD>* state_vars,
+                        std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
+                        std::vector<BDD>* relation, Cudd* manager);
+
 // The attractors of the list that the initial states reach, in list order. An attractor
 // holding an initial state is reached; only when some does not is the forward closure of the
 // initial states computed, and the attractors meeting it kept.

@@ -11,7 +11,7 @@
 #include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/detection/block_detection.h"
 #include "utilities/detection/block_walk.h"
-#include "utilities/encoding/valid_values.h"
+#include "utilities/detection/initial_reach.h"
 #include "utilities/model/domains.h"
 #include "utilities/report/attractor_report.h"
 
@@ -44,8 +44,9 @@ attractor_list detect_attractor_asy_merge(BDD in_st, std::vector<BDD>* state_var
     std::cout << rule << " Start attractor detection (decomposition-based -- merge) " << rule << "\n" << std::endl;
   adopt_new_top_order();
   block_detection blocks(state_vars, next_state_vars, action_vars, transition_parts, protocols, manager);
-  // Searched as for all states; the attractors the initial states reach are kept at the end.
-  const BDD all = append_variable_BDDs(manager, state_vars, manager->bddOne());
+  // Searched as for all states (or a closed cube of initial states); the attractors the
+  // initial states reach are kept at the end.
+  const BDD all = block_search_states(in_st, state_vars, next_state_vars, action_vars, transition_parts, manager);
   attractor_list combined{manager->bddOne()};
   // The block being searched: its relation, the bits outside its parent nodes, its attractors.
   BDD block_relation;
