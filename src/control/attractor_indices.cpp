@@ -17,7 +17,10 @@ bool inside(int position, const attractor_list& attractors) {
 void require_attractor_indices(const attractor_list& attractors, bool one_pair) {
   const bool valid = !attractors.empty() && (!one_pair || (inside(options["sourceindex"], attractors) &&
                                                            inside(options["targetindex"], attractors)));
-  if (valid) return;
+  if (!valid) reject_attractor_indices();
+}
+
+void reject_attractor_indices() {
   std::cout << "Please check the indices of source and target attractors." << std::endl;
   std::exit(1);
 }

@@ -1,6 +1,8 @@
 // The search for one-step controls by Hamming-distance levels.
 #include "control/candidate_search.h"
 
+#include <algorithm>
+
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/detection/reachability.h"
 #include "utilities/model/domains.h"
@@ -22,11 +24,12 @@ BDD driver_values(Cudd* manager, const BDD& set, const node_set& drivers, std::v
 
 std::vector<control_alternative> search_control_levels(Cudd* manager, BDD region,
                                                        const BDD& source, std::vector<BDD>* v,
-                                                       int bound, const control_test& valid) {
+                                                       int bound, const control_test& valid,
+                                                       int* last_distance) {
   std::vector<control_alternative> found;
   bool done = false;
+  int distance = 0;
   while (!done && !region.IsZero()) {
-    int distance = static_cast<int>(v->size());
     const std::vector<control_alternative> level =
         compute_driver_nodes_all(manager, region, source, v, &distance);
     if (level.empty()) break;  // an empty source has no distance to anything
@@ -39,5 +42,6 @@ std::vector<control_alternative> search_control_levels(Cudd* manager, BDD region
     }
     region &= !covered;
   }
+  if (last_distance) *last_distance = std::max(distance, 0);
   return found;
 }

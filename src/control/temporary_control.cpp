@@ -23,7 +23,10 @@ BDD strong_basin(const one_step_setting& s, const BDD& target) {
 }  // namespace
 
 control_test temporary_test(const one_step_setting& setting, const BDD& target) {
-  const BDD basin = strong_basin(setting, target);
+  return temporary_test_in_basin(setting, strong_basin(setting, target));
+}
+
+control_test temporary_test_in_basin(const one_step_setting& setting, const BDD& basin) {
   return [setting, basin](const control_alternative& candidate) {
     const BDD& cube = candidate.first;
     if (!(cube & basin).IsZero()) return true;

@@ -17,6 +17,8 @@ struct one_step_setting;
 // target's strong basin B, or when holding its drivers at their switched values W brings the
 // cube into the held strong basin of B AND W. Computes B once.
 control_test temporary_test(const one_step_setting& setting, const BDD& target);
+// The same test with the target's strong basin B given.
+control_test temporary_test_in_basin(const one_step_setting& setting, const BDD& basin);
 
 // The searches for the pair of the options "sourceindex" and "targetindex", each printing its
 // pair header; the by-blocks one also honours "-rmPert" and reports when nothing is found.

@@ -6,6 +6,7 @@
 #include "control/instant_control.h"
 #include "control/merged_instant_control.h"
 #include "control/permanent_control.h"
+#include "control/sequential_control.h"
 #include "control/strong_basins.h"
 #include "control/temporary_control.h"
 #include "control/undesired_attractors.h"
@@ -25,16 +26,6 @@
 namespace {
 
 enum control_method { OI = 1, OT, OP, GSI, ASI, AST, ITC, IFC, TTC, ASP };
-
-const char* method_name(int control) {
-  static const char* const names[] = {"",    "OI",  "OT",  "OP",  "GSI", "ASI",
-                                      "AST", "ITC", "IFC", "TTC", "ASP"};
-  return control >= 1 && control <= 10 ? names[control] : "";
-}
-
-[[noreturn]] void not_available(const std::string& what) {
-  stop_with_message("Error: " + what + " is not available in this build.");
-}
 
 attractor_list detect(const analysis_mode& mode, bdd_parameters* params, const BDD& initial) {
   switch (mode.detection) {
@@ -129,6 +120,21 @@ void run_one_step_control(bool temporary, const analysis_mode& mode, bdd_paramet
     perm_stc_decomp_with_limit(initial, v, pv, p->manager, attractors, parts);
 }
 
+// "-control ASI", "AST" and "ASP": the strong basins are taken over the plain block tables,
+// which only a run by blocks without -merge builds.
+void run_sequential_control(int control, const analysis_mode& mode, bdd_parameters* p,
+                            const attractor_list& attractors) {
+  if (mode.detection != detection_mode::blocks) stop_with_message("Error: please check the command.");
+  const std::string& rm_pert = undesiredPerturbations_file;
+  const std::string& rm_id = undesiredAttractorID_file;
+  if (control == ASI)
+    sequential_instantaneous_control(attractors, p, rm_pert, rm_id);
+  else if (control == AST)
+    sequential_temporary_control(attractors, p, rm_pert, rm_id);
+  else
+    sequential_permanent_control(attractors, p, rm_pert, rm_id);
+}
+
 // Asynchronous runs only.
 void run_control(const analysis_mode& mode, bdd_parameters* params, const BDD& initial,
                  const attractor_list& attractors) {
@@ -136,7 +142,6 @@ void run_control(const analysis_mode& mode, bdd_parameters* params, const BDD& i
   const bool global = mode.detection == detection_mode::global;
   const bool by_blocks =
       mode.detection == detection_mode::blocks || mode.detection == detection_mode::merged_blocks;
-  const std::string method = std::string("the control method ") + method_name(control);
   switch (control) {
     case OI:
       return run_instant_control(mode, params, initial, attractors);
@@ -145,11 +150,9 @@ void run_control(const analysis_mode& mode, bdd_parameters* params, const BDD& i
       if (global || by_blocks) run_one_step_control(control == OT, mode, params, initial, attractors);
       return;
     case ASI:
-      if (by_blocks) not_available(method);
-      return;
     case AST:
     case ASP:
-      not_available(method);
+      return run_sequential_control(control, mode, params, attractors);
     default:
       return;
   }
