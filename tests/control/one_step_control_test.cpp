@@ -13,12 +13,14 @@
 #include "control/permanent_control.h"
 #include "control/temporary_control.h"
 #include "support/decomposition_fixture.h"
+#include "support/exhaustive_control.h"
 #include "support/held_search.h"
 #include "support/modular_network.h"
 #include "utilities/common/options.h"
 #include "utilities/model/domains.h"
 
 using test_networks::boolean_network;
+using test_networks::exhaustive_pair;
 using test_networks::hamming;
 using test_networks::held_nodes;
 using test_networks::state_set;
@@ -26,75 +28,6 @@ using test_networks::state_set;
 namespace {
 
 constexpr int max_nodes = 10;
-
-bool contains(const state_set& set, uint32_t s) { return std::binary_search(set.begin(), set.end(), s); }
-
-// The exhaustive answer for one pair of attractors: which switches of the source are valid
-// controls, a switch being a state x of the control region with the driver nodes D on which
-// it differs from a source state, held at x's values.
-class exhaustive_pair {
- public:
-  exhaustive_pair(const boolean_network& net, const state_set& source, const state_set& target)
-      : net(net), source(source), target(target),
-        basin(test_networks::exhaustive_strong_basin(net, target)) {
-    const uint32_t all = 1u << net.size();
-    for (uint32_t x = 0; x < all; ++x)
-      if (reaches_target(x)) region.push_back(x);
-  }
-
-  // Whether holding the drivers `mask` of x at x's values makes x a valid control.
-  bool valid(uint32_t x, uint32_t mask, bool temporary) {
-    const held_nodes held{mask, x};
-    if (temporary) {
-      if (contains(basin, x)) return true;
-      state_set landing;
-      for (uint32_t s : basin)
-        if (held.admits(s)) landing.push_back(s);
-      return !landing.empty() && contains(held_basin(landing, held), x);
-    }
-    for (uint32_t s : target)
-      if (!held.admits(s)) return false;
-    return contains(held_basin(target, held), x);
-  }
-
-  // Whether a valid control lies at `distance` from the source.
-  bool valid_at(int distance, bool temporary) {
-    for (uint32_t x : region)
-      for (uint32_t s : source)
-        if (hamming(x, s) == distance && hamming(x, source) == distance &&
-            valid(x, x ^ s, temporary))
-          return true;
-    return false;
-  }
-
-  state_set region;
-
- private:
-  bool reaches_target(uint32_t x) const {
-    std::set<uint32_t> seen{x};
-    std::vector<uint32_t> stack{x};
-    while (!stack.empty()) {
-      const uint32_t s = stack.back();
-      stack.pop_back();
-      if (contains(target, s)) return true;
-      for (uint32_t t : test_networks::async_successors(net, s))
-        if (seen.insert(t).second) stack.push_back(t);
-    }
-    return false;
-  }
-
-  const state_set& held_basin(const state_set& goal, const held_nodes& held) {
-    auto key = std::make_pair(goal, std::make_pair(held.mask, held.values & held.mask));
-    auto it = memo.find(key);
-    if (it == memo.end())
-      it = memo.emplace(key, test_networks::exhaustive_strong_basin(net, goal, held)).first;
-    return it->second;
-  }
-
-  const boolean_network& net;
-  state_set source, target, basin;
-  std::map<std::pair<state_set, std::pair<uint32_t, uint32_t>>, state_set> memo;
-};
 
 // Two distinct attractor positions out of `count` (at least 2), set as the options' pair.
 std::pair<int, int> random_pair(int count, std::mt19937& rng) {
