@@ -101,6 +101,13 @@ sequential_kind kind_of(sequence_step kind, const attractor_list& attractors,
           }};
 }
 
+// The aims and steps already computed in one entry run: they depend on the two attractors
+// alone, so every pair of the run shares them. Kept only when nothing is traced.
+struct step_memo {
+  std::map<int, step_aim> aims;
+  std::map<std::pair<int, int>, step_controls> steps;
+};
+
 struct sequence_hash {
   size_t operator()(const std::vector<int>& sequence) const {
     size_t h = sequence.size();
@@ -115,8 +122,8 @@ struct sequence_hash {
 class sequence_search {
  public:
   sequence_search(const sequential_kind& kind, const attractor_list& attractors, bdd_parameters* params,
-                  const std::string& perturbation_file, const std::vector<int>& allowed)
-      : kind_(kind), attractors_(attractors), params_(params), perturbation_file_(perturbation_file),
+                  const std::string& perturbation_file, const std::vector<int>& allowed, step_memo* memo)
+      : kind_(kind), memo_(memo), attractors_(attractors), params_(params), perturbation_file_(perturbation_file),
         allowed_(allowed), source_(options["sourceindex"]), target_(options["targetindex"]),
         bound_(options["maxpert"]), reuse_(options["verbosity"] <= 0) {}
 
@@ -126,7 +133,7 @@ class sequence_search {
     if (direct_region.IsZero()) {
       std::cout << kind_.no_direct_text << std::flush;
     } else {
-      const step_controls direct = target.step(source_, direct_region);
+      const step_controls direct = step(target, target_, source_);
       if (options["maxpert"] == 0) bound_ = direct.perturbations;
       if (!direct.alternatives.empty() && direct.perturbations <= bound_)
         Initialise_dict(&dict_, direct, source_, target_);
@@ -147,8 +154,8 @@ class sequence_search {
   // The aim at attractor x, computed once when nothing is traced.
   step_aim aim(int x, bool is_target) {
     if (!reuse_) return kind_.aim_at(x, is_target);
-    auto found = aims_.find({x, is_target});
-    if (found == aims_.end()) found = aims_.emplace(std::make_pair(x, is_target), kind_.aim_at(x, is_target)).first;
+    auto found = memo_->aims.find(x);
+    if (found == memo_->aims.end()) found = memo_->aims.emplace(x, kind_.aim_at(x, is_target)).first;
     return found->second;
   }
 
@@ -163,12 +170,12 @@ class sequence_search {
   step_controls step(const step_aim& aim, int x, int y) {
     const std::pair<int, int> key{x, y};
     if (reuse_) {
-      auto found = steps_.find(key);
-      if (found != steps_.end()) return found->second;
+      auto found = memo_->steps.find(key);
+      if (found != memo_->steps.end()) return found->second;
     }
     const BDD region = narrowed(aim.region, y);
     step_controls result = region.IsZero() ? step_controls{} : aim.step(y, region);
-    if (reuse_) steps_.emplace(key, result);
+    if (reuse_) memo_->steps.emplace(key, result);
     return result;
   }
 
@@ -223,6 +230,7 @@ class sequence_search {
   }
 
   const sequential_kind& kind_;
+  step_memo* memo_;
   const attractor_list& attractors_;
   bdd_parameters* params_;
   const std::string& perturbation_file_;
@@ -232,8 +240,6 @@ class sequence_search {
   const bool reuse_;
   path_dict dict_;
   std::unordered_set<std::vector<int>, sequence_hash> visited_;
-  std::map<std::pair<int, bool>, step_aim> aims_;
-  std::map<std::pair<int, int>, step_controls> steps_;
 };
 
 void print_pair_line(int source, int target) {
@@ -246,13 +252,21 @@ void print_sequence_pair_header() {
   print_pair_line(options["sourceindex"], options["targetindex"]);
 }
 
+std::vector<seq_path> find_sequences(sequence_step step, const attractor_list& attractors,
+                                     bdd_parameters* params, const std::string& perturbation_file,
+                                     const std::vector<int>& allowed, step_memo* memo) {
+  const sequential_kind kind = kind_of(step, attractors, params);
+  return sequence_search(kind, attractors, params, perturbation_file, allowed, memo).run();
+}
+
 seq_pair_result run_pair(sequence_step step, const attractor_list& attractors, bdd_parameters* params,
-                         const std::string& perturbation_file, const std::vector<int>& allowed) {
+                         const std::string& perturbation_file, const std::vector<int>& allowed,
+                         step_memo* memo) {
   const sequential_kind kind = kind_of(step, attractors, params);
   const clock_reading start = read_clock();
   if (kind.header_in_search) print_sequence_pair_header();
   const std::vector<seq_path> found =
-      search_control_sequences(step, attractors, params, perturbation_file, allowed);
+      find_sequences(step, attractors, params, perturbation_file, allowed, memo);
   const float seconds = static_cast<float>(seconds_since(start));
   std::cout << "execution time of control=" << seconds << " seconds" << std::endl;
   return {seconds, extract_num_drivers(found)};
@@ -278,13 +292,14 @@ void run_all_pairs(sequence_step step, const attractor_list& attractors, bdd_par
   const bool header_in_search = kind_of(step, attractors, params).header_in_search;
   pair_times seconds = make_pair_times(n);
   pair_lists totals(n, std::vector<std::vector<int>>(n, std::vector<int>{0}));
+  step_memo memo;
   for (int s : allowed_list)
     for (int t : allowed_list) {
       if (s == t) continue;
       options["sourceindex"] = s;
       options["targetindex"] = t;
       if (!header_in_search) print_sequence_pair_header();
-      seq_pair_result result = run_pair(step, attractors, params, perturbation_file, allowed_list);
+      seq_pair_result result = run_pair(step, attractors, params, perturbation_file, allowed_list, &memo);
       std::sort(result.totals.begin(), result.totals.end());
       totals[s][t] = result.totals;
       seconds[s][t] = result.seconds;
@@ -304,7 +319,8 @@ void run_sequential(sequence_step step, const attractor_list& attractors, bdd_pa
     if (!kind_of(step, attractors, params).header_in_search) print_sequence_pair_header();
     if (!allowed(allowed_list, options["sourceindex"]) || !allowed(allowed_list, options["targetindex"]))
       reject_attractor_indices();
-    run_pair(step, attractors, params, perturbation_file, allowed_list);
+    step_memo memo;
+    run_pair(step, attractors, params, perturbation_file, allowed_list, &memo);
   }
 }
 
@@ -314,8 +330,8 @@ std::vector<seq_path> search_control_sequences(sequence_step kind, const attract
                                                bdd_parameters* params,
                                                const std::string& perturbation_file,
                                                const std::vector<int>& allowed) {
-  const sequential_kind chosen = kind_of(kind, attractors, params);
-  return sequence_search(chosen, attractors, params, perturbation_file, allowed).run();
+  step_memo memo;
+  return find_sequences(kind, attractors, params, perturbation_file, allowed, &memo);
 }
 
 void sequential_instantaneous_control(attractor_list attractors, bdd_parameters* params,
@@ -343,19 +359,22 @@ seq_pair_result sequential_instantaneous_control_onepair(attractor_list attracto
                                                          bdd_parameters* params,
                                                          std::string perturbation_file,
                                                          std::vector<int> allowed) {
-  return run_pair(sequence_step::instantaneous, attractors, params, perturbation_file, allowed);
+  step_memo memo;
+  return run_pair(sequence_step::instantaneous, attractors, params, perturbation_file, allowed, &memo);
 }
 
 seq_pair_result sequential_temporary_control_onepair(attractor_list attractors,
                                                      bdd_parameters* params,
                                                      std::string perturbation_file,
                                                      std::vector<int> allowed) {
-  return run_pair(sequence_step::temporary, attractors, params, perturbation_file, allowed);
+  step_memo memo;
+  return run_pair(sequence_step::temporary, attractors, params, perturbation_file, allowed, &memo);
 }
 
 seq_pair_result sequential_permanent_control_onepair(attractor_list attractors,
                                                      bdd_parameters* params,
                                                      std::string perturbation_file,
                                                      std::vector<int> allowed) {
-  return run_pair(sequence_step::permanent, attractors, params, perturbation_file, allowed);
+  step_memo memo;
+  return run_pair(sequence_step::permanent, attractors, params, perturbation_file, allowed, &memo);
 }
