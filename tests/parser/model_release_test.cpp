@@ -1,22 +1,29 @@
+// Release of the parameter record: every diagram it holds goes before its manager.
 #include "utilities/model/model_release.h"
 
 #include <gtest/gtest.h>
 
 #include "dd/dd.h"
+#include "support/global_state.h"
 #include "utilities/common/bdd_parameters.h"
+#include "utilities/encoding/union_relation.h"
 
 namespace {
 
-// The record with every container filled releases each diagram before the
-// manager (checked by the sanitized build) and ends without a crash.
-TEST(ModelRelease, ParameterRecordWithEveryContainerFilled) {
+// A record on a new manager with every container filled, and a union form recorded on the
+// manager; no other handle of the manager is left.
+bdd_parameters *filled_record() {
   auto *manager = new Cudd(0, 0);
   bdd_parameters *record = create_bdd_parameters(manager, 1, nullptr, false);
   record->state_vars->push_back(manager->bddVar(0));
   record->next_state_vars->push_back(manager->bddVar(1));
   record->state_add_vars->push_back(manager->addVar(0));
   record->next_state_add_vars->push_back(manager->addVar(1));
-  record->transition_parts->push_back(manager->bddVar(0) & manager->bddVar(1));
+  const BDD relation = manager->bddVar(0) & manager->bddVar(1);
+  record->transition_parts->push_back(relation);
+  union_form_builder lines(manager, {manager->bddVar(0)}, {manager->bddVar(1)});
+  lines.add_line(manager->bddVar(1), {0});
+  remember_union_form(manager, relation, lines.take());
   record->initial_states = new BDD(manager->bddVar(0));
   record->reachable_states = new BDD(manager->bddOne());
   (*record->bdd_cache)["x"] = manager->bddVar(1);
@@ -25,8 +32,22 @@ TEST(ModelRelease, ParameterRecordWithEveryContainerFilled) {
   record->extra_bdd_table =
       new std::vector<std::vector<BDD *> *>{new std::vector<BDD *>{new BDD(manager->bddOne())}};
   record->extra_bdd_list = new std::vector<BDD *>{new BDD(manager->bddVar(1))};
+  return record;
+}
+
+// After the release no manager-bound global holds a diagram and the manager is gone, so a new
+// one may start (the layer refuses a second manager while one runs). This program also runs
+// under AddressSanitizer (scripts/sanitized-parser-tests), which fails a diagram released
+// after its manager.
+TEST(ModelRelease, ReleasingTheRecordLeavesNothingOfItsManager) {
+  bdd_parameters *record = filled_record();
+  const unsigned long serial = record->manager->ReadSerial();
   free_cudd_memory(record);
-  SUCCEED();
+
+  EXPECT_EQ(test_globals::manager_state_left(), "");
+  Cudd next(2);
+  EXPECT_GT(next.ReadSerial(), serial);
+  EXPECT_EQ(recorded_union_form(&next, next.bddVar(0) & next.bddVar(1)), nullptr);
 }
 
 }  // namespace

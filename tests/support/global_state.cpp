@@ -12,58 +12,13 @@
 #include "utilities/model/globals.h"
 #include "utilities/model/model_release.h"
 #include "utilities/common/options.h"
-#include "utilities/run/signal_handler.h"
+#include "utilities/run/run_phases.h"
 
 namespace test_globals {
 
-void restore_options() {
-  options.clear();
-  merge_file.clear();
-  undesiredAttractorID_file.clear();
-  undesiredPerturbations_file.clear();
-  key_variable[0].clear();
-  key_variable[1].clear();
-  key_variables = nullptr;
-  manualOrder = nullptr;
-  newTopOrder = nullptr;
-  num_of_iteration = 0;
-  time_of_iteration = 5;
-  num_of_threads = num_of_threads1 = num_of_blocks = 2;
-  cex_prefix.clear();
-  ufgroup_name.clear();
-  ufagent_name.clear();
-  force_atlk = false;
-}
+void restore_options() { reset_options(); }
 
-namespace {
-
-void forget_model_tables() {
-  is_agents = nullptr;
-  is_agents_index = nullptr;
-  agents = nullptr;
-  string_table = nullptr;
-  logic_expression_table = nullptr;
-  logic_expression_table1 = nullptr;
-  variable_table = nullptr;
-  is_istates = is_sstates = is_tstates = nullptr;
-  key_var = nullptr;
-  key_vars = nullptr;
-}
-
-}  // namespace
-
-void restore() {
-  restore_options();
-  forget_model_tables();
-  parameters = nullptr;
-  REORDERING = 14;
-  states_count = actions_count = 0;
-  obsvars_bdd_length = envars_bdd_length = 0;
-  delete merge_groups;
-  merge_groups = nullptr;
-  set_signal_statistics(false);
-  for (int signal : {SIGINT, SIGPIPE, SIGABRT, SIGTERM}) std::signal(signal, SIG_DFL);
-}
+void restore() { reset_globals(); }
 
 void release_manager_state() {
   clear_search_globals();

@@ -28,6 +28,25 @@ std::string ufgroup_name;
 std::string ufagent_name;
 bool force_atlk = false;
 
+void reset_options() {
+  options.clear();
+  merge_file.clear();
+  undesiredAttractorID_file.clear();
+  undesiredPerturbations_file.clear();
+  key_variable[0].clear();
+  key_variable[1].clear();
+  key_variables = nullptr;
+  manualOrder = nullptr;
+  newTopOrder = nullptr;
+  num_of_iteration = 0;
+  time_of_iteration = 5;
+  num_of_threads = num_of_threads1 = num_of_blocks = 2;
+  cex_prefix.clear();
+  ufgroup_name.clear();
+  ufagent_name.clear();
+  force_atlk = false;
+}
+
 namespace {
 
 // The defaults, stored in this order before any word is read.

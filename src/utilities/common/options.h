@@ -26,6 +26,11 @@ extern std::string ufgroup_name;                 // -ufgroup
 extern std::string ufagent_name;                 // -ufagent
 extern bool force_atlk;                          // an accepted -atlk was read
 
+// Puts the option table (empty) and every value the option reader writes back to their
+// values at process start. The lists it made are dropped, not released: the model release
+// may have released one.
+void reset_options();
+
 // Stores the defaults of every key, then reads the words between the program
 // name and the model file (the last argument, never examined). Numbers are read
 // whole (a sign and digits, nothing else); a value option written just before the

@@ -17,6 +17,11 @@
 
 std::vector<std::vector<int>>* merge_groups = nullptr;
 
+void reset_merge_groups() {
+  delete merge_groups;
+  merge_groups = nullptr;
+}
+
 void refuse_merge_without_blocks() {
   if (options["merge"] == 1 && options["compositional"] < 2)
     stop_with_message("Error: -merge \"" + merge_file + "\" needs -compositional 2.");

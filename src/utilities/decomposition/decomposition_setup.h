@@ -11,6 +11,8 @@ struct bdd_parameters;
 // The merged blocks read from the merge file: per block, its SCC numbers. Null unless the
 // run decomposes with -merge.
 extern std::vector<std::vector<int>>* merge_groups;
+// Releases the merge groups and leaves `merge_groups` null.
+void reset_merge_groups();
 
 // Refuses -merge with a -compositional value below 2 (status 1): without blocks the merge
 // file would be ignored.

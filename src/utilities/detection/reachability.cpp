@@ -190,16 +190,11 @@ BDD relational_product::apply(const BDD& set, const BDD& care) const {
 
 namespace {
 
-// Above 0 while a search runs for a caller's own check: no messages and no limits.
-int quiet = 0;
-
-int verbosity() { return quiet > 0 ? 0 : options["verbosity"]; }
-
 // Ends a search early once the iteration limits of option `enableLimit` are reached.
 class iteration_limits {
  public:
   explicit iteration_limits(bool timed)
-      : active(quiet == 0 && options["enableLimit"] == 1),
+      : active(options["enableLimit"] == 1),
         counted(active && num_of_iteration != 0),
         timed(active && timed && time_of_iteration != 0) {}
   bool any() const { return counted || timed; }
@@ -219,16 +214,18 @@ class iteration_limits {
   clock_reading started;
 };
 
-// One "      <label>: <seconds> seconds" step line at verbosity above `level`, timed from `last`.
-void step_line(const char* label, int level, clock_reading& last) {
-  if (verbosity() <= level) return;
+// One "      <label>: <seconds> seconds" step line when `verbosity` is above `level`, timed
+// from `last`.
+void step_line(const char* label, int verbosity, int level, clock_reading& last) {
+  if (verbosity <= level) return;
   clock_reading now = read_clock();
   std::cout << "\n      " << label << ": " << elapsed_seconds(last, now) << " seconds";
   last = now;
 }
 
-void states_line(const BDD& frontier, size_t nvars, int level, clock_reading& last) {
-  if (verbosity() <= level) return;
+void states_line(const BDD& frontier, size_t nvars, int verbosity, int level,
+                 clock_reading& last) {
+  if (verbosity <= level) return;
   clock_reading now = read_clock();
   std::cout << "\n      Exists source: " << frontier.CountMinterm(static_cast<int>(nvars))
             << " states, " << elapsed_seconds(last, now) << " seconds";
@@ -246,22 +243,23 @@ BDD layered_predecessors(const BDD& target, const BDD& excluded, std::vector<BDD
                          const BDD& restriction, const backward_search& how) {
   if (target.IsZero()) return manager->bddZero();
   const int steps = how.step_level;
-  progress_line progress(how.title, how.title_level, 2, verbosity());
+  const int verbosity = how.quiet ? 0 : options["verbosity"];
+  progress_line progress(how.title, how.title_level, 2, verbosity);
   clock_reading last = read_clock();
   reordering_paused paused(manager);
   relational_product pre(manager, *relation, {pv});
   BDD frontier = pre.apply(target.SwapVariables(*v, *pv), restriction & !target);
-  step_line("times vRT", steps, last);
+  step_line("times vRT", verbosity, steps, last);
   frontier = without_excluded(frontier, excluded);
-  step_line("prepare predecessor", steps, last);
+  step_line("prepare predecessor", verbosity, steps, last);
   if (how.layers) how.layers->push_back(frontier);
   BDD found = how.target_stays_out ? frontier | target : frontier;
   iteration_limits limits(true);
-  const bool limited = how.limited && limits.any();
+  const bool limited = how.limited && !how.quiet && limits.any();
   // Without limits, recorded layers and the step lines that show each layer, only the final
   // set counts, and saturation reaches it far sooner.
   std::deque<BDD> pending;
-  if (!how.quantify_first && !limited && how.layers == nullptr && verbosity() <= steps &&
+  if (!how.quantify_first && !limited && how.layers == nullptr && verbosity <= steps &&
       pre.saturates(frontier) && pre.saturates(restriction))
     found = pre.saturate(found, restriction);
   else
@@ -273,25 +271,25 @@ BDD layered_predecessors(const BDD& target, const BDD& excluded, std::vector<BDD
     while (!frontier.IsZero()) {
       limits.start_iteration();
       BDD moved = frontier.SwapVariables(*v, *pv);
-      step_line("swap source", steps, last);
+      step_line("swap source", verbosity, steps, last);
       const clock_reading image_start = read_clock();
       if (how.quantify_first) {
         BDD layer = pre.apply(moved);
-        step_line("times vRT", steps, last);
-        states_line(frontier, v->size(), steps, last);
+        step_line("times vRT", verbosity, steps, last);
+        states_line(frontier, v->size(), verbosity, steps, last);
         layer &= restriction;
         frontier = layer & !found;
         found |= layer;
       } else {
         frontier = pre.apply(moved, restriction & !found);
-        step_line("times vRT", steps, last);
-        step_line("Substract predecessors", steps, last);
-        states_line(frontier, v->size(), steps, last);
+        step_line("times vRT", verbosity, steps, last);
+        step_line("Substract predecessors", verbosity, steps, last);
+        states_line(frontier, v->size(), verbosity, steps, last);
         found |= frontier;
       }
       const long image_seconds = read_clock().seconds - image_start.seconds;
-      step_line("add source", steps, last);
-      if (verbosity() > steps) std::cout << "\n";
+      step_line("add source", verbosity, steps, last);
+      if (verbosity > steps) std::cout << "\n";
       if (how.layers) how.layers->push_back(frontier);
       if (limited && limits.reached()) {
         stopped = true;
@@ -331,11 +329,10 @@ BDD compute_predecessors_new(BDD target, BDD excluded, std::vector<BDD>* v, std:
 
 BDD reaching(const BDD& target, std::vector<BDD>* v, std::vector<BDD>* pv,
              std::vector<BDD>* relation, Cudd* manager, const BDD& restriction) {
-  ++quiet;
-  BDD found = layered_predecessors(target, manager->bddZero(), v, pv, relation, manager,
-                                   restriction, backward_search());
-  --quiet;
-  return found;
+  backward_search how;
+  how.quiet = true;
+  return layered_predecessors(target, manager->bddZero(), v, pv, relation, manager, restriction,
+                              how);
 }
 
 BDD compute_predecessors(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,

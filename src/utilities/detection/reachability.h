@@ -85,6 +85,8 @@ struct backward_search {
   bool target_stays_out = false;
   // Honours the iteration limits of option `enableLimit`.
   bool limited = true;
+  // A search for a caller's own check: no messages and no limits.
+  bool quiet = false;
   // The title, printed at verbosity above `title_level` (the seconds above 2), and the step
   // lines of every layer at verbosity above `step_level`.
   const char* title = "    New computing predecessors ............ ";

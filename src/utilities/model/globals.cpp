@@ -1,6 +1,8 @@
 // The process-wide model tables and run settings.
 #include "utilities/model/globals.h"
 
+#include "utilities/model/basic_agent.h"
+
 bdd_parameters* parameters = nullptr;
 int REORDERING = 14;
 basictype* key_var = nullptr;
@@ -20,6 +22,27 @@ bool_expression* is_tstates = nullptr;
 
 int states_count = 0;
 int actions_count = 0;
+
+void forget_model_tables() {
+  is_agents = nullptr;
+  is_agents_index = nullptr;
+  agents = nullptr;
+  string_table = nullptr;
+  logic_expression_table = nullptr;
+  logic_expression_table1 = nullptr;
+  variable_table = nullptr;
+  is_istates = is_sstates = is_tstates = nullptr;
+  key_var = nullptr;
+  key_vars = nullptr;
+}
+
+void reset_model_globals() {
+  forget_model_tables();
+  parameters = nullptr;
+  REORDERING = 14;
+  states_count = actions_count = 0;
+  obsvars_bdd_length = envars_bdd_length = 0;
+}
 
 void create_model_tables() {
   is_agents = new std::map<std::string, basic_agent*>();

@@ -37,5 +37,12 @@ extern bool_expression* is_tstates;  // TargetStates condition
 extern int states_count;
 extern int actions_count;
 
+// Sets the model-table and key-variable pointers to null, dropping what they held (the model
+// release may have released it).
+void forget_model_tables();
+// forget_model_tables, and the parameter record pointer, the reordering method and the bit
+// counts back to their values at process start.
+void reset_model_globals();
+
 // Creates the empty model tables, with "Environment" as entry 0 of string_table.
 void create_model_tables();

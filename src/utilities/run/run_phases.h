@@ -9,6 +9,11 @@
 class qorin_driver;
 struct bdd_parameters;
 
+// Puts every process-wide value of the program back to its value at process start, through the
+// reset of each owner (options, model tables, merge groups, signal handling); the test
+// listener uses it before every test.
+void reset_globals();
+
 // Takes the run clock, installs the signal handler, reads and checks the
 // options (the usage exit and option errors end the process with status 1),
 // prints the banner and the command-line echo unless -q was given, and creates

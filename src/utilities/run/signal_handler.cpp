@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #if defined(__GLIBC__)
@@ -92,4 +93,9 @@ void install_signal_handler() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;
   for (int signal : handled_signals) sigaction(signal, &action, nullptr);
+}
+
+void reset_signal_handling() {
+  set_signal_statistics(false);
+  for (int signal : handled_signals) std::signal(signal, SIG_DFL);
 }

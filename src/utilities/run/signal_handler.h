@@ -13,3 +13,7 @@ void install_signal_handler();
 // The handler cannot safely look the option up itself, so the start-up hands
 // it over once the options are read.
 void set_signal_statistics(bool enabled);
+
+// Puts the statistics flag and the dispositions of the handled signals back to their values at
+// process start.
+void reset_signal_handling();

@@ -10,6 +10,7 @@
 #include "utilities/common/help.h"
 #include "utilities/common/options.h"
 #include "utilities/common/stop.h"
+#include "utilities/decomposition/decomposition_setup.h"
 #include "utilities/run/signal_handler.h"
 
 namespace {
@@ -42,17 +43,22 @@ void print_command_line(int argc, char* argv[]) {
 
 }  // namespace
 
+void reset_globals() {
+  reset_options();
+  reset_model_globals();
+  reset_merge_groups();
+  reset_signal_handling();
+}
+
 clock_reading start_up(int argc, char* argv[]) {
   const clock_reading run_start = read_clock();
+  reset_globals();
   install_signal_handler();
   if (argc < 2) {
     print_banner_talven();
     print_help();
     std::exit(1);
   }
-  key_variable[0] = "";
-  key_variable[1] = "";
-  cex_prefix = "";
   if (read_options(argc, argv)) std::exit(1);
   refuse_irregular_side_files();
   set_signal_statistics(options["bdd_stats"] == 1);
