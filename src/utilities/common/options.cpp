@@ -27,6 +27,7 @@ std::string cex_prefix;
 std::string ufgroup_name;
 std::string ufagent_name;
 bool force_atlk = false;
+bool control_debug = false;
 
 void reset_options() {
   options.clear();
@@ -45,6 +46,7 @@ void reset_options() {
   ufgroup_name.clear();
   ufagent_name.clear();
   force_atlk = false;
+  control_debug = false;
 }
 
 namespace {

@@ -25,6 +25,8 @@ extern std::string cex_prefix;                   // -cex_prefix, -p: ends in a s
 extern std::string ufgroup_name;                 // -ufgroup
 extern std::string ufagent_name;                 // -ufagent
 extern bool force_atlk;                          // an accepted -atlk was read
+// The control library's debug traces; no option sets it, a caller of the library may.
+extern bool control_debug;
 
 // Puts the option table (empty) and every value the option reader writes back to their
 // values at process start. The lists it made are dropped, not released: the model release

@@ -25,14 +25,6 @@ Value* entry_of(std::map<std::string, Value*>* table, const std::string& key) {
   return entry;
 }
 
-void print_regulation(const regulation_map& regulation) {
-  for (const auto& entry : regulation) {
-    std::cout << "  " << entry.first << ": ";
-    for (const std::string& target : *entry.second) std::cout << target << "  ";
-    std::cout << std::endl;
-  }
-}
-
 void print_node_to_scc() {
   std::map<std::string, int> component_of;
   for (size_t i = 0; i < allnodesccs->size(); ++i)

@@ -71,6 +71,14 @@ int leave(const search_frame& frame, std::set<std::string>* finished,
 
 }  // namespace
 
+void print_regulation(const regulation_map& regulation) {
+  for (const auto& entry : regulation) {
+    std::cout << "  " << entry.first << ": ";
+    for (const std::string& target : *entry.second) std::cout << target << "  ";
+    std::cout << std::endl;
+  }
+}
+
 std::vector<int> visit3(std::string name, int index, regulation_map* regulation,
                         std::set<std::string>* finished, std::vector<std::set<std::string>*>* sccs,
                         int dividend, std::vector<std::string>* stack, std::map<std::string, int>* low) {

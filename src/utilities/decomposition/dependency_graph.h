@@ -12,6 +12,10 @@
 
 using regulation_map = std::map<std::string, std::set<std::string>*>;
 
+// One line per regulator in name order: two blanks, its name, ": ", then each node it
+// regulates followed by two blanks.
+void print_regulation(const regulation_map& regulation);
+
 // One depth-first visit of the component search from `name`, numbered `index`
 // (numbers start at 2 for every start node; 1 stands for a node already placed in a
 // component). `finished` holds the names already placed; `stack` and `low` the open
