@@ -55,6 +55,18 @@ state_set exhaustive_strong_basin(const boolean_network& net, const state_set& t
   return basin;
 }
 
+bool exhaustive_temporary_control(const boolean_network& net, const state_set& basin, const held_nodes& held) {
+  state_set controlled, landing;
+  for (uint32_t s = 0; s < (1u << net.size()); ++s)
+    if (held.admits(s)) controlled.push_back(s);
+  for (uint32_t s : basin)
+    if (held.admits(s)) landing.push_back(s);
+  if (landing == controlled) return true;
+  if (landing.empty()) return false;
+  const state_set held_basin = exhaustive_strong_basin(net, landing, held);
+  return std::includes(held_basin.begin(), held_basin.end(), controlled.begin(), controlled.end());
+}
+
 int hamming(uint32_t a, uint32_t b) { return static_cast<int>(std::bitset<32>(a ^ b).count()); }
 
 int hamming(uint32_t a, const state_set& set) {

@@ -25,6 +25,12 @@ std::vector<uint32_t> held_successors(const boolean_network& net, uint32_t state
 state_set exhaustive_strong_basin(const boolean_network& net, const state_set& target,
                                   const held_nodes& held = {});
 
+// Whether holding the nodes of `held` at their values is a temporary control towards `basin`
+// (the strong basin of a target under the free dynamics): every state that shows the held
+// values lies in the basin, or, when some of them do, in the strong basin under the held
+// dynamics of the part of the basin that shows them.
+bool exhaustive_temporary_control(const boolean_network& net, const state_set& basin, const held_nodes& held);
+
 // The Hamming distance between two states, and between a state and a set.
 int hamming(uint32_t a, uint32_t b);
 int hamming(uint32_t a, const state_set& set);
