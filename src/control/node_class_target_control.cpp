@@ -1,8 +1,6 @@
 // Temporary target control by node classes.
 #include "control/node_class_target_control.h"
 
-#include <algorithm>
-
 #include "control/candidate_search.h"
 #include "control/node_classes.h"
 #include "control/strong_basins.h"

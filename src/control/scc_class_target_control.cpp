@@ -10,7 +10,6 @@
 #include "utilities/common/clock.h"
 #include "utilities/common/options.h"
 #include "utilities/decomposition/decomposition_tables.h"
-#include "utilities/model/domains.h"
 #include "utilities/model/globals.h"
 
 namespace {
