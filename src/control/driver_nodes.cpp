@@ -20,22 +20,6 @@ bool leaves_target(const BDD& source, const BDD& target, const BDD& bit) {
   return false;
 }
 
-// The nodes of `candidates` with a bit on which the source leaves the target, each bit with a
-// "Save node" line when `trace` is set and the verbosity is 1 or more.
-node_set drivers_towards(const BDD& source, const BDD& target, const std::vector<BDD>& v, bool trace,
-                         const node_set& candidates = network_nodes()) {
-  node_set drivers;
-  const bool print = trace && options["verbosity"] >= 1;
-  for (basictype* node : candidates) {
-    for (int bit = node->get_index_begin(); bit <= node->get_index_end(); ++bit) {
-      if (!leaves_target(source, target, v[bit])) continue;
-      drivers.insert(node);
-      if (print) std::cout << "Save node " << node->get_name() << " as a driver_node. " << std::endl;
-    }
-  }
-  return drivers;
-}
-
 // The cubes of the region at the minimal distance from the source, in the order the
 // successive closest-cube searches find them; the distance, or -1, goes to *distance.
 std::vector<BDD> closest_cubes(Cudd* manager, BDD region, const BDD& source, int* distance) {
@@ -54,6 +38,20 @@ std::vector<BDD> closest_cubes(Cudd* manager, BDD region, const BDD& source, int
 
 }  // namespace
 
+node_set drivers_towards(const BDD& source, const BDD& target, const std::vector<BDD>& v, bool trace,
+                         const node_set& candidates) {
+  node_set drivers;
+  const bool print = trace && options["verbosity"] >= 1;
+  for (basictype* node : candidates) {
+    for (int bit = node->get_index_begin(); bit <= node->get_index_end(); ++bit) {
+      if (!leaves_target(source, target, v[bit])) continue;
+      drivers.insert(node);
+      if (print) std::cout << "Save node " << node->get_name() << " as a driver_node. " << std::endl;
+    }
+  }
+  return drivers;
+}
+
 node_set network_nodes() {
   node_set nodes;
   if (agents == nullptr || agents->size() < 2 || (*agents)[1]->get_vec_vars() == nullptr) return nodes;
@@ -71,7 +69,7 @@ node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, BDD* cube, 
   const BDD closest = Cudd_bddClosestCube(manager->getManager(), region, source, &distance);
   *cube &= closest;
   if (closest.IsZero() || source.IsZero()) return {};
-  return drivers_towards(source, closest, *v, true);
+  return drivers_towards(source, closest, *v, true, network_nodes());
 }
 
 std::vector<control_alternative> compute_driver_nodes_all(Cudd* manager, BDD region, BDD source,
@@ -82,7 +80,7 @@ std::vector<control_alternative> compute_driver_nodes_all(Cudd* manager, BDD reg
     // Every state of this source cube lies at the minimal distance from the target cube, so
     // it fixes every bit the target cube fixes: the drivers are the bits where the two differ.
     const BDD from = Cudd_bddClosestCube(manager->getManager(), source, target, &d);
-    alternatives.emplace_back(target, drivers_towards(from, target, *v, false));
+    alternatives.emplace_back(target, drivers_towards(from, target, *v, false, network_nodes()));
   }
   return alternatives;
 }

@@ -16,6 +16,13 @@ using control_alternative = std::pair<BDD, node_set>;
 // when the model has no network agent.
 node_set network_nodes();
 
+// The nodes of `candidates` with a bit on which `source` takes a value that `target` never
+// has (on that bit the two projections differ and the source's is not inside the target's),
+// each such bit with a "Save node <name> as a driver_node. " line when `trace` is set and the
+// verbosity is 1 or more. v holds one current-state variable per state bit, in bit order.
+node_set drivers_towards(const BDD& source, const BDD& target, const std::vector<BDD>& v, bool trace,
+                         const node_set& candidates);
+
 // The nodes that move `source` into a cube of `region` closest to it: a node counts when, on
 // one of its bits, the cube fixes a value that some source state lacks. At verbosity 1 and
 // above prints "Save node <name> as a driver_node. " for each such bit. Empty when either

@@ -42,13 +42,6 @@ bool agree(Cudd* manager, const BDD& a, const BDD& b, const node_set& nodes, std
   return driver_values(manager, a, nodes, v) == driver_values(manager, b, nodes, v);
 }
 
-node_set without(const node_set& held, const node_set& switched) {
-  node_set rest;
-  std::set_difference(held.begin(), held.end(), switched.begin(), switched.end(),
-                      std::inserter(rest, rest.end()), held.key_comp());
-  return rest;
-}
-
 // The held sets left by `held` after each alternative of `step`, when every one of them
 // agrees between `reached` and `next`.
 bool narrow_held(const node_set& held, const std::vector<control_alternative>& step,

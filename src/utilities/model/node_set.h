@@ -11,3 +11,6 @@ struct node_order {
 };
 
 using node_set = std::set<basictype*, node_order>;
+
+// The nodes of `nodes` that `removed` does not hold.
+node_set without(const node_set& nodes, const node_set& removed);
