@@ -91,6 +91,13 @@ class FullControl : public decomposition_fixture {
     stills.tables = {{false, true}, {false, true}};
     load_network(stills, control_by_blocks);
   }
+  // Loads the network of the round, to be cut into sub-blocks of 1 to `sizes` nodes by round.
+  boolean_network load_round(int round, int max_nodes, int sizes, std::mt19937& rng) {
+    const boolean_network net = test_networks::mixed_network(round, max_nodes, rng);
+    load_network(net, control_by_blocks);
+    options["maxsize"] = 1 + round % sizes;
+    return net;
+  }
 };
 
 // Per attractor taken as target, the sets printed are exactly the smallest sets that move every
@@ -98,9 +105,7 @@ class FullControl : public decomposition_fixture {
 TEST_F(FullControl, TargetControlPrintsExactlyTheSmallestControlSets) {
   std::mt19937 rng(104);
   for (int round = 0; round < 24; ++round) {
-    const boolean_network net = test_networks::mixed_network(round, 6, rng);
-    load_network(net, control_by_blocks);
-    options["maxsize"] = 1 + round % 4;
+    const boolean_network net = load_round(round, 6, 4, rng);
     const attractor_list found = detect();
     std::vector<state_set> attractors, basins;
     std::vector<BDD> targets;
@@ -115,7 +120,10 @@ TEST_F(FullControl, TargetControlPrintsExactlyTheSmallestControlSets) {
     for (size_t i = 0; i < found.size(); ++i) {
       std::vector<demand> demands;
       for (size_t k = 0; k < found.size(); ++k)
-        for (uint32_t s : attractors[k]) demands.push_back({s, k == i ? std::vector<const state_set*>{} : std::vector<const state_set*>{&basins[i]}});
+        for (uint32_t s : attractors[k]) {
+          demands.push_back({s, {}});
+          if (k != i) demands.back().targets.push_back(&basins[i]);
+        }
       std::vector<uint32_t> printed = searches[i];
       std::sort(printed.begin(), printed.end());
       EXPECT_EQ(printed, smallest_controls(net.size(), demands)) << to_bnet(net) << "target " << i + 1;
@@ -127,9 +135,7 @@ TEST_F(FullControl, TargetControlPrintsExactlyTheSmallestControlSets) {
 TEST_F(FullControl, SourcesWithSeveralTargetsMatchTheExhaustiveAnswer) {
   std::mt19937 rng(7104);
   for (int round = 0; round < 20; ++round) {
-    const boolean_network net = test_networks::mixed_network(round, 5, rng);
-    load_network(net, control_by_blocks);
-    options["maxsize"] = 1 + round % 3;
+    const boolean_network net = load_round(round, 5, 3, rng);
     const uint32_t states = 1u << net.size();
     std::vector<state_set> target_states(3);
     for (state_set& target : target_states)
