@@ -100,7 +100,7 @@ counter_network random_counter_network(std::mt19937& rng) {
   for (int k = 0; k < node_count; ++k)
     for (bool value : {false, true})
       if (rng() % 2 || (k == node_count - 1 && value && net.perturbable.empty())) net.perturbable.push_back({k, value});
-  std::vector<uint32_t> seed{rng() % states};
+  std::vector<uint32_t> seed{static_cast<uint32_t>(rng() % states)};
   if (rng() % 2) seed.push_back(rng() % states);
   std::vector<std::vector<uint32_t>> successors;
   for (uint32_t s = 0; s < states; ++s) successors.push_back({net.next[s]});
