@@ -2,6 +2,8 @@
 #include "utilities/model/assignment.h"
 
 #include <iostream>
+#include <optional>
+#include <utility>
 
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/common/bdd_utilities.h"
@@ -181,6 +183,60 @@ ADD assignment::value_add(bdd_parameters* params) const {
   return var_value->build_ADD_tree(params->manager, params->state_add_vars, params->add_cache);
 }
 
+namespace {
+// A value term y, y + c, c + y or y - c with a bounded-integer variable y and an integer
+// constant c: y and the constant added to it.
+std::optional<std::pair<rangedint*, long long>> shifted_variable(expression* value) {
+  auto integer_variable = [](expression* term) -> rangedint* {
+    if (term->get_type() != TERM_VARIABLE) return nullptr;
+    basictype* domain = static_cast<variable*>(term)->get_var_type();
+    return domain && domain->get_type() == DOMAIN_RANGEDINT ? static_cast<rangedint*>(domain) : nullptr;
+  };
+  auto constant = [](expression* term) -> long long { return static_cast<int_value*>(term)->get_value(); };
+  if (rangedint* y = integer_variable(value)) return std::make_pair(y, 0LL);
+  const unsigned char op = value->get_type();
+  if (op != TERM_PLUS && op != TERM_MINUS) return std::nullopt;
+  auto* sum = static_cast<arithmetic_expression*>(value);
+  expression* left = sum->get_operand(0);
+  expression* right = sum->get_operand(1);
+  if (rangedint* y = integer_variable(left); y && right->get_type() == TERM_INT)
+    return std::make_pair(y, op == TERM_PLUS ? constant(right) : -constant(right));
+  if (rangedint* y = integer_variable(right); y && op == TERM_PLUS && left->get_type() == TERM_INT)
+    return std::make_pair(y, constant(left));
+  return std::nullopt;
+}
+
+// The bits of u + d over width bits in two's complement, most significant first, u being an
+// unsigned number given by its bit functions (most significant first): a ripple-carry adder.
+std::vector<BDD> add_constant(Cudd* manager, const std::vector<BDD>& u, long long d, int width) {
+  std::vector<BDD> sum(static_cast<size_t>(width));
+  BDD carry = manager->bddZero();
+  for (int i = 0; i < width; ++i) {  // the bit of weight 2^i
+    const int p = static_cast<int>(u.size()) - 1 - i;
+    const BDD a = p >= 0 ? u[static_cast<size_t>(p)] : manager->bddZero();
+    const bool b = (static_cast<unsigned long long>(d) >> i) & 1;
+    sum[static_cast<size_t>(width - 1 - i)] = b ? ~(a ^ carry) : (a ^ carry);
+    carry = b ? (a | carry) : (a & carry);
+  }
+  return sum;
+}
+
+// x' = y + c over the bits: the offset of x's next value from its lower bound equals the
+// offset of y's value shifted by y's lower bound + c - x's lower bound, and lies in x's range
+// (no successor where it does not). Built with one adder, linear in the bits.
+BDD shifted_value_constraint(Cudd* manager, rangedint* x, rangedint* y, long long c,
+                             const std::vector<BDD>& current, const std::vector<BDD>& next) {
+  constexpr int width = 40;  // offsets and constants below 2^33 in size: no wrap-around
+  const std::vector<BDD> shifted =
+      add_constant(manager, y->offset_bits(manager, current), y->get_lowerbound() + c - x->get_lowerbound(), width);
+  BDD same = basictype::binary_at_most(manager, shifted, x->get_length() - 1);
+  const std::vector<BDD> x_next = x->offset_bits(manager, next);
+  const size_t low = shifted.size() - x_next.size();
+  for (size_t i = 0; i < x_next.size(); ++i) same &= ~(x_next[i] ^ shifted[low + i]);
+  return same;
+}
+}  // namespace
+
 // x's next value is written in its valid code: a value with two codes takes the one whose free
 // bit is 0, so that every value stays one state.
 BDD assignment::integer_constraint(bdd_parameters* params) const {
@@ -198,9 +254,11 @@ BDD assignment::integer_constraint(bdd_parameters* params) const {
     }
     return cube;
   }
-  ADD value = value_add(params);
-  warn_about_range(params, value);
-  return valid & addEQ(params->manager, next_value_add(x_domain, params), value).BddThreshold(1);
+  warn_about_range(params);
+  if (auto shifted = shifted_variable(var_value))
+    return valid & shifted_value_constraint(params->manager, x_domain, shifted->first, shifted->second,
+                                            *params->state_vars, N);
+  return valid & addEQ(params->manager, next_value_add(x_domain, params), value_add(params)).BddThreshold(1);
 }
 
 BDD assignment::enumeration_constraint(bdd_parameters* params) const {
@@ -222,7 +280,7 @@ BDD assignment::enumeration_constraint(bdd_parameters* params) const {
 
 // ---- range warnings and overflow ----
 
-void assignment::warn_about_range(bdd_parameters* params, const ADD& value) const {
+void assignment::warn_about_range(bdd_parameters* params) const {
   if (options["quiet"] != 0 || options["verbosity"] <= 5) return;
   auto* x_domain = static_cast<rangedint*>(var->get_var_type());
   const int lo = x_domain->get_lowerbound(), hi = x_domain->get_upperbound();
@@ -235,6 +293,7 @@ void assignment::warn_about_range(bdd_parameters* params, const ADD& value) cons
     less_text = "  might be less than the lowerbound of ";
   } else {
     Cudd& mgr = *params->manager;
+    const ADD value = value_add(params);
     above = !addGT(&mgr, value, mgr.constant(hi)).IsZero();
     below = !addLT(&mgr, value, mgr.constant(lo)).IsZero();
     less_text = " might be less than the lowerbound of ";

@@ -46,7 +46,7 @@ class assignment {
   // The value of the term as an ADD over the current-state bits (bounded-integer and
   // enumeration variables, arithmetic terms).
   ADD value_add(bdd_parameters* params) const;
-  void warn_about_range(bdd_parameters* params, const ADD& value) const;
+  void warn_about_range(bdd_parameters* params) const;
   bool check_integer_value() const;
   bool check_enumeration_value();
 

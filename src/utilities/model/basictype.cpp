@@ -83,17 +83,14 @@ std::vector<int> basictype::group_sizes(int count, unsigned int n) {
   return sizes;
 }
 
-BDD basictype::binary_at_most(Cudd* manager, const std::vector<BDD>& vars, int first, int count,
-                              long long c) {
+BDD basictype::binary_at_most(Cudd* manager, const std::vector<BDD>& bits, long long c) {
+  const int count = static_cast<int>(bits.size());
   if (c < 0) return manager->bddZero();
   if (count < 62 && c >= (1LL << count) - 1) return manager->bddOne();
   // From the least significant bit up: where c has a 1, a 0 bit settles "below" and a 1 bit
   // leaves the rest to decide; where c has a 0, a 1 bit settles "above".
   BDD at_most = manager->bddOne();
-  for (int p = count - 1; p >= 0; --p, c >>= 1) {
-    const BDD& bit = vars[first + p];
-    at_most = (c & 1) ? (~bit | at_most) : (~bit & at_most);
-  }
+  for (int p = count - 1; p >= 0; --p, c >>= 1) at_most = (c & 1) ? (~bits[p] | at_most) : (~bits[p] & at_most);
   return at_most;
 }
 

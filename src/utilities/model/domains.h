@@ -54,6 +54,9 @@ class basictype {
   const std::string& get_add_cache_key() const { return add_cache_key; }
   // Prints "true: 1" and "false: 0".
   void print_value_index();
+  // Where the binary number spelt by the bit functions (most significant first) is at most c:
+  // a chain of one node per bit.
+  static BDD binary_at_most(Cudd* manager, const std::vector<BDD>& bits, long long c);
 
  protected:
   // The text of the variable's value in a state.
@@ -67,9 +70,6 @@ class basictype {
   // The ADD of the binary number that count state bits from first spell, first bit most
   // significant.
   static ADD binary_value(Cudd* manager, std::vector<ADD>* add_vars, int first, int count);
-  // The states in which that binary number is at most c: a chain of one node per bit.
-  static BDD binary_at_most(Cudd* manager, const std::vector<BDD>& vars, int first, int count,
-                            long long c);
   // Looks the variable's ADD up in the cache, or builds it with build and stores it.
   template <typename Build>
   ADD cached_add(std::map<std::string, ADD>* add_cache, Build build) {
@@ -119,6 +119,10 @@ class rangedint : public basictype {
                      std::map<std::string, ADD>* add_cache) override;
   // The valid codes: every pattern but those whose free last bit is 1.
   BDD build_all_BDDs(Cudd* manager, std::vector<BDD>* vars) override;
+  // The value's offset from lowerbound, decoded from any pattern, as bit functions of the
+  // variable's bits in vars, most significant first (bits of them): the plain code's bits, or
+  // for the split code the bit of the upper part followed by m.
+  std::vector<BDD> offset_bits(Cudd* manager, const std::vector<BDD>& vars) const;
   // The patterns (valid or not) whose decoded value v satisfies v <= k; built from the bits,
   // a few chains of one node per bit, so that comparing with a constant costs no more.
   BDD value_at_most(Cudd* manager, const std::vector<BDD>& vars, long long k) const;

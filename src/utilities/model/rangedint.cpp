@@ -96,17 +96,24 @@ BDD rangedint::value_BDD(Cudd* manager, std::vector<BDD>* vars, int x) const {
 BDD rangedint::build_all_BDDs(Cudd* manager, std::vector<BDD>* vars) {
   if (is_power_of_two()) return manager->bddOne();
   // The last bit is free exactly where m lies above upperbound - half.
-  const BDD& last = (*vars)[index_begin + bits - 1];
-  return ~last | binary_at_most(manager, *vars, index_begin, bits - 1, upperbound - half);
+  const std::vector<BDD> m(vars->begin() + index_begin, vars->begin() + index_begin + bits - 1);
+  return ~(*vars)[index_begin + bits - 1] | binary_at_most(manager, m, upperbound - half);
+}
+
+std::vector<BDD> rangedint::offset_bits(Cudd* manager, const std::vector<BDD>& vars) const {
+  std::vector<BDD> code(vars.begin() + index_begin, vars.begin() + index_begin + bits);
+  if (is_power_of_two()) return code;
+  // Split code: the offset is m below half, and half - lowerbound + m (the top bit set) where
+  // the last bit is 1 and m has an upper part.
+  const BDD last = code.back();
+  code.pop_back();
+  const BDD upper = last & binary_at_most(manager, code, upperbound - half);
+  code.insert(code.begin(), upper);
+  return code;
 }
 
 BDD rangedint::value_at_most(Cudd* manager, const std::vector<BDD>& vars, long long k) const {
-  if (is_power_of_two()) return binary_at_most(manager, vars, index_begin, bits, k - lowerbound);
-  // Split code: lowerbound + m where the last bit is 0 or free, half + m where it is 1.
-  const BDD& last = vars[index_begin + bits - 1];
-  const BDD in_upper_part = last & binary_at_most(manager, vars, index_begin, bits - 1, upperbound - half);
-  return (~in_upper_part & binary_at_most(manager, vars, index_begin, bits - 1, k - lowerbound)) |
-         (in_upper_part & binary_at_most(manager, vars, index_begin, bits - 1, k - half));
+  return binary_at_most(manager, offset_bits(manager, vars), k - lowerbound);
 }
 
 void rangedint::build_individual_BDD(Cudd* manager, std::vector<BDD>* vars, std::vector<BDD*>* out,

@@ -136,6 +136,14 @@ const std::vector<encode_case>& encode_cases() {
        {"y"}, [](R v) { return v("y") + 1; }},
       {"z = z + 1", "z", [](M& m) { return arith(TERM_PLUS, m.var("z"), new int_value(1)); },
        {"z"}, [](R v) { return v("z") + 1; }},
+      // A variable plus or minus a constant, either way round, across split codes and
+      // negative bounds, partly out of range.
+      {"w = y - 2", "w", [](M& m) { return arith(TERM_MINUS, m.var("y"), new int_value(2)); },
+       {"y"}, [](R v) { return v("y") - 2; }},
+      {"p = 3 + z", "p", [](M& m) { return arith(TERM_PLUS, new int_value(3), m.var("z")); },
+       {"z"}, [](R v) { return v("z") + 3; }},
+      {"n = w - 9", "n", [](M& m) { return arith(TERM_MINUS, m.var("w"), new int_value(9)); },
+       {"w"}, [](R v) { return v("w") - 9; }},
       {"p = y - x", "p", [](M& m) { return arith(TERM_MINUS, m.var("y"), m.var("x")); },
        {"x", "y"}, [](R v) { return v("y") - v("x"); }},
       {"n = x * 2 - 3", "n",
