@@ -1,6 +1,8 @@
 // Attractor detection over the SCC blocks of the dependency graph.
 #include "utilities/detection/decomposition_attractor_detection.h"
 
+#include <memory>
+#include <optional>
 #include <set>
 
 #include "utilities/common/bdd_utilities.h"
@@ -9,8 +11,10 @@
 #include "utilities/decomposition/decomposition_queries.h"
 #include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/detection/block_detection.h"
+#include "utilities/detection/block_moves.h"
 #include "utilities/detection/block_walk.h"
 #include "utilities/detection/initial_reach.h"
+#include "utilities/encoding/union_relation.h"
 #include "utilities/report/attractor_report.h"
 
 namespace {
@@ -31,6 +35,8 @@ class scc_detection {
         block_lists_(allnodesccs->size()),
         combined_{manager->bddOne()} {
     vRTsccs->assign(allnodesccs->size(), manager->bddZero());
+    if (std::shared_ptr<const union_form> lines = network_lines(transition_parts, state_vars, manager))
+      moves_.emplace(manager, lines, in_st, state_vars, next_state_vars);
   }
 
   attractor_list run(const clock_reading& start) {
@@ -52,9 +58,20 @@ class scc_detection {
   }
 
  private:
+  // The lines of the network agent's relation part when they cover every state bit; null
+  // otherwise, and the blocks are then searched through the relations of the block tables.
+  static std::shared_ptr<const union_form> network_lines(std::vector<BDD>* transition_parts,
+                                                         std::vector<BDD>* state_vars, Cudd* manager) {
+    if (transition_parts->size() < 2) return nullptr;
+    std::shared_ptr<const union_form> form = recorded_union_form(manager, (*transition_parts)[1]);
+    if (form == nullptr || form->from.size() != state_vars->size()) return nullptr;
+    return form;
+  }
+
   void enter(int b) {
     print_scc_header(b);
     count_ = 0;
+    moves_entered_ = false;
     control_.clear();
     outside_.clear();
     pick_ = *(*vsccs)[b];
@@ -99,6 +116,7 @@ class scc_detection {
     append_node_bits(control_, state_vars_, next_state_vars_, &pick_, &next_pick_);
     std::vector<BDD> next_outside;
     construct_v_pv(control_, &outside_, &next_outside, state_vars_, next_state_vars_);
+    if (moves_) return parent_attractors;
     control_moves_ = Exists(manager_, &next_outside, Exists(manager_, &outside_, parent_moves));
     control_moves_ &= (*scc_xeqy_bdd)[b];
     return parent_attractors;
@@ -108,14 +126,22 @@ class scc_detection {
   // of its parents' attractors onto its control nodes, under its own moves and the control
   // nodes' moves inside the projection.
   void search(int b, const BDD& start, bool driven) {
+    blocks_.realise(realised(b, start, driven));
+    blocks_.search(start, &pick_, &next_pick_, start, &count_, &block_lists_[b], moves_.has_value());
+  }
+
+  BDD realised(int b, const BDD& start, bool driven) {
+    if (moves_) {
+      if (!moves_entered_) moves_->enter(pick_, next_pick_, (*vsccs)[b]->size());
+      moves_entered_ = true;
+      return (*vRTsccs)[b] = moves_->relation(driven ? start : manager_->bddOne());
+    }
     BDD realised = blocks_.network_protocol() & (*scc_bdd)[b];
     if (driven) {
       const BDD inside = start & start.SwapVariables(*state_vars_, *next_state_vars_);
       realised = blocks_.network_protocol() & ((*scc_bdd)[b] | (control_moves_ & inside));
     }
-    blocks_.realise(realised);
-    (*vRTsccs)[b] = realised;
-    blocks_.search(start, &pick_, &next_pick_, start, &count_, &block_lists_[b]);
+    return (*vRTsccs)[b] = realised;
   }
 
   BDD in_st_;
@@ -133,6 +159,10 @@ class scc_detection {
   std::vector<BDD> outside_;
   std::vector<BDD> pick_, next_pick_;
   BDD control_moves_;
+  // The moves taken from the network's lines, when it has them, and whether they are set for
+  // the block being searched.
+  std::optional<block_moves> moves_;
+  bool moves_entered_ = false;
 };
 
 }  // namespace

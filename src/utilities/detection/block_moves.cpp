@@ -1,0 +1,84 @@
+// The moves of one block of the decomposition, from the network's lines.
+#include "utilities/detection/block_moves.h"
+
+#include <algorithm>
+
+namespace {
+
+unsigned index_of(const BDD& var) { return var.SupportIndices().front(); }
+
+// The conjunction of the variables of `vars` whose index `keep` rejects.
+template <typename Keep>
+BDD cube_without(Cudd* manager, const std::vector<BDD>& vars, Keep keep) {
+  BDD cube = manager->bddOne();
+  for (const BDD& var : vars)
+    if (!keep(index_of(var))) cube &= var;
+  return cube;
+}
+
+}  // namespace
+
+block_moves::block_moves(Cudd* manager, std::shared_ptr<const union_form> network, const BDD& states,
+                         std::vector<BDD>* v, std::vector<BDD>* pv)
+    : manager_(manager), network_(std::move(network)), states_(states), v_(v), pv_(pv) {}
+
+void block_moves::enter(const std::vector<BDD>& pick, const std::vector<BDD>& next_pick, size_t own) {
+  pick_ = pick;
+  next_pick_ = next_pick;
+  own_lines_.clear();
+  control_lines_.clear();
+  // 0: outside the block and its control nodes, 1: the block's own bit, 2: a control node's bit.
+  std::vector<char> role(static_cast<size_t>(manager_->ReadSize()), 0);
+  for (size_t k = 0; k < pick.size(); ++k) role[index_of(pick[k])] = k < own ? 1 : 2;
+  auto is = [&](char wanted) { return [&role, wanted](unsigned index) { return role[index] == wanted; }; };
+  auto in_pick = [&](unsigned index) { return role[index] != 0; };
+  // The states seen on the pick vector: the other bits of a state searched here are free.
+  const BDD own_states = states_.ExistAbstract(cube_without(manager_, *v_, in_pick));
+  const BDD outside_control = cube_without(manager_, *v_, is(2));
+  for (const union_line& line : network_->lines) {
+    std::vector<unsigned> changed;
+    for (const BDD& var : line.changed) changed.push_back(index_of(var));
+    const bool moves_own = std::any_of(changed.begin(), changed.end(), is(1));
+    if (!moves_own && !std::any_of(changed.begin(), changed.end(), is(2))) continue;
+    // The line keeps the changes it makes on the bits it is taken over; its other changes, and
+    // for a control node's line every bit outside the control nodes, are quantified.
+    auto kept = [&](unsigned index) { return moves_own ? in_pick(index) : role[index] == 2; };
+    union_line taken{manager_->bddOne(), {}, {}};
+    BDD dropped = moves_own ? manager_->bddOne() : outside_control;
+    for (size_t k = 0; k < changed.size(); ++k) {
+      if (kept(changed[k])) {
+        taken.changed.push_back(line.changed[k]);
+        taken.changed_next.push_back(line.changed_next[k]);
+      } else {
+        dropped &= line.changed_next[k];
+      }
+    }
+    taken.relation = (line.relation & (moves_own ? own_states : states_)).ExistAbstract(dropped);
+    if (taken.relation.IsZero()) continue;
+    (moves_own ? own_lines_ : control_lines_).push_back(std::move(taken));
+  }
+}
+
+BDD block_moves::relation(const BDD& projection) const {
+  union_form form{pick_, next_pick_, own_lines_, manager_->bddZero()};
+  for (const union_line& line : control_lines_) {
+    BDD inside = line.relation;
+    if (!projection.IsOne()) inside &= projection & projection.SwapVariables(line.changed, line.changed_next);
+    if (!inside.IsZero()) form.lines.push_back({inside, line.changed, line.changed_next});
+  }
+  BDD relation = manager_->bddZero();
+  for (const union_line& line : form.lines) {
+    std::vector<BDD> kept, kept_next;
+    for (size_t k = 0; k < pick_.size(); ++k) {
+      const unsigned index = index_of(pick_[k]);
+      const bool changes = std::any_of(line.changed.begin(), line.changed.end(),
+                                       [&](const BDD& var) { return index_of(var) == index; });
+      if (changes) continue;
+      kept.push_back(pick_[k]);
+      kept_next.push_back(next_pick_[k]);
+    }
+    relation |= line.relation & manager_->Xeqy(kept, kept_next);
+  }
+  remember_union_form(manager_, relation, std::move(form));
+  return relation;
+}
