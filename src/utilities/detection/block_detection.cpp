@@ -3,7 +3,9 @@
 
 #include "utilities/common/options.h"
 #include "utilities/detection/block_search.h"
+#include "utilities/detection/bottom_by_sets.h"
 #include "utilities/detection/initial_reach.h"
+#include "utilities/detection/random_descent.h"
 #include "utilities/detection/reachability.h"
 
 block_detection::block_detection(std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
@@ -24,7 +26,10 @@ attractor_list block_detection::reached_from(const attractor_list& attractors,
 }
 
 void block_detection::search(const BDD& start, std::vector<BDD>* pick, std::vector<BDD>* next_pick,
-                             const BDD& restriction, int* count, std::vector<BDD>* found) {
+                             const BDD& restriction, int* count, std::vector<BDD>* found, bool shortcut) {
+  shortcut = shortcut && pick->size() > small_block_bits;
+  const bottom_search_setup setup = block_search_setup(options["dividend"], pick, next_pick, &relation_, state_vars_,
+                                                       next_state_vars_, action_vars_, manager_, count, found);
   const bool prune = options["newtarjan"] == 1;
   allsccs = manager_->bddZero();
   for (BDD remaining = start; !remaining.IsZero();) {
@@ -32,9 +37,13 @@ void block_detection::search(const BDD& start, std::vector<BDD>* pick, std::vect
       newsccs = manager_->bddZero();
       early_return = false;
     }
-    const BDD state = remaining.PickOneMinterm(*pick);
-    visit4(state, 2, options["dividend"], &stack_, &numbers_, pick, next_pick, &relation_, state_vars_, next_state_vars_,
-           action_vars_, manager_, count, found);
+    BDD state = remaining.PickOneMinterm(*pick);
+    if (shortcut)
+      state = random_descent(state, remaining, 10 * static_cast<int>(pick->size()), pick, next_pick, action_vars_,
+                             &relation_, manager_, walks_);
+    if (!(shortcut && settled_by_sets(state, setup)))
+      visit4(state, 2, options["dividend"], &stack_, &numbers_, pick, next_pick, &relation_, state_vars_,
+             next_state_vars_, action_vars_, manager_, count, found);
     remaining &= !allsccs;
     stack_.clear();
     numbers_.clear();

@@ -1,6 +1,7 @@
 #pragma once
 // The asynchronous search of one block of the decomposition from a start set, shared by the
 // detectors over SCC blocks and over merged blocks.
+#include <random>
 #include <vector>
 
 #include "dd/dd.h"
@@ -24,9 +25,13 @@ class block_detection {
   // next-state twins `next_pick`): a
   // bottom-component search from one state, then the removal of what it settled and of
   // the states of `restriction` that reach it, until nothing remains. Bottom components
-  // join `found`, counted in `count`. Starts with nothing settled.
+  // join `found`, counted in `count`. Starts with nothing settled. With `shortcut` (the
+  // realised relation reads the pick vector's bits only), on more than `small_block_bits` pick
+  // bits a search starts where a walk of ten moves per pick bit from the picked state ends,
+  // and is skipped when the sets show that state to lie in a bottom component.
   void search(const BDD& start, std::vector<BDD>* pick, std::vector<BDD>* next_pick, const BDD& restriction,
-              int* count, std::vector<BDD>* found);
+              int* count, std::vector<BDD>* found, bool shortcut = false);
+  static constexpr size_t small_block_bits = 16;
 
  private:
   std::vector<BDD>* state_vars_;
@@ -38,4 +43,5 @@ class block_detection {
   std::vector<BDD> relation_;  // the environment's relation and the block's realised relation
   std::vector<BDD> stack_;
   state_numbers numbers_;
+  std::mt19937 walks_{1};  // the same walks, and so the same searches, in every run
 };

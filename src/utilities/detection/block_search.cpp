@@ -21,11 +21,10 @@ report_style intermediate_style() {
 
 }  // namespace
 
-std::vector<int> visit4(BDD state, int index, int dividend, std::vector<BDD>* stack, state_numbers* numbers,
-                        std::vector<BDD>* pick, std::vector<BDD>* next_pick, std::vector<BDD>* relation,
-                        std::vector<BDD>* state_vars,
-                        std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars, Cudd* manager,
-                        int* count, std::vector<BDD>* found) {
+bottom_search_setup block_search_setup(int dividend, std::vector<BDD>* pick, std::vector<BDD>* next_pick,
+                                       std::vector<BDD>* relation, std::vector<BDD>* state_vars,
+                                       std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
+                                       Cudd* manager, int* count, std::vector<BDD>* found) {
   // The global search's settings, over the block's pick vector and without a depth limit.
   bottom_search_setup setup = global_search_setup(dividend, state_vars, next_state_vars, action_vars, relation,
                                                   manager, count, found);
@@ -44,5 +43,16 @@ std::vector<int> visit4(BDD state, int index, int dividend, std::vector<BDD>* st
       print_attractor(intermediate_style(), *count, component, static_cast<int>(pick->size()), state_vars,
                       manager);
   };
-  return search_bottom_components(state, index, setup, stack, numbers);
+  return setup;
+}
+
+std::vector<int> visit4(BDD state, int index, int dividend, std::vector<BDD>* stack, state_numbers* numbers,
+                        std::vector<BDD>* pick, std::vector<BDD>* next_pick, std::vector<BDD>* relation,
+                        std::vector<BDD>* state_vars,
+                        std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars, Cudd* manager,
+                        int* count, std::vector<BDD>* found) {
+  return search_bottom_components(state, index,
+                                  block_search_setup(dividend, pick, next_pick, relation, state_vars,
+                                                     next_state_vars, action_vars, manager, count, found),
+                                  stack, numbers);
 }

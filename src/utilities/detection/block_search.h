@@ -8,6 +8,13 @@
 #include "dd/dd.h"
 #include "utilities/detection/bottom_component_search.h"
 
+// The setup of `visit4`: picks over `pick`, images under `relation`, no depth limit. Every
+// bottom component increments `count`, joins `found` and, at verbosity 2, is printed.
+bottom_search_setup block_search_setup(int dividend, std::vector<BDD>* pick, std::vector<BDD>* next_pick,
+                                       std::vector<BDD>* relation, std::vector<BDD>* state_vars,
+                                       std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
+                                       Cudd* manager, int* count, std::vector<BDD>* found);
+
 // Searches from `state` with number `index` over the pick vector `pick` (`next_pick` its
 // next-state twins) under the parts of `relation`. Every bottom component increments `count`, joins `found` and, at
 // verbosity 2, is printed. Ends at the first one when option `newtarjan` is 1. Returns

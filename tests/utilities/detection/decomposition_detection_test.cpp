@@ -128,6 +128,43 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ModularNetworks,
                                          module_shape::random_dag),
                          shape_name);
 
+// A ring of `ring` nodes driven by a free input `n0` through `n1`: every ring node reads the one
+// before it and one more ring node, `n2` also reads `n1`, all through random tables. The ring is
+// one block of more than 16 state bits, whose searches start where a walk ends.
+static boolean_network driven_ring(int ring, std::mt19937& rng) {
+  boolean_network net;
+  const int n = ring + 2;
+  for (int i = 0; i < n; ++i) net.names.push_back("n" + std::to_string(i));
+  net.regulators = {{0}, {0, 1}};
+  for (int i = 2; i < n; ++i) {
+    std::vector<int> inputs{i == 2 ? n - 1 : i - 1, 2 + static_cast<int>(rng() % ring)};
+    if (i == 2) inputs.push_back(1);
+    std::sort(inputs.begin(), inputs.end());
+    inputs.erase(std::unique(inputs.begin(), inputs.end()), inputs.end());
+    net.regulators.push_back(inputs);
+  }
+  for (int i = 0; i < n; ++i) {
+    std::vector<bool> table(size_t{1} << net.regulators[i].size());
+    for (size_t row = 0; row < table.size(); ++row) table[row] = i == 0 ? row == 1 : rng() % 2 == 1;
+    net.tables.push_back(table);
+  }
+  return net;
+}
+
+TEST(DecompositionDetection, LargeBlocksSearchedFromWalksMatchExhaustiveSearch) {
+  std::mt19937 rng(77);
+  scratch_dir folder;
+  for (int round = 0; round < 3; ++round) {
+    const boolean_network net = driven_ring(16, rng);
+    const std::string text = test_networks::to_bnet(net);
+    const auto blocks = run_talven({"-compositional", "2", folder.write("ring.bnet", text)});
+    ASSERT_EQ(blocks.status, 0) << text;
+    EXPECT_EQ(sorted(printed_attractors(blocks.out, net.size())),
+              in_name_order(net, test_networks::exhaustive_attractors(net)))
+        << text;
+  }
+}
+
 // Published models with several blocks: the same attractors, in the same order, as the
 // global detector, and as many as the collection's index gives.
 TEST(DecompositionDetection, PublishedModelsMatchTheGlobalDetector) {
