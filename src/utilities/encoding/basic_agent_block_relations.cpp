@@ -209,17 +209,21 @@ void print_scc_header(int s, bool parent_nodes) {
 }
 
 // One pass over the SCCs in topological order, filling the SCC relations and, with
-// `block_tables`, the block and all-ancestor relations; returns the whole evolution.
+// `block_tables` in a run that computes basins or control, the block and all-ancestor
+// relations; returns the whole evolution.
 BDD encode_sccs(basic_agent* agent, std::vector<std::set<int>*>* scc_lines, bdd_parameters* params,
                 bool block_tables) {
   scc_encoder encoder(agent, params, scc_lines, false);
   if (!agent->get_evolution() || agent->get_evolution()->empty()) return encoder.finish();
-  const bool with_ancestors = block_tables && (options["control"] != 0 || options["basin"] == 1);
+  // The block relations serve the basin and control methods only: the detector takes the
+  // blocks' moves from the network's lines.
+  const bool block_relations = block_tables && (options["control"] != 0 || options["basin"] == 1);
   for (int s : *top_order) {
     if (options["verbosity"] >= 1) print_scc_header(s, !block_tables);
     encoder.encode_scc(s, nullptr);
-    if (block_tables) encode_block_relation(s, encoder, params);
-    if (with_ancestors) encode_ancestors_relation(s, params);
+    if (!block_relations) continue;
+    encode_block_relation(s, encoder, params);
+    encode_ancestors_relation(s, params);
   }
   return encoder.finish();
 }
