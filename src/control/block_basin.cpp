@@ -1,6 +1,7 @@
 // The strong basin of a target, block by block over the decomposition.
 #include "control/block_basin.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "utilities/common/bdd_utilities.h"
@@ -66,6 +67,8 @@ class block_walk {
     if (!block_held.IsOne()) relation = relation_within(manager, relation, block_held, *v, *pv);
     if (!blocks.confining[m].empty()) relation &= ancestor_relation(m);
     stored[m] = stored_relation(m) | relation | manager->Xeqy(*(*blocks.current)[m], *(*blocks.next)[m]);
+    // One line per node, so that the basin's searches saturate line by line.
+    remember_group_lines(manager, relation, *(*blocks.current)[m], *(*blocks.next)[m], node_positions(m));
     return relation;
   }
 
@@ -85,6 +88,18 @@ class block_walk {
   BDD own_relation(int m) const {
     auto found = blocks.relations->find(m);
     return found == blocks.relations->end() ? manager->bddZero() : found->second;
+  }
+
+  // Per node of block m's set, the positions of its bits in the block's variable vector.
+  std::vector<std::vector<size_t>> node_positions(int m) const {
+    const std::vector<BDD>& frame = *(*blocks.current)[m];
+    std::vector<std::vector<size_t>> positions;
+    for (basictype* node : *(*blocks.nodes)[m]) {
+      positions.emplace_back();
+      for (int bit = node->get_index_begin(); bit <= node->get_index_end(); ++bit)
+        positions.back().push_back(std::find(frame.begin(), frame.end(), (*v)[bit]) - frame.begin());
+    }
+    return positions;
   }
 
   const basin_block_tables& blocks;

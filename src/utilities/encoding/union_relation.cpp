@@ -107,6 +107,29 @@ union_form union_form_builder::take() {
   return std::move(form);
 }
 
+bool remember_group_lines(Cudd* manager, const BDD& relation, const std::vector<BDD>& from,
+                          const std::vector<BDD>& to, const std::vector<std::vector<size_t>>& groups) {
+  union_form_builder form(manager, from, to);
+  BDD covered = manager->bddZero();
+  for (const std::vector<size_t>& group : groups) {
+    std::vector<BDD> kept_from, kept_to;
+    BDD kept_next = manager->bddOne();
+    for (size_t bit = 0; bit < from.size(); ++bit) {
+      if (std::find(group.begin(), group.end(), bit) != group.end()) continue;
+      kept_from.push_back(from[bit]);
+      kept_to.push_back(to[bit]);
+      kept_next &= to[bit];
+    }
+    const BDD keep = manager->Xeqy(kept_from, kept_to);
+    const BDD line = relation.AndAbstract(keep, kept_next);
+    covered |= line & keep;
+    form.add_line(line, group);
+  }
+  if (covered != relation) return false;
+  remember_union_form(manager, relation, form.take());
+  return true;
+}
+
 BDD relation_with_guard(Cudd* manager, const BDD& relation, const BDD& guard) {
   BDD result = relation & guard;
   if (std::shared_ptr<const union_form> form = recorded_union_form(manager, relation))

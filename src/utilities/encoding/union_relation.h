@@ -62,6 +62,13 @@ class union_form_builder {
   std::vector<pending_line> lines;
 };
 
+// Records for `relation`, over the frame (from, to) and parameters, the form with one line per
+// group of frame positions, when the relation is such a union: none of its moves changes bits of
+// two groups. Returns whether it is (a relation whose moves change several groups at once gets
+// no form).
+bool remember_group_lines(Cudd* manager, const BDD& relation, const std::vector<BDD>& from,
+                          const std::vector<BDD>& to, const std::vector<std::vector<size_t>>& groups);
+
 // The relation transformations of the detectors, each computed on the BDD as usual and, when
 // the relation has a recorded form, recorded for the result too.
 //
