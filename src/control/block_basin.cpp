@@ -41,18 +41,20 @@ struct outside_lists {
 class block_walk {
  public:
   block_walk(const basin_block_tables& blocks, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-             const basin_seed& seed)
-      : blocks(blocks), v(v), pv(pv), manager(manager), stored(seed.stored),
+             const basin_seed& seed, bool free_ancestors)
+      : blocks(blocks), v(v), pv(pv), manager(manager), free_ancestors(free_ancestors), stored(seed.stored),
         basin(seed.basin.value_or(manager->bddOne())) {}
 
-  // The moves of block m's ancestors as their stored relations allow, between states of the
-  // basin found for them, projected onto the ancestors' nodes. A stored relation also lets its
-  // nodes stay: a descendant moves while its ancestors keep their values, also in a state in
-  // which no move of theirs would keep them (an ancestor that always changes, say).
+  // The moves of block m's ancestors as their stored relations allow (any move with free
+  // ancestors), between states of the basin found for them, projected onto the ancestors'
+  // nodes. A stored relation also lets its nodes stay: a descendant moves while its ancestors
+  // keep their values, also in a state in which no move of theirs would keep them (an ancestor
+  // that always changes, say).
   BDD ancestor_relation(int m) {
     outside_lists outside(*(*blocks.ancestor_nodes)[m], v, pv);
     BDD relation = manager->bddOne();
-    for (int a : blocks.confining[m]) relation &= stored_relation(a);
+    if (!free_ancestors)
+      for (int a : blocks.confining[m]) relation &= stored_relation(a);
     relation = outside.project_moves(manager, relation);
     const BDD ancestor_basin = outside.project_moves(manager, basin);
     return relation & ancestor_basin & ancestor_basin.SwapVariables(*v, *pv);
@@ -62,18 +64,22 @@ class block_walk {
   // `held` fixes kept at its values.
   BDD block_relation(int m, const BDD& protocol, const BDD& held) {
     outside_lists outside(*(*blocks.nodes)[m], v, pv);
-    BDD relation = protocol & outside.project_moves(manager, own_relation(m));
+    const bool root = blocks.confining[m].empty();
+    BDD relation = outside.project_moves(manager, own_relation(m));
+    if (!(root && free_ancestors)) relation &= protocol;
     const BDD block_held = outside.project_states(manager, held);
     if (!block_held.IsOne()) relation = relation_within(manager, relation, block_held, *v, *pv);
-    if (!blocks.confining[m].empty()) relation &= ancestor_relation(m);
-    stored[m] = stored_relation(m) | relation | manager->Xeqy(*(*blocks.current)[m], *(*blocks.next)[m]);
+    if (!root) relation &= ancestor_relation(m);
+    if (!free_ancestors)
+      stored[m] = stored_relation(m) | relation | manager->Xeqy(*(*blocks.current)[m], *(*blocks.next)[m]);
     // One line per node, so that the basin's searches saturate line by line.
     remember_group_lines(manager, relation, *(*blocks.current)[m], *(*blocks.next)[m], node_positions(m));
     return relation;
   }
 
-  BDD block_target(int m, const BDD& target) {
-    return outside_lists(*(*blocks.nodes)[m], v, pv).project_states(manager, target);
+  // A set projected onto block m's nodes and its ancestors'.
+  BDD on_block(int m, const BDD& set) {
+    return outside_lists(*(*blocks.nodes)[m], v, pv).project_states(manager, set);
   }
 
   void add_block_basin(const BDD& block_basin) { basin &= block_basin; }
@@ -106,6 +112,7 @@ class block_walk {
   std::vector<BDD>* v;
   std::vector<BDD>* pv;
   Cudd* manager;
+  bool free_ancestors;
   std::map<int, BDD> stored;
   BDD basin;
 };
@@ -143,16 +150,23 @@ BDD network_protocol(std::vector<BDD>* protocols, Cudd* manager) {
 BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int trace_threshold,
                      const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
                      const BDD& environment, const BDD& protocol, const BDD& held,
-                     Cudd* manager, const basin_seed& seed) {
+                     Cudd* manager, const basin_seed& seed, const basin_walk_variant& variant) {
   const bool trace = options["verbosity"] >= trace_threshold;
-  block_walk walk(blocks, v, pv, manager, seed);
+  block_walk walk(blocks, v, pv, manager, seed, variant.free_ancestors);
   std::vector<BDD> relation{environment, manager->bddOne()};
   for (int m : blocks.order) {
-    const BDD block_target = walk.block_target(m, target);
-    if (trace) print_block_start(m, *(*blocks.nodes)[m]);
+    if (variant.settled) {
+      if (const std::optional<BDD> factor = variant.settled(m)) {
+        walk.add_block_basin(*factor);
+        continue;
+      }
+    }
+    const BDD block_target = walk.on_block(m, target);
+    const BDD block_restriction = variant.projected_restriction ? walk.on_block(m, restriction) : restriction;
+    if (trace && variant.start_lines) print_block_start(m, *(*blocks.nodes)[m]);
     relation[1] = walk.block_relation(m, protocol, held);
     walk.add_block_basin(compute_asy_basin(block_target, manager->bddZero(), (*blocks.current)[m],
-                                           (*blocks.next)[m], &relation, manager, restriction));
+                                           (*blocks.next)[m], &relation, manager, block_restriction));
     if (trace) print_block_end(m);
   }
   return walk.result();

@@ -4,6 +4,7 @@
 // confined to the basin found for them, and the result is the conjunction of those basins.
 // One procedure for every table set: the plain SCC blocks, or the merged groups of a merge
 // file, each described by a `basin_block_tables`.
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -39,18 +40,36 @@ struct basin_seed {
   std::map<int, BDD> stored;
 };
 
+// How a walk departs from the plain procedure; the defaults are the plain procedure.
+struct basin_walk_variant {
+  // A block the caller settles without computing it: its factor of the basin, or none to
+  // compute the block. A settled block prints no trace.
+  std::function<std::optional<BDD>(int block)> settled;
+  // The ancestors of a block move anywhere inside the basin found for them, in the current and
+  // in the next state, whatever their relations allow; a root block moves by its own relation
+  // without the protocol.
+  bool free_ancestors = false;
+  // Each block's basin is taken within the restriction projected onto the block and its
+  // ancestors, instead of the whole restriction.
+  bool projected_restriction = false;
+  // Each traced block also prints a start line before its end line.
+  bool start_lines = true;
+};
+
 // The network agent's protocol (entry 1), or true when the run kept no protocols.
 BDD network_protocol(std::vector<BDD>* protocols, Cudd* manager);
 
 // The strong basin of `target` within `restriction`, block by block. The relation of each
 // block is `environment` (entry 0 of the transition parts) together with `protocol` AND the
 // block's own relation, its ancestors confined. The nodes that `held` fixes keep its values
-// before and after every move (true holds nothing). The walk starts from `seed`. At verbosity
-// `trace_threshold` and above every block prints a start and an end line naming it by its index.
+// before and after every move (true holds nothing). The walk starts from `seed` and departs
+// from the plain procedure as `variant` says. At verbosity `trace_threshold` and above every
+// block prints a start and an end line naming it by its index.
 BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int trace_threshold,
                      const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
                      const BDD& environment, const BDD& protocol, const BDD& held,
-                     Cudd* manager, const basin_seed& seed = {});
+                     Cudd* manager, const basin_seed& seed = {},
+                     const basin_walk_variant& variant = {});
 // The same with nothing held.
 BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int trace_threshold,
                      const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
