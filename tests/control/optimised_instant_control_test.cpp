@@ -199,4 +199,7 @@ TEST_F(OptimisedInstantControl, ReportTexts) {
                 std::string(77, '*') +
                 "\n\nprint all the time costs:\n\n0\t\n\nprint the number of driver nodes:\n\n0\t\n\n\n"
                 "total time costs=T\n");
+  // A pair beyond the attractors, or no attractor at all, ends the run.
+  EXPECT_EXIT(one_pair(found, 0, 3), testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(all_pairs({}), testing::ExitedWithCode(1), "");
 }
