@@ -9,6 +9,7 @@
 #include <iterator>
 #include <bitset>
 #include <random>
+#include <regex>
 #include <sstream>
 
 #include "control/instant_control.h"
@@ -50,14 +51,7 @@ std::vector<std::vector<int>> count_table(const std::string& out, size_t n) {
 
 // The report with every number of seconds replaced by "T".
 std::string without_times(const std::string& text) {
-  std::string out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    for (const std::string label : {"execution time of control  = ", "total time costs="})
-      if (line.rfind(label, 0) == 0) line = label + "T";
-    out += line + "\n";
-  }
-  return out;
+  return std::regex_replace(text, std::regex("(execution time of control  = |total time costs=)[0-9.e+-]+"), "$1T");
 }
 
 }  // namespace
@@ -171,7 +165,7 @@ TEST_F(OptimisedInstantControl, AllPairsTableMatchesOnePairWithinRestrictedIniti
 // the source on na, so only block 0 is searched and traced; from 01 to itself no block is.
 TEST_F(OptimisedInstantControl, ReportTexts) {
   const std::string banner = "====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL(OPT-DECOMP) ======\n\n";
-  const std::string time = "execution time of control  = T\n";
+  const std::string time = "execution time of control  = T seconds\n";
   const std::string end = "\n======================== End control ===============================\n\n\n";
   const std::string chain = "na, na\nnb, nb | na\n";
   load(chain, {"-compositional", "2", "-control", "OI", "-v", "2"});
