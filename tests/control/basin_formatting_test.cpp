@@ -55,7 +55,9 @@ TEST_F(BasinRows, EveryStateOfEverySetOnceWithItsNumber) {
       uint32_t state = 0;
       std::string label;
       for (size_t field = 0; field < row.size(); field += 2) {
-        if (field + 1 < row.size()) ASSERT_EQ(row[field + 1], ',') << row;
+        if (field + 1 < row.size()) {
+          ASSERT_EQ(row[field + 1], ',') << row;
+        }
         if (field / 2 < static_cast<size_t>(net.size())) {
           ASSERT_TRUE(row[field] == '0' || row[field] == '1') << row;
           state |= static_cast<uint32_t>(row[field] - '0') << (field / 2);
@@ -85,7 +87,7 @@ TEST(BasinFormattingTwoAgents, LaterAgentRowsOfAStateEndInAnd) {
       "InitStates\n  M.x=true;\nend InitStates\n";
   auto loaded = std::make_unique<test_models::loaded_model>("two.tovl", model);
   const std::vector<BDD>& v = loaded->state_vars;
-  const BDD set = (v[0] & !v[1] & v[2]) | (!v[0] & v[1] & v[2]);
+  const BDD set = (v[0] & ~v[1] & v[2]) | (~v[0] & v[1] & v[2]);
   EXPECT_EQ(extend_expression(set, v, loaded->manager),
             (std::vector<std::string>{"0", "11 and ", "1", "01 and "}));
   std::vector<BDD> vars = v;
