@@ -2,7 +2,9 @@
 // One-step instantaneous control by blocks from one state of the source attractor, skipping
 // the blocks on which the target already lies inside that state's values: for the pair named
 // by the "sourceindex" and "targetindex" options, or for every ordered pair with only the
-// tables of times and driver counts. Both need the plain block tables of a decomposed run.
+// tables of times and driver counts. Each block's basin is searched within the initial states
+// projected onto the block and its ancestors, the same for every pair. Both need the plain
+// block tables of a decomposed run.
 #include <vector>
 
 #include "dd/dd.h"

@@ -3,7 +3,8 @@
 // one state of a set with the values of the nodes two node sets share replaced, the
 // attractors that agree with one on a block and its ancestors, and whether some attractors
 // differ from one on the blocks that a block (or a merged block) regulates. Positions and
-// block numbers must lie inside their lists and the plain block tables.
+// block numbers must lie inside their lists and the plain block tables, and the set a state
+// is picked from must not be empty.
 #include <set>
 #include <vector>
 

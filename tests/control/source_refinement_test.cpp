@@ -179,6 +179,11 @@ TEST_F(SourceRefinement, BlockComparisonsMatchExplicitProjections) {
       }
       splits += split;
       no_child += !children;
+      bool untouched = false;
+      testing::internal::CaptureStdout();
+      check(&untouched, {});
+      testing::internal::GetCapturedStdout();
+      EXPECT_FALSE(untouched) << context << " with no positions";
     };
     for (int b = 0; b < block_count; ++b)
       for (int r = 0; r < n; ++r) {
