@@ -118,6 +118,11 @@ BDD BDD::AndAbstract(const BDD& g, const BDD& cube, unsigned int) const {
   return BDD(bdd_appex(node_, g.node_, bddop_and, cube.node_));
 }
 
+BDD BDD::Flip(unsigned int index) const {
+  if (index >= static_cast<unsigned int>(bdd_varnum())) fail("Flip: variable index out of range");
+  return BDD(bdd_compose(node_, bdd_nithvar(static_cast<int>(index)), static_cast<int>(index)));
+}
+
 BDD BDD::SwapVariables(const std::vector<BDD>& x, const std::vector<BDD>& y) const {
   if (x.empty() && y.empty()) return *this;
   return BDD(bdd_replace(node_, swap_pair(x, y)));

@@ -146,6 +146,17 @@ bool BDD::Leq(const BDD& other) const {
   return implies(node_, other.node_, known);
 }
 
+bool BDD::Eval(const std::vector<char>& values) const {
+  require_handle(*this, "Eval");
+  int node = node_;
+  while (node > 1) {
+    const auto index = static_cast<size_t>(bdd_var(node));
+    if (index >= values.size()) fail("Eval: the assignment misses a variable of the function");
+    node = values[index] != 0 ? bdd_high(node) : bdd_low(node);
+  }
+  return node == 1;
+}
+
 double BDD::CountMinterm(int nvars) const {
   require_handle(*this, "CountMinterm");
   Density density;

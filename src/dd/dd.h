@@ -125,10 +125,12 @@ class BDD {
   BDD ExistAbstract(const BDD& cube, unsigned int limit = 0) const;  // quantify the cube's (positive) variables; limit ignored
   BDD AndAbstract(const BDD& g, const BDD& cube, unsigned int limit = 0) const;  // exists cube. (this and g) in one pass; limit ignored
   BDD SwapVariables(const std::vector<BDD>& x, const std::vector<BDD>& y) const;  // rename x[i] <-> y[i], both ways at once
+  BDD Flip(unsigned int index) const;  // this with variable `index` negated: f(..., !x, ...)
   BDD PickOneMinterm(const std::vector<BDD>& vars) const;  // one full assignment of exactly vars in this (else branch first, free ones 0)
   BDD SplitSet(const std::vector<BDD>& vars, double m) const;  // a subset with exactly m minterms over vars (this must depend on vars only)
   BDD LargestCube() const;  // a cube of this with the fewest literals (then branch on ties)
 
+  bool Eval(const std::vector<char>& values) const;  // the value under an assignment (values[index] 0 or 1 per variable); makes no node
   double CountMinterm(int nvars) const;  // fraction of satisfying assignments times 2^nvars
   int nodeCount() const;                 // nodes as with complemented edges (f and !f share), the constant included
   std::vector<unsigned int> SupportIndices() const;  // indices of the variables this depends on, ascending

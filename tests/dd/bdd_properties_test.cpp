@@ -181,6 +181,21 @@ TEST_P(BddProperties, SwapVariablesBothWays) {
   }
 }
 
+TEST_P(BddProperties, FlipNegatesOneVariableAndEvalReadsAnAssignment) {
+  for (int round = 0; round < rounds; ++round) {
+    const int var = round % n;
+    Table tf = random_table(), expected(tf.size());
+    for (std::uint32_t a = 0; a < tf.size(); ++a) expected[a] = tf[a ^ (1u << var)];
+    BDD f = build(tf);
+    EXPECT_EQ(table(f.Flip(static_cast<unsigned>(var))), expected);
+    for (std::uint32_t a = 0; a < tf.size(); a += 7) {
+      std::vector<char> values(n);
+      for (int i = 0; i < n; ++i) values[i] = bit(a, i);
+      EXPECT_EQ(f.Eval(values), static_cast<bool>(tf[a]));
+    }
+  }
+}
+
 TEST_P(BddProperties, PickOneMintermTakesTheElseBranchFirst) {
   for (int round = 0; round < rounds; ++round) {
     Table tf = random_table();

@@ -6,18 +6,23 @@
 // record owns what it points to and lives until the process exits.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dd/dd.h"
 
 class bool_expression;
+struct network_functions;
 
 struct bdd_parameters {
   Cudd* manager = nullptr;
   unsigned long agent_count = 0;
   bool_expression* initial_condition = nullptr;  // the InitStates condition
   std::vector<BDD>* transition_parts = nullptr;  // per agent: protocol AND evolution
+  // When set, the network's moves as functions (utilities/encoding/network_functions.h); the
+  // parts above may then still be empty: read them through relation_parts().
+  std::shared_ptr<const network_functions> functions;
   std::vector<BDD>* evolutions = nullptr;        // per agent, when kept
   std::vector<BDD>* protocols = nullptr;         // per agent, when kept
   BDD* initial_states = nullptr;

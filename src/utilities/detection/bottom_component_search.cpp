@@ -133,6 +133,7 @@ class state_codec {
 // state given over the next-state variables come out over the current-state variables.
 std::vector<BDD> reversed(const bottom_search_setup& setup) {
   std::vector<BDD> parts;
+  if (setup.functions != nullptr) return parts;
   for (const BDD& part : *setup.relation)
     parts.push_back(part.SwapVariables(*setup.state_vars, *setup.next_state_vars));
   return parts;
@@ -165,7 +166,9 @@ class bottom_search {
         stack(*stack),
         numbers(*numbers),
         codec(setup.manager, *setup.pick_vars, *setup.next_pick_vars),
-        image(setup.manager, reversed(setup), {setup.next_state_vars, setup.action_vars}, false),
+        reversed_parts(reversed(setup)),
+        image(setup.manager, &reversed_parts, {setup.next_state_vars, setup.action_vars}, false),
+        forward(setup.manager, setup.functions, {setup.state_vars, setup.action_vars}),
         verbose(options["verbosity"] > 0) {}
 
   std::vector<int> run(const BDD& start, int number) {
@@ -212,6 +215,14 @@ class bottom_search {
     return successor{codec.key_of(t), !(t <= allsccs)};
   }
 
+  // The successors of a state given over the next-state variables, over the current ones.
+  BDD successors_of(const BDD& state) const {
+    if (setup.functions == nullptr) return image.apply(state);
+    const std::vector<BDD>& v = *setup.state_vars;
+    const std::vector<BDD>& pv = *setup.next_state_vars;
+    return forward.apply(state.SwapVariables(v, pv)).SwapVariables(v, pv);
+  }
+
   // Starts the visit of a state; false when the depth limit stops the search there.
   bool enter(const BDD& state, const std::string& key) {
     if (verbose && next > 2 && (next - 2) % setup.dividend == 0 && setup.progress)
@@ -230,7 +241,7 @@ class bottom_search {
     }
     numbers[key] = next;
     frame f{state, key, next, next, true, {}, 0, {}, false};
-    BDD successors = image.apply(state);
+    BDD successors = successors_of(state);
     std::vector<std::string> keys, unsettled_keys;
     BDD unsettled = successors - allsccs;
     if (codec.enumerate(successors, keys) &&
@@ -332,7 +343,9 @@ class bottom_search {
   state_numbers& numbers;
   std::unordered_set<std::string> done;  // states of the components this search completed
   state_codec codec;
-  relational_product image;
+  std::vector<BDD> reversed_parts;
+  relational_product image;    // through the relation: successors over the current variables
+  relational_product forward;  // through the functions: over the next-state variables
   bool verbose;
   std::vector<frame> path;
   int next = 2;
@@ -349,13 +362,14 @@ std::vector<int> search_bottom_components(const BDD& start, int number,
 
 bottom_search_setup global_search_setup(int dividend, std::vector<BDD>* state_vars,
                                         std::vector<BDD>* next_state_vars,
-                                        std::vector<BDD>* action_vars, std::vector<BDD>* relation,
+                                        std::vector<BDD>* action_vars, const transitions& moves,
                                         Cudd* manager, int* counter,
                                         std::vector<BDD>* attractors) {
   bottom_search_setup setup;
   setup.pick_vars = state_vars;
   setup.next_pick_vars = next_state_vars;
-  setup.relation = relation;
+  setup.relation = moves.relation;
+  setup.functions = moves.functions;
   setup.state_vars = state_vars;
   setup.next_state_vars = next_state_vars;
   setup.action_vars = action_vars;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "dd/dd.h"
+#include "utilities/detection/reachability.h"
 
 // What the searches have settled and where a limited search stopped.
 extern BDD allsccs;     // settled states of the current detection; never entered again
@@ -38,6 +39,9 @@ struct bottom_search_setup {
   std::vector<BDD>* pick_vars;        // successors are picked as cubes over these
   std::vector<BDD>* next_pick_vars;   // their next-state twins
   std::vector<BDD>* relation;         // parts conjoined for one image step
+  // When set, the successors come from the network's functions and `relation` is not read
+  // (searches over every state bit only).
+  const network_functions* functions = nullptr;
   std::vector<BDD>* state_vars;       // quantified away in the image, then renamed from
   std::vector<BDD>* next_state_vars;  // the next-state twins
   std::vector<BDD>* action_vars;      // quantified away in the image
@@ -75,6 +79,6 @@ std::vector<int> visit1(BDD state, int number, int dividend, std::vector<BDD>* s
 // The setup of `visit1`, for callers that adjust it (the detector's fallback drops the limit).
 bottom_search_setup global_search_setup(int dividend, std::vector<BDD>* state_vars,
                                         std::vector<BDD>* next_state_vars,
-                                        std::vector<BDD>* action_vars, std::vector<BDD>* relation,
+                                        std::vector<BDD>* action_vars, const transitions& moves,
                                         Cudd* manager, int* counter,
                                         std::vector<BDD>* attractors);

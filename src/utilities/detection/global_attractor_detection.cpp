@@ -27,12 +27,14 @@ void enable_reordering(Cudd* manager) {
 class global_detection {
  public:
   global_detection(const BDD& initial, std::vector<BDD>* v, std::vector<BDD>* pv,
-                   std::vector<BDD>* a, std::vector<BDD>* transition_parts, Cudd* manager)
+                   std::vector<BDD>* a, std::vector<BDD>* transition_parts,
+                   const network_functions* functions, Cudd* manager)
       : initial(initial),
         v(v),
         pv(pv),
         a(a),
         network(transition_parts),
+        functions(functions),
         manager(manager),
         deferred(manager->bddZero()) {}
 
@@ -47,8 +49,8 @@ class global_detection {
     // Every attractor the initial states reach lies in their forward closure, and nothing
     // else does: the detection covers that set, so that settling one attractor's basin never
     // takes away the states that lead to another.
-    covered = remaining = forward_closure(initial, v, pv, a, network, manager);
     relation = *network;
+    covered = remaining = forward_closure(initial, v, pv, a, moves(), manager);
     if (options["selfloop"] == 1 && network->size() > 1) remove_fixed_points();
     do {
       while (!remaining.IsZero()) iteration();
@@ -61,6 +63,11 @@ class global_detection {
   }
 
  private:
+  // What the searches follow: the functions when given, else the detector's relation.
+  transitions moves() {
+    return functions != nullptr ? transitions(functions) : transitions(&relation);
+  }
+
   double count(const BDD& set) const { return set.CountMinterm(static_cast<int>(v->size())); }
 
   void print_remaining() const {
@@ -92,7 +99,7 @@ class global_detection {
 
   // Removes the states that reach `settled` from the remaining set and settles them.
   void prune(const BDD& settled) {
-    BDD reaching = compute_predecessors(settled, manager->bddZero(), v, pv, a, &relation,
+    BDD reaching = compute_predecessors(settled, manager->bddZero(), v, pv, a, moves(),
                                         manager, covered & !allsccs);
     remaining &= !reaching;
     allsccs |= reaching;
@@ -119,9 +126,9 @@ class global_detection {
   // the forward set reaches back to the start, and none is settled. Then the component is
   // settled and reported as the search would do it; otherwise the search runs.
   bool settled_by_sets(const bottom_search_setup& setup) {
-    BDD component = reached_from(start_state, v, pv, a, &relation, manager) | start_state;
+    BDD component = reached_from(start_state, v, pv, a, moves(), manager) | start_state;
     if (!(component & allsccs).IsZero()) return false;
-    BDD back = Exists(manager, a, reaching(start_state, v, pv, &relation, manager, component));
+    BDD back = Exists(manager, a, reaching(start_state, v, pv, moves(), manager, component));
     if (!(component & !back & !start_state).IsZero()) return false;
     allsccs |= component;
     if (setup.grow_newsccs) newsccs |= component;
@@ -141,13 +148,13 @@ class global_detection {
     if (options["verbosity"] > 2) print_remaining();
     if (options["newtarjan"] == 1) newsccs = manager->bddZero();
     early_return = false;
-    bottom_search_setup setup = global_search_setup(options["dividend"], v, pv, a, &relation,
+    bottom_search_setup setup = global_search_setup(options["dividend"], v, pv, a, moves(),
                                                     manager, &counter, &attractors);
     if (unlimited) setup.depth_limit = -1;
     const bool shortcut = fresh && setup.depth_limit < 0 && v->size() > small_network_bits;
     if (fresh) start_state = remaining.PickOneMinterm(*v);
     if (shortcut)
-      start_state = random_descent(start_state, remaining, descent_moves(), v, pv, a, &relation,
+      start_state = random_descent(start_state, remaining, descent_moves(), v, pv, a, moves(),
                                    manager, walks);
     BDD settled_before = allsccs;
     size_t found_before = attractors.size();
@@ -171,7 +178,7 @@ class global_detection {
   void continuation() {
     int choice = options["tarjanchoice"];
     if (allvisited && choice == 0) {
-      BDD reaching = compute_predecessors(*allvisited, manager->bddZero(), v, pv, a, &relation,
+      BDD reaching = compute_predecessors(*allvisited, manager->bddZero(), v, pv, a, moves(),
                                           manager, (covered & !allsccs) & !deferred);
       deferred |= *allvisited | reaching;
       remaining &= !deferred;
@@ -181,7 +188,7 @@ class global_detection {
       deferred = fresh ? remaining : deferred & !allsccs;
       if (num_of_iteration != 0) {
         options["enableLimit"] = saved_limit;
-        deferred &= !compute_predecessors(*allvisited, manager->bddZero(), v, pv, a, &relation,
+        deferred &= !compute_predecessors(*allvisited, manager->bddZero(), v, pv, a, moves(),
                                           manager, deferred);
         options["enableLimit"] = 0;
       }
@@ -219,12 +226,12 @@ class global_detection {
     } else {
       unsigned depth = 1;
       unsigned long word = 0;
-      forward = compute_reach(state, v, pv, a, &relation, manager, &depth, 1, &word);
+      forward = compute_reach(state, v, pv, a, moves(), manager, &depth, 1, &word);
     }
     if (reorder) manager->AutodynDisable();
     options["enableLimit"] = 0;
     BDD backward =
-        compute_predecessors(state, manager->bddZero(), v, pv, a, &relation, manager, remaining);
+        compute_predecessors(state, manager->bddZero(), v, pv, a, moves(), manager, remaining);
     if (!(forward & backward).IsZero()) {
       backward |= state;
       if ((forward & !backward).IsZero()) {
@@ -245,6 +252,7 @@ class global_detection {
   std::vector<BDD>* pv;
   std::vector<BDD>* a;
   std::vector<BDD>* network;  // the caller's relation parts
+  const network_functions* functions;  // when given, followed instead of the relation
   std::vector<BDD> relation;  // the detector's own copy, narrowed by reduce_RT
   Cudd* manager;
   BDD remaining;
@@ -265,10 +273,15 @@ class global_detection {
 attractor_list detect_attractor_asy_global(BDD initial_states, std::vector<BDD>* state_vars,
                                            std::vector<BDD>* next_state_vars,
                                            std::vector<BDD>* action_vars,
-                                           std::vector<BDD>* transition_parts, Cudd* manager) {
+                                           std::vector<BDD>* transition_parts,
+                                           const network_functions* functions, Cudd* manager) {
   return global_detection(initial_states, state_vars, next_state_vars, action_vars,
-                          transition_parts, manager)
+                          transition_parts, functions, manager)
       .run();
+}
+
+bool global_detection_reads_relation() {
+  return options["selfloop"] == 1 || options["reduceRT"] > 0 || options["reverseRT"] == 1;
 }
 
 BDD reduce_RT(BDD remaining, std::vector<BDD>* v, std::vector<BDD>* pv, std::vector<BDD>* a,

@@ -9,7 +9,7 @@
 
 BDD forward_closure(const BDD& initial, std::vector<BDD>* state_vars,
                     std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
-                    std::vector<BDD>* relation, Cudd* manager) {
+                    const transitions& relation, Cudd* manager) {
   if (initial.IsOne()) return initial;
   return initial |
          reached_from(initial, state_vars, next_state_vars, action_vars, relation, manager);

@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "dd/dd.h"
+#include "utilities/detection/reachability.h"
 #include "utilities/report/attractor_order.h"
 
 // The initial states with every state they reach under the relation parts; all states (the
 // constant true) are returned as they are, without a search.
 BDD forward_closure(const BDD& initial, std::vector<BDD>* state_vars,
                     std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
-                    std::vector<BDD>* relation, Cudd* manager);
+                    const transitions& relation, Cudd* manager);
 
 // The states the block-wise detectors search from: the initial states when they are one cube
 // of valid states that no move leaves (each block's projection of them is then closed under

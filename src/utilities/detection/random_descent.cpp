@@ -33,10 +33,10 @@ BDD random_state(const BDD& set, const std::vector<BDD>& v, const std::vector<un
 }  // namespace
 
 BDD random_descent(const BDD& start, const BDD& within, int moves, std::vector<BDD>* v,
-                   std::vector<BDD>* pv, std::vector<BDD>* a, std::vector<BDD>* relation,
+                   std::vector<BDD>* pv, std::vector<BDD>* a, const transitions& relation,
                    Cudd* manager, std::mt19937& rng) {
   reordering_paused paused(manager);
-  relational_product image(manager, *relation, {v, a}, false);
+  relational_product image(manager, relation, {v, a}, false);
   std::vector<unsigned> indices;
   for (const BDD& var : *v) indices.push_back(var.SupportIndices().front());
   BDD state = start;

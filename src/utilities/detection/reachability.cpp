@@ -5,11 +5,13 @@
 #include <deque>
 #include <iostream>
 #include <iterator>
+#include <stdexcept>
 
 #include "utilities/common/clock.h"
 #include "utilities/common/options.h"
 #include "utilities/common/progress_line.h"
 #include "utilities/detection/reordering_pause.h"
+#include "utilities/encoding/network_functions.h"
 #include "utilities/encoding/union_relation.h"
 
 namespace {
@@ -22,12 +24,21 @@ std::vector<unsigned> indices_of(const std::vector<BDD>& vars) {
 
 }  // namespace
 
+relational_product::relational_product(Cudd* manager, const transitions& moves,
+                                       const std::vector<const std::vector<BDD>*>& quantified,
+                                       bool by_lines)
+    : relational_product(manager,
+                         moves.relation != nullptr ? *moves.relation : std::vector<BDD>(),
+                         quantified, by_lines && moves.functions == nullptr) {
+  if (moves.functions != nullptr) take_functions(*moves.functions, quantified);
+}
+
 relational_product::relational_product(Cudd* manager, const std::vector<BDD>& relation,
                                        const std::vector<const std::vector<BDD>*>& quantified,
                                        bool by_lines)
     : manager(manager),
       parts(relation),
-      cubes(relation.size(), manager->bddOne()),
+      cubes(parts.size(), manager->bddOne()),
       leading(manager->bddOne()),
       parameters(manager->bddOne()) {
   // For each variable index, the last part that depends on it.
@@ -45,46 +56,85 @@ relational_product::relational_product(Cudd* manager, const std::vector<BDD>& re
       else
         cubes[part] &= var;
     }
+  if (by_lines) take_form(is_quantified);
+}
 
+void relational_product::take_form(const std::vector<char>& is_quantified) {
   // The line-by-line product needs one non-trivial part with a form, and all of one side of
   // its frame quantified and nothing of the other.
-  if (!by_lines) return;
   const BDD* only = nullptr;
   for (const BDD& part : parts)
     if (!part.IsOne()) {
       if (only != nullptr) return;
       only = &part;
     }
-  if (only == nullptr || (lines = recorded_union_form(manager, *only)) == nullptr) return;
-  std::vector<unsigned> from = indices_of(lines->from), to = indices_of(lines->to);
+  std::shared_ptr<const union_form> form;
+  if (only == nullptr || (form = recorded_union_form(manager, *only)) == nullptr) return;
+  std::vector<unsigned> from_side = indices_of(form->from), to_side = indices_of(form->to);
   auto all = [&](const std::vector<unsigned>& side) {
     return std::all_of(side.begin(), side.end(), [&](unsigned i) { return is_quantified[i]; });
   };
   auto none = [&](const std::vector<unsigned>& side) {
     return std::none_of(side.begin(), side.end(), [&](unsigned i) { return is_quantified[i]; });
   };
-  if (all(from) && none(to)) {
+  if (all(from_side) && none(to_side)) {
     forward = true;
-  } else if (all(to) && none(from)) {
+  } else if (all(to_side) && none(from_side)) {
     forward = false;
   } else {
-    lines = nullptr;
     return;
   }
-  from_indices = from;
-  to_indices = to;
+  by_moves = true;
+  from = form->from;
+  to = form->to;
+  from_indices = from_side;
+  to_indices = to_side;
   std::sort(from_indices.begin(), from_indices.end());
   std::sort(to_indices.begin(), to_indices.end());
   std::vector<char> in_frame(is_quantified.size(), 0);
-  for (unsigned i : from) in_frame[i] = 1;
-  for (unsigned i : to) in_frame[i] = 1;
+  for (unsigned i : from_side) in_frame[i] = 1;
+  for (unsigned i : to_side) in_frame[i] = 1;
   for (size_t i = 0; i < is_quantified.size(); ++i)
     if (is_quantified[i] && !in_frame[i]) parameters &= manager->bddVar(static_cast<int>(i));
-  for (const union_line& line : lines->lines) {
-    BDD cube = parameters;
-    for (const BDD& var : forward ? line.changed : line.changed_next) cube &= var;
-    line_cubes.push_back(cube);
-    line_changed.push_back(indices_of(line.changed));
+  stay = form->stay;
+  for (const union_line& line : form->lines) {
+    step s{line.relation, false, 0, line.changed, line.changed_next, parameters,
+           indices_of(line.changed)};
+    for (const BDD& var : forward ? line.changed : line.changed_next) s.cube &= var;
+    steps.push_back(std::move(s));
+  }
+}
+
+void relational_product::take_functions(const network_functions& functions,
+                                        const std::vector<const std::vector<BDD>*>& quantified) {
+  by_moves = true;
+  from = functions.state_vars;
+  to = functions.next_state_vars;
+  from_indices = indices_of(from);
+  to_indices = indices_of(to);
+  forward = false;
+  for (const std::vector<BDD>* vars : quantified)
+    for (const BDD& var : *vars)
+      forward = forward || (!from.empty() && var == from.front());
+  std::sort(from_indices.begin(), from_indices.end());
+  std::sort(to_indices.begin(), to_indices.end());
+  parameters = functions.parameters;
+  stay = manager->bddZero();
+  for (const network_move& move : functions.moves) {
+    step s;
+    for (unsigned bit : move.bits) s.changed_indices.push_back(from[bit].SupportIndices().front());
+    if (move.flip.getNode() != nullptr) {
+      s.relation = move.flip;
+      s.is_flip = true;
+      s.flip_index = s.changed_indices.front();
+    } else {
+      s.relation = move.line.relation;
+      s.changed = move.line.changed;
+      s.changed_next = move.line.changed_next;
+      s.cube = parameters;
+      for (const BDD& var : forward ? s.changed : s.changed_next) s.cube &= var;
+    }
+    steps.push_back(std::move(s));
   }
 }
 
@@ -96,48 +146,47 @@ bool relational_product::reads_none_of(const BDD& set, const std::vector<unsigne
   return clash.empty();
 }
 
-// The image of a set over the frame's current variables through line l, over the same
-// variables: the successors when quantifying current values, else the predecessors.
-BDD relational_product::line_image(size_t l, const BDD& source) const {
-  const union_line& line = lines->lines[l];
-  return forward ? source.AndAbstract(line.relation, line_cubes[l])
-                       .SwapVariables(line.changed_next, line.changed)
-                 : source.SwapVariables(line.changed, line.changed_next)
-                       .AndAbstract(line.relation, line_cubes[l]);
+BDD relational_product::image(const step& s, const BDD& relation, const BDD& source) const {
+  if (s.is_flip)
+    return forward ? (source & relation).Flip(s.flip_index) : source.Flip(s.flip_index) & relation;
+  return forward ? source.AndAbstract(relation, s.cube).SwapVariables(s.changed_next, s.changed)
+                 : source.SwapVariables(s.changed, s.changed_next).AndAbstract(relation, s.cube);
 }
 
 BDD relational_product::apply_by_lines(const BDD& set, const BDD& care) const {
   if (!reads_none_of(set, forward ? to_indices : from_indices)) return BDD();
   // Both directions collect the result over the frame's current variables (`from`).
-  // The care set is applied to every line's image before the union: the images of one set
-  // through the lines overlap far more than their parts inside the care set do.
-  BDD source = forward ? set : set.SwapVariables(lines->from, lines->to);
+  // The care set is applied to every move's image before the union: the images of one set
+  // through the moves overlap far more than their parts inside the care set do.
+  BDD source = forward ? set : set.SwapVariables(from, to);
   BDD within = care;
-  if (forward && !care.IsOne()) within = care.SwapVariables(lines->from, lines->to);
-  BDD result = source.AndAbstract(lines->stay, parameters) & within;
-  for (size_t l = 0; l < lines->lines.size(); ++l) result |= line_image(l, source) & within;
-  return forward ? result.SwapVariables(lines->from, lines->to) : result;
+  if (forward && !care.IsOne()) within = care.SwapVariables(from, to);
+  BDD result = source.AndAbstract(stay, parameters) & within;
+  for (const step& s : steps) result |= image(s, s.relation, source) & within;
+  return forward ? result.SwapVariables(from, to) : result;
 }
 
 bool relational_product::saturates(const BDD& set) const {
-  return lines != nullptr && reads_none_of(set, to_indices);
+  return by_moves && reads_none_of(set, to_indices);
 }
 
 BDD relational_product::saturate(BDD found, const BDD& within) const {
-  // Each line with the restriction folded in once: a predecessor must lie in `within`, and a
-  // successor lies in it when `within` holds with the changed bits read at their next values.
+  // Each move with the restriction folded in once: a predecessor must lie in `within`, and a
+  // successor lies in it when `within` holds with the changed bits read at their new values.
   std::vector<size_t> order;
-  std::vector<BDD> guarded(lines->lines.size());
-  for (size_t l = 0; l < lines->lines.size(); ++l) {
-    const union_line& line = lines->lines[l];
-    guarded[l] = line.relation &
-                 (forward ? within.SwapVariables(line.changed, line.changed_next) : within);
+  std::vector<BDD> guarded(steps.size());
+  for (size_t l = 0; l < steps.size(); ++l) {
+    const step& s = steps[l];
+    BDD moved_within = !forward ? within
+                       : s.is_flip ? within.Flip(s.flip_index)
+                                   : within.SwapVariables(s.changed, s.changed_next);
+    guarded[l] = s.relation & moved_within;
     if (!guarded[l].IsZero()) order.push_back(l);
   }
-  // From the bottom of the order up: a line sits at the deepest level of its changed bits.
-  std::vector<int> depth(lines->lines.size(), 0);
+  // From the bottom of the order up: a move sits at the deepest level of its changed bits.
+  std::vector<int> depth(steps.size(), 0);
   for (size_t l : order)
-    for (unsigned index : line_changed[l])
+    for (unsigned index : steps[l].changed_indices)
       depth[l] = std::max(depth[l], manager->ReadPerm(static_cast<int>(index)));
   std::stable_sort(order.begin(), order.end(),
                    [&](size_t x, size_t y) { return depth[x] > depth[y]; });
@@ -147,7 +196,7 @@ BDD relational_product::saturate(BDD found, const BDD& within) const {
     for (unsigned index : found.SupportIndices()) in_support[index] = 1;
   };
   auto depends = [&](size_t l) {
-    return std::any_of(line_changed[l].begin(), line_changed[l].end(),
+    return std::any_of(steps[l].changed_indices.begin(), steps[l].changed_indices.end(),
                        [&](unsigned index) { return in_support[index] != 0; });
   };
   refresh_support();
@@ -157,12 +206,7 @@ BDD relational_product::saturate(BDD found, const BDD& within) const {
       ++k;
       continue;
     }
-    const union_line& line = lines->lines[l];
-    BDD image = forward ? found.AndAbstract(guarded[l], line_cubes[l])
-                              .SwapVariables(line.changed_next, line.changed)
-                        : found.SwapVariables(line.changed, line.changed_next)
-                              .AndAbstract(guarded[l], line_cubes[l]);
-    BDD fresh = image - found;
+    BDD fresh = image(steps[l], guarded[l], found) - found;
     if (fresh.IsZero()) {
       ++k;
       continue;
@@ -177,9 +221,10 @@ BDD relational_product::saturate(BDD found, const BDD& within) const {
 BDD relational_product::apply(const BDD& set) const { return apply(set, manager->bddOne()); }
 
 BDD relational_product::apply(const BDD& set, const BDD& care) const {
-  if (lines != nullptr) {
+  if (by_moves) {
     BDD result = apply_by_lines(set, care);
     if (result.getNode() != nullptr) return result;
+    if (parts.empty()) throw std::logic_error("an image through the functions of a set over both sides");
   }
   BDD result = set;
   if (!leading.IsOne()) result = result.ExistAbstract(leading);
@@ -239,7 +284,7 @@ BDD without_excluded(const BDD& set, const BDD& excluded) {
 }  // namespace
 
 BDD layered_predecessors(const BDD& target, const BDD& excluded, std::vector<BDD>* v,
-                         std::vector<BDD>* pv, std::vector<BDD>* relation, Cudd* manager,
+                         std::vector<BDD>* pv, const transitions& relation, Cudd* manager,
                          const BDD& restriction, const backward_search& how) {
   if (target.IsZero()) return manager->bddZero();
   const int steps = how.step_level;
@@ -247,7 +292,7 @@ BDD layered_predecessors(const BDD& target, const BDD& excluded, std::vector<BDD
   progress_line progress(how.title, how.title_level, 2, verbosity);
   clock_reading last = read_clock();
   reordering_paused paused(manager);
-  relational_product pre(manager, *relation, {pv});
+  relational_product pre(manager, relation, {pv});
   BDD frontier = pre.apply(target.SwapVariables(*v, *pv), restriction & !target);
   step_line("times vRT", verbosity, steps, last);
   frontier = without_excluded(frontier, excluded);
@@ -308,7 +353,7 @@ BDD compute_onestep_predecessors(BDD target, BDD excluded, std::vector<BDD>* v,
                                  std::vector<BDD>* pv, std::vector<BDD>* relation, Cudd* manager,
                                  BDD restriction) {
   if (target.IsZero()) return manager->bddZero();
-  relational_product pre(manager, *relation, {pv});
+  relational_product pre(manager, relation, {pv});
   return without_excluded(pre.apply(target.SwapVariables(*v, *pv), restriction), excluded);
 }
 
@@ -316,7 +361,7 @@ BDD compute_onestep_successors_new(BDD source, BDD excluded, std::vector<BDD>* v
                                    std::vector<BDD>* pv, std::vector<BDD>* relation,
                                    Cudd* manager, BDD restriction) {
   if (source.IsZero()) return manager->bddZero();
-  relational_product post(manager, *relation, {v});
+  relational_product post(manager, relation, {v});
   BDD image = post.apply(source, restriction.SwapVariables(*v, *pv)).SwapVariables(*v, *pv);
   return without_excluded(image, excluded);
 }
@@ -328,7 +373,7 @@ BDD compute_predecessors_new(BDD target, BDD excluded, std::vector<BDD>* v, std:
 }
 
 BDD reaching(const BDD& target, std::vector<BDD>* v, std::vector<BDD>* pv,
-             std::vector<BDD>* relation, Cudd* manager, const BDD& restriction) {
+             const transitions& relation, Cudd* manager, const BDD& restriction) {
   backward_search how;
   how.quiet = true;
   return layered_predecessors(target, manager->bddZero(), v, pv, relation, manager, restriction,
@@ -336,7 +381,7 @@ BDD reaching(const BDD& target, std::vector<BDD>* v, std::vector<BDD>* pv,
 }
 
 BDD compute_predecessors(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                         std::vector<BDD>*, std::vector<BDD>* relation, Cudd* manager,
+                         std::vector<BDD>*, const transitions& relation, Cudd* manager,
                          BDD restriction) {
   backward_search how;
   how.quantify_first = options["newpred"] != 1;
@@ -349,10 +394,10 @@ namespace {
 // The forward search of compute_successors_new, with the given variables quantified.
 BDD forward_layers(const BDD& source, const BDD& excluded, std::vector<BDD>* v,
                    std::vector<BDD>* pv, const std::vector<const std::vector<BDD>*>& quantified,
-                   std::vector<BDD>* relation, Cudd* manager, const BDD& restriction) {
+                   const transitions& relation, Cudd* manager, const BDD& restriction) {
   if (source.IsZero()) return manager->bddZero();
   reordering_paused paused(manager);
-  relational_product post(manager, *relation, quantified);
+  relational_product post(manager, relation, quantified);
   BDD layer =
       without_excluded(post.apply(source, (restriction & !source).SwapVariables(*v, *pv))
                            .SwapVariables(*v, *pv),
@@ -378,7 +423,7 @@ BDD compute_successors_new(BDD source, BDD excluded, std::vector<BDD>* v, std::v
 }
 
 BDD reached_from(const BDD& source, std::vector<BDD>* v, std::vector<BDD>* pv,
-                 std::vector<BDD>* a, std::vector<BDD>* relation, Cudd* manager) {
+                 std::vector<BDD>* a, const transitions& relation, Cudd* manager) {
   return forward_layers(source, manager->bddZero(), v, pv, {v, a}, relation, manager,
                         manager->bddOne());
 }

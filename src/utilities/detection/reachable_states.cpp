@@ -8,10 +8,10 @@
 #include "utilities/detection/reachability.h"
 
 BDD compute_reach(BDD start, std::vector<BDD>* v, std::vector<BDD>* pv, std::vector<BDD>* a,
-                  std::vector<BDD>* relation, Cudd* manager, unsigned* steps, int thread,
+                  const transitions& relation, Cudd* manager, unsigned* steps, int thread,
                   unsigned long*) {
   clock_reading started = read_clock();
-  relational_product post(manager, *relation, {v, a});
+  relational_product post(manager, relation, {v, a});
   auto image = [&](const BDD& set) { return post.apply(set).SwapVariables(*v, *pv); };
   auto progress = [&] {
     if (options["verbosity"] < 1) return;

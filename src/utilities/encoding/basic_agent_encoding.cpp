@@ -94,6 +94,20 @@ BDD basic_agent::encode_protocol(bdd_parameters* params) const {
 }
 
 BDD basic_agent::encode_evolution(bdd_parameters* params) const {
+  std::shared_ptr<const union_form> lines;
+  BDD relation = encode_evolution_lines(params, true, &lines);
+  if (lines != nullptr) remember_union_form(params->manager, relation, *lines);
+  return relation;
+}
+
+std::shared_ptr<const union_form> basic_agent::evolution_lines(bdd_parameters* params) const {
+  std::shared_ptr<const union_form> lines;
+  encode_evolution_lines(params, false, &lines);
+  return lines;
+}
+
+BDD basic_agent::encode_evolution_lines(bdd_parameters* params, bool form_relation,
+                                        std::shared_ptr<const union_form>* lines) const {
   Cudd* manager = params->manager;
   std::vector<basictype*> all = variables_in_name_order();
   // The frame of the union form: every bit of the agent, and each variable's positions in it.
@@ -133,9 +147,10 @@ BDD basic_agent::encode_evolution(bdd_parameters* params) const {
     progress(5, "        encoding bddcondition ...");
     BDD guard = line->encode_bdd_condition(params);
     if (has_form) form.add_line(move & guard, changed);
+    none_enabled &= !guard;
+    if (!form_relation) continue;
     progress(5, "        encoding unchanged variables ...");
     if (!untouched.empty()) move &= unchanged(params, untouched);
-    none_enabled &= !guard;
     progress(5, "        adding transition to the union ...");
     if (balanced)
       pending.push_back(move & guard);
@@ -143,6 +158,11 @@ BDD basic_agent::encode_evolution(bdd_parameters* params) const {
       moves |= move & guard;
   }
   if (balanced && !pending.empty()) moves = balanced_union(std::move(pending));
+  if (!form_relation) {
+    form.add_stay(none_enabled);
+    if (has_form) *lines = std::make_shared<const union_form>(form.take());
+    return BDD();
+  }
   progress(5, "        encoding negation of all conditions ...");
   form.add_stay(none_enabled);
   BDD stay = unchanged(params, all);
@@ -150,6 +170,6 @@ BDD basic_agent::encode_evolution(bdd_parameters* params) const {
   none_enabled &= stay;
   progress(5, "        adding last transition to the union ...");
   BDD relation = moves | none_enabled;
-  if (has_form) remember_union_form(manager, relation, form.take());
+  if (has_form) *lines = std::make_shared<const union_form>(form.take());
   return relation;
 }

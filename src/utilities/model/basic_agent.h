@@ -11,6 +11,7 @@
 // and then the private ones, each group in ascending byte-wise name order.
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ class bool_expression;
 class protocol_line;
 class evolution_line;
 struct bdd_parameters;
+struct union_form;
 
 // Bits of the environment's (agent 0's) observable variables and of all its variables; both
 // ranges start at bit 0. Set once the bits are allocated.
@@ -114,6 +116,9 @@ class basic_agent {
   // One step: exactly one enabled evolution line fires, changing only what it assigns, or
   // nothing changes when no line is enabled.
   BDD encode_evolution(bdd_parameters* params) const;
+  // The same step as the lines of a union form, without forming the relation; null when a line
+  // assigns a variable outside the agent.
+  std::shared_ptr<const union_form> evolution_lines(bdd_parameters* params) const;
 
   // ---- synchronous evolution ----
   // Every variable takes its next value at once, by its own lines; a variable keeps its value
@@ -145,6 +150,9 @@ class basic_agent {
   void generate_action_bdd_value();
   // The observable variables and then the private ones, each group in name order.
   std::vector<basictype*> variables_in_name_order() const;
+  // encode_evolution's loop: the relation when `form_relation`, and the lines in `lines`.
+  BDD encode_evolution_lines(bdd_parameters* params, bool form_relation,
+                             std::shared_ptr<const union_form>* lines) const;
   // The agent's action bits as the action assignment `a_state` sets them, most significant first.
   std::vector<bool> decode_action_bits(const BDD& a_state, const std::vector<BDD>& a) const;
   // The first action in name order whose code is `bits`; null when none.

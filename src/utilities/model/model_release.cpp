@@ -50,6 +50,7 @@ void free_cudd_memory(bdd_parameters *record) {
   delete record->evolutions;
   delete record->protocols;
   delete record->transition_parts;
+  record->functions.reset();
   delete record->initial_states;
   delete record->reachable_states;
   if (record->bdd_cache) {

@@ -9,6 +9,7 @@
 #include "utilities/model/basic_agent.h"
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/common/bdd_utilities.h"
+#include "utilities/encoding/network_functions.h"
 #include "utilities/model/domains.h"
 #include "utilities/model/globals.h"
 #include "utilities/common/options.h"
@@ -53,7 +54,7 @@ void expand(bdd_parameters* params, const BDD& state, int number, integer_value_
   auto* successor_list = new std::vector<int>{number};
   auto* edge_list = new std::vector<transition*>();
   BDD moves = state;
-  for (const BDD& part : *params->transition_parts) moves &= part;
+  for (const BDD& part : *relation_parts(params)) moves &= part;
   BDD next = Exists(manager, v, a, moves).SwapVariables(*v, *pv);
   while (!next.IsZero()) {
     BDD target = complete_integer_BDDs(manager, v, next.PickOneMinterm(*v), table);

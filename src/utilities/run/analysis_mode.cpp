@@ -2,6 +2,7 @@
 #include "utilities/run/analysis_mode.h"
 
 #include "utilities/common/options.h"
+#include "utilities/detection/global_attractor_detection.h"
 
 namespace {
 
@@ -32,5 +33,9 @@ analysis_mode analysis_mode_from_options() {
   mode.encoding = encoding_of(asynchronous, compositional, options["steadystates"] == 1, options["smv"] != 0);
   mode.decomposed = mode.encoding == evolution_encoding::by_blocks ||
                     mode.encoding == evolution_encoding::synchronous_blocks;
+  mode.functions_suffice = mode.detection == detection_mode::global &&
+                           mode.encoding == evolution_encoding::plain &&
+                           !global_detection_reads_relation() && options["basin"] != 1 &&
+                           options["control"] == 0;
   return mode;
 }

@@ -12,7 +12,7 @@
 #include "utilities/model/globals.h"
 #include "utilities/common/options.h"
 #include "utilities/run/analysis_mode.h"
-#include "utilities/encoding/union_relation.h"
+#include "utilities/encoding/network_functions.h"
 #include "utilities/encoding/valid_values.h"
 
 namespace {
@@ -48,17 +48,15 @@ BDD encode_network(bdd_parameters* params, const clock_reading& encoding_start) 
   refuse_merge_without_blocks();
   const analysis_mode mode = analysis_mode_from_options();
   if (mode.decomposed) set_up_decomposition(params);
-  const bool keep_parts = options["discardpe"] == 0 || options["overflow"] == 1;
+  // The global detection works from the network's functions; the relation is then built only
+  // when an analysis reads it.
+  const bool as_functions = mode.functions_suffice && encode_network_functions(params);
   for (size_t i = 0; i < agents->size(); ++i) {
     basic_agent* agent = (*agents)[i];
-    BDD protocol = agent->encode_protocol(params);
     (*is_agents_index)[agent->get_name()] = static_cast<int>(i);
-    BDD evolution = encode_evolution_of(agent, params, mode.encoding);
-    params->transition_parts->push_back(relation_with_guard(params->manager, evolution, protocol));
-    if (keep_parts) {
-      params->protocols->push_back(protocol);
-      params->evolutions->push_back(evolution);
-    }
+    if (!as_functions)
+      add_relation_part(params, agent->encode_protocol(params),
+                        encode_evolution_of(agent, params, mode.encoding));
     if (options["verbosity"] > 1)
       std::cout << rule << "\nIt took " << seconds_since(encoding_start)
                 << " seconds to encode transition relation.\n"

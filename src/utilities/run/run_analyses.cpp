@@ -32,7 +32,7 @@ attractor_list detect(const analysis_mode& mode, bdd_parameters* params, const B
     case detection_mode::global:
       return detect_attractor_asy_global(initial, params->state_vars, params->next_state_vars,
                                          params->action_vars, params->transition_parts,
-                                         params->manager);
+                                         params->functions.get(), params->manager);
     case detection_mode::blocks:
       return detect_attractor_asy(initial, params->state_vars, params->next_state_vars, params->action_vars,
                                   params->transition_parts, params->protocols, params->manager);

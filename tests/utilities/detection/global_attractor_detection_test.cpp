@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <regex>
 
 #include "support/network_relation.h"
 #include "support/run_options.h"
 #include "utilities/detection/global_attractor_detection.h"
 #include "utilities/common/options.h"
+#include "utilities/encoding/network_functions.h"
 
 using namespace test_networks;
 
@@ -18,11 +20,24 @@ struct run_result {
   std::string output;
 };
 
-run_result detect(encoded_network& enc, const BDD& initial) {
+run_result detect(encoded_network& enc, const BDD& initial,
+                  const network_functions* functions = nullptr) {
   testing::internal::CaptureStdout();
   attractor_list found = detect_attractor_asy_global(initial, &enc.v, &enc.pv, &enc.a,
-                                                     &enc.relation, &enc.manager);
+                                                     &enc.relation, functions, &enc.manager);
   return {decode_all(enc, found), testing::internal::GetCapturedStdout()};
+}
+
+// The network's functions, as the encoder records them.
+network_functions functions_of(encoded_network& enc) {
+  return functions_of_form(&enc.manager, *recorded_union_form(&enc.manager, enc.relation[1]),
+                           enc.manager.bddOne(), enc.v, enc.pv);
+}
+
+// The report with every time taken out.
+std::string untimed(const std::string& output) {
+  static const std::regex seconds("[0-9.e-]+ seconds|time for attractor detection=.*");
+  return std::regex_replace(output, seconds, "T");
 }
 
 const std::vector<std::vector<std::string>> option_sets = {
@@ -59,6 +74,12 @@ TEST(GlobalAttractorDetection, AgreesWithExhaustiveSearch) {
       EXPECT_NE(run.output.find("number of attractors = " + std::to_string(expected.size()) +
                                 "\n"),
                 std::string::npos);
+      // Through the functions, wherever the options leave the relation unread: the same
+      // report, byte for byte.
+      if (global_detection_reads_relation()) continue;
+      const network_functions functions = functions_of(enc);
+      EXPECT_EQ(untimed(detect(enc, enc.all_states(), &functions).output), untimed(run.output))
+          << "seed " << seed << " options " << shown;
     }
   }
 }

@@ -1,0 +1,107 @@
+// The network's moves as per-line functions over the current-state variables, and the relation
+// parts built from the agents on demand.
+#include "utilities/encoding/network_functions.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "utilities/common/bdd_parameters.h"
+#include "utilities/common/options.h"
+#include "utilities/model/basic_agent.h"
+#include "utilities/model/globals.h"
+
+namespace {
+
+unsigned index_of(const BDD& var) { return var.SupportIndices().front(); }
+
+bool moves_nothing(const basic_agent& agent) {
+  return agent.state_BDD_length() == 0 &&
+         (agent.get_evolution() == nullptr || agent.get_evolution()->empty());
+}
+
+}  // namespace
+
+network_functions functions_of_form(Cudd* manager, const union_form& form, const BDD& guard,
+                                    const std::vector<BDD>& v, const std::vector<BDD>& pv) {
+  network_functions f;
+  f.state_vars = v;
+  f.next_state_vars = pv;
+  f.parameters = manager->bddOne();
+  f.regulators.resize(v.size());
+  f.fixed.assign(v.size(), 1);
+  std::vector<int> position(static_cast<size_t>(manager->ReadSize()), -1);
+  std::vector<char> in_frame(position.size(), 0);
+  for (size_t j = 0; j < v.size(); ++j) {
+    position[index_of(v[j])] = static_cast<int>(j);
+    in_frame[index_of(v[j])] = in_frame[index_of(pv[j])] = 1;
+  }
+  for (const union_line& line : form.lines) {
+    network_move move;
+    for (const BDD& var : line.changed) move.bits.push_back(static_cast<unsigned>(position[index_of(var)]));
+    std::sort(move.bits.begin(), move.bits.end());
+    const BDD relation = line.relation & guard;
+    for (unsigned index : relation.SupportIndices())
+      if (!in_frame[index]) f.parameters &= manager->bddVar(static_cast<int>(index));
+    if (move.bits.size() == 1) {
+      const BDD& x = line.changed.front();
+      const BDD& next = line.changed_next.front();
+      BDD quantified = next;
+      for (unsigned index : relation.SupportIndices())
+        if (!in_frame[index]) quantified &= manager->bddVar(static_cast<int>(index));
+      move.flip = relation.AndAbstract(x ^ next, quantified);
+      if (move.flip.IsZero()) continue;
+    } else {
+      move.line = union_line{relation, line.changed, line.changed_next};
+      if (relation.IsZero()) continue;
+    }
+    const BDD& reads = move.flip.getNode() != nullptr ? move.flip : move.line.relation;
+    for (unsigned bit : move.bits) {
+      f.fixed[bit] = 0;
+      for (unsigned index : reads.SupportIndices())
+        if (position[index] >= 0 && static_cast<unsigned>(position[index]) != bit)
+          f.regulators[bit].push_back(static_cast<unsigned>(position[index]));
+    }
+    f.moves.push_back(std::move(move));
+  }
+  for (std::vector<unsigned>& regulators : f.regulators) {
+    std::sort(regulators.begin(), regulators.end());
+    regulators.erase(std::unique(regulators.begin(), regulators.end()), regulators.end());
+  }
+  return f;
+}
+
+bool encode_network_functions(bdd_parameters* params) {
+  const basic_agent* owner = nullptr;
+  BDD guard;
+  for (basic_agent* agent : *agents) {
+    BDD protocol = agent->encode_protocol(params);
+    if (moves_nothing(*agent)) {
+      if (!protocol.IsOne()) return false;
+      continue;
+    }
+    if (owner != nullptr) return false;
+    owner = agent;
+    guard = protocol;
+  }
+  if (owner == nullptr) return false;
+  std::shared_ptr<const union_form> lines = owner->evolution_lines(params);
+  if (lines == nullptr || lines->from.size() != params->state_vars->size()) return false;
+  params->functions = std::make_shared<const network_functions>(functions_of_form(
+      params->manager, *lines, guard, *params->state_vars, *params->next_state_vars));
+  return true;
+}
+
+void add_relation_part(bdd_parameters* params, const BDD& protocol, const BDD& evolution) {
+  params->transition_parts->push_back(relation_with_guard(params->manager, evolution, protocol));
+  if (options["discardpe"] == 0 || options["overflow"] == 1) {
+    params->protocols->push_back(protocol);
+    params->evolutions->push_back(evolution);
+  }
+}
+
+std::vector<BDD>* relation_parts(bdd_parameters* params) {
+  if (params->functions != nullptr && params->transition_parts->empty())
+    for (basic_agent* agent : *agents)
+      add_relation_part(params, agent->encode_protocol(params), agent->encode_evolution(params));
+  return params->transition_parts;
+}

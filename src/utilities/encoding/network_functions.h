@@ -1,0 +1,51 @@
+#pragma once
+// The network's moves as functions over the current-state variables, one per line of the
+// moving agent: what the asynchronous detection works from instead of the relation over
+// current and next values, whose BDD is far larger than all lines together and on big networks
+// never finishes building. The relation parts are built only when an analysis reads them
+// (`relation_parts`).
+//
+// A move changes a set of state bits. A move that changes one Boolean bit (every node of a bnet
+// network) is kept as its flip function T = x xor f, the states in which the move changes the
+// bit: its successors of a set S are flip(S & T), its predecessors flip(S) & T. A move that
+// changes several bits (a multi-bit variable) keeps its union line and is imaged by quantifying
+// its changed bits. One-bit moves hold no self-loop, and a line may: a self-loop changes no
+// reachability, search or walk.
+#include <vector>
+
+#include "dd/dd.h"
+#include "utilities/encoding/union_relation.h"
+
+struct bdd_parameters;
+
+struct network_move {
+  std::vector<unsigned> bits;  // positions in the state vector of the bits it changes, ascending
+  BDD flip;                    // one-bit moves: the states in which it changes its bit; else empty
+  union_line line;             // other moves: the line (over current bits, next bits, parameters)
+};
+
+struct network_functions {
+  std::vector<BDD> state_vars, next_state_vars;  // the frame: every state bit and its twin
+  std::vector<network_move> moves;               // at most one per set of changed bits
+  BDD parameters;  // the cube of the variables other than state bits that lines read (actions)
+  std::vector<std::vector<unsigned>> regulators;  // per state bit, the bits its moves read
+  std::vector<char> fixed;                        // per state bit: no move ever changes it
+};
+
+// Records the moves of the run's network in `params->functions`, when one agent owns every
+// state bit, every line of it assigns its own variables, and every other agent has no state
+// bit, no line and no protocol. Returns false, recording nothing, otherwise.
+bool encode_network_functions(bdd_parameters* params);
+
+// The functions of a union form over the state vector `v` (twins `pv`), with the guard (a
+// protocol over current bits and parameters) folded in.
+network_functions functions_of_form(Cudd* manager, const union_form& form, const BDD& guard,
+                                    const std::vector<BDD>& v, const std::vector<BDD>& pv);
+
+// Appends an agent's relation part (protocol AND evolution) to the run's parts and, unless
+// options discard them, the two halves to the protocols and evolutions.
+void add_relation_part(bdd_parameters* params, const BDD& protocol, const BDD& evolution);
+
+// The relation parts (one per agent: protocol AND evolution), built on the first call when the
+// encoder kept the network as functions, as the encoder builds them otherwise.
+std::vector<BDD>* relation_parts(bdd_parameters* params);

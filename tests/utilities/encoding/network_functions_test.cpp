@@ -1,0 +1,157 @@
+// The network's functions against the relation they stand for: every state's moves, both ways,
+// on models with multi-bit variables, actions, protocols and lines that change nothing.
+#include "utilities/encoding/network_functions.h"
+
+#include <gtest/gtest.h>
+
+#include "support/loaded_model.h"
+#include "support/run_options.h"
+#include "utilities/detection/reachability.h"
+
+using test_models::loaded_model;
+
+namespace {
+
+struct functions_case {
+  const char* name;
+  const char* text;
+};
+
+const functions_case cases[] = {
+    {"enumeration, integer and actions with a protocol",
+     "Agent M\n"
+     "  Vars:\n"
+     "    s: {green, red, yellow};\n"
+     "    n: 0..2;\n"
+     "    b: boolean;\n"
+     "  end Vars\n"
+     "  Actions = {go, stop};\n"
+     "  Protocol:\n"
+     "    b=true: {go};\n"
+     "    Other: {stop};\n"
+     "  end Protocol\n"
+     "  Evolution:\n"
+     "    s=red if s=green;\n"
+     "    s=yellow if s=red and Action=go;\n"
+     "    s=green if s=yellow and b=true;\n"
+     "    b=false if s=yellow;\n"
+     "    b=true if n=2 and s=green;\n"
+     "    n=n+1 if n<2 and Action=go;\n"
+     "    n=0 if n=2 and b=false;\n"
+     "  end Evolution\n"
+     "end Agent\n"
+     "InitStates\n"
+     "  M.b=true or M.b=false;\n"
+     "end InitStates\n"},
+    {"a line that assigns two variables",
+     "Agent M\n"
+     "  Vars:\n"
+     "    x: boolean;\n"
+     "    y: boolean;\n"
+     "  end Vars\n"
+     "  Actions = {none};\n"
+     "  Protocol:\n"
+     "    Other: {none};\n"
+     "  end Protocol\n"
+     "  Evolution:\n"
+     "    x=true and y=false if x=false;\n"
+     "    y=true if x=true;\n"
+     "  end Evolution\n"
+     "end Agent\n"
+     "InitStates\n"
+     "  M.x=true or M.x=false;\n"
+     "end InitStates\n"},
+    {"lines that never change a bit",
+     "Agent M\n"
+     "  Vars:\n"
+     "    x: boolean;\n"
+     "    n: 0..3;\n"
+     "  end Vars\n"
+     "  Actions = {none};\n"
+     "  Protocol:\n"
+     "    Other: {none};\n"
+     "  end Protocol\n"
+     "  Evolution:\n"
+     "    n=0 if n=0;\n"
+     "    x=true if x=true;\n"
+     "  end Evolution\n"
+     "end Agent\n"
+     "InitStates\n"
+     "  M.x=true or M.x=false;\n"
+     "end InitStates\n"},
+};
+
+// Every assignment of the state bits, as cubes.
+std::vector<BDD> every_state(Cudd* manager, const std::vector<BDD>& v) {
+  std::vector<BDD> states{manager->bddOne()};
+  for (const BDD& var : v) {
+    std::vector<BDD> next;
+    for (const BDD& s : states) {
+      next.push_back(s & var);
+      next.push_back(s & !var);
+    }
+    states.swap(next);
+  }
+  return states;
+}
+
+TEST(NetworkFunctions, MovesAreTheRelationsMovesToOtherStates) {
+  for (const functions_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_options::use({"-q"});
+    loaded_model model("net.tovl", c.text);
+    ASSERT_TRUE(encode_network_functions(&model.params));
+    ASSERT_TRUE(model.transition_parts.empty());
+    const network_functions* functions = model.params.functions.get();
+    std::vector<BDD>* parts = relation_parts(&model.params);
+    ASSERT_EQ(parts->size(), 2u);
+    std::vector<BDD>& v = model.state_vars;
+    std::vector<BDD>& pv = model.next_state_vars;
+    std::vector<BDD>& a = model.action_vars;
+    Cudd* manager = model.manager;
+    relational_product post(manager, parts, {&v, &a}), pre(manager, parts, {&pv, &a});
+    relational_product f_post(manager, functions, {&v, &a}), f_pre(manager, functions, {&pv, &a});
+    for (const BDD& s : every_state(manager, v)) {
+      const BDD next = s.SwapVariables(v, pv);
+      EXPECT_EQ(f_post.apply(s) - next, post.apply(s) - next);
+      EXPECT_EQ(f_pre.apply(next) - s, pre.apply(next) - s);
+    }
+    // Saturated searches through the functions give the searches through the relation.
+    const BDD start = every_state(manager, v)[3];
+    EXPECT_EQ(reached_from(start, &v, &pv, &a, functions, manager),
+              reached_from(start, &v, &pv, &a, parts, manager));
+    EXPECT_EQ(reaching(start, &v, &pv, functions, manager, manager->bddOne()),
+              reaching(start, &v, &pv, parts, manager, manager->bddOne()));
+  }
+}
+
+TEST(NetworkFunctions, RecordsWhichBitsNeverChange) {
+  test_options::use({"-q"});
+  {
+    loaded_model model("net.tovl", cases[1].text);
+    ASSERT_TRUE(encode_network_functions(&model.params));
+    EXPECT_EQ(model.params.functions->fixed, (std::vector<char>{0, 0}));
+    EXPECT_EQ(model.params.functions->moves.size(), 2u);
+  }
+  // x (bit 0) has only a line that keeps its value; n (two bits) a line that may.
+  loaded_model still("net.tovl", cases[2].text);
+  ASSERT_TRUE(encode_network_functions(&still.params));
+  EXPECT_EQ(still.params.functions->fixed, (std::vector<char>{1, 0, 0}));
+}
+
+TEST(NetworkFunctions, RefusedWhenTwoAgentsMove) {
+  test_options::use({"-q"});
+  const char* two_agents =
+      "Agent P\n  Vars:\n    x: boolean;\n  end Vars\n  Actions = {none};\n  Protocol:\n"
+      "    Other: {none};\n  end Protocol\n  Evolution:\n    x=true if x=false;\n"
+      "  end Evolution\nend Agent\n"
+      "Agent Q\n  Vars:\n    y: boolean;\n  end Vars\n  Actions = {none};\n  Protocol:\n"
+      "    Other: {none};\n  end Protocol\n  Evolution:\n    y=true if y=false;\n"
+      "  end Evolution\nend Agent\n"
+      "InitStates\n  P.x=false;\nend InitStates\n";
+  loaded_model model("net.tovl", two_agents);
+  EXPECT_FALSE(encode_network_functions(&model.params));
+  EXPECT_EQ(model.params.functions, nullptr);
+}
+
+}  // namespace
