@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "control/driver_nodes.h"
@@ -21,7 +22,7 @@ namespace {
 const std::string asterisks(48, '*');
 const std::string dashes(48, '-');
 
-bool lists(const std::vector<int>& list, int target) {
+bool is_listed(const std::vector<int>& list, int target) {
   return std::find(list.begin(), list.end(), target) != list.end();
 }
 
@@ -130,7 +131,7 @@ std::vector<node_set> search_control_sets(full_control_data& data, level_table& 
   size_t slack = 0;
   for (size_t k = 0; k < data.sub_blocks.size(); ++k) slack += data.sub_blocks[k].size() - table.smallest(k);
   std::vector<node_set> control_sets;
-  for (int step = 0; control_sets.empty() && step <= static_cast<int>(slack); ++step) {
+  for (int step = 0; step <= static_cast<int>(slack); ++step) {
     if (verbose) std::cout << "Step : " << step << std::endl;
     control_sets = full_controls_of_step(data, table, step);
     std::cout << std::endl;
@@ -141,6 +142,23 @@ std::vector<node_set> search_control_sets(full_control_data& data, level_table& 
     }
   }
   return control_sets;
+}
+
+// The moves of sub-block k: per source and listed target, one per projection of the target,
+// with the sub-block's care nodes on which the source differs from it and the projection
+// extended to the whole sub-block.
+std::unique_ptr<control_matrix> block_matrix(const full_control_data& data, size_t k) {
+  auto matrix = std::make_unique<control_matrix>(data.sources.size(),
+                                                 std::vector<std::vector<block_move>>(data.targets.size()));
+  for (size_t n = 0; n < data.sources.size(); ++n)
+    for (int j : data.target_lists[n]) {
+      const node_set candidates = without(data.sub_blocks[k], data.dont_care_nodes[j]);
+      for (const BDD& projection : data.target_projections[j][k])
+        (*matrix)[n][j].emplace_back(
+            drivers_towards(data.state_projections[n][k], projection, *data.state_vars, false, candidates),
+            projection.PickOneMinterm(data.block_vars[k]));
+    }
+  return matrix;
 }
 
 void print_control_sets(const std::vector<node_set>& control_sets, size_t node_count) {
@@ -186,15 +204,7 @@ full_control_data::full_control_data(std::vector<BDD>* state_vars, Cudd* manager
     std::vector<size_t> counts;
     for (size_t j = 0; j < targets.size(); ++j) counts.push_back(target_projections[j][k].size());
     target_order.push_back(exchange_order(counts));
-    auto matrix = std::make_unique<control_matrix>(sources.size(), std::vector<std::vector<block_move>>(targets.size()));
-    for (size_t n = 0; n < sources.size(); ++n)
-      for (int j : target_lists[n]) {
-        const node_set candidates = without(sub_blocks[k], dont_care_nodes[j]);
-        for (const BDD& projection : target_projections[j][k])
-          (*matrix)[n][j].emplace_back(
-              drivers_towards(state_projections[n][k], projection, *state_vars, false, candidates),
-              projection.PickOneMinterm(block_vars[k]));
-      }
+    auto matrix = block_matrix(*this, k);
     control_matrices.push_back(matrix.get());
     matrices.push_back(std::move(matrix));
   }
@@ -279,7 +289,7 @@ void compute_C_A_js(int size, node_set& block_nodes, std::vector<std::vector<int
   auto valid = [&](node_set& subset) {
     for (size_t i = 0; i < block_matrix->size(); ++i)
       for (int j : order) {
-        if (!lists(target_lists[i], j)) continue;
+        if (!is_listed(target_lists[i], j)) continue;
         std::vector<block_move>& moves = (*block_matrix)[i][j];
         if (std::none_of(moves.begin(), moves.end(), [&](block_move& m) { return is_included(&m.first, &subset); }))
           return false;
