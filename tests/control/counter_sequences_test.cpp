@@ -243,25 +243,30 @@ TEST(CounterSequences, ReportTexts) {
   struct case_t {
     const char* pc;
     const char* path;
-    bool y_on;  // the source has y on: the target is one ordinary move away
+    const char* verbosity;  // 1 adds the "Save node" line of each move before it
     std::string expected;
   };
   const std::vector<case_t> cases = {
-      {"2", "1", false,
+      {"2", "1", "0",
        start + sets + level0 + "No solution.\n" + level1 + "The minimum number of perturbation is 1\n" +
            "\nexecution time = T\n\nOne sequential reprogramming path:\n\tpath 1\n\t\tfrom : 0-0-----  1\n"
            "\t\tto   : 1-0-----  1\n\t\tdriver nodes: x \n" + end},
-      {"2", "2", false,
+      {"2", "1", "1",
+       start + sets + level0 + "No solution.\n" + level1 + "The minimum number of perturbation is 1\n" +
+           "\nexecution time = T\n\nOne sequential reprogramming path:\nSave node x as a driver_node. \n"
+           "\tpath 1\n\t\tfrom : 0-0-----  1\n\t\tto   : 1-0-----  1\n\t\tdriver nodes: x \n" + end},
+      {"2", "2", "0",
        start + sets + level0 + "No solution.\n" + level1 + "The minimum number of perturbation is 1\n" +
            "\nexecution time = T\n\nAll the sequential reprogramming paths:\nSTEP 1\n\tpath 1\n"
            "\t\tfrom : 0-0-----  1\n\t\tto   : 1-0-----  1\n\t\tdriver nodes: x \n" + end},
-      {"2", "7", false, start + sets + level0 + "No solution.\n" + level1 + "The minimum number of perturbation is 1\n" + end},
-      {"0", "1", false, start + sets + level0 + "No solution.\n" + end},
+      {"2", "7", "0", start + sets + level0 + "No solution.\n" + level1 + "The minimum number of perturbation is 1\n" + end},
+      {"0", "1", "0", start + sets + level0 + "No solution.\n" + end},
   };
   for (const case_t& c : cases) {
-    test_options::use({"-q", "-pc", c.pc, "-path", c.path});
+    test_options::use({"-q", "-pc", c.pc, "-path", c.path, "-v", c.verbosity});
     encoded_model m(model, {"x", "y"});
-    EXPECT_EQ(masked_time(m.run(m.state(0))), c.expected) << "-pc " << c.pc << " -path " << c.path;
+    EXPECT_EQ(masked_time(m.run(m.state(0))), c.expected)
+        << "-pc " << c.pc << " -path " << c.path << " -v " << c.verbosity;
   }
   // x on, y off: the target's level-0 basin holds the source.
   test_options::use({"-q", "-pc", "2", "-path", "1"});
