@@ -343,3 +343,22 @@ TEST_F(FullControl, InfluenceDistancesMatchTheExhaustiveAnswer) {
     }
   }
 }
+
+// Both nodes must change for target 0; for target 1, which leaves nb free, only na; target 2 is
+// reached by changing either node, so each is used there but not needed.
+TEST_F(FullControl, InfluenceReportText) {
+  load_two_stills();
+  std::vector<BDD> sources{encode({0b00})},
+      targets{encode({0b11}), encode({0b01, 0b11}), encode({0b01, 0b10})};
+  std::vector<std::vector<int>> lists{{0, 1, 2}};
+  std::vector<node_set> blocks;
+  random_sub_blocks(1, alltypesccs, &blocks);
+  full_control_data data(&v, &manager(), sources, targets, lists, blocks);
+  node_set control_set = data.all_nodes;
+  EXPECT_EQ(captured([&] {
+              display_cn_influence(control_set, data.control_matrices, lists, targets, sources, &v, data.care_vars,
+                                   data.all_nodes, data.dont_care_nodes, &manager());
+            }),
+            "0 / 0\nna (0), used 3-2 / 3\nnb (1), used 2-1 / 3\nAttractor distances with this C_A :\n"
+            "0->0 : 2\n0->1 : 1\n0->2 : 1\n");
+}
