@@ -80,29 +80,52 @@ void print_initial_results(const path_dict& dict, const std::vector<int>& first_
 }
 
 void print_seq_paths(const std::vector<seq_path>& paths, bdd_parameters* params, int source) {
-  int i = 0;
+  seq_path_printer printer(params, source);
   for (const seq_path& path : paths) {
-    std::cout << std::endl << "PATH " << ++i << " - #perturbations: " << path.total << std::endl;
-    print_attractor_sequence(source, path.after);
-    for (size_t s = 0; s < path.steps.size(); ++s) {
-      std::cout << "\tSTEP " << s + 1 << std::endl;
-      int m = 0;
-      for (const control_alternative& alternative : path.steps[s]) {
-        const BDD reached = to_states(alternative.first, params);
-        std::cout << "\t\tControl set " << ++m << ": ";
-        for (basictype* node : alternative.second)
-          std::cout << node->get_name() << "=" << node->state_to_number(reached, *params->state_vars)
-                    << " ";
-        std::cout << std::endl;
-      }
-    }
+    step_refs steps;
+    for (const std::vector<control_alternative>& step : path.steps) steps.push_back(&step);
+    printer.print(path.total, path.after, steps);
   }
+}
+
+void seq_path_printer::print(int total, const std::vector<int>& after, const step_refs& steps) {
+  std::string text = "\nPATH " + std::to_string(++number_) + " - #perturbations: " +
+                     std::to_string(total) + "\nSequence of the attractors: " +
+                     std::to_string(source_ + 1);
+  for (int a : after) text += " -> " + std::to_string(a + 1);
+  text += "\n";
+  for (size_t s = 0; s < steps.size(); ++s)
+    text += "\tSTEP " + std::to_string(s + 1) + "\n" + step_lines(*steps[s]);
+  std::cout << text;
+}
+
+// "\t\tControl set m: " and every driver with its value in the reached cube, per alternative.
+const std::string& seq_path_printer::step_lines(
+    const std::vector<control_alternative>& alternatives) {
+  auto [found, added] = lines_.try_emplace(&alternatives);
+  if (!added) return found->second;
+  std::string& text = found->second;
+  int m = 0;
+  for (const control_alternative& alternative : alternatives) {
+    const BDD reached = to_states(alternative.first, params_);
+    text += "\t\tControl set " + std::to_string(++m) + ": ";
+    for (basictype* node : alternative.second)
+      text += node->get_name() + "=" + node->state_to_number(reached, *params_->state_vars) + " ";
+    text += "\n";
+  }
+  return text;
 }
 
 std::vector<int> extract_num_drivers(const std::vector<seq_path>& paths) {
   std::vector<int> totals;
-  for (const seq_path& path : paths)
-    if (std::find(totals.begin(), totals.end(), path.total) == totals.end())
-      totals.push_back(path.total);
-  return totals;
+  for (const seq_path& path : paths) totals.push_back(path.total);
+  return distinct_totals(totals);
+}
+
+std::vector<int> distinct_totals(const std::vector<int>& totals) {
+  std::vector<int> distinct;
+  for (int total : totals)
+    if (std::find(distinct.begin(), distinct.end(), total) == distinct.end())
+      distinct.push_back(total);
+  return distinct;
 }

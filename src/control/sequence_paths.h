@@ -2,6 +2,8 @@
 // Sequences of control steps through intermediate attractors: one step with its alternatives,
 // one sequence of steps, the dictionary of sequences per starting attractor, and its reports.
 #include <map>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "control/driver_nodes.h"
@@ -43,5 +45,26 @@ void print_initial_results(const path_dict& dict, const std::vector<int>& first_
 // and per step each alternative's drivers with their values in the reached cube.
 void print_seq_paths(const std::vector<seq_path>& paths, bdd_parameters* params, int source);
 
+// The alternatives of each step of a sequence, referred to rather than copied.
+using step_refs = std::vector<const std::vector<control_alternative>*>;
+
+// Prints sequences from `source` one at a time as print_seq_paths does, numbering them from 1.
+// The lines of a step are rendered once per step object: the steps must outlive the printer.
+class seq_path_printer {
+ public:
+  seq_path_printer(bdd_parameters* params, int source) : params_(params), source_(source) {}
+  void print(int total, const std::vector<int>& after, const step_refs& steps);
+
+ private:
+  const std::string& step_lines(const std::vector<control_alternative>& alternatives);
+
+  bdd_parameters* params_;
+  int source_;
+  int number_ = 0;
+  std::unordered_map<const std::vector<control_alternative>*, std::string> lines_;
+};
+
 // The distinct totals of the sequences in the order of their first appearance.
 std::vector<int> extract_num_drivers(const std::vector<seq_path>& paths);
+// The same of a list of totals.
+std::vector<int> distinct_totals(const std::vector<int>& totals);
