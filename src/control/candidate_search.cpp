@@ -25,14 +25,15 @@ BDD driver_values(Cudd* manager, const BDD& set, const node_set& drivers, std::v
 std::vector<control_alternative> search_control_levels(Cudd* manager, BDD region,
                                                        const BDD& source, std::vector<BDD>* v,
                                                        int bound, const control_test& valid,
-                                                       int* last_distance) {
+                                                       int* last_distance, int max_distance) {
   std::vector<control_alternative> found;
   bool done = false;
   int distance = 0;
   while (!done && !region.IsZero()) {
     const std::vector<control_alternative> level =
         compute_driver_nodes_all(manager, region, source, v, &distance);
-    if (level.empty()) break;  // an empty source has no distance to anything
+    // An empty source has no distance to anything.
+    if (level.empty() || distance > max_distance) break;
     BDD covered = manager->bddZero();
     for (const control_alternative& candidate : level) {
       covered |= candidate.first;

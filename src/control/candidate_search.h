@@ -3,6 +3,7 @@
 // permanent control: the states the source may be switched to are taken level by level, at
 // increasing distance from the source, and every candidate of a level is put to a validity
 // test that each control supplies.
+#include <climits>
 #include <functional>
 #include <vector>
 
@@ -27,9 +28,11 @@ BDD driver_values(Cudd* manager, const BDD& set, const node_set& drivers, std::v
 // removes the level's cubes from the region and goes on to the next distance. Ends after the
 // first level at a distance of at least `bound` that has a valid candidate, or when the region
 // runs out: with bound 0, all valid candidates of the first level that has one; with a larger
-// bound, also every valid candidate below it. The distance of the last level searched goes to
-// *distance when given (0 when no level was searched).
+// bound, also every valid candidate below it. Levels at a distance above `max_distance` are
+// not searched. The distance of the last level found goes to *distance when given (0 when no
+// level was found).
 std::vector<control_alternative> search_control_levels(Cudd* manager, BDD region,
                                                        const BDD& source, std::vector<BDD>* v,
                                                        int bound, const control_test& valid,
-                                                       int* distance = nullptr);
+                                                       int* distance = nullptr,
+                                                       int max_distance = INT_MAX);

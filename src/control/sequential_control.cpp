@@ -3,10 +3,12 @@
 #include "control/sequential_control.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <iostream>
 #include <map>
-#include <unordered_set>
 
 #include "control/all_pairs_report.h"
 #include "control/attractor_indices.h"
@@ -25,10 +27,10 @@ const char* const no_direct_path = "There does not exist any direct path satisfy
 const char* const zero_threshold = "The threshold on the number of perturbations is 0.";
 
 // Where the steps aimed at one attractor may land, and the step from an attractor (given by
-// its index) into a part of that region.
+// its index) into a part of that region, searched up to a distance.
 struct step_aim {
   BDD region;
-  std::function<step_controls(int from, const BDD& region)> step;
+  std::function<step_controls(int from, const BDD& region, int max_distance)> step;
 };
 
 // What sets one kind of step apart: its banner, whether the search prints the pair header, its
@@ -40,7 +42,9 @@ struct sequential_kind {
   std::string no_direct_text;
   std::string threshold_text;
   std::function<step_aim(int attractor, bool is_target)> aim_at;
-  std::function<step_controls(const step_controls&, int reached, const seq_path&)> check;
+  std::function<step_controls(const step_controls&, int reached, const std::vector<int>& after,
+                              const step_refs& steps)>
+      check;
 };
 
 sequential_kind kind_of(sequence_step kind, const attractor_list& attractors,
@@ -61,7 +65,7 @@ sequential_kind kind_of(sequence_step kind, const attractor_list& attractors,
       return {"========= ATTRACTOR-BASED SEQUENTIAL INSTANTANEOUS SOURCE-TARGET CONTROL (DECOMP) =========",
               false, "\n" + std::string(no_direct_path) + "\n\n", std::string(zero_threshold) + "\n\n",
               [=](int x, bool) {
-                return step_aim{basin(x), [=](int y, const BDD& region) {
+                return step_aim{basin(x), [=](int y, const BDD& region, int) {
                                   return instant_path_s2t(manager, attractors[y], region, initial, v, pv, parts);
                                 }};
               },
@@ -78,9 +82,9 @@ sequential_kind kind_of(sequence_step kind, const attractor_list& attractors,
                   target_basin = basin(x);
                   region = reaching(x);
                 }
-                return step_aim{region, [=](int y, const BDD& r) {
+                return step_aim{region, [=](int y, const BDD& r, int max_distance) {
                                   return temp_path_s2t(manager, attractors[y], r, target_basin, initial, v,
-                                                       pv, parts);
+                                                       pv, parts, max_distance);
                                 }};
               },
               nullptr};
@@ -90,67 +94,122 @@ sequential_kind kind_of(sequence_step kind, const attractor_list& attractors,
   return {"========= ATTRACTOR-BASED SEQUENTIAL PERMANENT SOURCE-TARGET CONTROL (DECOMP) =========",
           true, quiet_no_direct, spaced_threshold,
           [=](int x, bool) {
-            return step_aim{reaching(x), [=](int y, const BDD& region) {
+            return step_aim{reaching(x), [=](int y, const BDD& region, int max_distance) {
                               return perm_path_s2t(manager, attractors[y], attractors[x], region, initial,
-                                                   v, pv, parts);
+                                                   v, pv, parts, max_distance);
                             }};
           },
-          [=](const step_controls& step, int x, const seq_path& path) {
-            return valid_seq_perm_control(step, attractors[x], path.after, path.steps, attractors, v,
-                                          manager);
+          [=](const step_controls& step, int x, const std::vector<int>& after, const step_refs& steps) {
+            return valid_seq_perm_control(step, attractors[x], after, steps, attractors, v, manager);
           }};
 }
+
+// A step with the largest distance searched for it (-1: not searched yet).
+struct searched_step {
+  step_controls found;
+  int max_distance = -1;
+};
 
 // The aims and steps already computed in one entry run: they depend on the two attractors
 // alone, so every pair of the run shares them. Kept only when nothing is traced.
 struct step_memo {
   std::map<int, step_aim> aims;
-  std::map<std::pair<int, int>, step_controls> steps;
+  std::map<std::pair<int, int>, searched_step> steps;
 };
 
-struct sequence_hash {
-  size_t operator()(const std::vector<int>& sequence) const {
-    size_t h = sequence.size();
-    for (int a : sequence) h = h * 1000003u ^ static_cast<size_t>(a);
-    return h;
-  }
+// A sequence stored under the attractor it starts from, in compact form: its total, the next
+// attractor, the step into it (a position in the search's table of steps), the position of
+// the sequence it continues with under that attractor (-1 when the next attractor is the
+// target), and a signature of the attractors after the first: bit a % 64 for each attractor a.
+struct stored_sequence {
+  int total;
+  int next;
+  int rest;
+  int step;
+  uint64_t after;
 };
+
+uint64_t signature_bit(int attractor) { return uint64_t{1} << (attractor % 64); }
 
 // The search for one pair: seeds the dictionary with the direct step and the one-step
 // sequences of the other attractors into the target, then extends the stored sequences of the
-// attractors on the frontier by one step in front, pass after pass, within the bound.
+// attractors on the frontier by one step in front, pass after pass, within the bound. Each
+// stored sequence is extended once, by every attractor, in the first pass that finds it: the
+// passes after add nothing for it, so no sequence is formed twice.
 class sequence_search {
  public:
   sequence_search(const sequential_kind& kind, const attractor_list& attractors, bdd_parameters* params,
                   const std::string& perturbation_file, const std::vector<int>& allowed, step_memo* memo)
       : kind_(kind), memo_(memo), attractors_(attractors), params_(params), perturbation_file_(perturbation_file),
         allowed_(allowed), source_(options["sourceindex"]), target_(options["targetindex"]),
-        bound_(options["maxpert"]), reuse_(options["verbosity"] <= 0) {}
+        bound_(options["maxpert"]), reuse_(options["verbosity"] <= 0), stored_(attractors.size()),
+        extended_(attractors.size(), 0) {}
 
-  std::vector<seq_path> run() {
+  // Runs the search with its messages and prints the sequences found from the source.
+  void run() {
     const step_aim target = aim(target_, true);
     const BDD direct_region = narrowed(target.region, source_);
     if (direct_region.IsZero()) {
       std::cout << kind_.no_direct_text << std::flush;
     } else {
-      const step_controls direct = step(target, target_, source_);
+      const int most = options["maxpert"] == 0 ? INT_MAX : bound_;
+      const step_controls& direct = step(target, target_, source_, most);
       if (options["maxpert"] == 0) bound_ = direct.perturbations;
-      if (!direct.alternatives.empty() && direct.perturbations <= bound_)
-        Initialise_dict(&dict_, direct, source_, target_);
+      if (!direct.alternatives.empty() && direct.perturbations <= bound_) seed(source_, direct);
     }
     if (bound_ == 0) {
       std::cout << kind_.threshold_text << std::flush;
-      return {};
+      stored_[source_].clear();
+      return;
     }
     std::vector<int> frontier = seed_first_level(target);
-    if (options["verbosity"] >= 2) print_initial_results(dict_, frontier, params_);
+    if (options["verbosity"] >= 2) print_initial_results(seeded(), frontier, params_);
     while (!frontier.empty()) frontier = extend(frontier);
-    const std::vector<seq_path> found = dict_.count(source_) ? dict_[source_] : std::vector<seq_path>{};
-    print_seq_paths(found, params_, source_);
-    return found;
+    seq_path_printer printer(params_, source_);
+    for (size_t k = 0; k < stored_[source_].size(); ++k) {
+      const seq_path_view found = unfold(source_, k);
+      printer.print(found.total, found.after, found.steps);
+    }
+  }
+
+  // The distinct totals of the sequences from the source, in the order found.
+  std::vector<int> totals() const {
+    std::vector<int> all;
+    for (const stored_sequence& found : stored_[source_]) all.push_back(found.total);
+    return distinct_totals(all);
+  }
+
+  // The sequences from the source in full, in the order found.
+  std::vector<seq_path> sequences() const {
+    std::vector<seq_path> all;
+    for (size_t k = 0; k < stored_[source_].size(); ++k) {
+      const seq_path_view found = unfold(source_, k);
+      seq_path path{found.total, found.after, {}};
+      for (const std::vector<control_alternative>* step : found.steps) path.steps.push_back(*step);
+      all.push_back(std::move(path));
+    }
+    return all;
   }
 
  private:
+  // A stored sequence with its attractors and steps listed.
+  struct seq_path_view {
+    int total;
+    std::vector<int> after;
+    step_refs steps;
+  };
+
+  seq_path_view unfold(int key, size_t index) const {
+    const stored_sequence* at = &stored_[key][index];
+    seq_path_view view{at->total, {}, {}};
+    for (;;) {
+      view.after.push_back(at->next);
+      view.steps.push_back(&step_table_[at->step]->alternatives);
+      if (at->rest < 0) return view;
+      at = &stored_[at->next][at->rest];
+    }
+  }
+
   // The aim at attractor x, computed once when nothing is traced.
   step_aim aim(int x, bool is_target) {
     if (!reuse_) return kind_.aim_at(x, is_target);
@@ -165,68 +224,136 @@ class sequence_search {
     return region & exclude_undesired_perturbations(attractors_[from], params_, perturbation_file_);
   }
 
-  // The step from attractor y into the aim at x (empty when its region is), computed once
-  // when nothing is traced.
-  step_controls step(const step_aim& aim, int x, int y) {
-    const std::pair<int, int> key{x, y};
-    if (reuse_) {
-      auto found = memo_->steps.find(key);
-      if (found != memo_->steps.end()) return found->second;
-    }
+  // The step from attractor y into the aim at x (empty when its region is). When nothing is
+  // traced, it is computed once and searched only up to `max_distance`: a step beyond it could
+  // not keep a sequence within the bound. Traced runs search every step in full, each time.
+  // The step lives as long as the search.
+  const step_controls& step(const step_aim& aim, int x, int y, int max_distance) {
+    if (!reuse_) return own_steps_.emplace_back(search_step(aim, y, INT_MAX));
+    searched_step& known = memo_->steps[{x, y}];
+    if (known.max_distance >= max_distance || !known.found.alternatives.empty()) return known.found;
+    known = {search_step(aim, y, max_distance), max_distance};
+    return known.found;
+  }
+
+  step_controls search_step(const step_aim& aim, int y, int max_distance) const {
+    if (max_distance < 0) return {};
     const BDD region = narrowed(aim.region, y);
-    step_controls result = region.IsZero() ? step_controls{} : aim.step(y, region);
-    if (reuse_) memo_->steps.emplace(key, result);
-    return result;
+    return region.IsZero() ? step_controls{} : aim.step(y, region, max_distance);
+  }
+
+  // The one-step sequence of `found` from `key` into the target, replacing any other.
+  void seed(int key, const step_controls& found) {
+    stored_[key] = {stored_sequence{found.perturbations, target_, -1, table(found), signature_bit(target_)}};
+    seeded_.push_back(key);
+  }
+
+  // The seeded sequences as a dictionary, for the verbose dump.
+  path_dict seeded() const {
+    path_dict dict;
+    for (int key : seeded_) Initialise_dict(&dict, *step_table_[stored_[key][0].step], key, target_);
+    return dict;
   }
 
   std::vector<int> seed_first_level(const step_aim& target) {
     std::vector<int> frontier;
     for (int w : allowed_) {
       if (w == source_ || w == target_) continue;
-      const step_controls found = step(target, target_, w);
+      const step_controls& found = step(target, target_, w, bound_ - 1);
       if (found.alternatives.empty() || found.perturbations > bound_ - 1) continue;
-      Initialise_dict(&dict_, found, w, target_);
+      seed(w, found);
       frontier.push_back(w);
     }
     return frontier;
   }
 
-  // One pass: every allowed y put in front of the sequences stored under each x of the frontier.
+  // One pass: every allowed y put in front of the sequences stored under each x of the
+  // frontier that no pass has extended yet. The attractors that took a new sequence, other
+  // than the source, form the next frontier in the order they first took one.
   std::vector<int> extend(const std::vector<int>& frontier) {
     std::vector<int> next;
     for (int x : frontier) {
-      const step_aim towards = aim(x, false);
-      for (int y : allowed_) {
-        if (y == x || y == target_) continue;
-        const step_controls found = step(towards, x, y);
-        if (found.alternatives.empty()) continue;
-        const std::vector<seq_path>& stored = dict_[x];
-        for (size_t k = 0; k < stored.size(); ++k) {
-          if (!store(y, x, stored[k], found)) continue;
-          if (y != source_ && std::find(next.begin(), next.end(), y) == next.end()) next.push_back(y);
+      const size_t end = stored_[x].size();
+      int least = INT_MAX;
+      for (size_t k = extended_[x]; k < end; ++k) least = std::min(least, stored_[x][k].total);
+      const std::vector<step_into> into = steps_into(x, least);
+      std::vector<bool> took(attractors_.size(), false);
+      for (size_t k = extended_[x]; k < end; ++k) {
+        const int total = stored_[x][k].total;
+        for (const step_into& from : into) {
+          if (total > from.room) break;
+          if (store(from, x, k)) took[from.y] = true;
         }
       }
+      extended_[x] = end;
+      for (int y : allowed_)
+        if (took[y] && y != source_ && std::find(next.begin(), next.end(), y) == next.end())
+          next.push_back(y);
     }
     return next;
   }
 
-  // Stores y, x, path.after under y when the total keeps within the bound, y is not on the
-  // path, the sequence is new and the step passes the kind's check.
-  bool store(int y, int x, const seq_path& path, const step_controls& found) {
-    const int total = path.total + found.perturbations;
-    if (std::find(path.after.begin(), path.after.end(), y) != path.after.end()) return false;
-    if (total > (y == source_ ? bound_ : bound_ - 1)) return false;
-    std::vector<int> sequence{y, x};
-    sequence.insert(sequence.end(), path.after.begin(), path.after.end());
-    if (visited_.count(sequence)) return false;
-    const step_controls kept = kind_.check ? kind_.check(found, x, path) : found;
-    if (kept.alternatives.empty()) return false;
-    visited_.insert(std::move(sequence));
-    seq_path longer{total, {x}, {kept.alternatives}};
-    longer.after.insert(longer.after.end(), path.after.begin(), path.after.end());
-    longer.steps.insert(longer.steps.end(), path.steps.begin(), path.steps.end());
-    dict_[y].push_back(std::move(longer));
+  // A step from attractor y into x, with the largest total of a sequence from x that it may
+  // be put in front of.
+  struct step_into {
+    int y;
+    int room;
+    int step;
+  };
+
+  // The steps into x of every allowed attractor that has one within the bound in front of a
+  // sequence of total `least`, the roomiest first.
+  std::vector<step_into> steps_into(int x, int least) {
+    const step_aim towards = aim(x, false);
+    std::vector<step_into> into;
+    for (int y : allowed_) {
+      if (y == x || y == target_) continue;
+      const int most = y == source_ ? bound_ : bound_ - 1;
+      const step_controls& found = step(towards, x, y, least == INT_MAX ? -1 : most - least);
+      if (found.alternatives.empty()) continue;
+      const int room = most - found.perturbations;
+      into.push_back({y, room, table(found)});
+    }
+    std::stable_sort(into.begin(), into.end(),
+                     [](const step_into& a, const step_into& b) { return a.room > b.room; });
+    return into;
+  }
+
+  // Whether attractor y is among those after the first of sequence `index` of x.
+  bool on_sequence(int y, int x, size_t index) const {
+    const stored_sequence* at = &stored_[x][index];
+    if (!(at->after & signature_bit(y))) return false;
+    if (attractors_.size() <= 64) return true;
+    for (;; at = &stored_[at->next][at->rest]) {
+      if (at->next == y) return true;
+      if (at->rest < 0) return false;
+    }
+  }
+
+  // Stores `from.y` in front of sequence `index` of x (whose total fits the room) when it is
+  // not on the sequence and the step passes the kind's check.
+  bool store(const step_into& from, int x, size_t index) {
+    const int y = from.y;
+    if (on_sequence(y, x, index)) return false;
+    const stored_sequence& rest = stored_[x][index];
+    const step_controls& found = *step_table_[from.step];
+    int kept = from.step;
+    if (kind_.check) {
+      const seq_path_view view = unfold(x, index);
+      step_controls checked = kind_.check(found, x, view.after, view.steps);
+      if (checked.alternatives.empty()) return false;
+      if (checked.alternatives.size() != found.alternatives.size())
+        kept = table(own_steps_.emplace_back(std::move(checked)));
+    }
+    stored_[y].push_back({rest.total + found.perturbations, x, static_cast<int>(index), kept,
+                          rest.after | signature_bit(x)});
     return true;
+  }
+
+  // The position of a step in the table of steps, entered there now.
+  int table(const step_controls& found) {
+    step_table_.push_back(&found);
+    return static_cast<int>(step_table_.size()) - 1;
   }
 
   const sequential_kind& kind_;
@@ -238,8 +365,11 @@ class sequence_search {
   const int source_, target_;
   int bound_;
   const bool reuse_;
-  path_dict dict_;
-  std::unordered_set<std::vector<int>, sequence_hash> visited_;
+  std::vector<std::deque<stored_sequence>> stored_;  // per attractor, in the order found
+  std::vector<size_t> extended_;                     // per attractor, the sequences extended
+  std::vector<int> seeded_;                          // the attractors seeded, in order
+  std::deque<step_controls> own_steps_;              // steps not kept in the memo
+  std::vector<const step_controls*> step_table_;     // the steps the stored sequences take
 };
 
 void print_pair_line(int source, int target) {
@@ -252,24 +382,17 @@ void print_sequence_pair_header() {
   print_pair_line(options["sourceindex"], options["targetindex"]);
 }
 
-std::vector<seq_path> find_sequences(sequence_step step, const attractor_list& attractors,
-                                     bdd_parameters* params, const std::string& perturbation_file,
-                                     const std::vector<int>& allowed, step_memo* memo) {
-  const sequential_kind kind = kind_of(step, attractors, params);
-  return sequence_search(kind, attractors, params, perturbation_file, allowed, memo).run();
-}
-
 seq_pair_result run_pair(sequence_step step, const attractor_list& attractors, bdd_parameters* params,
                          const std::string& perturbation_file, const std::vector<int>& allowed,
                          step_memo* memo) {
   const sequential_kind kind = kind_of(step, attractors, params);
   const clock_reading start = read_clock();
   if (kind.header_in_search) print_sequence_pair_header();
-  const std::vector<seq_path> found =
-      find_sequences(step, attractors, params, perturbation_file, allowed, memo);
+  sequence_search search(kind, attractors, params, perturbation_file, allowed, memo);
+  search.run();
   const float seconds = static_cast<float>(seconds_since(start));
   std::cout << "execution time of control=" << seconds << " seconds" << std::endl;
-  return {seconds, extract_num_drivers(found)};
+  return {seconds, search.totals()};
 }
 
 std::vector<int> allowed_attractors(const std::string& undesired_attractor_file,
@@ -331,7 +454,10 @@ std::vector<seq_path> search_control_sequences(sequence_step kind, const attract
                                                const std::string& perturbation_file,
                                                const std::vector<int>& allowed) {
   step_memo memo;
-  return find_sequences(kind, attractors, params, perturbation_file, allowed, &memo);
+  const sequential_kind step_kind = kind_of(kind, attractors, params);
+  sequence_search search(step_kind, attractors, params, perturbation_file, allowed, &memo);
+  search.run();
+  return search.sequences();
 }
 
 void sequential_instantaneous_control(attractor_list attractors, bdd_parameters* params,

@@ -28,12 +28,13 @@ step_controls as_step(Cudd* manager, const BDD& source, int distance,
   return step;
 }
 
-// The candidates of the first distance with a valid one under `valid`.
+// The candidates of the first distance with a valid one under `valid`, up to `max_distance`.
 step_controls held_step(Cudd* manager, const BDD& source, const BDD& region, bool whole_source,
-                        std::vector<BDD>* v, std::vector<BDD>* pv, const control_test& valid) {
+                        std::vector<BDD>* v, std::vector<BDD>* pv, const control_test& valid,
+                        int max_distance) {
   int distance = 0;
   const std::vector<control_alternative> found =
-      search_control_levels(manager, region, source, v, 0, valid, &distance);
+      search_control_levels(manager, region, source, v, 0, valid, &distance, max_distance);
   return as_step(manager, source, distance, found, whole_source, v, pv);
 }
 
@@ -68,27 +69,28 @@ step_controls instant_path_s2t(Cudd* manager, BDD source, BDD region, BDD /*init
 
 step_controls temp_path_s2t(Cudd* manager, BDD source, BDD region, BDD basin, BDD initial,
                             std::vector<BDD>* v, std::vector<BDD>* pv,
-                            std::vector<BDD>* relation) {
+                            std::vector<BDD>* relation, int max_distance) {
   const one_step_setting setting{initial, v, pv, manager, relation, true};
-  return held_step(manager, source, region, false, v, pv, temporary_test_in_basin(setting, basin));
+  return held_step(manager, source, region, false, v, pv, temporary_test_in_basin(setting, basin),
+                   max_distance);
 }
 
 step_controls perm_path_s2t(Cudd* manager, BDD source, BDD aimed, BDD region, BDD initial,
                             std::vector<BDD>* v, std::vector<BDD>* pv,
-                            std::vector<BDD>* relation) {
+                            std::vector<BDD>* relation, int max_distance) {
   const one_step_setting setting{initial, v, pv, manager, relation, true};
-  return held_step(manager, source, region, true, v, pv, permanent_test(setting, aimed));
+  return held_step(manager, source, region, true, v, pv, permanent_test(setting, aimed),
+                   max_distance);
 }
 
 step_controls valid_seq_perm_control(const step_controls& step, BDD reached,
-                                     const std::vector<int>& after,
-                                     const std::vector<std::vector<control_alternative>>& steps,
-                                     attractor_list attractors, std::vector<BDD>* v,
+                                     const std::vector<int>& after, const step_refs& steps,
+                                     const attractor_list& attractors, std::vector<BDD>* v,
                                      Cudd* manager) {
   step_controls kept;
   for (const control_alternative& alternative : step.alternatives) {
     std::vector<node_set> held_sets;
-    if (!narrow_held(alternative.second, steps[0], reached, attractors[after[0]], v, manager,
+    if (!narrow_held(alternative.second, *steps[0], reached, attractors[after[0]], v, manager,
                      &held_sets))
       continue;
     if (steps.size() > 1 && !permanent_control_validation_recursion(
@@ -100,13 +102,13 @@ step_controls valid_seq_perm_control(const step_controls& step, BDD reached,
   return kept;
 }
 
-bool permanent_control_validation_recursion(
-    const std::vector<node_set>& held_sets, BDD reached, const std::vector<int>& after,
-    const std::vector<std::vector<control_alternative>>& steps, size_t from,
-    const attractor_list& attractors, std::vector<BDD>* v, Cudd* manager) {
+bool permanent_control_validation_recursion(const std::vector<node_set>& held_sets, BDD reached,
+                                            const std::vector<int>& after, const step_refs& steps,
+                                            size_t from, const attractor_list& attractors,
+                                            std::vector<BDD>* v, Cudd* manager) {
   if (held_sets.empty()) return true;
   std::vector<node_set> left;
-  if (!narrow_held(held_sets.front(), steps[from], reached, attractors[after[from]], v, manager,
+  if (!narrow_held(held_sets.front(), *steps[from], reached, attractors[after[from]], v, manager,
                    &left))
     return false;
   if (from + 1 < after.size())

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
+#include <sstream>
 
 #include "control/sequence_paths.h"
 #include "control/sequential_control.h"
@@ -71,6 +74,70 @@ std::set<std::vector<int>> simple_paths(const std::vector<std::vector<int>>& dis
   return paths;
 }
 
+// The sequences from s, in the order found, of the search for one pair done plainly over the
+// step distances (-1: no step): every pass goes through every stored sequence of each
+// attractor of the frontier again and a set of the sequences formed keeps out repeats.
+std::vector<std::vector<int>> sequences_in_pass_order(const std::vector<std::vector<int>>& distance, int s,
+                                                      int t, int maxpert) {
+  struct stored {
+    int total;
+    std::vector<int> after;
+  };
+  const int n = static_cast<int>(distance.size());
+  std::map<int, std::vector<stored>> dict;
+  const int direct = distance[s][t];
+  const int bound = maxpert == 0 ? std::max(direct, 0) : maxpert;
+  if (direct >= 0 && direct <= bound) dict[s] = {{direct, {t}}};
+  if (bound == 0) return {};
+  std::vector<int> frontier;
+  for (int w = 0; w < n; ++w) {
+    if (w == s || w == t || distance[w][t] < 0 || distance[w][t] > bound - 1) continue;
+    dict[w] = {{distance[w][t], {t}}};
+    frontier.push_back(w);
+  }
+  std::set<std::vector<int>> formed;
+  while (!frontier.empty()) {
+    std::vector<int> next;
+    for (int x : frontier)
+      for (int y = 0; y < n; ++y) {
+        if (y == x || y == t || distance[y][x] < 0) continue;
+        for (size_t k = 0; k < dict[x].size(); ++k) {
+          const stored p = dict[x][k];
+          const int total = p.total + distance[y][x];
+          if (std::count(p.after.begin(), p.after.end(), y) || total > (y == s ? bound : bound - 1)) continue;
+          std::vector<int> after{x};
+          after.insert(after.end(), p.after.begin(), p.after.end());
+          std::vector<int> sequence{y};
+          sequence.insert(sequence.end(), after.begin(), after.end());
+          if (!formed.insert(sequence).second) continue;
+          dict[y].push_back({total, after});
+          if (y != s && std::find(next.begin(), next.end(), y) == next.end()) next.push_back(y);
+        }
+      }
+    frontier = next;
+  }
+  std::vector<std::vector<int>> order;
+  for (const stored& p : dict[s]) order.push_back(p.after);
+  return order;
+}
+
+// The report of each pair in a run's output: the lines from "source - S target - T" up to the
+// time line, by pair.
+std::map<std::pair<int, int>, std::string> reports_by_pair(const std::string& output) {
+  std::map<std::pair<int, int>, std::string> reports;
+  std::istringstream lines(output);
+  std::string line, *report = nullptr;
+  while (std::getline(lines, line)) {
+    int source = 0, target = 0;
+    if (std::sscanf(line.c_str(), "source - %d target - %d", &source, &target) == 2)
+      report = &reports[{source, target}];
+    else if (line.rfind("execution time of control=", 0) == 0)
+      report = nullptr;
+    if (report) *report += line + "\n";
+  }
+  return reports;
+}
+
 const char* name_of(switch_kind kind) {
   return kind == switch_kind::instantaneous ? "instantaneous"
          : kind == switch_kind::temporary   ? "temporary"
@@ -96,7 +163,8 @@ class SequentialControl : public decomposition_fixture {
     return detect();
   }
 
-  // The sequences of the kind for the pair (s, t) with the bound option, report swallowed.
+  // The sequences of the kind for the pair (s, t) with the bound option; the report, which
+  // must end with the list of those sequences, is swallowed.
   std::vector<seq_path> sequences(switch_kind kind, const attractor_list& attractors, int s, int t,
                                   int maxpert) {
     options["sourceindex"] = s;
@@ -106,7 +174,13 @@ class SequentialControl : public decomposition_fixture {
     for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
     testing::internal::CaptureStdout();
     std::vector<seq_path> found = search_control_sequences(step_of(kind), attractors, &record, "", all);
-    testing::internal::GetCapturedStdout();
+    const std::string report = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    print_seq_paths(found, &record, s);
+    const std::string listed = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(report.size() >= listed.size() &&
+                report.compare(report.size() - listed.size(), listed.size(), listed) == 0)
+        << report << "\ndoes not end with\n" << listed;
     return found;
   }
 
@@ -143,7 +217,8 @@ class SequentialControl : public decomposition_fixture {
 };
 
 // Random networks of up to 10 nodes with three to six attractors, one random pair each, every
-// kind of step, without a bound option and with a bound below the direct step's count.
+// kind of step, without a bound option and with bounds below and above the direct step's count;
+// the sequences come in the order of the passes of the search.
 TEST_F(SequentialControl, SequencesAreValidStepsWithinTheBound) {
   std::mt19937 rng(19);
   int checked = 0, through_intermediates = 0;
@@ -165,7 +240,7 @@ TEST_F(SequentialControl, SequencesAreValidStepsWithinTheBound) {
         for (int j = 0; j < n; ++j)
           if (i != j) distance[i][j] = truth[i][j]->min_distance(kind);
       const int direct = distance[s][t];
-      for (const int maxpert : {0, direct - 1}) {
+      for (const int maxpert : {0, direct - 1, direct + 2}) {
         if (maxpert < 0 || (maxpert == 0 && direct < 0)) continue;
         SCOPED_TRACE(test_networks::to_bnet(net) + "pair " + std::to_string(s + 1) + " -> " +
                      std::to_string(t + 1) + " " + name_of(kind) + " maxpert " + std::to_string(maxpert));
@@ -185,17 +260,67 @@ TEST_F(SequentialControl, SequencesAreValidStepsWithinTheBound) {
         const std::set<std::vector<int>> expected = bound == 0 ? std::set<std::vector<int>>{}
                                                                : simple_paths(distance, s, t, bound);
         const bool direct_reported = reported.count({t}) > 0;
-        EXPECT_EQ(direct_reported, maxpert == 0 && bound > 0);
-        if (kind == switch_kind::permanent)
+        EXPECT_EQ(direct_reported, direct > 0 && direct <= bound);
+        if (kind == switch_kind::permanent) {
           EXPECT_TRUE(std::includes(expected.begin(), expected.end(), reported.begin(), reported.end()));
-        else
-          EXPECT_EQ(reported, expected);
+          continue;
+        }
+        EXPECT_EQ(reported, expected);
+        std::vector<std::vector<int>> order;
+        for (const seq_path& path : found) order.push_back(path.after);
+        EXPECT_EQ(order, sequences_in_pass_order(distance, s, t, maxpert))
+            << "sequences found in another order";
       }
     }
     ++checked;
   }
   EXPECT_GE(checked, 30);
   EXPECT_GT(through_intermediates, 20);
+}
+
+// All pairs in one run share the steps between attractors, each searched only as far as the
+// pair asking for it needs: every pair's report must be that of a run of the pair alone, with
+// and without a bound option.
+TEST_F(SequentialControl, AllPairsReportEachPairAsARunOfItsOwn) {
+  using entry = void (*)(attractor_list, bdd_parameters*, std::string, std::string);
+  const std::vector<std::pair<const char*, entry>> entries{
+      {"instantaneous", sequential_instantaneous_control},
+      {"temporary", sequential_temporary_control},
+      {"permanent", sequential_permanent_control}};
+  std::mt19937 rng(23);
+  int checked = 0, with_intermediates = 0;
+  for (int round = 0; round < 200 && checked < 4; ++round) {
+    const boolean_network net = test_networks::mixed_network(round, max_nodes, rng);
+    const attractor_list attractors = load_for_control(net);
+    const int n = static_cast<int>(attractors.size());
+    if (n < 4 || n > 6) continue;
+    for (const auto& [name, run] : entries)
+      for (const int maxpert : {0, 2}) {
+        SCOPED_TRACE(test_networks::to_bnet(net) + name + " maxpert " + std::to_string(maxpert));
+        options["maxpert"] = maxpert;
+        options["allpairs"] = 1;
+        testing::internal::CaptureStdout();
+        run(attractors, &record, "", "");
+        const std::map<std::pair<int, int>, std::string> all =
+            reports_by_pair(testing::internal::GetCapturedStdout());
+        options["allpairs"] = 0;
+        ASSERT_EQ(all.size(), static_cast<size_t>(n * (n - 1)));
+        for (const auto& [pair, report] : all) {
+          options["sourceindex"] = pair.first - 1;
+          options["targetindex"] = pair.second - 1;
+          testing::internal::CaptureStdout();
+          run(attractors, &record, "", "");
+          const std::map<std::pair<int, int>, std::string> alone =
+              reports_by_pair(testing::internal::GetCapturedStdout());
+          ASSERT_EQ(alone.size(), 1u);
+          EXPECT_EQ(report, alone.begin()->second) << "pair " << pair.first << " -> " << pair.second;
+          if (report.find("STEP 2") != std::string::npos) ++with_intermediates;
+        }
+      }
+    ++checked;
+  }
+  EXPECT_EQ(checked, 4);
+  EXPECT_GT(with_intermediates, 10);
 }
 
 // The reports of the dictionary: seeding replaces, totals come out distinct in order.
