@@ -95,7 +95,7 @@ attractor_list decomposition_fixture::detect() {
   testing::internal::CaptureStdout();
   attractor_list found =
       options["merge"] == 1 ? detect_attractor_asy_merge(initial, &v, &pv, &a, &relation, &protocols, &manager())
-                            : detect_attractor_asy(initial, &v, &pv, &a, &relation, &protocols, &manager());
+                            : detect_attractor_asy(initial, &v, &pv, &a, &relation, &protocols, nullptr, &manager());
   testing::internal::GetCapturedStdout();
   return found;
 }

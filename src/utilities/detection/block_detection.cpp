@@ -10,25 +10,34 @@
 
 block_detection::block_detection(std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
                                  std::vector<BDD>* action_vars, std::vector<BDD>* transition_parts,
-                                 std::vector<BDD>* protocols, Cudd* manager)
+                                 std::vector<BDD>* protocols, const network_functions* network, Cudd* manager)
     : state_vars_(state_vars),
       next_state_vars_(next_state_vars),
       action_vars_(action_vars),
       manager_(manager),
       transition_parts_(transition_parts),
+      network_(network),
       protocol_(protocols->size() > 1 ? (*protocols)[1] : manager->bddOne()),
-      relation_{(*transition_parts)[0], manager->bddOne()} {}
+      relation_{network ? manager->bddOne() : (*transition_parts)[0], manager->bddOne()} {}
+
+transitions block_detection::network_moves() const {
+  return network_ ? transitions(network_) : transitions(transition_parts_);
+}
 
 attractor_list block_detection::reached_from(const attractor_list& attractors,
                                              const BDD& initial) const {
-  return attractors_reached(attractors, initial, state_vars_, next_state_vars_, action_vars_,
-                            transition_parts_, manager_);
+  return attractors_reached(attractors, initial, state_vars_, next_state_vars_, action_vars_, network_moves(),
+                            manager_);
+}
+
+BDD block_detection::search_states(const BDD& initial) const {
+  return block_search_states(initial, state_vars_, next_state_vars_, action_vars_, network_moves(), manager_);
 }
 
 void block_detection::search(const BDD& start, std::vector<BDD>* pick, std::vector<BDD>* next_pick,
-                             const BDD& restriction, int* count, std::vector<BDD>* found, bool shortcut) {
-  shortcut = shortcut && pick->size() > small_block_bits;
-  const bottom_search_setup setup = block_search_setup(options["dividend"], pick, next_pick, &relation_, state_vars_,
+                             const BDD& restriction, int* count, std::vector<BDD>* found) {
+  const bool shortcut = moves_ && pick->size() > small_block_bits;
+  const bottom_search_setup setup = block_search_setup(options["dividend"], pick, next_pick, moves(), state_vars_,
                                                        next_state_vars_, action_vars_, manager_, count, found);
   const bool prune = options["newtarjan"] == 1;
   allsccs = manager_->bddZero();
@@ -40,16 +49,16 @@ void block_detection::search(const BDD& start, std::vector<BDD>* pick, std::vect
     BDD state = remaining.PickOneMinterm(*pick);
     if (shortcut)
       state = random_descent(state, remaining, 10 * static_cast<int>(pick->size()), pick, next_pick, action_vars_,
-                             &relation_, manager_, walks_);
-    if (!(shortcut && settled_by_sets(state, setup)))
-      visit4(state, 2, options["dividend"], &stack_, &numbers_, pick, next_pick, &relation_, state_vars_,
+                             moves(), manager_, walks_);
+    if (!(shortcut && settled_by_sets(state, setup, moves())))
+      visit4(state, 2, options["dividend"], &stack_, &numbers_, pick, next_pick, moves(), state_vars_,
              next_state_vars_, action_vars_, manager_, count, found);
     remaining &= !allsccs;
     stack_.clear();
     numbers_.clear();
     if (prune) {
       remaining &= !compute_predecessors(newsccs, manager_->bddZero(), state_vars_, next_state_vars_, action_vars_,
-                                         &relation_, manager_, restriction & !allsccs);
+                                         moves(), manager_, restriction & !allsccs);
       newsccs = BDD();
     }
   }

@@ -1,46 +1,65 @@
 #pragma once
 // The asynchronous search of one block of the decomposition from a start set, shared by the
 // detectors over SCC blocks and over merged blocks.
+#include <optional>
 #include <random>
 #include <vector>
 
 #include "dd/dd.h"
 #include "utilities/detection/bottom_component_search.h"
+#include "utilities/encoding/network_functions.h"
 #include "utilities/report/attractor_order.h"
 
 class block_detection {
  public:
+  // With `network` (the network's functions) the relation parts are not read: the run has no
+  // environment relation and no protocol beside those folded into the functions.
   block_detection(std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
-                  std::vector<BDD>* transition_parts, std::vector<BDD>* protocols, Cudd* manager);
+                  std::vector<BDD>* transition_parts, std::vector<BDD>* protocols,
+                  const network_functions* network, Cudd* manager);
 
   // The network agent's protocol; true when the run kept no protocols.
   const BDD& network_protocol() const { return protocol_; }
   // The attractors of the list that `initial` reaches, in list order.
   attractor_list reached_from(const attractor_list& attractors, const BDD& initial) const;
+  // The states the blocks are searched from (block_search_states of initial_reach.h).
+  BDD search_states(const BDD& initial) const;
 
   // Makes `realised` the block's relation for the next searches.
-  void realise(const BDD& realised) { relation_[1] = realised; }
+  void realise(const BDD& realised) {
+    relation_[1] = realised;
+    moves_.reset();
+  }
+  // Makes `moves` (functions over the pick vector) the block's moves for the next searches; only
+  // for runs whose environment relation lets every state stay, as it is not read then.
+  void realise(network_functions moves) { moves_ = std::move(moves); }
+  // Whether the environment relation lets every state stay.
+  bool environment_stays() const { return relation_[0].IsOne(); }
 
   // Searches the block from every state of `start`, picking states over `pick` (with their
-  // next-state twins `next_pick`): a
-  // bottom-component search from one state, then the removal of what it settled and of
-  // the states of `restriction` that reach it, until nothing remains. Bottom components
-  // join `found`, counted in `count`. Starts with nothing settled. With `shortcut` (the
-  // realised relation reads the pick vector's bits only), on more than `small_block_bits` pick
-  // bits a search starts where a walk of ten moves per pick bit from the picked state ends,
-  // and is skipped when the sets show that state to lie in a bottom component.
+  // next-state twins `next_pick`): a bottom-component search from one state, then the removal
+  // of what it settled and of the states of `restriction` that reach it, until nothing
+  // remains. Bottom components join `found`, counted in `count`. Starts with nothing settled.
+  // With the block's moves as functions, on more than `small_block_bits` pick bits a search
+  // starts where a walk of ten moves per pick bit from the picked state ends, and is skipped
+  // when the sets show that state to lie in a bottom component.
   void search(const BDD& start, std::vector<BDD>* pick, std::vector<BDD>* next_pick, const BDD& restriction,
-              int* count, std::vector<BDD>* found, bool shortcut = false);
+              int* count, std::vector<BDD>* found);
   static constexpr size_t small_block_bits = 16;
 
  private:
+  transitions moves() { return moves_ ? transitions(&*moves_) : transitions(&relation_); }
+  transitions network_moves() const;
+
   std::vector<BDD>* state_vars_;
   std::vector<BDD>* next_state_vars_;
   std::vector<BDD>* action_vars_;
   Cudd* manager_;
   std::vector<BDD>* transition_parts_;
+  const network_functions* network_;
   BDD protocol_;
   std::vector<BDD> relation_;  // the environment's relation and the block's realised relation
+  std::optional<network_functions> moves_;  // the realised relation's moves, when kept
   std::vector<BDD> stack_;
   state_numbers numbers_;
   std::mt19937 walks_{1};  // the same walks, and so the same searches, in every run

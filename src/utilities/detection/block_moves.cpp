@@ -18,9 +18,8 @@ BDD cube_without(Cudd* manager, const std::vector<BDD>& vars, Keep keep) {
 
 }  // namespace
 
-block_moves::block_moves(Cudd* manager, std::shared_ptr<const union_form> network, const BDD& states,
-                         std::vector<BDD>* v, std::vector<BDD>* pv)
-    : manager_(manager), network_(std::move(network)), states_(states), v_(v), pv_(pv) {}
+block_moves::block_moves(Cudd* manager, std::vector<union_line> network, const BDD& states, std::vector<BDD>* v)
+    : manager_(manager), network_(std::move(network)), states_(states), v_(v) {}
 
 void block_moves::enter(const std::vector<BDD>& pick, const std::vector<BDD>& next_pick, size_t own) {
   pick_ = pick;
@@ -35,7 +34,7 @@ void block_moves::enter(const std::vector<BDD>& pick, const std::vector<BDD>& ne
   // The states seen on the pick vector: the other bits of a state searched here are free.
   const BDD own_states = states_.ExistAbstract(cube_without(manager_, *v_, in_pick));
   const BDD outside_control = cube_without(manager_, *v_, is(2));
-  for (const union_line& line : network_->lines) {
+  for (const union_line& line : network_) {
     std::vector<unsigned> changed;
     for (const BDD& var : line.changed) changed.push_back(index_of(var));
     const bool moves_own = std::any_of(changed.begin(), changed.end(), is(1));
@@ -59,26 +58,12 @@ void block_moves::enter(const std::vector<BDD>& pick, const std::vector<BDD>& ne
   }
 }
 
-BDD block_moves::relation(const BDD& projection) const {
+network_functions block_moves::moves(const BDD& projection) const {
   union_form form{pick_, next_pick_, own_lines_, manager_->bddZero()};
   for (const union_line& line : control_lines_) {
     BDD inside = line.relation;
     if (!projection.IsOne()) inside &= projection & projection.SwapVariables(line.changed, line.changed_next);
     if (!inside.IsZero()) form.lines.push_back({inside, line.changed, line.changed_next});
   }
-  BDD relation = manager_->bddZero();
-  for (const union_line& line : form.lines) {
-    std::vector<BDD> kept, kept_next;
-    for (size_t k = 0; k < pick_.size(); ++k) {
-      const unsigned index = index_of(pick_[k]);
-      const bool changes = std::any_of(line.changed.begin(), line.changed.end(),
-                                       [&](const BDD& var) { return index_of(var) == index; });
-      if (changes) continue;
-      kept.push_back(pick_[k]);
-      kept_next.push_back(next_pick_[k]);
-    }
-    relation |= line.relation & manager_->Xeqy(kept, kept_next);
-  }
-  remember_union_form(manager_, relation, std::move(form));
-  return relation;
+  return functions_of_form(manager_, form, manager_->bddOne(), pick_, next_pick_);
 }

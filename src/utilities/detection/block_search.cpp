@@ -22,7 +22,7 @@ report_style intermediate_style() {
 }  // namespace
 
 bottom_search_setup block_search_setup(int dividend, std::vector<BDD>* pick, std::vector<BDD>* next_pick,
-                                       std::vector<BDD>* relation, std::vector<BDD>* state_vars,
+                                       const transitions& relation, std::vector<BDD>* state_vars,
                                        std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
                                        Cudd* manager, int* count, std::vector<BDD>* found) {
   // The global search's settings, over the block's pick vector and without a depth limit.
@@ -47,7 +47,7 @@ bottom_search_setup block_search_setup(int dividend, std::vector<BDD>* pick, std
 }
 
 std::vector<int> visit4(BDD state, int index, int dividend, std::vector<BDD>* stack, state_numbers* numbers,
-                        std::vector<BDD>* pick, std::vector<BDD>* next_pick, std::vector<BDD>* relation,
+                        std::vector<BDD>* pick, std::vector<BDD>* next_pick, const transitions& relation,
                         std::vector<BDD>* state_vars,
                         std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars, Cudd* manager,
                         int* count, std::vector<BDD>* found) {

@@ -8,10 +8,11 @@
 #include "dd/dd.h"
 #include "utilities/detection/bottom_component_search.h"
 
-// The setup of `visit4`: picks over `pick`, images under `relation`, no depth limit. Every
+// The setup of `visit4`: picks over `pick`, images under `relation` (the relation parts, or
+// functions over the pick vector), no depth limit. Every
 // bottom component increments `count`, joins `found` and, at verbosity 2, is printed.
 bottom_search_setup block_search_setup(int dividend, std::vector<BDD>* pick, std::vector<BDD>* next_pick,
-                                       std::vector<BDD>* relation, std::vector<BDD>* state_vars,
+                                       const transitions& relation, std::vector<BDD>* state_vars,
                                        std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
                                        Cudd* manager, int* count, std::vector<BDD>* found);
 
@@ -20,7 +21,7 @@ bottom_search_setup block_search_setup(int dividend, std::vector<BDD>* pick, std
 // verbosity 2, is printed. Ends at the first one when option `newtarjan` is 1. Returns
 // the top visit's result (empty after an early stop below it).
 std::vector<int> visit4(BDD state, int index, int dividend, std::vector<BDD>* stack, state_numbers* numbers,
-                        std::vector<BDD>* pick, std::vector<BDD>* next_pick, std::vector<BDD>* relation,
+                        std::vector<BDD>* pick, std::vector<BDD>* next_pick, const transitions& relation,
                         std::vector<BDD>* state_vars,
                         std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars, Cudd* manager,
                         int* count, std::vector<BDD>* found);

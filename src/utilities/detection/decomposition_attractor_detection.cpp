@@ -25,18 +25,18 @@ class scc_detection {
   // Searches the blocks from the states `in_st` and keeps the attractors `initial` reaches.
   scc_detection(const BDD& in_st, const BDD& initial, std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
                 std::vector<BDD>* action_vars, std::vector<BDD>* transition_parts, std::vector<BDD>* protocols,
-                Cudd* manager)
+                const network_functions* functions, Cudd* manager)
       : in_st_(in_st),
         initial_(initial),
         state_vars_(state_vars),
         next_state_vars_(next_state_vars),
         manager_(manager),
-        blocks_(state_vars, next_state_vars, action_vars, transition_parts, protocols, manager),
+        blocks_(state_vars, next_state_vars, action_vars, transition_parts, protocols, functions, manager),
         block_lists_(allnodesccs->size()),
         combined_{manager->bddOne()} {
     vRTsccs->assign(allnodesccs->size(), manager->bddZero());
-    if (std::shared_ptr<const union_form> lines = network_lines(transition_parts, state_vars, manager))
-      moves_.emplace(manager, lines, in_st, state_vars, next_state_vars);
+    std::optional<std::vector<union_line>> lines = network_lines(functions, transition_parts);
+    if (lines && blocks_.environment_stays()) moves_.emplace(manager, std::move(*lines), in_st, state_vars);
   }
 
   attractor_list run(const clock_reading& start) {
@@ -58,14 +58,28 @@ class scc_detection {
   }
 
  private:
-  // The lines of the network agent's relation part when they cover every state bit; null
-  // otherwise, and the blocks are then searched through the relations of the block tables.
-  static std::shared_ptr<const union_form> network_lines(std::vector<BDD>* transition_parts,
-                                                         std::vector<BDD>* state_vars, Cudd* manager) {
-    if (transition_parts->size() < 2) return nullptr;
-    std::shared_ptr<const union_form> form = recorded_union_form(manager, (*transition_parts)[1]);
-    if (form == nullptr || form->from.size() != state_vars->size()) return nullptr;
-    return form;
+  // The network's lines over every state bit, protocol folded in: from its functions, or from
+  // the form recorded for the network agent's relation part. None when neither covers every
+  // state bit; the blocks are then searched through the relations of the block tables.
+  std::optional<std::vector<union_line>> network_lines(const network_functions* functions,
+                                                       std::vector<BDD>* transition_parts) const {
+    std::vector<union_line> lines;
+    if (functions != nullptr) {
+      for (const network_move& move : functions->moves) {
+        if (move.flip.getNode() == nullptr) {
+          lines.push_back(move.line);
+          continue;
+        }
+        const BDD& x = functions->state_vars[move.bits.front()];
+        const BDD& next = functions->next_state_vars[move.bits.front()];
+        lines.push_back({move.flip & (x ^ next), {x}, {next}});
+      }
+      return lines;
+    }
+    if (transition_parts->size() < 2) return std::nullopt;
+    std::shared_ptr<const union_form> form = recorded_union_form(manager_, (*transition_parts)[1]);
+    if (form == nullptr || form->from.size() != state_vars_->size()) return std::nullopt;
+    return form->lines;
   }
 
   void enter(int b) {
@@ -98,44 +112,39 @@ class scc_detection {
   }
 
   // The parents' attractors; sets the control nodes that drive b, the pick vectors over b
-  // and them, and the control nodes' moves.
+  // and them and, from the block tables, the control nodes' moves.
   attractor_list driving(int b) {
     const std::set<int>& parents = *(*rev_topology)[b];
-    attractor_list parent_attractors;
-    BDD parent_moves;
-    if (parents.size() == 1) {
-      const int p = *parents.begin();
-      parent_attractors = block_lists_[p];
-      control_ = *(*topology)[p]->at(b);
-      parent_moves = (*vRTsccs)[p];
-    } else {
-      parent_attractors = ancestor_attractors(b);
-      for (int p : parents) control_.insert((*topology)[p]->at(b)->begin(), (*topology)[p]->at(b)->end());
-      parent_moves = blocks_.network_protocol() & partial_scc_evol->at(b);
-    }
+    const bool one_parent = parents.size() == 1;
+    for (int p : parents) control_.insert((*topology)[p]->at(b)->begin(), (*topology)[p]->at(b)->end());
     append_node_bits(control_, state_vars_, next_state_vars_, &pick_, &next_pick_);
     std::vector<BDD> next_outside;
     construct_v_pv(control_, &outside_, &next_outside, state_vars_, next_state_vars_);
-    if (moves_) return parent_attractors;
-    control_moves_ = Exists(manager_, &next_outside, Exists(manager_, &outside_, parent_moves));
-    control_moves_ &= (*scc_xeqy_bdd)[b];
-    return parent_attractors;
+    if (!moves_) {
+      const BDD parent_moves = one_parent ? (*vRTsccs)[*parents.begin()]
+                                          : blocks_.network_protocol() & partial_scc_evol->at(b);
+      control_moves_ = Exists(manager_, &next_outside, Exists(manager_, &outside_, parent_moves));
+      control_moves_ &= (*scc_xeqy_bdd)[b];
+    }
+    return one_parent ? block_lists_[*parents.begin()] : ancestor_attractors(b);
   }
 
   // A root from the initial states under its own moves; a driven block from one projection
   // of its parents' attractors onto its control nodes, under its own moves and the control
   // nodes' moves inside the projection.
   void search(int b, const BDD& start, bool driven) {
-    blocks_.realise(realised(b, start, driven));
-    blocks_.search(start, &pick_, &next_pick_, start, &count_, &block_lists_[b], moves_.has_value());
-  }
-
-  BDD realised(int b, const BDD& start, bool driven) {
     if (moves_) {
       if (!moves_entered_) moves_->enter(pick_, next_pick_, (*vsccs)[b]->size());
       moves_entered_ = true;
-      return (*vRTsccs)[b] = moves_->relation(driven ? start : manager_->bddOne());
+      blocks_.realise(moves_->moves(driven ? start : manager_->bddOne()));
+    } else {
+      blocks_.realise(realised(b, start, driven));
     }
+    blocks_.search(start, &pick_, &next_pick_, start, &count_, &block_lists_[b]);
+  }
+
+  // The block's relation from the relations of the block tables.
+  BDD realised(int b, const BDD& start, bool driven) {
     BDD realised = blocks_.network_protocol() & (*scc_bdd)[b];
     if (driven) {
       const BDD inside = start & start.SwapVariables(*state_vars_, *next_state_vars_);
@@ -169,15 +178,18 @@ class scc_detection {
 
 attractor_list detect_attractor_asy(BDD in_st, std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
                                     std::vector<BDD>* action_vars, std::vector<BDD>* transition_parts,
-                                    std::vector<BDD>* protocols, Cudd* manager) {
+                                    std::vector<BDD>* protocols, const network_functions* functions,
+                                    Cudd* manager) {
   options["enableLimit"] = 0;
   const clock_reading start = read_clock();
   // The blocks are searched as for all states unless the initial states are a closed cube:
   // searching from the projections of other sets would cut each block's moves to them. The
   // attractors the initial states reach are kept at the end.
-  const BDD all = block_search_states(in_st, state_vars, next_state_vars, action_vars, transition_parts, manager);
+  const transitions network = functions ? transitions(functions) : transitions(transition_parts);
+  const BDD all = block_search_states(in_st, state_vars, next_state_vars, action_vars, network, manager);
   if (options["compositional"] > 0) project_in_st_2_scc(all, state_vars, manager);
-  scc_detection detection(all, in_st, state_vars, next_state_vars, action_vars, transition_parts, protocols, manager);
+  scc_detection detection(all, in_st, state_vars, next_state_vars, action_vars, transition_parts, protocols, functions,
+                          manager);
   adopt_new_top_order();
   return detection.run(start);
 }

@@ -17,7 +17,7 @@ BDD forward_closure(const BDD& initial, std::vector<BDD>* state_vars,
 
 BDD block_search_states(const BDD& initial, std::vector<BDD>* state_vars,
                         std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
-                        std::vector<BDD>* relation, Cudd* manager) {
+                        const transitions& relation, Cudd* manager) {
   const BDD valid = append_variable_BDDs(manager, state_vars, manager->bddOne());
   if (initial.IsZero() || (initial.LargestCube() & valid) != initial) return valid;
   const BDD closure =
@@ -28,7 +28,7 @@ BDD block_search_states(const BDD& initial, std::vector<BDD>* state_vars,
 attractor_list attractors_reached(const attractor_list& attractors, const BDD& initial,
                                   std::vector<BDD>* state_vars,
                                   std::vector<BDD>* next_state_vars,
-                                  std::vector<BDD>* action_vars, std::vector<BDD>* relation,
+                                  std::vector<BDD>* action_vars, const transitions& relation,
                                   Cudd* manager) {
   const auto meets = [](const BDD& set) {
     return [&set](const BDD& attractor) { return !(attractor & set).IsZero(); };

@@ -18,7 +18,7 @@ BDD forward_closure(const BDD& initial, std::vector<BDD>* state_vars,
 // the block's moves, as with constant nodes fixed), else every valid state.
 BDD block_search_states(const BDD& initial, std::vector<BDD>* state_vars,
                         std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
-                        std::vector<BDD>* relation, Cudd* manager);
+                        const transitions& relation, Cudd* manager);
 
 // The attractors of the list that the initial states reach, in list order. An attractor
 // holding an initial state is reached; only when some does not is the forward closure of the
@@ -26,5 +26,5 @@ BDD block_search_states(const BDD& initial, std::vector<BDD>* state_vars,
 attractor_list attractors_reached(const attractor_list& attractors, const BDD& initial,
                                   std::vector<BDD>* state_vars,
                                   std::vector<BDD>* next_state_vars,
-                                  std::vector<BDD>* action_vars, std::vector<BDD>* relation,
+                                  std::vector<BDD>* action_vars, const transitions& relation,
                                   Cudd* manager);

@@ -43,7 +43,7 @@ attractor_list detect_attractor_asy_merge(BDD in_st, std::vector<BDD>* state_var
   if (options["verbosity"] > 0)
     std::cout << rule << " Start attractor detection (decomposition-based -- merge) " << rule << "\n" << std::endl;
   adopt_new_top_order();
-  block_detection blocks(state_vars, next_state_vars, action_vars, transition_parts, protocols, manager);
+  block_detection blocks(state_vars, next_state_vars, action_vars, transition_parts, protocols, nullptr, manager);
   // Searched as for all states (or a closed cube of initial states); the attractors the
   // initial states reach are kept at the end.
   const BDD all = block_search_states(in_st, state_vars, next_state_vars, action_vars, transition_parts, manager);

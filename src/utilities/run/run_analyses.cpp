@@ -35,7 +35,8 @@ attractor_list detect(const analysis_mode& mode, bdd_parameters* params, const B
                                          params->functions.get(), params->manager);
     case detection_mode::blocks:
       return detect_attractor_asy(initial, params->state_vars, params->next_state_vars, params->action_vars,
-                                  params->transition_parts, params->protocols, params->manager);
+                                  params->transition_parts, params->protocols, params->functions.get(),
+                                  params->manager);
     case detection_mode::merged_blocks:
       return detect_attractor_asy_merge(initial, params->state_vars, params->next_state_vars,
                                         params->action_vars, params->transition_parts, params->protocols,
