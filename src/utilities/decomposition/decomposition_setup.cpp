@@ -66,3 +66,8 @@ BDD encode_evolution_by_blocks(basic_agent* agent, bdd_parameters* params,
   agent->compute_vpv_block(params);
   return agent->encode_evolution_block(scc_indices, params);
 }
+
+void set_up_blocks_without_relations(basic_agent* agent, bdd_parameters* params) {
+  agent->compute_vpv_block(params);
+  agent->print_block_headers();
+}

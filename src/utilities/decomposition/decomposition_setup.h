@@ -30,3 +30,7 @@ void set_up_decomposition(bdd_parameters* params);
 // blocks when `merge_groups` is given.
 BDD encode_evolution_by_blocks(basic_agent* agent, bdd_parameters* params,
                                std::vector<std::vector<int>>* merge_groups);
+
+// For a block-wise detection from the network's functions: the agent's block variable sets,
+// and the headers the block encoder prints, without encoding any relation.
+void set_up_blocks_without_relations(basic_agent* agent, bdd_parameters* params);

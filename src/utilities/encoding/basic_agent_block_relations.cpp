@@ -234,6 +234,11 @@ BDD basic_agent::encode_evolution_block(std::vector<std::set<int>*>* scc_lines, 
   return encode_sccs(this, scc_lines, params, true);
 }
 
+void basic_agent::print_block_headers() const {
+  if (!evolution || evolution->empty() || options["verbosity"] < 1) return;
+  for (int s : *top_order) print_scc_header(s, false);
+}
+
 BDD basic_agent::encode_evolution_scc(std::vector<std::set<int>*>* scc_lines, bdd_parameters* params) {
   return encode_sccs(this, scc_lines, params, false);
 }

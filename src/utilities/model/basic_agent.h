@@ -141,6 +141,9 @@ class basic_agent {
   void compute_vpv_block_merge(bdd_parameters* params, std::vector<std::vector<int>>* groups);
   // The evolution relation, encoded SCC by SCC while the SCC and block relations are filled.
   BDD encode_evolution_block(std::vector<std::set<int>*>* scc_lines, bdd_parameters* params);
+  // The progress headers of encode_evolution_block alone, for runs that take the blocks' moves
+  // from the network's functions and encode no relation.
+  void print_block_headers() const;
   // The same SCC relations without the block tables; each SCC's header names its parent nodes.
   BDD encode_evolution_scc(std::vector<std::set<int>*>* scc_lines, bdd_parameters* params);
   BDD encode_evolution_block_merge(std::vector<std::set<int>*>* scc_lines, bdd_parameters* params,

@@ -57,6 +57,8 @@ BDD encode_network(bdd_parameters* params, const clock_reading& encoding_start) 
     if (!as_functions)
       add_relation_part(params, agent->encode_protocol(params),
                         encode_evolution_of(agent, params, mode.encoding));
+    else if (mode.encoding == evolution_encoding::by_blocks)
+      set_up_blocks_without_relations(agent, params);
     if (options["verbosity"] > 1)
       std::cout << rule << "\nIt took " << seconds_since(encoding_start)
                 << " seconds to encode transition relation.\n"
