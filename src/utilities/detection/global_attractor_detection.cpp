@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "utilities/common/bdd_utilities.h"
+#include "utilities/detection/bottom_by_sets.h"
 #include "utilities/detection/bottom_component_search.h"
 #include "utilities/detection/initial_reach.h"
 #include "utilities/common/clock.h"
@@ -121,22 +122,6 @@ class global_detection {
     fresh = false;
   }
 
-  // When the start state lies in an attractor, the attractor is its forward set, and the sets
-  // show it at a fraction of the cost of a search through every state of it: every state of
-  // the forward set reaches back to the start, and none is settled. Then the component is
-  // settled and reported as the search would do it; otherwise the search runs.
-  bool settled_by_sets(const bottom_search_setup& setup) {
-    BDD component = reached_from(start_state, v, pv, a, moves(), manager) | start_state;
-    if (!(component & allsccs).IsZero()) return false;
-    BDD back = Exists(manager, a, reaching(start_state, v, pv, moves(), manager, component));
-    if (!(component & !back & !start_state).IsZero()) return false;
-    allsccs |= component;
-    if (setup.grow_newsccs) newsccs |= component;
-    setup.bottom_found(component);
-    if (setup.stop_at_attractor) early_return = true;
-    return true;
-  }
-
   // On networks of more than `small_network_bits` state bits, an unlimited search starts where
   // a walk of ten moves per state bit from the picked state ends, and is skipped when the sets
   // show that state to lie in an attractor. On smaller state spaces the search from the picked
@@ -158,7 +143,7 @@ class global_detection {
                                    manager, walks);
     BDD settled_before = allsccs;
     size_t found_before = attractors.size();
-    if (!(shortcut && settled_by_sets(setup)))
+    if (!(shortcut && settled_by_sets(start_state, setup, moves())))
       search_bottom_components(start_state, 2, setup, &stack, &numbers);
     stack.clear();
     numbers.clear();
