@@ -165,6 +165,31 @@ TEST(DecompositionDetection, LargeBlocksSearchedFromWalksMatchExhaustiveSearch) 
   }
 }
 
+// Multi-bit variables: a counter n driven by its flag b, and m counting while n is high. The
+// block of m is driven by the lines of n, which change three bits at once. Both ways of running
+// by blocks (from the network's functions, and from the encoder's lines at verbosity 4) print
+// what the global detector prints.
+TEST(DecompositionDetection, CountersByBlocksMatchTheGlobalDetector) {
+  const std::string model_text =
+      "Agent M\n  Vars:\n    n: 0 .. 5;\n    m: 0 .. 3;\n    b: boolean;\n  end Vars\n"
+      "  Actions = {none};\n  Protocol:\n    Other: {none};\n  end Protocol\n  Evolution:\n"
+      "    n=n+1 if n<5 and b=true;\n    n=n-1 if n>0 and b=false;\n"
+      "    b=true if n<2;\n    b=false if n>3;\n"
+      "    m=m+1 if m<3 and n>2;\n    m=0 if m=3 and n<3;\n    m=m-1 if m>0 and n=0;\n"
+      "  end Evolution\nend Agent\nInitStates\n  M.b=true or M.b=false;\nend InitStates\n";
+  scratch_dir folder;
+  const std::string model = folder.write("counters.tovl", model_text);
+  const auto global = run_talven({"-compositional", "0", model});
+  ASSERT_EQ(global.status, 0);
+  const auto attractors = test_runs::printed_attractor_texts(global.out);
+  EXPECT_EQ(attractors.size(), 1u);
+  for (const char* verbosity : {"0", "4"}) {
+    const auto blocks = run_talven({"-v", verbosity, "-compositional", "2", model});
+    ASSERT_EQ(blocks.status, 0) << verbosity;
+    EXPECT_EQ(test_runs::printed_attractor_texts(blocks.out), attractors) << verbosity;
+  }
+}
+
 // Published models with several blocks: the same attractors, in the same order, as the
 // global detector, and as many as the collection's index gives.
 TEST(DecompositionDetection, PublishedModelsMatchTheGlobalDetector) {
