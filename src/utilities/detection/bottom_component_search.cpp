@@ -6,8 +6,9 @@
 #include <unordered_set>
 
 #include "utilities/common/options.h"
+#include "utilities/detection/explicit_moves.h"
 #include "utilities/detection/reachability.h"
-#include "utilities/detection/reordering_pause.h"
+#include "utilities/common/reordering_pause.h"
 
 BDD allsccs;
 BDD newsccs;
@@ -71,6 +72,18 @@ class state_codec {
     std::sort(states.begin(), states.end());
     for (auto& state : states) keys.push_back(std::move(state.second));
     return true;
+  }
+
+  // Between keys and assignments by variable index (only the pick variables are read or set).
+  assignment assignment_of(const std::string& key) const {
+    assignment state(position.size(), 0);
+    for (size_t j = 0; j < vars.size(); ++j) state[indices[j]] = bit(key, j);
+    return state;
+  }
+  std::string key_of(const assignment& state) const {
+    std::vector<char> values(vars.size());
+    for (size_t j = 0; j < vars.size(); ++j) values[j] = state[indices[j]];
+    return pack(values);
   }
 
   std::string key_of(const BDD& cube) const {
@@ -168,7 +181,9 @@ class bottom_search {
         codec(setup.manager, *setup.pick_vars, *setup.next_pick_vars),
         reversed_parts(reversed(setup)),
         image(setup.manager, &reversed_parts, {setup.next_state_vars, setup.action_vars}, false),
-        forward(setup.manager, setup.functions, {setup.state_vars, setup.action_vars}),
+        moves(setup.functions != nullptr
+                  ? std::optional<explicit_moves>(std::in_place, setup.manager, *setup.functions)
+                  : std::nullopt),
         verbose(options["verbosity"] > 0) {}
 
   std::vector<int> run(const BDD& start, int number) {
@@ -215,14 +230,6 @@ class bottom_search {
     return successor{codec.key_of(t), !(t <= allsccs)};
   }
 
-  // The successors of a state given over the next-state variables, over the current ones.
-  BDD successors_of(const BDD& state) const {
-    if (setup.functions == nullptr) return image.apply(state);
-    const std::vector<BDD>& v = *setup.state_vars;
-    const std::vector<BDD>& pv = *setup.next_state_vars;
-    return forward.apply(state.SwapVariables(v, pv)).SwapVariables(v, pv);
-  }
-
   // Starts the visit of a state; false when the depth limit stops the search there.
   bool enter(const BDD& state, const std::string& key) {
     if (verbose && next > 2 && (next - 2) % setup.dividend == 0 && setup.progress)
@@ -241,7 +248,25 @@ class bottom_search {
     }
     numbers[key] = next;
     frame f{state, key, next, next, true, {}, 0, {}, false};
-    BDD successors = successors_of(state);
+    if (moves)
+      add_evaluated_successors(f);
+    else
+      add_image_successors(f);
+    path.push_back(std::move(f));
+    ++next;
+    return true;
+  }
+
+  // The successors through the functions, the same in the same order as through the image:
+  // every move other than a self-loop, which changes no number.
+  void add_evaluated_successors(frame& f) {
+    for (const assignment& t : moves->successors(codec.assignment_of(f.key)))
+      f.successors.push_back(successor{codec.key_of(t), !moves->holds(allsccs, t)});
+  }
+
+  // The successors as the image of the state's cube.
+  void add_image_successors(frame& f) {
+    BDD successors = image.apply(f.state);
     std::vector<std::string> keys, unsettled_keys;
     BDD unsettled = successors - allsccs;
     if (codec.enumerate(successors, keys) &&
@@ -256,9 +281,6 @@ class bottom_search {
       f.one_by_one = true;
       f.rest = successors;
     }
-    path.push_back(std::move(f));
-    ++next;
-    return true;
   }
 
   // Takes the value a successor gave into the visit of `f`.
@@ -344,8 +366,8 @@ class bottom_search {
   std::unordered_set<std::string> done;  // states of the components this search completed
   state_codec codec;
   std::vector<BDD> reversed_parts;
-  relational_product image;    // through the relation: successors over the current variables
-  relational_product forward;  // through the functions: over the next-state variables
+  relational_product image;             // through the relation: successors over the current variables
+  std::optional<explicit_moves> moves;  // through the functions, by evaluation
   bool verbose;
   std::vector<frame> path;
   int next = 2;

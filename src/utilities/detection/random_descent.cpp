@@ -3,8 +3,9 @@
 
 #include <cmath>
 
+#include "utilities/detection/explicit_moves.h"
 #include "utilities/detection/reachability.h"
-#include "utilities/detection/reordering_pause.h"
+#include "utilities/common/reordering_pause.h"
 
 namespace {
 
@@ -30,12 +31,33 @@ BDD random_state(const BDD& set, const std::vector<BDD>& v, const std::vector<un
   return state;
 }
 
+// The same walk by evaluating the moves: when every move flips one bit, the paths of the
+// successors' diagram are single states in ascending order of their values read level by
+// level, each of weight 1, which is the order and the draw of `random_state`.
+BDD walk(const BDD& start, const BDD& within, int moves, const explicit_moves& evaluated,
+         std::mt19937& rng) {
+  assignment state = evaluated.of_cube(start);
+  for (int move = 0; move < moves; ++move) {
+    std::vector<assignment> successors;
+    for (assignment& t : evaluated.successors(state))
+      if (evaluated.holds(within, t)) successors.push_back(std::move(t));
+    if (successors.empty()) break;
+    const std::vector<double> weights(successors.size(), 1.0);
+    state = successors[std::discrete_distribution<size_t>(weights.begin(), weights.end())(rng)];
+  }
+  return evaluated.cube_of(state);
+}
+
 }  // namespace
 
 BDD random_descent(const BDD& start, const BDD& within, int moves, std::vector<BDD>* v,
                    std::vector<BDD>* pv, std::vector<BDD>* a, const transitions& relation,
                    Cudd* manager, std::mt19937& rng) {
   reordering_paused paused(manager);
+  if (relation.functions != nullptr) {
+    explicit_moves evaluated(manager, *relation.functions);
+    if (evaluated.flips_only()) return walk(start, within, moves, evaluated, rng);
+  }
   relational_product image(manager, relation, {v, a}, false);
   std::vector<unsigned> indices;
   for (const BDD& var : *v) indices.push_back(var.SupportIndices().front());

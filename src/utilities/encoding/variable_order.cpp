@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <map>
 #include <set>
 #include <string>
 
@@ -186,6 +187,123 @@ void per_agent_blocks(const variable_vectors& vv) {
   }
 }
 
+// The agent's variables in the order the searches work best with: first those that nothing
+// else regulates (inputs, which read at most themselves, and constants), then the strongly
+// connected components of the regulatory graph, regulators before what they regulate, names in
+// order inside a component. Saturation applies the lines at the bottom of the order first, so
+// the downstream nodes settle before an upstream change is taken up.
+std::vector<basictype*> structural_sequence(const basic_agent& agent) {
+  std::vector<basictype*> vars = declared_variables(agent);
+  std::sort(vars.begin(), vars.end(),
+            [](basictype* x, basictype* y) { return x->get_name() < y->get_name(); });
+  const size_t n = vars.size();
+  std::map<std::string, size_t> position;
+  for (size_t k = 0; k < n; ++k) position[vars[k]->get_name()] = k;
+  std::vector<std::set<size_t>> targets(n);  // regulator -> the nodes it regulates
+  std::vector<char> regulated(n, 0);
+  for (evolution_line* line : agent.get_evolution() ? *agent.get_evolution()
+                                                    : std::vector<evolution_line*>{}) {
+    std::set<std::string> read;
+    line->get_condition()->collect_vars(&read);
+    for (assignment* a : *line->get_assignments()) {
+      auto target = position.find(a->get_var()->get_variable_name());
+      if (target == position.end()) continue;
+      for (const std::string& name : read) {
+        auto regulator = position.find(name);
+        if (regulator == position.end() || regulator->second == target->second) continue;
+        targets[regulator->second].insert(target->second);
+        regulated[target->second] = 1;
+      }
+    }
+  }
+  std::vector<basictype*> sequence;
+  for (size_t k = 0; k < n; ++k)
+    if (!regulated[k]) sequence.push_back(vars[k]);
+  // Tarjan's search, iteratively; it completes components sinks first.
+  std::vector<int> number(n, -1), low(n, 0);
+  std::vector<char> open(n, 0);
+  std::vector<size_t> stack;
+  std::vector<std::vector<size_t>> components;
+  int counter = 0;
+  for (size_t root = 0; root < n; ++root) {
+    if (number[root] >= 0 || !regulated[root]) continue;
+    std::vector<std::pair<size_t, std::set<size_t>::const_iterator>> path;
+    auto enter = [&](size_t v) {
+      number[v] = low[v] = counter++;
+      stack.push_back(v);
+      open[v] = 1;
+      path.emplace_back(v, targets[v].begin());
+    };
+    enter(root);
+    while (!path.empty()) {
+      auto& [v, next] = path.back();
+      if (next != targets[v].end()) {
+        size_t w = *next++;
+        if (!regulated[w]) continue;
+        if (number[w] < 0)
+          enter(w);
+        else if (open[w])
+          low[v] = std::min(low[v], number[w]);
+        continue;
+      }
+      const size_t done = v;
+      path.pop_back();
+      if (!path.empty()) low[path.back().first] = std::min(low[path.back().first], low[done]);
+      if (low[done] != number[done]) continue;
+      components.emplace_back();
+      for (size_t w = n; w != done;) {
+        w = stack.back();
+        stack.pop_back();
+        open[w] = 0;
+        components.back().push_back(w);
+      }
+    }
+  }
+  for (auto c = components.rbegin(); c != components.rend(); ++c) {
+    std::sort(c->begin(), c->end());
+    for (size_t k : *c) sequence.push_back(vars[k]);
+  }
+  return sequence;
+}
+
+// Under the interleaved layout (ordering 2) each agent's levels are its variables' bits (each
+// variable's current and next bits together) and then its action bits: the variables are
+// placed in their structural sequence. Groups stay consecutive, so reordering keeps them.
+void impose_structural_order(Cudd* manager) {
+  std::vector<int> order;
+  int offset = 0;
+  for (basic_agent* agent : *agents) {
+    const int s = agent->state_BDD_length(), c = agent->actions_BDD_length();
+    for (basictype* var : structural_sequence(*agent)) {
+      const int first = var->get_index_begin() - agent->get_var_index_begin();
+      const int last = var->get_index_end() - agent->get_var_index_begin();
+      for (int index = offset + 2 * first; index <= offset + 2 * last + 1; ++index)
+        order.push_back(index);
+    }
+    for (int m = 0; m < c; ++m) order.push_back(offset + 2 * s + m);
+    offset += 2 * s + c;
+  }
+  impose(manager, order);
+}
+
+// The order in which the run declared its variables, and the manager it belongs to.
+struct declared {
+  unsigned long serial = 0;
+  std::vector<int> order;
+};
+declared& declared_order() {
+  static declared kept;
+  return kept;
+}
+
+void record_declared_order(Cudd* manager) {
+  declared& kept = declared_order();
+  kept.serial = manager->ReadSerial();
+  kept.order.resize(static_cast<size_t>(manager->ReadSize()));
+  for (size_t level = 0; level < kept.order.size(); ++level)
+    kept.order[level] = manager->ReadInvPerm(static_cast<int>(level));
+}
+
 }  // namespace
 
 std::string check_variable_order(const std::vector<int>& order, int count) {
@@ -202,6 +320,19 @@ std::string check_variable_order(const std::vector<int>& order, int count) {
   return "";
 }
 
+void restore_declared_order(Cudd* manager) {
+  declared& kept = declared_order();
+  if (kept.serial != manager->ReadSerial() ||
+      static_cast<int>(kept.order.size()) != manager->ReadSize())
+    return;
+  for (size_t level = 0; level < kept.order.size(); ++level)
+    if (manager->ReadInvPerm(static_cast<int>(level)) != kept.order[level]) {
+      std::vector<int> order = kept.order;
+      manager->ShuffleHeap(order.data());
+      return;
+    }
+}
+
 void allocate_bdd_variables(std::vector<BDD>* state_vars, std::vector<ADD>* state_add_vars,
                             std::vector<BDD>* next_state_vars,
                             std::vector<ADD>* next_state_add_vars,
@@ -216,6 +347,8 @@ void allocate_bdd_variables(std::vector<BDD>* state_vars, std::vector<ADD>* stat
                       action_vars, manager};
   if (options["ordering"] != 1) {
     per_agent_blocks(vv);
+    record_declared_order(manager);
+    if (options["ordering"] == 2) impose_structural_order(manager);
     return;
   }
   current_then_next(vv);
@@ -233,4 +366,5 @@ void allocate_bdd_variables(std::vector<BDD>* state_vars, std::vector<ADD>* stat
   }
   for (int m = 0; m < actions_count; ++m) action_vars->push_back(manager->bddVar(2 * states_count + m));
   groups_for_ordering_1(vv);
+  record_declared_order(manager);
 }

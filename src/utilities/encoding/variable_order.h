@@ -1,9 +1,9 @@
 #pragma once
 // Which decision-diagram variable stands for each state bit's current value, its next value
 // and each action bit (option `ordering`), an imposed order (-manualorder, refused unless it is a
-// permutation of every variable, or one computed from
-// the evolution lines with option `totalorder`), and the variable groups that reordering keeps
-// together (option `bddgroup`).
+// permutation of every variable, or one computed from the evolution lines with option
+// `totalorder`), the structural order the searches start from under the interleaved layout, and
+// the variable groups that reordering keeps together (option `bddgroup`).
 #include <string>
 #include <vector>
 
@@ -18,3 +18,8 @@ void allocate_bdd_variables(std::vector<BDD>* state_vars, std::vector<ADD>* stat
                             std::vector<BDD>* next_state_vars,
                             std::vector<ADD>* next_state_add_vars,
                             std::vector<BDD>* action_vars, Cudd* manager);
+
+// Puts the variables back in the order `allocate_bdd_variables` declared them (before the
+// structural order of the interleaved layout and any reordering), so that printed sets read
+// the same whatever the searches did to the order. Does nothing for another manager.
+void restore_declared_order(Cudd* manager);

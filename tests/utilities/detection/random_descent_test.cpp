@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "support/explicit_graph.h"
+#include "support/network_relation.h"
+#include "utilities/encoding/network_functions.h"
 
 using namespace test_graphs;
 
@@ -54,6 +56,34 @@ TEST(RandomDescent, EndsWhereTheAllowedMovesEndOrTheWalkIsLong) {
                         layers.back().end()) {
       // A walk that stopped early must have been stuck: only the last layer may move on.
       ADD_FAILURE() << "trial " << trial << ": the walk stopped while it could move";
+    }
+  }
+}
+
+// Through the network's functions the walk evaluates each move on the state instead of taking
+// images: the same walks, draw for draw.
+TEST(RandomDescent, ByEvaluationWalksAsThroughTheRelation) {
+  std::mt19937 rng(5);
+  for (int trial = 0; trial < 6; ++trial) {
+    test_networks::encoded_network enc(test_networks::random_network(6 + trial, 3, rng));
+    const network_functions functions = functions_of_form(
+        &enc.manager, *recorded_union_form(&enc.manager, enc.relation[1]), enc.manager.bddOne(),
+        enc.v, enc.pv);
+    test_networks::state_set allowed;
+    for (uint32_t s = 0; s < (1u << enc.n); ++s)
+      if (rng() % 4 != 0) allowed.push_back(s);
+    const BDD within = enc.states(allowed);
+    for (int walk = 0; walk < 10; ++walk) {
+      const BDD start = enc.state(allowed[rng() % allowed.size()]);
+      const int moves = 1 + walk * 3;
+      std::mt19937 by_relation(walk), by_functions(walk);
+      BDD expected = random_descent(start, within, moves, &enc.v, &enc.pv, &enc.a, &enc.relation,
+                                    &enc.manager, by_relation);
+      EXPECT_EQ(random_descent(start, within, moves, &enc.v, &enc.pv, &enc.a, &functions,
+                               &enc.manager, by_functions),
+                expected)
+          << "trial " << trial << " walk " << walk;
+      EXPECT_EQ(by_relation(), by_functions());
     }
   }
 }

@@ -1,0 +1,42 @@
+#pragma once
+// The moves of single states through the network's functions, found by evaluating each flip
+// function on the state's bits: no image is taken and no node is made, so a search or a walk
+// over single states costs one BDD walk per move and state. Lines of several bits are imaged
+// from the state's cube.
+#include <vector>
+
+#include "dd/dd.h"
+
+struct network_functions;
+
+// A state as the value (0 or 1) of every variable index of the manager; only the state bits
+// are read.
+using assignment = std::vector<char>;
+
+class explicit_moves {
+ public:
+  explicit_moves(Cudd* manager, const network_functions& functions);
+
+  // The states `state` moves to other than itself, each once, in ascending order of their
+  // values read level by level (the order in which repeated picks from their set yield them).
+  std::vector<assignment> successors(const assignment& state) const;
+  // True when every move flips one bit: then no two successors of a state differ in one bit
+  // only, and every path of their set's diagram is one full state.
+  bool flips_only() const { return only_flips; }
+
+  // The assignment of a cube over the state bits (bits it leaves free are 0).
+  assignment of_cube(const BDD& cube) const;
+  // The cube of an assignment over the state bits.
+  BDD cube_of(const assignment& state) const;
+  // Whether a set holds a state under every value of the variables other than state bits. A
+  // set that reads state bits only is evaluated: fastest when asked about many states.
+  bool holds(const BDD& set, const assignment& state) const;
+
+ private:
+  Cudd* manager;
+  const network_functions& functions;
+  std::vector<unsigned> indices;  // the variable index of each state bit
+  bool only_flips = true;
+  mutable BDD examined;                         // the set `holds` last read, and whether it
+  mutable bool examined_by_evaluation = false;  // reads state bits only
+};
