@@ -10,7 +10,7 @@
 #include "utilities/common/clock.h"
 #include "utilities/common/options.h"
 #include "utilities/common/progress_line.h"
-#include "utilities/detection/reordering_pause.h"
+#include "utilities/common/reordering_pause.h"
 #include "utilities/encoding/network_functions.h"
 #include "utilities/encoding/union_relation.h"
 
@@ -281,6 +281,17 @@ BDD without_excluded(const BDD& set, const BDD& excluded) {
   return options["split"] == 1 ? set & !excluded : set;
 }
 
+// The saturation of a backward search from `found` (the first layer, and the target when it
+// stays out). When the target lies outside the restriction, the result is the same from the
+// target itself within the restriction and the target, less the target: sets that hold the
+// whole target are far smaller than those with its states cut out, at every step.
+BDD saturated_predecessors(const relational_product& pre, const BDD& target, const BDD& found,
+                           const BDD& restriction) {
+  if (!(target & restriction).IsZero() || !pre.saturates(target))
+    return pre.saturate(found, restriction);
+  return pre.saturate(found | target, restriction | target) & !target;
+}
+
 }  // namespace
 
 BDD layered_predecessors(const BDD& target, const BDD& excluded, std::vector<BDD>* v,
@@ -306,7 +317,7 @@ BDD layered_predecessors(const BDD& target, const BDD& excluded, std::vector<BDD
   std::deque<BDD> pending;
   if (!how.quantify_first && !limited && how.layers == nullptr && verbosity <= steps &&
       pre.saturates(frontier) && pre.saturates(restriction))
-    found = pre.saturate(found, restriction);
+    found = saturated_predecessors(pre, target, found, restriction);
   else
     pending.push_back(frontier);
   bool stopped = false;

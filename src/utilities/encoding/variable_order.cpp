@@ -200,7 +200,6 @@ std::vector<basictype*> structural_sequence(const basic_agent& agent) {
   std::map<std::string, size_t> position;
   for (size_t k = 0; k < n; ++k) position[vars[k]->get_name()] = k;
   std::vector<std::set<size_t>> targets(n);  // regulator -> the nodes it regulates
-  std::vector<char> regulated(n, 0);
   for (evolution_line* line : agent.get_evolution() ? *agent.get_evolution()
                                                     : std::vector<evolution_line*>{}) {
     std::set<std::string> read;
@@ -212,13 +211,10 @@ std::vector<basictype*> structural_sequence(const basic_agent& agent) {
         auto regulator = position.find(name);
         if (regulator == position.end() || regulator->second == target->second) continue;
         targets[regulator->second].insert(target->second);
-        regulated[target->second] = 1;
       }
     }
   }
   std::vector<basictype*> sequence;
-  for (size_t k = 0; k < n; ++k)
-    if (!regulated[k]) sequence.push_back(vars[k]);
   // Tarjan's search, iteratively; it completes components sinks first.
   std::vector<int> number(n, -1), low(n, 0);
   std::vector<char> open(n, 0);
@@ -226,7 +222,7 @@ std::vector<basictype*> structural_sequence(const basic_agent& agent) {
   std::vector<std::vector<size_t>> components;
   int counter = 0;
   for (size_t root = 0; root < n; ++root) {
-    if (number[root] >= 0 || !regulated[root]) continue;
+    if (number[root] >= 0) continue;
     std::vector<std::pair<size_t, std::set<size_t>::const_iterator>> path;
     auto enter = [&](size_t v) {
       number[v] = low[v] = counter++;
@@ -239,7 +235,6 @@ std::vector<basictype*> structural_sequence(const basic_agent& agent) {
       auto& [v, next] = path.back();
       if (next != targets[v].end()) {
         size_t w = *next++;
-        if (!regulated[w]) continue;
         if (number[w] < 0)
           enter(w);
         else if (open[w])
@@ -266,10 +261,13 @@ std::vector<basictype*> structural_sequence(const basic_agent& agent) {
   return sequence;
 }
 
+}  // namespace
+
 // Under the interleaved layout (ordering 2) each agent's levels are its variables' bits (each
 // variable's current and next bits together) and then its action bits: the variables are
 // placed in their structural sequence. Groups stay consecutive, so reordering keeps them.
 void impose_structural_order(Cudd* manager) {
+  if (options["ordering"] != 2) return;
   std::vector<int> order;
   int offset = 0;
   for (basic_agent* agent : *agents) {
@@ -285,6 +283,8 @@ void impose_structural_order(Cudd* manager) {
   }
   impose(manager, order);
 }
+
+namespace {
 
 // The order in which the run declared its variables, and the manager it belongs to.
 struct declared {
@@ -348,7 +348,6 @@ void allocate_bdd_variables(std::vector<BDD>* state_vars, std::vector<ADD>* stat
   if (options["ordering"] != 1) {
     per_agent_blocks(vv);
     record_declared_order(manager);
-    if (options["ordering"] == 2) impose_structural_order(manager);
     return;
   }
   current_then_next(vv);

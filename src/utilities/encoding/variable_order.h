@@ -19,6 +19,11 @@ void allocate_bdd_variables(std::vector<BDD>* state_vars, std::vector<ADD>* stat
                             std::vector<ADD>* next_state_add_vars,
                             std::vector<BDD>* action_vars, Cudd* manager);
 
+// Under the default interleaved layout (option `ordering` 2), places each agent's variables in
+// the order the searches work best with: inputs and constants first, then the strongly
+// connected components of the regulatory graph, regulators first. Any other layout is kept.
+void impose_structural_order(Cudd* manager);
+
 // Puts the variables back in the order `allocate_bdd_variables` declared them (before the
 // structural order of the interleaved layout and any reordering), so that printed sets read
 // the same whatever the searches did to the order. Does nothing for another manager.

@@ -4,6 +4,8 @@
 #include <iostream>
 
 #include "utilities/common/options.h"
+#include "utilities/common/reordering_pause.h"
+#include "utilities/encoding/variable_order.h"
 #include "utilities/report/state_text.h"
 
 void print_attractor_header(const report_style& style, int number, double states) {
@@ -26,6 +28,10 @@ void print_attractor(const report_style& style, int number, const BDD& attractor
 attractor_list report_attractors(const attractor_list& found, std::vector<BDD>* state_vars,
                                  Cudd* manager, const report_style& style,
                                  const clock_reading& start) {
+  // The sets are sorted and printed in the declared variable order, so the text does not
+  // depend on how the order moved during the detection.
+  restore_declared_order(manager);
+  reordering_paused paused(manager);
   const attractor_list result = sort_attractors(found, state_vars, manager);
   const int width = static_cast<int>(state_vars->size());
   for (size_t i = 0; i < result.size(); ++i)
