@@ -13,6 +13,7 @@
 #include "utilities/model/domains.h"
 #include "utilities/model/evolution_line.h"
 #include "utilities/common/options.h"
+#include "utilities/common/stop.h"
 #include "utilities/decomposition/decomposition_queries.h"
 #include "utilities/model/terms.h"
 
@@ -136,6 +137,12 @@ void basic_agent::compute_node_sccs(bdd_parameters* params) {
   if (vars)
     for (const auto& entry : *vars) nodes.insert(entry.first);
   const bool obs_first = obsvars && vec_obsvars && !vec_obsvars->empty();
+  // A line reading another agent's variable would be decomposed as if that variable could take
+  // any value at any time: the blocks' attractors would be wrong.
+  for (const auto& entry : regulation)
+    if (!nodes.count(entry.first))
+      stop_with_message("Error: -compositional needs evolution lines that read only their own agent's variables ("
+                        + entry.first + " is read in " + agent + ").");
   if (!nodes.empty()) {
     const std::string first = (obs_first ? vec_obsvars->front() : vec_vars->front())->get_name();
     search_sccs(&regulation, first, nodes, options["dividend"], allnodesccs);
