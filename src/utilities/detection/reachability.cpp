@@ -120,6 +120,8 @@ void relational_product::take_functions(const network_functions& functions,
   std::sort(to_indices.begin(), to_indices.end());
   parameters = functions.parameters;
   stay = manager->bddZero();
+  for (size_t bit = 0; bit < from.size(); ++bit)
+    if (functions.fixed[bit] != 0) never_changing.push_back(from[bit]);
   for (const network_move& move : functions.moves) {
     step s;
     for (unsigned bit : move.bits) s.changed_indices.push_back(from[bit].SupportIndices().front());
@@ -170,6 +172,17 @@ bool relational_product::saturates(const BDD& set) const {
   return by_moves && reads_none_of(set, to_indices);
 }
 
+BDD relational_product::fixed_subspace(const BDD& set) const {
+  BDD subspace = manager->bddOne();
+  for (const BDD& var : never_changing) {
+    if ((set & var).IsZero())
+      subspace &= !var;
+    else if ((set & !var).IsZero())
+      subspace &= var;
+  }
+  return subspace;
+}
+
 BDD relational_product::saturate(BDD found, const BDD& within) const {
   // Each move with the restriction folded in once: a predecessor must lie in `within`, and a
   // successor lies in it when `within` holds with the changed bits read at their new values.
@@ -181,8 +194,18 @@ BDD relational_product::saturate(BDD found, const BDD& within) const {
                        : s.is_flip ? within.Flip(s.flip_index)
                                    : within.SwapVariables(s.changed, s.changed_next);
     guarded[l] = s.relation & moved_within;
-    if (!guarded[l].IsZero()) order.push_back(l);
   }
+  // Bits that never change keep the values the start set gives them: the search runs in that
+  // subspace, over functions and sets that no longer read those bits.
+  const BDD subspace = fixed_subspace(found);
+  if (!subspace.IsOne()) {
+    BDD bits = manager->bddOne();
+    for (unsigned index : subspace.SupportIndices()) bits &= manager->bddVar(static_cast<int>(index));
+    found = found.ExistAbstract(bits);
+    for (BDD& g : guarded) g = g.AndAbstract(subspace, bits);
+  }
+  for (size_t l = 0; l < steps.size(); ++l)
+    if (!guarded[l].IsZero()) order.push_back(l);
   // From the bottom of the order up: a move sits at the deepest level of its changed bits.
   std::vector<int> depth(steps.size(), 0);
   for (size_t l : order)
@@ -215,7 +238,7 @@ BDD relational_product::saturate(BDD found, const BDD& within) const {
     refresh_support();
     k = 0;
   }
-  return found;
+  return found & subspace;
 }
 
 BDD relational_product::apply(const BDD& set) const { return apply(set, manager->bddOne()); }

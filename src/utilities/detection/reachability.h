@@ -79,6 +79,8 @@ class relational_product {
   // `relation` (the move's own, or one with a restriction folded in).
   BDD image(const step& s, const BDD& relation, const BDD& source) const;
   bool reads_none_of(const BDD& set, const std::vector<unsigned>& vars) const;
+  // The cube of the values `set` gives to every never-changing bit it fixes.
+  BDD fixed_subspace(const BDD& set) const;
 
   Cudd* manager;
   std::vector<BDD> parts;  // the relation parts, in vector order
@@ -94,6 +96,7 @@ class relational_product {
   BDD stay;
   BDD parameters;
   std::vector<unsigned> from_indices, to_indices;  // the frame's variables (sorted)
+  std::vector<BDD> never_changing;  // through the functions: the bits no move changes
 };
 
 BDD compute_onestep_predecessors(BDD target, BDD excluded, std::vector<BDD>* v,

@@ -1,6 +1,7 @@
 // Images and reachability against explicit computations on the state graphs of random networks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "support/network_relation.h"
@@ -8,6 +9,7 @@
 #include "utilities/common/options.h"
 #include "utilities/detection/reachability.h"
 #include "utilities/detection/strong_basin.h"
+#include "utilities/encoding/network_functions.h"
 
 using namespace test_networks;
 
@@ -212,6 +214,49 @@ TEST(StrongBasin, IsWhereTheAttractorIsTheOnlyOneReachable) {
                                              &enc.manager, enc.all_states()),
                 compute_asy_basin(target, none, &enc.v, &enc.pv, &enc.relation, &enc.manager,
                                   enc.all_states()));
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Through the network's functions, saturated searches give the sets the relation gives, also
+// when inputs that never change (`x, x`) are fixed by the start set and the search runs in
+// their subspace.
+TEST(ReachabilityThroughFunctions, SameSetsAsThroughTheRelation) {
+  test_options::use();
+  std::mt19937 rng(17);
+  for (int trial = 0; trial < 8; ++trial) {
+    boolean_network net = random_network(6 + trial % 4, 3, rng);
+    for (int input = 0; input < 2; ++input) {
+      net.regulators[input] = {input};
+      net.tables[input] = {false, true};
+    }
+    encoded_network enc(net);
+    const network_functions functions = functions_of_form(
+        &enc.manager, *recorded_union_form(&enc.manager, enc.relation[1]), enc.manager.bddOne(),
+        enc.v, enc.pv);
+    ASSERT_EQ(functions.fixed[0], 1);
+    for (int round = 0; round < 6; ++round) {
+      state_set start, allowed;
+      for (uint32_t s = 0; s < (1u << enc.n); ++s) {
+        if (rng() % 9 == 0) start.push_back(s);
+        if (rng() % 5 != 0) allowed.push_back(s);
+      }
+      // Half of the start sets fix both inputs.
+      if (round % 2 == 0)
+        start.erase(std::remove_if(start.begin(), start.end(), [](uint32_t s) { return (s & 3) != 1; }),
+                    start.end());
+      if (start.empty()) continue;
+      const BDD from = enc.states(start), within = enc.states(allowed);
+      EXPECT_EQ(reaching(from, &enc.v, &enc.pv, &functions, &enc.manager, within),
+                reaching(from, &enc.v, &enc.pv, &enc.relation, &enc.manager, within))
+          << "trial " << trial << " round " << round;
+      EXPECT_EQ(reached_from(from, &enc.v, &enc.pv, &enc.a, &functions, &enc.manager),
+                reached_from(from, &enc.v, &enc.pv, &enc.a, &enc.relation, &enc.manager))
+          << "trial " << trial << " round " << round;
     }
   }
 }
