@@ -27,7 +27,6 @@ network_functions functions_of_form(Cudd* manager, const union_form& form, const
   f.state_vars = v;
   f.next_state_vars = pv;
   f.parameters = manager->bddOne();
-  f.regulators.resize(v.size());
   f.fixed.assign(v.size(), 1);
   std::vector<int> position(static_cast<size_t>(manager->ReadSize()), -1);
   std::vector<char> in_frame(position.size(), 0);
@@ -40,32 +39,21 @@ network_functions functions_of_form(Cudd* manager, const union_form& form, const
     for (const BDD& var : line.changed) move.bits.push_back(static_cast<unsigned>(position[index_of(var)]));
     std::sort(move.bits.begin(), move.bits.end());
     const BDD relation = line.relation & guard;
+    BDD line_parameters = manager->bddOne();
     for (unsigned index : relation.SupportIndices())
-      if (!in_frame[index]) f.parameters &= manager->bddVar(static_cast<int>(index));
+      if (!in_frame[index]) line_parameters &= manager->bddVar(static_cast<int>(index));
+    f.parameters &= line_parameters;
     if (move.bits.size() == 1) {
       const BDD& x = line.changed.front();
       const BDD& next = line.changed_next.front();
-      BDD quantified = next;
-      for (unsigned index : relation.SupportIndices())
-        if (!in_frame[index]) quantified &= manager->bddVar(static_cast<int>(index));
-      move.flip = relation.AndAbstract(x ^ next, quantified);
+      move.flip = relation.AndAbstract(x ^ next, next & line_parameters);
       if (move.flip.IsZero()) continue;
     } else {
       move.line = union_line{relation, line.changed, line.changed_next};
       if (relation.IsZero()) continue;
     }
-    const BDD& reads = move.flip.getNode() != nullptr ? move.flip : move.line.relation;
-    for (unsigned bit : move.bits) {
-      f.fixed[bit] = 0;
-      for (unsigned index : reads.SupportIndices())
-        if (position[index] >= 0 && static_cast<unsigned>(position[index]) != bit)
-          f.regulators[bit].push_back(static_cast<unsigned>(position[index]));
-    }
+    for (unsigned bit : move.bits) f.fixed[bit] = 0;
     f.moves.push_back(std::move(move));
-  }
-  for (std::vector<unsigned>& regulators : f.regulators) {
-    std::sort(regulators.begin(), regulators.end());
-    regulators.erase(std::unique(regulators.begin(), regulators.end()), regulators.end());
   }
   return f;
 }

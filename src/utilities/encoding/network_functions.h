@@ -28,7 +28,6 @@ struct network_functions {
   std::vector<BDD> state_vars, next_state_vars;  // the frame: every state bit and its twin
   std::vector<network_move> moves;               // at most one per set of changed bits
   BDD parameters;  // the cube of the variables other than state bits that lines read (actions)
-  std::vector<std::vector<unsigned>> regulators;  // per state bit, the bits its moves read
   std::vector<char> fixed;                        // per state bit: no move ever changes it
 };
 
