@@ -118,7 +118,7 @@ TEST_F(NodeClasses, ClassificationReport) {
       {0, true, manager().bddOne(),
        sccs_part + "\tfixed input nodes: \n\tnon-fixed input nodes: \n\t\ta - " + index("a") + "\n\t\tb - " +
            index("b") + "\n\n"},
-      {2, false, !v[0] & v[1],
+      {2, false, (!v[0]) & v[1],
        graph + sccs_part + "\tfixed input nodes: a - " + index("a") + "\nb - " + index("b") +
            "\n\n\tnon-fixed input nodes: \n\n"},
   };

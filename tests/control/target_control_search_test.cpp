@@ -199,7 +199,7 @@ TEST_F(TargetControlSearch, VerificationReport) {
            minterms(manager().bddZero()) + instantaneous},
       {0, true, !v[1],
        "strong basin remain 1\n" + minterms(v[0] & !v[1]) + "new basin 1\n" + minterms(v[0] & !v[1]) +
-           "pertBDD - new strong basin\n" + minterms(!v[0] & !v[1]) +
+           "pertBDD - new strong basin\n" + minterms((!v[0]) & !v[1]) +
            "The control is a temporary control: false\n"},
   };
   for (const report_case& c : cases) {

@@ -286,10 +286,12 @@ void impose_structural_order(Cudd* manager) {
 
 namespace {
 
-// The order in which the run declared its variables, and the manager it belongs to.
+// The order in which the run declared its variables, the manager it belongs to, and whether
+// reports put it back before printing.
 struct declared {
   unsigned long serial = 0;
   std::vector<int> order;
+  bool reports_restore = false;
 };
 declared& declared_order() {
   static declared kept;
@@ -299,6 +301,7 @@ declared& declared_order() {
 void record_declared_order(Cudd* manager) {
   declared& kept = declared_order();
   kept.serial = manager->ReadSerial();
+  kept.reports_restore = false;
   kept.order.resize(static_cast<size_t>(manager->ReadSize()));
   for (size_t level = 0; level < kept.order.size(); ++level)
     kept.order[level] = manager->ReadInvPerm(static_cast<int>(level));
@@ -320,17 +323,37 @@ std::string check_variable_order(const std::vector<int>& order, int count) {
   return "";
 }
 
-void restore_declared_order(Cudd* manager) {
+namespace {
+
+std::vector<int> current_order(Cudd* manager) {
+  std::vector<int> order(static_cast<size_t>(manager->ReadSize()));
+  for (size_t level = 0; level < order.size(); ++level)
+    order[level] = manager->ReadInvPerm(static_cast<int>(level));
+  return order;
+}
+
+void impose_order(Cudd* manager, std::vector<int> order) {
+  if (order != current_order(manager)) manager->ShuffleHeap(order.data());
+}
+
+}  // namespace
+
+void print_in_declared_order(Cudd* manager) {
   declared& kept = declared_order();
-  if (kept.serial != manager->ReadSerial() ||
+  if (kept.serial == manager->ReadSerial()) kept.reports_restore = true;
+}
+
+declared_order_view::declared_order_view(Cudd* manager) : manager(manager) {
+  const declared& kept = declared_order();
+  if (!kept.reports_restore || kept.serial != manager->ReadSerial() ||
       static_cast<int>(kept.order.size()) != manager->ReadSize())
     return;
-  for (size_t level = 0; level < kept.order.size(); ++level)
-    if (manager->ReadInvPerm(static_cast<int>(level)) != kept.order[level]) {
-      std::vector<int> order = kept.order;
-      manager->ShuffleHeap(order.data());
-      return;
-    }
+  working = current_order(manager);
+  impose_order(manager, kept.order);
+}
+
+declared_order_view::~declared_order_view() {
+  if (!working.empty()) impose_order(manager, working);
 }
 
 void allocate_bdd_variables(std::vector<BDD>* state_vars, std::vector<ADD>* state_add_vars,

@@ -24,7 +24,24 @@ void allocate_bdd_variables(std::vector<BDD>* state_vars, std::vector<ADD>* stat
 // connected components of the regulatory graph, regulators first. Any other layout is kept.
 void impose_structural_order(Cudd* manager);
 
-// Puts the variables back in the order `allocate_bdd_variables` declared them (before the
-// structural order of the interleaved layout and any reordering), so that printed sets read
-// the same whatever the searches did to the order. Does nothing for another manager.
-void restore_declared_order(Cudd* manager);
+// Makes the reports of a run that works from the network's functions print in the declared
+// variable order. Runs that hold the whole relation keep the order they work in: moving that
+// relation back to the declared order can cost more than the whole analysis.
+void print_in_declared_order(Cudd* manager);
+
+// After `print_in_declared_order`, puts the variables in the order `allocate_bdd_variables`
+// declared them (before the structural order of the interleaved layout and any reordering)
+// for the lifetime of a scope, so that printed sets read the same whatever the searches did to
+// the order; then puts back the order the searches were working in, which the analyses after
+// a report still need. Does nothing otherwise, or for another manager.
+class declared_order_view {
+ public:
+  explicit declared_order_view(Cudd* manager);
+  ~declared_order_view();
+  declared_order_view(const declared_order_view&) = delete;
+  declared_order_view& operator=(const declared_order_view&) = delete;
+
+ private:
+  Cudd* manager;
+  std::vector<int> working;
+};

@@ -30,8 +30,8 @@ attractor_list report_attractors(const attractor_list& found, std::vector<BDD>* 
                                  const clock_reading& start) {
   // The sets are sorted and printed in the declared variable order, so the text does not
   // depend on how the order moved during the detection.
-  restore_declared_order(manager);
-  reordering_paused paused(manager);
+  const declared_order_view declared(manager);
+  const reordering_paused paused(manager);
   const attractor_list result = sort_attractors(found, state_vars, manager);
   const int width = static_cast<int>(state_vars->size());
   for (size_t i = 0; i < result.size(); ++i)

@@ -49,9 +49,12 @@ bdd_parameters* create_manager_and_variables(clock_reading* encoding_start) {
   allocate_bdd_variables(parameters->state_vars, parameters->state_add_vars,
                          parameters->next_state_vars, parameters->next_state_add_vars,
                          parameters->action_vars, manager);
-  // The searches through the network's functions start from the structural order; every
-  // other analysis keeps the declared one.
-  if (analysis_mode_from_options().functions_suffice) impose_structural_order(manager);
+  // The searches through the network's functions start from the structural order, and their
+  // reports print in the declared one; every other analysis keeps the order it works in.
+  if (analysis_mode_from_options().functions_suffice) {
+    impose_structural_order(manager);
+    print_in_declared_order(manager);
+  }
   if (options["verbosity"] > 1)
     std::cout << "Done: " << parameters->state_vars->size() << " for local states, "
               << parameters->action_vars->size() << " for actions." << std::endl;
