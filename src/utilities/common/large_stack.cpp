@@ -2,6 +2,7 @@
 #include "utilities/common/large_stack.h"
 
 #include <pthread.h>
+#include <signal.h>
 
 #include <cstddef>
 
@@ -24,18 +25,31 @@ void* run_call(void* data) {
   return nullptr;
 }
 
+// The thread starts with the signals sent to the process from outside (an interrupt, a
+// termination) blocked, so that the waiting main thread alone takes them: the handler then
+// never runs twice at once. Signals the work raises itself (a write to a closed pipe, an abort)
+// stay with the thread that raised them.
+bool start_thread(pthread_t* thread, call* c) {
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return false;
+  sigset_t outside, kept;
+  sigemptyset(&outside);
+  sigaddset(&outside, SIGINT);
+  sigaddset(&outside, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &outside, &kept);
+  const bool started = pthread_attr_setstacksize(&attributes, stack_bytes) == 0 &&
+                       pthread_create(thread, &attributes, run_call, c) == 0;
+  pthread_sigmask(SIG_SETMASK, &kept, nullptr);
+  pthread_attr_destroy(&attributes);
+  return started;
+}
+
 }  // namespace
 
 int run_with_large_stack(int (*body)(int, char**), int argc, char** argv) {
   call c{body, argc, argv, 0};
-  pthread_attr_t attributes;
   pthread_t thread;
-  bool started = false;
-  if (pthread_attr_init(&attributes) == 0) {
-    started = pthread_attr_setstacksize(&attributes, stack_bytes) == 0 &&
-              pthread_create(&thread, &attributes, run_call, &c) == 0;
-    pthread_attr_destroy(&attributes);
-  }
+  const bool started = start_thread(&thread, &c);
   if (!started) return body(argc, argv);
   pthread_join(thread, nullptr);
   return c.result;

@@ -4,6 +4,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <time.h>
+
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -13,11 +16,16 @@
 
 #include "dd/dd.h"
 #include "utilities/common/bdd_parameters.h"
+#include "utilities/common/unfinished_file.h"
 #include "utilities/model/globals.h"
 
 namespace {
 
 volatile sig_atomic_t statistics_on_signal = 0;
+// Set by the first handler to run. Signals sent to the process reach one thread only, but a
+// thread's own SIGPIPE or abort may coincide with an interrupt taken by another: the first
+// handler ends the process, the second waits for that end.
+std::atomic_flag handling = ATOMIC_FLAG_INIT;
 
 // Everything below runs inside the signal handler, so it calls only
 // async-signal-safe functions: no allocation, no stdio locking.
@@ -57,6 +65,21 @@ void write_pending_output() {
 #endif
 }
 
+// Waits, for at most about a second, until no other thread is inside a write to standard
+// output, so that the bytes it holds are not written twice or cut; a thread stuck in a write
+// to a full pipe does not keep the handler from ending the process.
+void wait_for_standard_output() {
+  const timespec pause_between_tries = {0, 5'000'000};
+  for (int tries = 0; tries < 200; ++tries) {
+    if (ftrylockfile(stdout) == 0) return;
+    nanosleep(&pause_between_tries, nullptr);
+  }
+}
+
+[[noreturn]] void wait_for_the_end() {
+  for (;;) pause();
+}
+
 }  // namespace
 
 void set_signal_statistics(bool enabled) { statistics_on_signal = enabled ? 1 : 0; }
@@ -65,21 +88,14 @@ namespace {
 
 const int handled_signals[] = {SIGINT, SIGPIPE, SIGABRT, SIGTERM};
 
-// Keeps a second signal (a SIGPIPE raised by the writes below, another
-// interrupt) from cutting into the report of the first.
-void block_handled_signals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal : handled_signals) sigaddset(&set, signal);
-  sigprocmask(SIG_BLOCK, &set, nullptr);
-}
-
 }  // namespace
 
 void qorin_signal_handler(int signal) {
-  block_handled_signals();
+  if (handling.test_and_set()) wait_for_the_end();
+  if (const char* name = unfinished_file()) unlink(name);
   write_text(STDERR_FILENO, "\nCaught signal ");
   write_text(STDERR_FILENO, signal_name(signal));
+  wait_for_standard_output();
   write_pending_output();
   if (statistics_on_signal && parameters != nullptr && parameters->manager != nullptr)
     parameters->manager->write_info(STDOUT_FILENO);
@@ -90,12 +106,17 @@ void install_signal_handler() {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = qorin_signal_handler;
+  // While the handler runs, the other handled signals wait (a SIGPIPE raised by its own
+  // writes, a second interrupt): the handler never returns, so they never cut into it.
   sigemptyset(&action.sa_mask);
+  for (int signal : handled_signals) sigaddset(&action.sa_mask, signal);
   action.sa_flags = 0;
   for (int signal : handled_signals) sigaction(signal, &action, nullptr);
 }
 
 void reset_signal_handling() {
   set_signal_statistics(false);
+  set_unfinished_file(nullptr);
+  handling.clear();
   for (int signal : handled_signals) std::signal(signal, SIG_DFL);
 }

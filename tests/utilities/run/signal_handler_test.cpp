@@ -6,67 +6,25 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <string>
 
 #include "dd/dd.h"
+#include "parser/scratch_dir.h"
+#include "support/child_process.h"
 #include "support/paths.h"
 #include "utilities/common/bdd_parameters.h"
+#include "utilities/common/large_stack.h"
+#include "utilities/common/unfinished_file.h"
 #include "utilities/model/globals.h"
 #include "utilities/run/signal_handler.h"
 
 namespace {
 
-struct child_result {
-  int status;  // exit status, or -1 when the child did not exit normally
-  std::string out;
-  std::string err;
-};
-
-std::string read_all(int fd) {
-  std::string text;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
-  return text;
-}
-
-// Runs `body` in a child process whose standard output and error are pipes
-// (standard output closed for reading when `close_output` is set) and collects
-// both streams and its exit status.
-child_result run_child(const std::function<void()>& body, bool close_output = false) {
-  int out[2], err[2];
-  EXPECT_EQ(pipe(out), 0);
-  EXPECT_EQ(pipe(err), 0);
-  if (close_output) close(out[0]);
-  std::fflush(stdout);
-  std::fflush(stderr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    dup2(err[1], STDERR_FILENO);
-    close(out[1]);
-    close(err[1]);
-    if (!close_output) close(out[0]);
-    close(err[0]);
-    body();
-    _exit(100);  // the body must not get here
-  }
-  close(out[1]);
-  close(err[1]);
-  child_result r{};
-  if (!close_output) {
-    r.out = read_all(out[0]);
-    close(out[0]);
-  }
-  r.err = read_all(err[0]);
-  close(err[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using test_processes::child_result;
+using test_processes::run_child;
 
 TEST(SignalHandler, NamesTheSignalKeepsPendingOutputAndExitsWithItsNumber) {
   const struct {
@@ -126,6 +84,51 @@ TEST(SignalHandler, PrintsTheStatisticsOnlyWhenAskedAndAManagerExists) {
       EXPECT_EQ(r.out, "before\n");
     }
   }
+}
+
+// The run works on a thread of its own while the main thread waits. Two signals sent to the
+// process close together are handled once: one message, the pending output once, the first
+// signal's status.
+TEST(SignalHandler, TwoSignalsCloseTogetherAreHandledOnce) {
+  const int second_signals[] = {SIGINT, SIGTERM};
+  for (int run = 0; run < 40; ++run) {
+    const int second = second_signals[run % 2];
+    SCOPED_TRACE("run " + std::to_string(run));
+    child_result r = run_child(
+        [] {
+          install_signal_handler();
+          run_with_large_stack(
+              [](int, char**) {
+                std::cout << "ready" << std::endl << "pending";
+                for (;;) pause();
+                return 0;
+              },
+              0, nullptr);
+        },
+        false,
+        [&](int pid, int out) {
+          const std::string ready = test_processes::read_until(out, "ready\n");
+          kill(pid, SIGINT);
+          kill(pid, second);
+          return ready;
+        });
+    EXPECT_EQ(r.status, SIGINT);
+    EXPECT_EQ(r.err, "\nCaught signal SIGINT\n");
+    EXPECT_EQ(r.out, "ready\npending");
+  }
+}
+
+// A file written under a temporary name does not outlive a signal that ends the run.
+TEST(SignalHandler, RemovesTheUnfinishedFile) {
+  scratch_dir folder;
+  const std::string file = folder.write("net.tovl.tmp", "half of a transl");
+  child_result r = run_child([&] {
+    install_signal_handler();
+    set_unfinished_file(file.c_str());
+    raise(SIGTERM);
+  });
+  EXPECT_EQ(r.status, SIGTERM);
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 // The program installs its handler before it writes anything: its first write
