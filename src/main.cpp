@@ -4,6 +4,7 @@
 // functions can be checked and encoded by recursive walks.
 #include "parser/qorin_driver.h"
 #include "utilities/common/large_stack.h"
+#include "utilities/common/standard_output.h"
 #include "utilities/run/run_phases.h"
 
 namespace {
@@ -20,4 +21,7 @@ int run(int argc, char* argv[]) {
 
 }  // namespace
 
-int main(int argc, char* argv[]) { return run_with_large_stack(run, argc, argv); }
+int main(int argc, char* argv[]) {
+  watch_standard_output();
+  return run_with_large_stack(run, argc, argv);
+}

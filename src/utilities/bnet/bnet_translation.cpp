@@ -7,10 +7,9 @@
 #include <iostream>
 #include <sstream>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include "utilities/common/file_replacement.h"
 #include "utilities/common/stop.h"
 
 const char* const generated_file_mark = "-- TOVL translation of a bnet file, rewritten at every translation of ";
@@ -286,16 +285,9 @@ std::string tovl_text(const bnet_network& network) {
 void generate_TOVL_file(const bnet_network& network, const std::string& input_name,
                         const std::string& output_name) {
   refuse_foreign_output(input_name, output_name);
-  const int fd = open(output_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) stop_with_message("Unable to open " + output_name + ".");
   const std::string text = generated_file_mark + input_name + "\n" + tovl_text(network);
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = write(fd, text.data() + written, text.size() - written);
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
-  }
-  if (close(fd) != 0 || written < text.size()) stop_with_message("Error: cannot write " + output_name + ".");
+  const std::string failure = replace_file(output_name, text);
+  if (!failure.empty()) stop_with_message("Error: cannot write " + output_name + " (" + failure + ").");
 }
 
 void convertBnetToTovl(std::string input_name, std::string output_name) {

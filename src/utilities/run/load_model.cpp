@@ -1,6 +1,7 @@
 // Run phase: the model file read, parsed and checked.
 #include "utilities/run/run_phases.h"
 
+#include <filesystem>
 #include <iostream>
 
 #include "parser/consistency_check.h"
@@ -29,9 +30,22 @@ basictype *resolve_key_variable(const std::string &agent_name, const std::string
   return definition;
 }
 
+// A model that is no regular file (a fifo, a device such as /dev/zero) would block the open or
+// be read without end: the run stops with status 1. Missing files and folders are reported by
+// the readers.
+void refuse_irregular_model(const std::string &path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (error || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status) ||
+      std::filesystem::is_directory(status))
+    return;
+  stop_with_message("Error: the model file \"" + path + "\" is not a regular file.");
+}
+
 }  // namespace
 
 std::string load_model(qorin_driver &driver, const std::string &model_argument) {
+  refuse_irregular_model(model_argument);
   const std::string model_file = convert_model_format(model_argument);
   driver.parse(model_file);
   if (driver.error_flag) reject_model(model_file + " has syntax error(s).");

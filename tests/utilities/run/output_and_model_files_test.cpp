@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "parser/scratch_dir.h"
+#include "support/child_process.h"
+#include "support/paths.h"
+
+namespace {
+
+using test_processes::child_result;
+using test_processes::run_child;
+
+// A chain of nodes long enough that its translation takes more than one 512-byte block.
+std::string chain_network() {
+  std::string text = "n1, n1\n";
+  for (int i = 2; i <= 40; ++i) text += "n" + std::to_string(i) + ", n" + std::to_string(i - 1) + "\n";
+  return text;
+}
+
+// Runs the program with "-q" on `model` inside `folder`, after `prepare` has set up the child.
+child_result run_quietly(const scratch_dir& folder, const std::string& model,
+                         const std::function<void()>& prepare = [] {}) {
+  const std::string binary = test_paths::talven_binary();
+  return run_child([&] {
+    if (chdir(folder.file("").c_str()) != 0) _exit(101);
+    prepare();
+    execl(binary.c_str(), "talven", "-q", model.c_str(), static_cast<char*>(nullptr));
+  });
+}
+
+// A model that is no regular file is refused before it is opened: a fifo would block the open
+// for ever, a device such as /dev/zero would be read without end.
+TEST(ModelFile, WhatIsNoRegularFileIsRefused) {
+  scratch_dir folder;
+  ASSERT_EQ(mkfifo(folder.file("fifo.bnet").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(folder.file("fifo.tovl").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", folder.file("zero.tovl"));
+  for (const std::string model : {"fifo.bnet", "fifo.tovl", "zero.tovl"}) {
+    SCOPED_TRACE(model);
+    child_result r = run_quietly(folder, model);
+    EXPECT_EQ(r.out, "Error: the model file \"" + model + "\" is not a regular file.\n");
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
+// Results that cannot be written do not end the run as a success.
+TEST(StandardOutput, ALostResultIsAFailure) {
+  scratch_dir folder;
+  folder.write("net.bnet", "a, a\nb, !b\n");
+  const struct {
+    const char* name;
+    void (*prepare)();
+    const char* error;
+  } cases[] = {
+      {"full device",
+       [] {
+         const int full = open("/dev/full", O_WRONLY);
+         dup2(full, STDOUT_FILENO);
+       },
+       "Error: the results could not all be written to standard output"},
+      {"closed", [] { close(STDOUT_FILENO); },
+       "Error: standard output is closed; the results would be lost.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    child_result r = run_quietly(folder, "net.bnet", c.prepare);
+    EXPECT_EQ(r.err.substr(0, std::string(c.error).size()), c.error) << r.err;
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
+// A translation that cannot be written whole (here: larger than the file size limit) leaves the
+// earlier translation as it was and no temporary file, and names the system's reason.
+TEST(BnetTranslation, AFailedRewriteKeepsTheEarlierTranslation) {
+  scratch_dir folder;
+  folder.write("net.bnet", chain_network());
+  ASSERT_EQ(run_quietly(folder, "net.bnet").status, 0);
+  const std::string earlier = folder.read("net.tovl");
+  folder.write("net.bnet", chain_network() + "# one more line\n");
+  child_result r = run_quietly(folder, "net.bnet", [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit one_block = {512, 512};
+    setrlimit(RLIMIT_FSIZE, &one_block);
+  });
+  EXPECT_EQ(r.out, "Error: cannot write net.tovl (File too large).\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(folder.read("net.tovl"), earlier);
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.file(""))) ++files;
+  EXPECT_EQ(files, 2);  // net.bnet and net.tovl
+}
+
+}  // namespace
