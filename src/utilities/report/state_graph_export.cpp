@@ -13,6 +13,7 @@
 #include "utilities/model/domains.h"
 #include "utilities/model/globals.h"
 #include "utilities/common/options.h"
+#include "utilities/common/stop.h"
 #include "utilities/report/state_text.h"
 #include "utilities/report/transition.h"
 
@@ -124,6 +125,16 @@ int export_model(bdd_parameters* params, BDD* initial, successor_lists* successo
   return count;
 }
 
+namespace {
+
+// Ends the run when what was written to an export file did not all reach it (a full disk).
+void finish_export(std::ofstream& file, const std::string& name) {
+  file.close();
+  if (file.fail()) stop_with_message("Error: cannot write " + name + ".");
+}
+
+}  // namespace
+
 void print_cex(bdd_parameters* params, std::string base, std::string graph_name,
                state_numbers* idbdd, edge_lists* edges) {
   std::ofstream dot(base + ".dot");
@@ -136,6 +147,8 @@ void print_cex(bdd_parameters* params, std::string base, std::string graph_name,
     dot << " " << number << " [label=\"" << number << "\",shape=ellipse]\n";
     info << "-- State " << number << " --\n" << state_to_str(state, *params->state_vars) << "\n";
   });
+  finish_export(dot, base + ".dot");
+  finish_export(info, base + ".info");
 }
 
 void print_cex_node_label(bdd_parameters* params, std::string base, std::string graph_name,
@@ -149,6 +162,7 @@ void print_cex_node_label(bdd_parameters* params, std::string base, std::string 
     dot << " " << number << " [label=\""
         << states_to_number(state, *params->state_vars, params->manager) << "\",shape=ellipse]\n";
   });
+  finish_export(dot, base + ".dot");
 }
 
 void clear_cex(successor_lists* successors, state_numbers* idbdd, edge_lists* edges) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/loaded_model.h"
 #include "support/run_options.h"
 #include "utilities/model/basic_agent.h"
@@ -133,4 +135,14 @@ TEST_F(StateGraphExport, AFileThatCannotBeOpenedIsReported) {
   print_cex_node_label(&model->params, base, "G", idbdd, edges);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unable to open fileUnable to open file");
   EXPECT_EQ(idbdd->size(), 4u);
+}
+
+// A graph that does not all reach its file (here a full device) ends the run as a failure.
+TEST_F(StateGraphExport, AGraphThatCannotBeWrittenIsAFailure) {
+  BDD initial = start();
+  export_model(&model->params, &initial, successors, idbdd, edges);
+  const std::string base = model->folder().file("graph");
+  std::filesystem::create_symlink("/dev/full", base + ".dot");
+  EXPECT_EXIT(print_cex_node_label(&model->params, base, "G", idbdd, edges),
+              testing::ExitedWithCode(1), "");
 }
