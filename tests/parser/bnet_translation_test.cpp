@@ -4,9 +4,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "parser/scratch_dir.h"
+#include "support/bnet_reader.h"
 #include "support/talven_run.h"
 
 namespace {
@@ -69,6 +71,42 @@ TEST(BnetFunctions, TermsInputsConstantsAndProblems) {
     EXPECT_EQ(f.inputs, c.inputs);
     EXPECT_EQ(f.constant, c.constant);
   }
+}
+
+// TOVL's "~" never takes another "~": a repeated negation is written with parentheses, and
+// the model it gives parses and has the attractors of the bnet network.
+TEST(BnetFunctions, RepeatedNegationsGiveTermsTovlReads) {
+  const struct {
+    std::string function, term;
+    std::optional<bool> constant;
+  } cases[] = {
+      {"!!b", "~(~b)", {}},
+      {"! ! b", "~(~b)", {}},
+      {"!!!b", "~(~(~b))", {}},
+      {"!(!b)", "~(~b)", {}},
+      {"!!(a & b)", "~(~(a&b))", {}},
+      {"a & !!b | !!!c", "a&~(~b)|~(~(~c))", {}},
+      {"!!!!a", "~(~(~(~a)))", {}},
+      {"!!1", "~(~true)", true},
+      {"!!!0 & !!0", "~(~(~false))&~(~false)", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.function);
+    const bnet_function f = read_bnet_function(c.function);
+    EXPECT_EQ(f.problem, "");
+    EXPECT_EQ(f.term, c.term);
+    EXPECT_EQ(f.constant, c.constant);
+
+    scratch_dir dir;
+    const std::string bnet = dir.write("net.bnet", "a, " + c.function + "\nb, !a | c\nc, !!b\n");
+    const test_runs::run_result run = test_runs::run_talven({"-q", bnet});
+    ASSERT_EQ(run.status, 0) << run.out;
+    const test_networks::boolean_network net = test_networks::read_bnet(bnet);
+    std::vector<test_networks::state_set> printed = test_runs::printed_attractors(run.out, net.size());
+    std::sort(printed.begin(), printed.end());
+    EXPECT_EQ(printed, test_runs::in_name_order(net, test_networks::exhaustive_attractors(net)));
+  }
+  EXPECT_EQ(read_bnet_function("!!").problem, "an operand is missing at the end");
 }
 
 TEST(BnetFunctions, NamesThatTovlWouldNotReadAreEscaped) {

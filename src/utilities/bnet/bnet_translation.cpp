@@ -107,10 +107,14 @@ class function_reader {
   std::optional<bool> conjunction() {
     return chain('&', [this] { return negation(); }, [](bool a, bool b) { return a && b; });
   }
+  // TOVL's "~" takes a name, a constant or a parenthesised term, never another "~": a
+  // repeated negation is written with parentheses, "!!b" as "~(~b)".
   std::optional<bool> negation() {
     if (take('!')) {
-      term_ += '~';
+      const bool repeated = !at_end() && text_[at_] == '!';
+      term_ += repeated ? "~(" : "~";
       std::optional<bool> value = negation();
+      if (repeated && problem_.empty()) term_ += ')';
       return value ? std::optional<bool>(!*value) : std::nullopt;
     }
     return operand();
