@@ -81,10 +81,10 @@ bool encode_network_functions(bdd_parameters* params) {
 
 void add_relation_part(bdd_parameters* params, const BDD& protocol, const BDD& evolution) {
   params->transition_parts->push_back(relation_with_guard(params->manager, evolution, protocol));
-  if (options["discardpe"] == 0 || options["overflow"] == 1) {
-    params->protocols->push_back(protocol);
-    params->evolutions->push_back(evolution);
-  }
+  // The block-wise analyses read the network agent's protocol, so it is kept even when the
+  // options discard the per-agent halves; only the evolutions are then left out.
+  params->protocols->push_back(protocol);
+  if (options["discardpe"] == 0 || options["overflow"] == 1) params->evolutions->push_back(evolution);
 }
 
 std::vector<BDD>* relation_parts(bdd_parameters* params) {

@@ -41,8 +41,9 @@ bool encode_network_functions(bdd_parameters* params);
 network_functions functions_of_form(Cudd* manager, const union_form& form, const BDD& guard,
                                     const std::vector<BDD>& v, const std::vector<BDD>& pv);
 
-// Appends an agent's relation part (protocol AND evolution) to the run's parts and, unless
-// options discard them, the two halves to the protocols and evolutions.
+// Appends an agent's relation part (protocol AND evolution) to the run's parts, its protocol to
+// the protocols and, unless -discardpe (without -a) leaves it out, its evolution to the
+// evolutions.
 void add_relation_part(bdd_parameters* params, const BDD& protocol, const BDD& evolution);
 
 // The relation parts (one per agent: protocol AND evolution), built on the first call when the
