@@ -21,11 +21,10 @@
 #include "utilities/common/options.h"
 #include "utilities/common/stop.h"
 #include "utilities/run/analysis_mode.h"
+#include "utilities/run/control_selection.h"
 #include "utilities/detection/synchronous_detection.h"
 
 namespace {
-
-enum control_method { OI = 1, OT, OP, GSI, ASI, AST, ITC, IFC, TTC, ASP };
 
 attractor_list detect(const analysis_mode& mode, bdd_parameters* params, const BDD& initial) {
   switch (mode.detection) {
@@ -67,94 +66,49 @@ void compute_basins(const analysis_mode& mode, bdd_parameters* params, const BDD
   stop_with_message("Error: please check the command.");
 }
 
-// "-control OI": over the whole network, or by plain blocks without -optimise, one pair or
-// all pairs; or every pair over merged blocks without -optimise and -allpairs.
-void run_instant_control(const analysis_mode& mode, bdd_parameters* p, const BDD& initial,
-                         const attractor_list& attractors) {
-  const bool all_pairs = options["allpairs"] == 1;
-  if (mode.detection == detection_mode::global) {
-    if (all_pairs)
-      return instant_stc_global_allpairs(initial, p->state_vars, p->next_state_vars, p->manager, attractors,
-                                         p->transition_parts);
-    return instant_stc_global(initial, p->state_vars, p->next_state_vars, p->manager, attractors,
-                              p->transition_parts);
-  }
-  const bool by_blocks =
-      mode.detection == detection_mode::blocks || mode.detection == detection_mode::merged_blocks;
-  if (!by_blocks || options["optimise"] != 0) stop_with_message("ERROR.");
-  if (mode.detection == detection_mode::blocks) {
-    if (all_pairs)
-      return instant_stc_decomp_allpairs(initial, p->state_vars, p->next_state_vars, p->protocols, p->manager,
-                                         attractors, p->transition_parts, p, undesiredPerturbations_file,
-                                         undesiredAttractorID_file);
-    return instant_stc_decomp(initial, p->state_vars, p->next_state_vars, p->protocols, p->manager, attractors,
-                              p->transition_parts, p, undesiredPerturbations_file);
-  }
-  if (all_pairs) stop_with_message("ERROR.");
-  instant_stc_decomp_merge(initial, p->state_vars, p->next_state_vars, p->protocols, p->manager, attractors,
-                           p->transition_parts, merge_groups);
-}
-
-// "-control OT" and "OP": over the whole network, by blocks, or by blocks with a bound. The
-// block-wise controls read the plain block tables, which a run with -merge does not build.
-void run_one_step_control(bool temporary, const analysis_mode& mode, bdd_parameters* p,
-                          const BDD& initial, const attractor_list& attractors) {
-  if (mode.detection == detection_mode::merged_blocks) stop_with_message("Error: please check the command.");
-  const bool global = mode.detection == detection_mode::global;
-  const bool bounded = !global && options["maxpert"] != 0;
+// Runs the control operation the options select (asynchronous runs only).
+void run_control(const analysis_mode& mode, bdd_parameters* p, const BDD& initial,
+                 const attractor_list& attractors) {
   std::vector<BDD>* v = p->state_vars;
   std::vector<BDD>* pv = p->next_state_vars;
   std::vector<BDD>* parts = p->transition_parts;
   const std::string& rm_pert = undesiredPerturbations_file;
   const std::string& rm_id = undesiredAttractorID_file;
-  if (global && temporary)
-    temporary_stc_global(initial, v, pv, p->manager, attractors, parts, p, rm_id);
-  else if (global)
-    permanent_stc_global(initial, v, pv, p->manager, attractors, parts, p, rm_pert, rm_id);
-  else if (!bounded && temporary)
-    temporary_stc_decomp(initial, v, pv, p->manager, attractors, parts, p, rm_pert, rm_id);
-  else if (!bounded)
-    permanent_stc_decomp(initial, v, pv, p->manager, attractors, parts, p, rm_pert, rm_id);
-  else if (temporary)
-    temp_stc_decomp_with_limit(initial, v, pv, p->manager, attractors, parts);
-  else
-    perm_stc_decomp_with_limit(initial, v, pv, p->manager, attractors, parts);
-}
-
-// "-control ASI", "AST" and "ASP": the strong basins are taken over the plain block tables,
-// which only a run by blocks without -merge builds.
-void run_sequential_control(int control, const analysis_mode& mode, bdd_parameters* p,
-                            const attractor_list& attractors) {
-  if (mode.detection != detection_mode::blocks) stop_with_message("Error: please check the command.");
-  const std::string& rm_pert = undesiredPerturbations_file;
-  const std::string& rm_id = undesiredAttractorID_file;
-  if (control == ASI)
-    sequential_instantaneous_control(attractors, p, rm_pert, rm_id);
-  else if (control == AST)
-    sequential_temporary_control(attractors, p, rm_pert, rm_id);
-  else
-    sequential_permanent_control(attractors, p, rm_pert, rm_id);
-}
-
-// Asynchronous runs only.
-void run_control(const analysis_mode& mode, bdd_parameters* params, const BDD& initial,
-                 const attractor_list& attractors) {
-  const int control = options["control"];
-  const bool global = mode.detection == detection_mode::global;
-  const bool by_blocks =
-      mode.detection == detection_mode::blocks || mode.detection == detection_mode::merged_blocks;
-  switch (control) {
-    case OI:
-      return run_instant_control(mode, params, initial, attractors);
-    case OT:
-    case OP:
-      if (global || by_blocks) run_one_step_control(control == OT, mode, params, initial, attractors);
-      return;
-    case ASI:
-    case AST:
-    case ASP:
-      return run_sequential_control(control, mode, params, attractors);
-    default:
+  switch (selected_control(mode)) {
+    case control_operation::instant_global:
+      return instant_stc_global(initial, v, pv, p->manager, attractors, parts);
+    case control_operation::instant_global_all_pairs:
+      return instant_stc_global_allpairs(initial, v, pv, p->manager, attractors, parts);
+    case control_operation::instant_blocks:
+      return instant_stc_decomp(initial, v, pv, p->protocols, p->manager, attractors, parts, p, rm_pert);
+    case control_operation::instant_blocks_all_pairs:
+      return instant_stc_decomp_allpairs(initial, v, pv, p->protocols, p->manager, attractors, parts, p, rm_pert,
+                                         rm_id);
+    case control_operation::instant_merged:
+      return instant_stc_decomp_merge(initial, v, pv, p->protocols, p->manager, attractors, parts, merge_groups);
+    case control_operation::temporary_global:
+      return temporary_stc_global(initial, v, pv, p->manager, attractors, parts, p, rm_id);
+    case control_operation::temporary_blocks:
+      return temporary_stc_decomp(initial, v, pv, p->manager, attractors, parts, p, rm_pert, rm_id);
+    case control_operation::temporary_bounded:
+      return temp_stc_decomp_with_limit(initial, v, pv, p->manager, attractors, parts);
+    case control_operation::permanent_global:
+      return permanent_stc_global(initial, v, pv, p->manager, attractors, parts, p, rm_pert, rm_id);
+    case control_operation::permanent_blocks:
+      return permanent_stc_decomp(initial, v, pv, p->manager, attractors, parts, p, rm_pert, rm_id);
+    case control_operation::permanent_bounded:
+      return perm_stc_decomp_with_limit(initial, v, pv, p->manager, attractors, parts);
+    case control_operation::sequential_instant:
+      return sequential_instantaneous_control(attractors, p, rm_pert, rm_id);
+    case control_operation::sequential_temporary:
+      return sequential_temporary_control(attractors, p, rm_pert, rm_id);
+    case control_operation::sequential_permanent:
+      return sequential_permanent_control(attractors, p, rm_pert, rm_id);
+    case control_operation::refused_instant:
+      stop_with_message("ERROR.");
+    case control_operation::refused_by_mode:
+      stop_with_message("Error: please check the command.");
+    case control_operation::none:
       return;
   }
 }

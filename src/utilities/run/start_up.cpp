@@ -11,6 +11,8 @@
 #include "utilities/common/options.h"
 #include "utilities/common/stop.h"
 #include "utilities/decomposition/decomposition_setup.h"
+#include "utilities/run/analysis_mode.h"
+#include "utilities/run/control_selection.h"
 #include "utilities/run/signal_handler.h"
 
 namespace {
@@ -61,6 +63,7 @@ clock_reading start_up(int argc, char* argv[]) {
   }
   if (read_options(argc, argv)) std::exit(1);
   refuse_irregular_side_files();
+  refuse_unread_exclusion_files(analysis_mode_from_options());
   set_signal_statistics(options["bdd_stats"] == 1);
   if (options["quiet"] == 0) {
     print_banner_talven();

@@ -1,0 +1,106 @@
+// The control operation the options select, and the exclusion files each operation reads.
+#include "utilities/run/control_selection.h"
+
+#include <string>
+
+#include "utilities/common/options.h"
+#include "utilities/common/stop.h"
+
+namespace {
+
+using op = control_operation;
+
+// "-control OI": over the whole network, or by plain blocks without -optimise, one pair or
+// all pairs; or every pair over merged blocks without -optimise and -allpairs.
+op instant_operation(detection_mode detection, bool all_pairs) {
+  if (detection == detection_mode::global) return all_pairs ? op::instant_global_all_pairs : op::instant_global;
+  if (options["optimise"] != 0) return op::refused_instant;
+  if (detection == detection_mode::blocks) return all_pairs ? op::instant_blocks_all_pairs : op::instant_blocks;
+  if (detection == detection_mode::merged_blocks && !all_pairs) return op::instant_merged;
+  return op::refused_instant;
+}
+
+// "-control OT" and "OP": over the whole network, by blocks, or by blocks with a bound. The
+// block-wise controls read the plain block tables, which a run with -merge does not build.
+op one_step_operation(detection_mode detection, bool temporary) {
+  if (detection == detection_mode::merged_blocks) return op::refused_by_mode;
+  if (detection == detection_mode::global) return temporary ? op::temporary_global : op::permanent_global;
+  if (detection != detection_mode::blocks) return op::none;
+  if (options["maxpert"] != 0) return temporary ? op::temporary_bounded : op::permanent_bounded;
+  return temporary ? op::temporary_blocks : op::permanent_blocks;
+}
+
+// "-control ASI", "AST" and "ASP": the strong basins are taken over the plain block tables,
+// which only a run by blocks without -merge builds.
+op sequential_operation(detection_mode detection, int control) {
+  if (detection != detection_mode::blocks) return op::refused_by_mode;
+  if (control == ASI) return op::sequential_instant;
+  return control == AST ? op::sequential_temporary : op::sequential_permanent;
+}
+
+// Whether an operation reads an exclusion file: never, only when it runs every pair, or always.
+enum class reads { never, with_all_pairs, always };
+
+struct exclusion_use {
+  op operation;
+  const char* method;
+  reads perturbations;  // -rmPert
+  reads attractors;     // -rmID
+};
+
+// Every operation that computes a control; the sequential ones and the all-pairs instantaneous
+// control by blocks read both files.
+const exclusion_use exclusion_uses[] = {
+    {op::instant_global, "-control OI over the whole network", reads::never, reads::never},
+    {op::instant_global_all_pairs, "-control OI -allpairs over the whole network", reads::never, reads::never},
+    {op::instant_blocks, "-control OI by blocks for one pair", reads::always, reads::never},
+    {op::instant_blocks_all_pairs, "-control OI -allpairs by blocks", reads::always, reads::always},
+    {op::instant_merged, "-control OI over merged blocks", reads::never, reads::never},
+    {op::temporary_global, "-control OT over the whole network", reads::never, reads::with_all_pairs},
+    {op::temporary_blocks, "-control OT by blocks", reads::always, reads::with_all_pairs},
+    {op::temporary_bounded, "-control OT with -maxpert", reads::never, reads::never},
+    {op::permanent_global, "-control OP over the whole network", reads::never, reads::with_all_pairs},
+    {op::permanent_blocks, "-control OP by blocks", reads::always, reads::with_all_pairs},
+    {op::permanent_bounded, "-control OP with -maxpert", reads::never, reads::never},
+    {op::sequential_instant, "-control ASI", reads::always, reads::always},
+    {op::sequential_temporary, "-control AST", reads::always, reads::always},
+    {op::sequential_permanent, "-control ASP", reads::always, reads::always},
+};
+
+void refuse_unless_read(reads use, const char* method, const char* option) {
+  const bool all_pairs = options["allpairs"] != 0;
+  if (use == reads::always || (use == reads::with_all_pairs && all_pairs)) return;
+  const bool one_pair = use == reads::with_all_pairs;
+  stop_with_message("Error: " + std::string(method) + (one_pair ? " for one pair" : "") + " does not read the " +
+                    option + " file" + (one_pair ? " (only -allpairs does)" : "") +
+                    ": the run is refused rather than answered without it.");
+}
+
+}  // namespace
+
+control_operation selected_control(const analysis_mode& mode) {
+  const int control = options["control"];
+  switch (control) {
+    case OI:
+      return instant_operation(mode.detection, options["allpairs"] == 1);
+    case OT:
+    case OP:
+      return one_step_operation(mode.detection, control == OT);
+    case ASI:
+    case AST:
+    case ASP:
+      return sequential_operation(mode.detection, control);
+    default:
+      return op::none;
+  }
+}
+
+void refuse_unread_exclusion_files(const analysis_mode& mode) {
+  if (!mode.asynchronous) return;
+  const op operation = selected_control(mode);
+  for (const exclusion_use& use : exclusion_uses) {
+    if (use.operation != operation) continue;
+    if (options["undesiredPert"] == 1) refuse_unless_read(use.perturbations, use.method, "-rmPert");
+    if (options["undesiredAttractorID"] == 1) refuse_unless_read(use.attractors, use.method, "-rmID");
+  }
+}

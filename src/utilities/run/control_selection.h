@@ -1,0 +1,35 @@
+#pragma once
+// Which control operation the options select, and whether it reads the exclusion files the
+// command line names.
+#include "utilities/run/analysis_mode.h"
+
+// The values of option "control", one per word of -control.
+enum control_method { OI = 1, OT, OP, GSI, ASI, AST, ITC, IFC, TTC, ASP };
+
+enum class control_operation {
+  none,  // no control runs (no -control, or GSI, ITC, IFC, TTC, or a mode without one)
+  instant_global,
+  instant_global_all_pairs,
+  instant_blocks,
+  instant_blocks_all_pairs,
+  instant_merged,
+  temporary_global,
+  temporary_blocks,
+  temporary_bounded,
+  permanent_global,
+  permanent_blocks,
+  permanent_bounded,
+  sequential_instant,
+  sequential_temporary,
+  sequential_permanent,
+  refused_instant,   // -control OI with options no variant takes: "ERROR."
+  refused_by_mode,   // a method the detection mode cannot serve: "Error: please check the command."
+};
+
+// The control operation of the current options under the mode.
+control_operation selected_control(const analysis_mode& mode);
+
+// Stops the run with status 1 when the selected control operation would leave out a file of
+// undesired perturbations (-rmPert) or undesired attractors (-rmID) that the command line
+// gives: its answer would read as if the constraint held.
+void refuse_unread_exclusion_files(const analysis_mode& mode);
