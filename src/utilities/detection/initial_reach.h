@@ -13,9 +13,11 @@ BDD forward_closure(const BDD& initial, std::vector<BDD>* state_vars,
                     std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
                     const transitions& relation, Cudd* manager);
 
-// The states the block-wise detectors search from: the initial states when they are one cube
-// of valid states that no move leaves (each block's projection of them is then closed under
-// the block's moves, as with constant nodes fixed), else every valid state.
+// The states the block-wise detectors search from: the forward closure of the initial states
+// when both are products over the variables of valid values (each block's projection of the
+// closure is then closed under the block's moves, as with constant nodes fixed, or with an
+// integer that the initial states start low and the rules only count up to a bound), else
+// every valid state.
 BDD block_search_states(const BDD& initial, std::vector<BDD>* state_vars,
                         std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
                         const transitions& relation, Cudd* manager);
