@@ -3,11 +3,12 @@
 
 #include <iostream>
 #include <optional>
-#include <utility>
 
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/common/options.h"
+#include "utilities/model/conditions.h"
+#include "utilities/model/integer_bits.h"
 #include "utilities/model/terms.h"
 
 namespace {
@@ -183,60 +184,6 @@ ADD assignment::value_add(bdd_parameters* params) const {
   return var_value->build_ADD_tree(params->manager, params->state_add_vars, params->add_cache);
 }
 
-namespace {
-// A value term y, y + c, c + y or y - c with a bounded-integer variable y and an integer
-// constant c: y and the constant added to it.
-std::optional<std::pair<rangedint*, long long>> shifted_variable(expression* value) {
-  auto integer_variable = [](expression* term) -> rangedint* {
-    if (term->get_type() != TERM_VARIABLE) return nullptr;
-    basictype* domain = static_cast<variable*>(term)->get_var_type();
-    return domain && domain->get_type() == DOMAIN_RANGEDINT ? static_cast<rangedint*>(domain) : nullptr;
-  };
-  auto constant = [](expression* term) -> long long { return static_cast<int_value*>(term)->get_value(); };
-  if (rangedint* y = integer_variable(value)) return std::make_pair(y, 0LL);
-  const unsigned char op = value->get_type();
-  if (op != TERM_PLUS && op != TERM_MINUS) return std::nullopt;
-  auto* sum = static_cast<arithmetic_expression*>(value);
-  expression* left = sum->get_operand(0);
-  expression* right = sum->get_operand(1);
-  if (rangedint* y = integer_variable(left); y && right->get_type() == TERM_INT)
-    return std::make_pair(y, op == TERM_PLUS ? constant(right) : -constant(right));
-  if (rangedint* y = integer_variable(right); y && op == TERM_PLUS && left->get_type() == TERM_INT)
-    return std::make_pair(y, constant(left));
-  return std::nullopt;
-}
-
-// The bits of u + d over width bits in two's complement, most significant first, u being an
-// unsigned number given by its bit functions (most significant first): a ripple-carry adder.
-std::vector<BDD> add_constant(Cudd* manager, const std::vector<BDD>& u, long long d, int width) {
-  std::vector<BDD> sum(static_cast<size_t>(width));
-  BDD carry = manager->bddZero();
-  for (int i = 0; i < width; ++i) {  // the bit of weight 2^i
-    const int p = static_cast<int>(u.size()) - 1 - i;
-    const BDD a = p >= 0 ? u[static_cast<size_t>(p)] : manager->bddZero();
-    const bool b = (static_cast<unsigned long long>(d) >> i) & 1;
-    sum[static_cast<size_t>(width - 1 - i)] = b ? ~(a ^ carry) : (a ^ carry);
-    carry = b ? (a | carry) : (a & carry);
-  }
-  return sum;
-}
-
-// x' = y + c over the bits: the offset of x's next value from its lower bound equals the
-// offset of y's value shifted by y's lower bound + c - x's lower bound, and lies in x's range
-// (no successor where it does not). Built with one adder, linear in the bits.
-BDD shifted_value_constraint(Cudd* manager, rangedint* x, rangedint* y, long long c,
-                             const std::vector<BDD>& current, const std::vector<BDD>& next) {
-  constexpr int width = 40;  // offsets and constants below 2^33 in size: no wrap-around
-  const std::vector<BDD> shifted =
-      add_constant(manager, y->offset_bits(manager, current), y->get_lowerbound() + c - x->get_lowerbound(), width);
-  BDD same = basictype::binary_at_most(manager, shifted, x->get_length() - 1);
-  const std::vector<BDD> x_next = x->offset_bits(manager, next);
-  const size_t low = shifted.size() - x_next.size();
-  for (size_t i = 0; i < x_next.size(); ++i) same &= ~(x_next[i] ^ shifted[low + i]);
-  return same;
-}
-}  // namespace
-
 // x's next value is written in its valid code: a value with two codes takes the one whose free
 // bit is 0, so that every value stays one state.
 BDD assignment::integer_constraint(bdd_parameters* params) const {
@@ -255,9 +202,11 @@ BDD assignment::integer_constraint(bdd_parameters* params) const {
     return cube;
   }
   warn_about_range(params);
-  if (auto shifted = shifted_variable(var_value))
-    return valid & shifted_value_constraint(params->manager, x_domain, shifted->first, shifted->second,
-                                            *params->state_vars, N);
+  // Over the bits where the value allows it; terms it does not cover keep their value ADDs.
+  if (const std::optional<bit_quotient> value = term_value(params->manager, var_value, *params->state_vars)) {
+    const bit_quotient next{variable_value(params->manager, x_domain, N), std::nullopt};
+    if (const std::optional<BDD> same = compare_values(params->manager, CMP_EQ, next, *value)) return valid & *same;
+  }
   return valid & addEQ(params->manager, next_value_add(x_domain, params), value_add(params)).BddThreshold(1);
 }
 

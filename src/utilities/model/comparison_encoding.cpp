@@ -4,6 +4,7 @@
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/common/stop.h"
+#include "utilities/model/integer_bits.h"
 
 logic_expression::~logic_expression() {
   for (expression* operand : {operand0, operand1})
@@ -51,7 +52,7 @@ BDD literal(const BDD& x, bool bit) { return bit ? x : !x; }
 basictype* domain_of(expression* term) { return static_cast<variable*>(term)->get_var_type(); }
 
 // The 0/1 ADD of a comparison code applied to two values.
-ADD compare_values(Cudd* manager, unsigned char op, const ADD& left, const ADD& right) {
+ADD compare_adds(Cudd* manager, unsigned char op, const ADD& left, const ADD& right) {
   switch (op) {
     case CMP_EQ: return addEQ(manager, left, right);
     case CMP_NEQ: return addNEQ(manager, left, right);
@@ -72,6 +73,16 @@ BDD code_cube(Cudd* manager, const std::vector<BDD>& vars, basictype* domain, co
   return cube;
 }
 }  // namespace
+
+unsigned char mirrored_comparison(unsigned char op) {
+  switch (op) {
+    case CMP_LT: return CMP_GT;
+    case CMP_LE: return CMP_GE;
+    case CMP_GT: return CMP_LT;
+    case CMP_GE: return CMP_LE;
+    default: return op;
+  }
+}
 
 BDD logic_expression::comparison_bdd(bdd_parameters* params) {
   Cudd* manager = params->manager;
@@ -126,9 +137,10 @@ BDD logic_expression::compare_two_variables(bdd_parameters* params) {
       return negated_for_neq(same);
     }
   }
+  if (left->get_type() == DOMAIN_RANGEDINT) return compare_integers(params);
   ADD right_value = right->build_ADD_tree(manager, params->state_add_vars, params->add_cache);
   ADD left_value = left->build_ADD_tree(manager, params->state_add_vars, params->add_cache);
-  return compare_values(manager, op, left_value, right_value).BddThreshold(1);
+  return compare_adds(manager, op, left_value, right_value).BddThreshold(1);
 }
 
 BDD logic_expression::compare_with_bitwise_term(bdd_parameters* params) {
@@ -176,17 +188,6 @@ BDD compare_with_constant(Cudd* manager, const std::vector<BDD>& vars, const ran
   }
 }
 
-// The comparison code that keeps the relation when its two sides change places.
-unsigned char mirrored(unsigned char op) {
-  switch (op) {
-    case CMP_LT: return CMP_GT;
-    case CMP_LE: return CMP_GE;
-    case CMP_GT: return CMP_LT;
-    case CMP_GE: return CMP_LE;
-    default: return op;
-  }
-}
-
 bool is_integer_variable(expression* term) {
   return term->get_type() == TERM_VARIABLE && domain_of(term)->get_type() == DOMAIN_RANGEDINT;
 }
@@ -200,12 +201,18 @@ BDD logic_expression::compare_integers(bdd_parameters* params) {
                                  static_cast<int_value*>(operand1)->get_value());
   if (left == TERM_INT && is_integer_variable(operand1))
     return compare_with_constant(manager, *params->state_vars, static_cast<rangedint*>(domain_of(operand1)),
-                                 mirrored(op), static_cast<int_value*>(operand0)->get_value());
+                                 mirrored_comparison(op), static_cast<int_value*>(operand0)->get_value());
+  // Over the bits where both sides allow it; terms it does not cover keep their value ADDs.
+  const std::optional<bit_quotient> left_bits = term_value(manager, operand0, *params->state_vars);
+  const std::optional<bit_quotient> right_bits =
+      left_bits ? term_value(manager, operand1, *params->state_vars) : std::nullopt;
+  if (right_bits)
+    if (const std::optional<BDD> holds = compare_values(manager, op, *left_bits, *right_bits)) return *holds;
   auto value_of = [&](expression* term) {
     if (term->get_type() == TERM_INT) return manager->constant(static_cast<int_value*>(term)->get_value());
     return term->build_ADD_tree(manager, params->state_add_vars, params->add_cache);
   };
   ADD left_value = value_of(operand0);
   ADD right_value = value_of(operand1);
-  return compare_values(manager, op, left_value, right_value).BddThreshold(1);
+  return compare_adds(manager, op, left_value, right_value).BddThreshold(1);
 }

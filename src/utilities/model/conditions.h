@@ -39,6 +39,10 @@ class atomic_proposition : public Object {
 // Comparison codes (logic_expression::get_op).
 enum : unsigned char { CMP_EQ = 0, CMP_NEQ = 1, CMP_LT = 2, CMP_LE = 3, CMP_GT = 4, CMP_GE = 5 };
 
+// The comparison code that keeps the relation when its two sides change places (< and >,
+// <= and >= swap; = and <> stay).
+unsigned char mirrored_comparison(unsigned char op);
+
 // One comparison, left op right. The comparison owns its operands except variable terms.
 class logic_expression : public Object {
  public:

@@ -210,19 +210,23 @@ TEST_F(ComparisonEncoding, ResultIsConjoinedWithTheBase) {
   EXPECT_TRUE(c->encode_bdd(space.params(), base) == (base & alone));
 }
 
-// The value ADDs of variables come from the cache, keyed by name and first bit.
+// Bounded integers are compared bit by bit, without value ADDs; the value ADDs of enumeration
+// variables come from the cache, keyed by name and first bit.
 TEST_F(ComparisonEncoding, VariableAddsAreCachedAndReused) {
   std::map<std::string, ADD>& cache = *space.params()->add_cache;
-  std::unique_ptr<logic_expression> less = t.cmp(CMP_LT, t.V("i", i), t.V("j", j));
-  BDD first = less->encode_bdd(space.params(), space.manager().bddOne());
+  t.cmp(CMP_LT, t.V("i", i), t.V("j", j))->encode_bdd(space.params(), space.manager().bddOne());
+  t.cmp(CMP_GE, t.V("j", j), t.plus(t.V("i", i), t.I(1)))->encode_bdd(space.params(), space.manager().bddOne());
+  EXPECT_TRUE(cache.empty());
+  std::unique_ptr<logic_expression> same = t.cmp(CMP_EQ, t.V("e3", e3), t.V("f3", f3));
+  BDD first = same->encode_bdd(space.params(), space.manager().bddOne());
   EXPECT_EQ(cache.size(), 2u);
-  EXPECT_TRUE(cache.count("_i_3") && cache.count("_j_6"));
-  std::unique_ptr<logic_expression> again = t.cmp(CMP_GE, t.V("j", j), t.plus(t.V("i", i), t.I(1)));
+  EXPECT_TRUE(cache.count("_e3_8") && cache.count("_f3_10"));
+  std::unique_ptr<logic_expression> again = t.cmp(CMP_NEQ, t.V("f3", f3), t.V("e3", e3));
   again->encode_bdd(space.params(), space.manager().bddOne());
   EXPECT_EQ(cache.size(), 2u);
   // What the cache holds is what the encoder uses.
-  cache["_i_3"] = space.manager().constant(100);
-  EXPECT_TRUE(less->encode_bdd(space.params(), space.manager().bddOne()).IsZero());
+  cache["_e3_8"] = space.manager().constant(100);
+  EXPECT_TRUE(same->encode_bdd(space.params(), space.manager().bddOne()).IsZero());
   EXPECT_FALSE(first.IsZero());
 }
 

@@ -1,0 +1,169 @@
+// Comparisons and assignments of integer terms built bit by bit give exactly the sets that the
+// terms' value ADDs give: every operator, every pair of a table of terms over ranges that are
+// negative, not a power of two or a single value, compared as whole diagrams.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "support/encoding_fixture.h"
+#include "support/model_terms.h"
+#include "support/model_test_support.h"
+#include "utilities/common/bdd_utilities.h"
+#include "utilities/model/assignment.h"
+#include "utilities/model/integer_bits.h"
+
+namespace {
+
+// The 0/1 ADD of op between two value ADDs, as the value-by-value encoding reads it.
+ADD relation_of(Cudd* manager, unsigned char op, const ADD& left, const ADD& right) {
+  using apply = ADD (*)(Cudd*, ADD, ADD);
+  static const apply relations[6] = {addEQ, addNEQ, addLT, addLE, addGT, addGE};
+  return relations[op](manager, left, right);
+}
+
+// One term of the table: its text, how to build it, and whether its value is a quotient.
+struct term_case {
+  std::string text;
+  std::function<expression*()> make;
+};
+
+// Booleans b; bounded integers i in 0..4, j in -2..1, k in -5..1, u in 3..8 and s in 7..7.
+class IntegerBits : public testing::Test {
+ protected:
+  IntegerBits() : space(13) {
+    i = domains.place(new rangedint(t.names("i"), 0, 4), 0);
+    j = domains.place(new rangedint(t.names("j"), -2, 1), 3);
+    k = domains.place(new rangedint(t.names("k"), -5, 1), 5);
+    u = domains.place(new rangedint(t.names("u"), 3, 8), 8);
+    s = domains.place(new rangedint(t.names("s"), 7, 7), 11);
+    b = domains.place(new basictype(t.names("b")), 12);
+    for (basictype* d : {static_cast<basictype*>(i), static_cast<basictype*>(j), static_cast<basictype*>(k),
+                         static_cast<basictype*>(u), static_cast<basictype*>(s), b})
+      table[d->get_name()] = d;
+  }
+
+  term_case var(basictype* d) {
+    return {d->get_name(), [this, d] { return t.V(d->get_name(), d); }};
+  }
+  term_case constant(int n) {
+    return {std::to_string(n), [this, n] { return t.I(n); }};
+  }
+  term_case arith(unsigned char op, const term_case& l, const term_case& r) {
+    static const char* const texts[4] = {"+", "-", "*", "/"};
+    return {"(" + l.text + " " + texts[op - TERM_PLUS] + " " + r.text + ")",
+            [this, op, l, r] { return t.arith(op, l.make(), r.make()); }};
+  }
+
+  // Integer terms: variables, constants, sums, differences and products, with Boolean
+  // variables counting 0.
+  std::vector<term_case> integer_terms() {
+    return {var(i), var(j), var(k), var(u), var(s), constant(0), constant(3), constant(-2),
+            arith(TERM_PLUS, var(i), var(j)), arith(TERM_MINUS, var(k), var(u)), arith(TERM_MINUS, var(u), constant(3)),
+            arith(TERM_MINUS, constant(2), var(k)), arith(TERM_TIMES, var(i), var(j)),
+            arith(TERM_TIMES, var(k), constant(3)), arith(TERM_TIMES, constant(-2), var(u)),
+            arith(TERM_TIMES, arith(TERM_MINUS, var(i), var(j)), var(k)), arith(TERM_PLUS, var(i), var(b))};
+  }
+  // Quotients: by constants of both signs, by variables holding 0, negative or both, of 0.
+  std::vector<term_case> quotients() {
+    return {arith(TERM_DIVIDE, var(i), constant(3)),
+            arith(TERM_DIVIDE, var(k), var(j)),
+            arith(TERM_DIVIDE, arith(TERM_MINUS, var(u), constant(4)), constant(2)),
+            arith(TERM_DIVIDE, constant(0), var(j)),
+            arith(TERM_DIVIDE, var(k), constant(-2)),
+            arith(TERM_DIVIDE, var(u), arith(TERM_MINUS, var(i), constant(2))),
+            arith(TERM_DIVIDE, constant(7), constant(2)),
+            arith(TERM_DIVIDE, arith(TERM_TIMES, var(k), var(j)), var(b))};
+  }
+
+  ADD value_add(expression* term) {
+    return term->build_ADD_tree(&space.manager(), space.params()->state_add_vars, space.params()->add_cache);
+  }
+
+  encoding_fixture space;
+  term_builder t;
+  domain_keeper domains;
+  rangedint *i, *j, *k, *u, *s;
+  basictype* b;
+  std::map<std::string, basictype*> table;
+};
+
+const char* const operator_texts[6] = {"=", "<>", "<", "<=", ">", ">="};
+
+}  // namespace
+
+// Every comparison of two terms of the table, of which at most one is a quotient, is built
+// bit by bit and equals the comparison of the value ADDs.
+TEST_F(IntegerBits, ComparisonsEqualTheValueByValueEncoding) {
+  std::vector<term_case> terms = integer_terms();
+  const std::vector<term_case> divided = quotients();
+  terms.insert(terms.end(), divided.begin(), divided.end());
+  const size_t integers = integer_terms().size();
+  Cudd* manager = &space.manager();
+  for (unsigned char op = CMP_EQ; op <= CMP_GE; ++op)
+    for (size_t l = 0; l < terms.size(); ++l)
+      for (size_t r = 0; r < terms.size(); ++r) {
+        if (l >= integers && r >= integers) continue;
+        SCOPED_TRACE(terms[l].text + " " + operator_texts[op] + " " + terms[r].text);
+        std::unique_ptr<logic_expression> comparison = t.cmp(op, terms[l].make(), terms[r].make());
+        const auto left = term_value(manager, comparison->get_operand(0), space.v());
+        const auto right = term_value(manager, comparison->get_operand(1), space.v());
+        ASSERT_TRUE(left && right);
+        const std::optional<BDD> bits = compare_values(manager, op, *left, *right);
+        ASSERT_TRUE(bits.has_value());
+        const BDD expected =
+            relation_of(manager, op, value_add(comparison->get_operand(0)), value_add(comparison->get_operand(1)))
+                .BddThreshold(1);
+        EXPECT_TRUE(*bits == expected);
+        EXPECT_TRUE(comparison->encode_bdd(space.params(), manager->bddOne()) == expected);
+      }
+}
+
+// Where the bit-level form does not apply (two quotients, a quotient inside a sum, values that
+// may reach 2^52), the encoding keeps the value ADDs.
+TEST_F(IntegerBits, TermsOutsideTheBitLevelFormKeepTheirValueAdds) {
+  Cudd* manager = &space.manager();
+  const std::vector<std::pair<term_case, term_case>> pairs = {
+      {arith(TERM_DIVIDE, var(i), var(j)), arith(TERM_DIVIDE, var(k), constant(2))},
+      {arith(TERM_PLUS, arith(TERM_DIVIDE, var(k), constant(2)), var(j)), var(i)},
+      {arith(TERM_TIMES, arith(TERM_TIMES, arith(TERM_TIMES, constant(1 << 30), constant(1 << 30)), var(j)), var(i)),
+       constant(0)},
+  };
+  for (const auto& [left_case, right_case] : pairs)
+    for (unsigned char op = CMP_EQ; op <= CMP_GE; ++op) {
+      SCOPED_TRACE(left_case.text + " " + operator_texts[op] + " " + right_case.text);
+      std::unique_ptr<logic_expression> comparison = t.cmp(op, left_case.make(), right_case.make());
+      const auto left = term_value(manager, comparison->get_operand(0), space.v());
+      const auto right = term_value(manager, comparison->get_operand(1), space.v());
+      EXPECT_FALSE(left && right && compare_values(manager, op, *left, *right));
+      const BDD expected =
+          relation_of(manager, op, value_add(comparison->get_operand(0)), value_add(comparison->get_operand(1)))
+              .BddThreshold(1);
+      EXPECT_TRUE(comparison->encode_bdd(space.params(), manager->bddOne()) == expected);
+    }
+}
+
+// x = value for every bounded integer x and every value of the table that passes the check:
+// the next-state constraint equals the value-by-value one (x's next value equal to the value
+// ADD, in x's valid code), so out-of-range values and inexact quotients have no successor.
+TEST_F(IntegerBits, AssignmentsEqualTheValueByValueEncoding) {
+  std::vector<term_case> values = integer_terms();
+  const std::vector<term_case> divided = quotients();
+  values.insert(values.end(), divided.begin(), divided.end());
+  Cudd* manager = &space.manager();
+  bdd_parameters* params = space.params();
+  std::map<std::string, basictype*> no_environment;
+  for (rangedint* x : {i, j, k, u, s})
+    for (const term_case& value : values) {
+      SCOPED_TRACE(x->get_name() + " = " + value.text);
+      assignment rule(t.names(x->get_name()), value.make());
+      testing::internal::CaptureStdout();
+      const bool accepted = rule.check_var_and_value(&no_environment, &table);
+      testing::internal::GetCapturedStdout();
+      if (!accepted || rule.get_var_value()->get_type() == TERM_INT) continue;
+      const ADD next = x->build_ADD_tree(manager, params->state_add_vars, params->add_cache)
+                           .SwapVariables(*params->state_add_vars, *params->next_state_add_vars);
+      const BDD expected = x->build_all_BDDs(manager, params->next_state_vars) &
+                           addEQ(manager, next, value_add(rule.get_var_value())).BddThreshold(1);
+      EXPECT_TRUE(rule.encode_bdd(params, manager->bddOne()) == expected);
+    }
+}
