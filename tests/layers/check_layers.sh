@@ -11,8 +11,11 @@ find src -name '*.h' -o -name '*.hh' -o -name '*.cpp' -o -name '*.yy' -o -name '
   xargs awk '
     BEGIN {
       # Layers, lowest first; a file may include its own layer and those before it.
+      # src/control/ holds no file of its own: its families are layers, in this order.
       n = split("dd utilities/common utilities/model parser utilities/bnet utilities/decomposition " \
-                "utilities/encoding utilities/report utilities/detection control utilities/run", layer, " ")
+                "utilities/encoding utilities/report utilities/detection " \
+                "control/common control/basins control/one_step control/target control/sequential " \
+                "utilities/run", layer, " ")
       failures = 0
     }
     function rank(path,    i) {

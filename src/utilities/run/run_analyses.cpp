@@ -3,14 +3,14 @@
 
 #include <iostream>
 
-#include "control/instant_control.h"
-#include "control/merged_instant_control.h"
-#include "control/permanent_control.h"
-#include "control/sequential_control.h"
-#include "control/strong_basins.h"
-#include "control/temporary_control.h"
-#include "control/undesired_attractors.h"
-#include "control/undesired_perturbations.h"
+#include "control/one_step/instant_control.h"
+#include "control/one_step/merged_instant_control.h"
+#include "control/one_step/permanent_control.h"
+#include "control/sequential/sequential_control.h"
+#include "control/basins/strong_basins.h"
+#include "control/one_step/temporary_control.h"
+#include "control/common/undesired_attractors.h"
+#include "control/common/undesired_perturbations.h"
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/detection/decomposition_attractor_detection.h"
 #include "utilities/decomposition/decomposition_setup.h"

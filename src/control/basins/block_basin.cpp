@@ -1,0 +1,180 @@
+// The strong basin of a target, block by block over the decomposition.
+#include "control/basins/block_basin.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "utilities/common/bdd_utilities.h"
+#include "utilities/common/options.h"
+#include "utilities/decomposition/block_variables.h"
+#include "utilities/decomposition/decomposition_queries.h"
+#include "utilities/decomposition/decomposition_tables.h"
+#include "utilities/detection/strong_basin.h"
+#include "utilities/encoding/union_relation.h"
+#include "utilities/model/domains.h"
+
+namespace {
+
+const char* const trace_rule = "++++++++++++++++++";
+
+void print_block_start(int block, const node_set& nodes) {
+  std::cout << trace_rule << " Start to process block " << block << ": ";
+  for (basictype* node : nodes) std::cout << node->get_name() << "  ";
+  std::cout << trace_rule << std::endl;
+}
+
+void print_block_end(int block) {
+  std::cout << trace_rule << " End of processing block " << block << " " << trace_rule << std::endl;
+}
+
+// The variables outside `nodes`: the lists that project a diagram onto those nodes.
+struct outside_lists {
+  std::vector<BDD> current, next;
+  outside_lists(const node_set& nodes, std::vector<BDD>* v, std::vector<BDD>* pv) {
+    construct_v_pv(nodes, &current, &next, v, pv);
+  }
+  BDD project_states(Cudd* manager, const BDD& f) { return Exists(manager, &current, f); }
+  BDD project_moves(Cudd* manager, const BDD& f) { return Exists(manager, &current, &next, f); }
+};
+
+// One run of the procedure: the relations stored per block and the basin so far.
+class block_walk {
+ public:
+  block_walk(const basin_block_tables& blocks, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
+             const basin_seed& seed, bool free_ancestors)
+      : blocks(blocks), v(v), pv(pv), manager(manager), free_ancestors(free_ancestors), stored(seed.stored),
+        basin(seed.basin.value_or(manager->bddOne())) {}
+
+  // The moves of block m's ancestors as their stored relations allow (any move with free
+  // ancestors), between states of the basin found for them, projected onto the ancestors'
+  // nodes. A stored relation also lets its nodes stay: a descendant moves while its ancestors
+  // keep their values, also in a state in which no move of theirs would keep them (an ancestor
+  // that always changes, say).
+  BDD ancestor_relation(int m) {
+    outside_lists outside(*(*blocks.ancestor_nodes)[m], v, pv);
+    BDD relation = manager->bddOne();
+    if (!free_ancestors)
+      for (int a : blocks.confining[m]) relation &= stored_relation(a);
+    relation = outside.project_moves(manager, relation);
+    const BDD ancestor_basin = outside.project_moves(manager, basin);
+    return relation & ancestor_basin & ancestor_basin.SwapVariables(*v, *pv);
+  }
+
+  // The relation of block m over its nodes and its ancestors' nodes, the nodes of them that
+  // `held` fixes kept at its values.
+  BDD block_relation(int m, const BDD& protocol, const BDD& held) {
+    outside_lists outside(*(*blocks.nodes)[m], v, pv);
+    const bool root = blocks.confining[m].empty();
+    BDD relation = outside.project_moves(manager, own_relation(m));
+    if (!(root && free_ancestors)) relation &= protocol;
+    const BDD block_held = outside.project_states(manager, held);
+    if (!block_held.IsOne()) relation = relation_within(manager, relation, block_held, *v, *pv);
+    if (!root) relation &= ancestor_relation(m);
+    if (!free_ancestors)
+      stored[m] = stored_relation(m) | relation | manager->Xeqy(*(*blocks.current)[m], *(*blocks.next)[m]);
+    // One line per node, so that the basin's searches saturate line by line.
+    remember_group_lines(manager, relation, *(*blocks.current)[m], *(*blocks.next)[m], node_positions(m));
+    return relation;
+  }
+
+  // A set projected onto block m's nodes and its ancestors'.
+  BDD on_block(int m, const BDD& set) {
+    return outside_lists(*(*blocks.nodes)[m], v, pv).project_states(manager, set);
+  }
+
+  void add_block_basin(const BDD& block_basin) { basin &= block_basin; }
+  const BDD& result() const { return basin; }
+
+ private:
+  BDD stored_relation(int m) const {
+    auto found = stored.find(m);
+    return found == stored.end() ? manager->bddZero() : found->second;
+  }
+  // The table's relation of block m; a block the encoder gave none has no moves.
+  BDD own_relation(int m) const {
+    auto found = blocks.relations->find(m);
+    return found == blocks.relations->end() ? manager->bddZero() : found->second;
+  }
+
+  // Per node of block m's set, the positions of its bits in the block's variable vector.
+  std::vector<std::vector<size_t>> node_positions(int m) const {
+    const std::vector<BDD>& frame = *(*blocks.current)[m];
+    std::vector<std::vector<size_t>> positions;
+    for (basictype* node : *(*blocks.nodes)[m]) {
+      positions.emplace_back();
+      for (int bit = node->get_index_begin(); bit <= node->get_index_end(); ++bit)
+        positions.back().push_back(std::find(frame.begin(), frame.end(), (*v)[bit]) - frame.begin());
+    }
+    return positions;
+  }
+
+  const basin_block_tables& blocks;
+  std::vector<BDD>* v;
+  std::vector<BDD>* pv;
+  Cudd* manager;
+  bool free_ancestors;
+  std::map<int, BDD> stored;
+  BDD basin;
+};
+
+}  // namespace
+
+basin_block_tables plain_basin_blocks() {
+  basin_block_tables blocks{*top_order, {}, allblocknodes, allparentnodes, vall_blocks, pvall_blocks, all_block_evol};
+  blocks.confining.resize(allnodesccs->size());
+  for (int m : *top_order) get_parent_sccs(m, &blocks.confining[m]);
+  return blocks;
+}
+
+std::optional<basin_block_tables> merged_basin_blocks(const std::vector<std::vector<int>>* merge_groups) {
+  const size_t groups = m_topology ? m_topology->size() : 0;
+  bool complete = merge_groups && merge_groups->size() == groups && mallblocknodes && mallparentnodes &&
+                  mvall_blocks && mpvall_blocks && mall_block_evol && mallblocknodes->size() >= groups &&
+                  mallparentnodes->size() >= groups && mvall_blocks->size() >= groups &&
+                  mpvall_blocks->size() >= groups;
+  basin_block_tables blocks{{}, {}, mallblocknodes, mallparentnodes, mvall_blocks, mpvall_blocks, mall_block_evol};
+  for (size_t g = 0; complete && g < groups; ++g) {
+    blocks.order.push_back(static_cast<int>(g));
+    blocks.confining.emplace_back((*m_topology)[g]->begin(), (*m_topology)[g]->end());
+    for (int parent : blocks.confining[g]) complete = complete && parent >= 0 && static_cast<size_t>(parent) < g;
+  }
+  if (complete) return blocks;
+  std::cout << "Error: the merged-block tables do not describe every merged block." << std::endl;
+  return std::nullopt;
+}
+
+BDD network_protocol(std::vector<BDD>* protocols, Cudd* manager) {
+  return protocols->size() > 1 ? (*protocols)[1] : manager->bddOne();
+}
+
+BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int trace_threshold,
+                     const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
+                     const BDD& environment, const BDD& protocol, const BDD& held,
+                     Cudd* manager, const basin_seed& seed, const basin_walk_variant& variant) {
+  const bool trace = options["verbosity"] >= trace_threshold;
+  block_walk walk(blocks, v, pv, manager, seed, variant.free_ancestors);
+  std::vector<BDD> relation{environment, manager->bddOne()};
+  for (int m : blocks.order) {
+    if (variant.settled) {
+      if (const std::optional<BDD> factor = variant.settled(m)) {
+        walk.add_block_basin(*factor);
+        continue;
+      }
+    }
+    const BDD block_target = walk.on_block(m, target);
+    const BDD block_restriction = variant.projected_restriction ? walk.on_block(m, restriction) : restriction;
+    if (trace && variant.start_lines) print_block_start(m, *(*blocks.nodes)[m]);
+    relation[1] = walk.block_relation(m, protocol, held);
+    walk.add_block_basin(compute_asy_basin(block_target, manager->bddZero(), (*blocks.current)[m],
+                                           (*blocks.next)[m], &relation, manager, block_restriction));
+    if (trace) print_block_end(m);
+  }
+  return walk.result();
+}
+
+BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int trace_threshold,
+                     const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
+                     const BDD& environment, const BDD& protocol, Cudd* manager, const basin_seed& seed) {
+  return block_wise_basin(target, blocks, trace_threshold, restriction, v, pv, environment, protocol,
+                          manager->bddOne(), manager, seed);
+}

@@ -1,0 +1,114 @@
+// Strong basins of the attractors, over the whole network or by blocks.
+#include "control/basins/strong_basins.h"
+
+#include <iostream>
+
+#include "control/basins/block_basin.h"
+#include "utilities/common/clock.h"
+#include "utilities/common/options.h"
+#include "utilities/detection/reachability.h"
+#include "utilities/detection/strong_basin.h"
+#include "utilities/model/globals.h"
+
+namespace {
+
+// The basin of each attractor, in attractor order.
+template <class basin_of>
+std::vector<BDD> per_attractor(const attractor_list& attractors, basin_of basin) {
+  std::vector<BDD> basins;
+  for (const BDD& attractor : attractors) basins.push_back(basin(attractor));
+  return basins;
+}
+
+double state_count(const BDD& set) { return set.CountMinterm(states_count); }
+
+// Per set, counting from 1: the label, the number, " : ", its state count, then its cubes.
+void print_basins(const char* label, const std::vector<BDD>& basins) {
+  for (size_t k = 0; k < basins.size(); ++k) {
+    std::cout << label << k + 1 << " : " << state_count(basins[k]) << "\n";
+    basins[k].PrintMinterm();
+  }
+}
+
+BDD basin_by_blocks(const BDD& target, const BDD& initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                    std::vector<BDD>* protocols, Cudd* manager, std::vector<BDD>* transition_parts) {
+  return block_wise_basin(target, plain_basin_blocks(), 2, initial_states, v, pv, (*transition_parts)[0],
+                          network_protocol(protocols, manager), manager);
+}
+
+}  // namespace
+
+std::vector<BDD> compute_basins_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                       Cudd* manager, attractor_list attractors,
+                                       std::vector<BDD>* transition_parts) {
+  const std::vector<BDD> basins = per_attractor(attractors, [&](const BDD& attractor) {
+    return compute_asy_basin(attractor, manager->bddZero(), v, pv, transition_parts, manager, initial_states);
+  });
+  print_basins("The strong basin of attractor ", basins);
+  return basins;
+}
+
+std::vector<BDD> compute_basins_bts(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                    std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
+                                    std::vector<BDD>* transition_parts) {
+  const bool verbose = options["verbosity"] >= 1;
+  if (verbose) std::cout << "========= Start basin computation =========\n\n";
+  const clock_reading start = read_clock();
+  const std::vector<BDD> basins = per_attractor(attractors, [&](const BDD& attractor) {
+    return basin_by_blocks(attractor, initial_states, v, pv, protocols, manager, transition_parts);
+  });
+  std::cout << "\n\ntime for basin computation = " << seconds_since(start) << "\n\n";
+  print_basins("The basin of attractor ", basins);
+  if (verbose) std::cout << "\n========= End computation =========\n\n\n";
+  std::cout << "\n" << std::flush;
+  return basins;
+}
+
+std::vector<BDD> compute_basins_bts_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                          std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
+                                          std::vector<BDD>* transition_parts,
+                                          std::vector<std::vector<int>>* groups) {
+  std::cout << "======================== Start basin computation (asy-bts-merge) "
+               "===============================\n\n";
+  const std::optional<basin_block_tables> blocks = merged_basin_blocks(groups);
+  if (!blocks) return {};
+  const clock_reading start = read_clock();
+  const std::vector<BDD> basins = per_attractor(attractors, [&](const BDD& attractor) {
+    return block_wise_basin(attractor, *blocks, 2, initial_states, v, pv, (*transition_parts)[0],
+                            network_protocol(protocols, manager), manager);
+  });
+  print_basins("The basin of attractor ", basins);
+  std::cout << "time cost=" << seconds_since(start) << "\n\n"
+            << "======================== End basin computation ===============================\n\n\n"
+            << std::flush;
+  return basins;
+}
+
+BDD compute_target_basin_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                std::vector<BDD>* protocols, Cudd* manager, BDD target,
+                                std::vector<BDD>* transition_parts) {
+  const bool verbose = options["verbosity"] >= 1;
+  if (verbose) std::cout << "------ Start to compute the basin of the target  (asy-bts) ------\n\n";
+  const clock_reading start = read_clock();
+  const BDD basin = basin_by_blocks(target, initial_states, v, pv, protocols, manager, transition_parts);
+  const double seconds = seconds_since(start);
+  if (verbose) {
+    std::cout << "time cost  = " << seconds << "\n"
+              << "The basin of the target -- size: " << state_count(basin) << "\n";
+    basin.PrintMinterm();
+    std::cout << "\n------ End basin computation ------\n\n\n" << std::flush;
+  }
+  return basin;
+}
+
+std::vector<BDD> compute_weak_basins_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                            Cudd* manager, attractor_list attractors,
+                                            std::vector<BDD>* transition_parts) {
+  const std::vector<BDD> basins = per_attractor(attractors, [&](const BDD& attractor) {
+    return compute_predecessors_new(attractor, manager->bddZero(), v, pv, transition_parts, manager,
+                                    initial_states) |
+           attractor;
+  });
+  print_basins("The weak basin of attractor ", basins);
+  return basins;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The search for one-step controls by Hamming-distance levels, shared by the temporary and the
+// permanent control: the states the source may be switched to are taken level by level, at
+// increasing distance from the source, and every candidate of a level is put to a validity
+// test that each control supplies.
+#include <climits>
+#include <functional>
+#include <vector>
+
+#include "control/common/driver_nodes.h"
+#include "dd/dd.h"
+
+// Whether switching the source into the candidate's cube, its driver nodes then held as the
+// control requires, leads into the target.
+using control_test = std::function<bool(const control_alternative&)>;
+
+// The states of `restriction` from which `target` can be reached under the free dynamics,
+// and the target itself: where the source may usefully be switched to.
+BDD control_region(const BDD& target, const BDD& restriction, std::vector<BDD>* v,
+                   std::vector<BDD>* pv, Cudd* manager, std::vector<BDD>* relation);
+
+// The values that `set` gives the driver nodes: `set` with every current-state variable
+// quantified except the bits of the drivers.
+BDD driver_values(Cudd* manager, const BDD& set, const node_set& drivers, std::vector<BDD>* v);
+
+// Takes the cubes of `region` at the minimal Hamming distance from `source`
+// (compute_driver_nodes_all), tests each and keeps the valid ones in the order found, then
+// removes the level's cubes from the region and goes on to the next distance. Ends after the
+// first level at a distance of at least `bound` that has a valid candidate, or when the region
+// runs out: with bound 0, all valid candidates of the first level that has one; with a larger
+// bound, also every valid candidate below it. Levels at a distance above `max_distance` are
+// not searched. The distance of the last level found goes to *distance when given (0 when no
+// level was found).
+std::vector<control_alternative> search_control_levels(Cudd* manager, BDD region,
+                                                       const BDD& source, std::vector<BDD>* v,
+                                                       int bound, const control_test& valid,
+                                                       int* distance = nullptr,
+                                                       int max_distance = INT_MAX);

@@ -1,0 +1,120 @@
+// The driver-node report over the merged blocks of a merge file.
+#include "control/common/merged_block_driver_report.h"
+
+#include <iostream>
+#include <memory>
+
+#include "control/common/driver_nodes.h"
+#include "utilities/common/bdd_utilities.h"
+#include "utilities/decomposition/decomposition_tables.h"
+#include "utilities/model/domains.h"
+
+namespace {
+
+const char* const trace_rule = "++++++++++++++++++";
+// The positions the report reads: the fourth attractor and the second basin.
+const size_t source_position = 3;
+const size_t target_position = 1;
+
+bool known_scc(int scc) {
+  return scc >= 0 && vsccs && pvsccs && static_cast<size_t>(scc) < vsccs->size() &&
+         static_cast<size_t>(scc) < pvsccs->size();
+}
+
+// Appends the variables of the SCCs of `group` to the two lists.
+void append_group_variables(const std::vector<int>& group, std::vector<BDD>* current, std::vector<BDD>* next) {
+  for (int scc : group) {
+    if (!known_scc(scc)) continue;
+    current->insert(current->end(), (*vsccs)[scc]->begin(), (*vsccs)[scc]->end());
+    next->insert(next->end(), (*pvsccs)[scc]->begin(), (*pvsccs)[scc]->end());
+  }
+}
+
+// What keeps the report from reading its inputs, or an empty text.
+std::string report_problem(const attractor_list& attractors, const std::vector<BDD>& basins,
+                           const std::vector<std::vector<int>>* groups) {
+  if (attractors.size() <= source_position || basins.size() <= target_position)
+    return "the merged-block driver report needs at least 4 attractors and 2 basins";
+  if (!groups || !m_topology || groups->size() != m_topology->size())
+    return "the merge groups do not match the merged blocks";
+  for (const std::vector<int>& group : *groups)
+    for (int scc : group)
+      if (!known_scc(scc) || !alltypesccs || static_cast<size_t>(scc) >= alltypesccs->size())
+        return "the merge groups name a component that does not exist";
+  return "";
+}
+
+// Owns the lists that construct_v_pv_scc makes.
+struct group_lists {
+  std::vector<std::vector<BDD>*> group_v, group_pv, other_v, other_pv;
+  ~group_lists() {
+    for (auto* lists : {&group_v, &group_pv, &other_v, &other_pv})
+      for (std::vector<BDD>* list : *lists) delete list;
+  }
+};
+
+void print_names(const node_set& nodes) {
+  for (basictype* node : nodes) std::cout << node->get_name() << " ";
+  std::cout << std::endl;
+}
+
+// The closest target states of block i with the block's nodes that must change for each.
+void print_solutions(Cudd* manager, const BDD& basin, const BDD& source, std::vector<BDD>* state_vars,
+                     std::vector<BDD>* block_vars, const std::vector<int>& group) {
+  node_set nodes;
+  for (int scc : group) nodes.insert((*alltypesccs)[scc]->begin(), (*alltypesccs)[scc]->end());
+  int distance = -1;
+  std::vector<BDD> states;
+  std::vector<node_set> drivers;
+  compute_driver_nodes_all_block(manager, basin, source, state_vars, block_vars, nodes, &distance, &states, &drivers);
+  std::cout << "\nSolutions:" << std::endl;
+  for (size_t k = 0; k < states.size(); ++k) {
+    std::cout << "solution " << k << std::endl;
+    states[k].PrintMinterm();
+    std::cout << "driver nodes" << std::endl;
+    print_names(drivers[k]);
+  }
+}
+
+}  // namespace
+
+void construct_v_pv_scc(std::vector<std::vector<int>>* groups, std::vector<std::vector<BDD>*>* group_v,
+                        std::vector<std::vector<BDD>*>* group_pv, std::vector<std::vector<BDD>*>* other_v,
+                        std::vector<std::vector<BDD>*>* other_pv) {
+  for (size_t i = 0; i < groups->size(); ++i) {
+    auto own_current = std::make_unique<std::vector<BDD>>(), own_next = std::make_unique<std::vector<BDD>>();
+    auto rest_current = std::make_unique<std::vector<BDD>>(), rest_next = std::make_unique<std::vector<BDD>>();
+    append_group_variables((*groups)[i], own_current.get(), own_next.get());
+    for (size_t j = 0; j < groups->size(); ++j)
+      if (j != i) append_group_variables((*groups)[j], rest_current.get(), rest_next.get());
+    group_v->push_back(own_current.release());
+    group_pv->push_back(own_next.release());
+    other_v->push_back(rest_current.release());
+    other_pv->push_back(rest_next.release());
+  }
+}
+
+void full_control_merge(BDD, std::vector<BDD>* state_vars, std::vector<BDD>*, Cudd* manager, std::vector<BDD>*,
+                        attractor_list attractors, std::vector<BDD> basins, std::vector<std::vector<int>>* groups) {
+  const std::string problem = report_problem(attractors, basins, groups);
+  if (!problem.empty()) {
+    std::cout << "Error: " << problem << "." << std::endl;
+    return;
+  }
+  group_lists lists;
+  construct_v_pv_scc(groups, &lists.group_v, &lists.group_pv, &lists.other_v, &lists.other_pv);
+  for (size_t i = 0; i < groups->size(); ++i) {
+    std::cout << trace_rule << " Start to process scc " << i << " " << trace_rule << "\n" << std::endl;
+    const BDD basin = Exists(manager, lists.other_v[i], lists.other_pv[i], basins[target_position]);
+    std::cout << "projection of the basin" << std::endl;
+    basin.PrintMinterm();
+    const BDD source = Exists(manager, lists.other_v[i], lists.other_pv[i], attractors[source_position]);
+    std::cout << "projection of the source" << std::endl;
+    source.PrintMinterm();
+    if ((basin & source).IsZero())
+      print_solutions(manager, basin, source, state_vars, lists.group_v[i], (*groups)[i]);
+    else
+      std::cout << "In this scc, no node needs to be perturbed." << std::endl;
+    std::cout << "\n" << trace_rule << " Finish processing scc " << i << " " << trace_rule << " \n" << std::endl;
+  }
+}

@@ -1,0 +1,205 @@
+// One-step instantaneous control between attractors, for one pair and for all pairs.
+#include "control/one_step/instant_control.h"
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <limits>
+#include <string>
+
+#include "control/common/all_pairs_report.h"
+#include "control/common/attractor_indices.h"
+#include "control/basins/block_basin.h"
+#include "control/common/undesired_attractors.h"
+#include "control/common/undesired_perturbations.h"
+#include "control/common/control_report.h"
+#include "control/common/driver_nodes.h"
+#include "utilities/common/clock.h"
+#include "utilities/common/options.h"
+#include "utilities/detection/strong_basin.h"
+#include "utilities/model/domains.h"
+
+namespace {
+
+const char* const no_path = "There does not exist any path satisfying the constraints.";
+const char* const no_paths = "There does not exist any paths satisfying the constraints.";
+const int no_trace = std::numeric_limits<int>::max();
+
+void print_pair(int source, int target) {
+  std::cout << "source - " << source + 1 << " target - " << target + 1 << std::endl;
+}
+
+void print_names(const node_set& nodes) {
+  for (basictype* node : nodes) std::cout << node->get_name() << " ";
+  std::cout << std::endl;
+}
+
+// The strong basin of a target over the whole network.
+BDD global_basin(const BDD& target, const BDD& initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                 Cudd* manager, std::vector<BDD>* transition_parts) {
+  return compute_asy_basin(target, manager->bddZero(), v, pv, transition_parts, manager, initial_states);
+}
+
+// Prints every alternative of the region at the minimal Hamming distance from the source, or,
+// for an empty region, `empty_lines` empty lines and the no-path text. Returns the distance,
+// 0 when there is no alternative.
+int report_alternatives(Cudd* manager, const BDD& region, const BDD& source, std::vector<BDD>* v,
+                        int empty_lines) {
+  if (region.IsZero()) {
+    std::cout << std::string(empty_lines, '\n') << no_path << std::endl << std::endl;
+    return 0;
+  }
+  int distance = static_cast<int>(v->size());
+  const std::vector<control_alternative> alternatives = compute_driver_nodes_all(manager, region, source, v, &distance);
+  if (alternatives.empty()) {
+    std::cout << std::endl << no_paths << std::endl << std::endl;
+    return 0;
+  }
+  print_control_result(alternatives, v);
+  return distance;
+}
+
+// The region of a block-wise pair: the basin, narrowed by the "-rmPert" file when asked.
+BDD allowed_region(const BDD& basin, const BDD& source, bdd_parameters* params, const std::string& file) {
+  if (options["undesiredPert"] != 1) return basin;
+  return basin & exclude_undesired_perturbations(source, params, file);
+}
+
+// Each target's basin, computed when a pair first needs it and kept for the later sources,
+// since it depends on the target alone. Above verbosity 1 the searches trace their layers,
+// so every pair computes its basin anew and prints its own trace.
+class basin_cache {
+ public:
+  basin_cache(size_t n, std::function<BDD(int)> compute)
+      : basins_(n), known_(n, false), reuse_(options["verbosity"] <= 1), compute_(std::move(compute)) {}
+  BDD of(int target) {
+    if (!reuse_) return compute_(target);
+    if (!known_[target]) {
+      basins_[target] = compute_(target);
+      known_[target] = true;
+    }
+    return basins_[target];
+  }
+
+ private:
+  std::vector<BDD> basins_;
+  std::vector<bool> known_;
+  bool reuse_;
+  std::function<BDD(int)> compute_;
+};
+
+// The strong basin of a target block by blocks, with block traces at verbosity
+// `trace_threshold` and above.
+BDD blocks_basin(const BDD& target, int trace_threshold, const BDD& initial_states, std::vector<BDD>* v,
+                 std::vector<BDD>* pv, std::vector<BDD>* protocols, Cudd* manager,
+                 std::vector<BDD>* transition_parts) {
+  return block_wise_basin(target, plain_basin_blocks(), trace_threshold, initial_states, v, pv,
+                          (*transition_parts)[0], (*protocols)[1], manager);
+}
+
+// The ordered pairs of distinct attractors, sources in the outer loop, without the pairs that
+// touch a left-out position; each pair's seconds go to the time table and the count that
+// `run` returns to the count table, then the summary follows.
+// `trailer` follows every pair's time line.
+void run_all_pairs(int n, const std::vector<int>& left_out, const std::string& trailer,
+                   const std::function<int(int, int)>& run) {
+  pair_times times = make_pair_times(n);
+  pair_counts counts = make_pair_counts(n);
+  const clock_reading start = read_clock();
+  auto kept = [&](int p) { return std::find(left_out.begin(), left_out.end(), p) == left_out.end(); };
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      if (i == j || !kept(i) || !kept(j)) continue;
+      const clock_reading pair_start = read_clock();
+      counts[i][j] = run(i, j);
+      times[i][j] = static_cast<float>(seconds_since(pair_start));
+      std::cout << "execution time of control=" << times[i][j] << " seconds" << std::endl << trailer;
+    }
+  print_all_pairs_summary(times, counts, seconds_since(start), true);
+  print_end_control_banner();
+}
+
+void print_time_line(const clock_reading& start) {
+  std::cout << "execution time of control  = " << seconds_since(start) << " seconds" << std::endl << std::endl;
+}
+
+}  // namespace
+
+void print_instant_stc_global_banner() {
+  std::cout << std::endl << "====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL (GLOBAL) ======" << std::endl;
+}
+
+void print_instant_stc_decomp_banner() {
+  std::cout << std::endl << "====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL (DECOMP) ======" << std::endl;
+}
+
+void instant_stc_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
+                        attractor_list attractors, std::vector<BDD>* transition_parts) {
+  require_attractor_indices(attractors, true);
+  print_instant_stc_global_banner();
+  const clock_reading start = read_clock();
+  const int s = options["sourceindex"], t = options["targetindex"];
+  const BDD basin = global_basin(attractors[t], initial_states, v, pv, manager, transition_parts);
+  print_control_result(s, t, compute_driver_nodes(manager, basin, attractors[s], v));
+  print_time_line(start);
+}
+
+void instant_stc_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                        std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
+                        std::vector<BDD>* transition_parts, bdd_parameters* params,
+                        std::string perturbation_file) {
+  require_attractor_indices(attractors, true);
+  print_instant_stc_decomp_banner();
+  const clock_reading start = read_clock();
+  const int s = options["sourceindex"], t = options["targetindex"];
+  std::cout << std::endl;
+  print_pair(s, t);
+  const BDD basin = blocks_basin(attractors[t], 2, initial_states, v, pv, protocols, manager, transition_parts);
+  const BDD region = allowed_region(basin, attractors[s], params, perturbation_file);
+  report_alternatives(manager, region, attractors[s], v, 2);
+  print_time_line(start);
+}
+
+void instant_stc_global_allpairs(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                 Cudd* manager, attractor_list attractors,
+                                 std::vector<BDD>* transition_parts) {
+  require_attractor_indices(attractors, false);
+  print_instant_stc_global_banner();
+  basin_cache basins(attractors.size(), [&](int j) {
+    return global_basin(attractors[j], initial_states, v, pv, manager, transition_parts);
+  });
+  run_all_pairs(static_cast<int>(attractors.size()), {}, std::string(43, '-') + "\n", [&](int i, int j) {
+    const BDD source = attractors[i].PickOneMinterm(*v);
+    const node_set drivers = compute_driver_nodes(manager, basins.of(j), source, v);
+    std::cout << std::endl;
+    print_pair(i, j);
+    std::cout << "The number of driver nodes is: " << drivers.size() << std::endl;
+    std::cout << "All the driver nodes are: " << std::endl;
+    print_names(drivers);
+    return static_cast<int>(drivers.size());
+  });
+}
+
+void instant_stc_decomp_allpairs(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                 std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
+                                 std::vector<BDD>* transition_parts, bdd_parameters* params,
+                                 std::string perturbation_file, std::string attractor_file) {
+  require_attractor_indices(attractors, false);
+  print_instant_stc_decomp_banner();
+  std::vector<int> left_out;
+  if (options["undesiredAttractorID"] == 1) {
+    left_out = extract_undesired_attractor(attractor_file);
+    print_undesired_attractor_ids(left_out);
+  }
+  basin_cache basins(attractors.size(), [&](int j) {
+    return blocks_basin(attractors[j], no_trace, initial_states, v, pv, protocols, manager, transition_parts);
+  });
+  run_all_pairs(static_cast<int>(attractors.size()), left_out, "", [&](int i, int j) {
+    const BDD source = attractors[i].PickOneMinterm(*v);
+    const BDD basin = basins.of(j);
+    std::cout << std::endl << std::string(39, '-') << std::endl;
+    print_pair(i, j);
+    const BDD region = allowed_region(basin, source, params, perturbation_file);
+    return report_alternatives(manager, region, source, v, 1);
+  });
+}

@@ -1,0 +1,134 @@
+// One-step instantaneous control over the merged blocks of a merge file.
+#include "control/one_step/merged_instant_control.h"
+
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "control/common/all_pairs_report.h"
+#include "control/basins/block_basin.h"
+#include "control/common/driver_nodes.h"
+#include "utilities/common/bdd_utilities.h"
+#include "utilities/common/clock.h"
+#include "utilities/common/options.h"
+#include "utilities/decomposition/block_variables.h"
+#include "utilities/decomposition/decomposition_tables.h"
+#include "utilities/model/domains.h"
+
+namespace {
+
+// Where the basin of a pair starts, from the source state and the target attractor.
+using seed_of_pair = std::function<basin_seed(const BDD& source, const BDD& target)>;
+
+struct merged_run {
+  BDD initial_states;
+  std::vector<BDD>* v;
+  std::vector<BDD>* pv;
+  BDD environment;
+  BDD protocol;
+  Cudd* manager;
+  const basin_block_tables& blocks;
+};
+
+void print_pair_report(int source, int target, const node_set& drivers, const clock_reading& start) {
+  std::cout << "\nsource: " << source + 1 << "  target: " << target + 1 << "\n"
+            << "The number of driver nodes is: " << drivers.size() << "\n"
+            << "All the driver nodes are: \n";
+  for (basictype* node : drivers) std::cout << node->get_name() << " ";
+  std::cout << "\nexecution time of control  = " << seconds_since(start) << " seconds\n"
+            << std::string(43, '-') << std::endl;
+}
+
+// Every ordered pair of distinct attractors: one state of the source, the target's basin over
+// the merged blocks (block traces at verbosity 1 and above) from the pair's seed, the drivers
+// into it, reported at verbosity 0 only. Then the total time.
+void control_every_pair(const merged_run& run, const attractor_list& attractors, const seed_of_pair& seed) {
+  const clock_reading start = read_clock();
+  const int n = static_cast<int>(attractors.size());
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      if (i == j) continue;
+      const clock_reading pair_start = read_clock();
+      const BDD source = attractors[i].PickOneMinterm(*run.v);
+      const BDD basin = block_wise_basin(attractors[j], run.blocks, 1, run.initial_states, run.v, run.pv,
+                                         run.environment, run.protocol, run.manager, seed(source, attractors[j]));
+      const node_set drivers = compute_driver_nodes(run.manager, basin, source, run.v);
+      if (options["verbosity"] == 0) print_pair_report(i, j, drivers, pair_start);
+    }
+  std::cout << "\n\ntime for control=" << seconds_since(start) << " seconds" << std::endl;
+}
+
+// The variables outside each merged block's own nodes, per block.
+struct outside_lists {
+  std::vector<BDD> current, next;
+};
+
+std::vector<outside_lists> outside_of_groups(const std::vector<std::vector<int>>& groups, std::vector<BDD>* v,
+                                             std::vector<BDD>* pv) {
+  std::vector<outside_lists> lists(groups.size());
+  for (size_t g = 0; g < groups.size(); ++g) {
+    node_set nodes;
+    for (int scc : groups[g]) nodes.insert((*alltypesccs)[scc]->begin(), (*alltypesccs)[scc]->end());
+    construct_v_pv(nodes, &lists[g].current, &lists[g].next, v, pv);
+  }
+  return lists;
+}
+
+// Whether every SCC the groups name exists.
+bool groups_name_known_sccs(const std::vector<std::vector<int>>& groups) {
+  for (const std::vector<int>& group : groups)
+    for (int scc : group)
+      if (scc < 0 || !alltypesccs || static_cast<size_t>(scc) >= alltypesccs->size()) return false;
+  return true;
+}
+
+}  // namespace
+
+void instant_stc_decomp_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                              std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
+                              std::vector<BDD>* transition_parts, std::vector<std::vector<int>>* groups) {
+  const bool verbose = options["verbosity"] >= 1;
+  if (verbose)
+    std::cout << "\n====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL(MERGE-DECOMP) ======\n" << std::endl;
+  const std::optional<basin_block_tables> blocks = merged_basin_blocks(groups);
+  if (!blocks) return;
+  const merged_run run{initial_states, v, pv, (*transition_parts)[0], network_protocol(protocols, manager),
+                       manager, *blocks};
+  control_every_pair(run, attractors, [](const BDD&, const BDD&) { return basin_seed{}; });
+  print_end_control_banner();
+}
+
+void optimal_source_target_control_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                         std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
+                                         std::vector<BDD>* transition_parts,
+                                         std::vector<std::vector<int>>* groups) {
+  const std::optional<basin_block_tables> blocks = merged_basin_blocks(groups);
+  if (!blocks || !groups_name_known_sccs(*groups)) {
+    if (blocks) std::cout << "Error: the merge groups name a component that does not exist." << std::endl;
+    return;
+  }
+  std::vector<outside_lists> outside = outside_of_groups(*groups, v, pv);
+  if (options["verbosity"] > 0)
+    std::cout << "======================== Start control (asy-bts-merge) ===============================\n"
+              << std::endl;
+  const merged_run run{initial_states, v, pv, (*transition_parts)[0], network_protocol(protocols, manager),
+                       manager, *blocks};
+  control_every_pair(run, attractors, [&](const BDD& source, const BDD& target) {
+    // The target's part on every block on which it lies inside the source state's part.
+    basin_seed seed{manager->bddOne(), {}};
+    std::vector<int> agreeing;
+    for (size_t g = 0; g < outside.size(); ++g) {
+      std::vector<BDD>* current = &outside[g].current;
+      std::vector<BDD>* next = &outside[g].next;
+      const BDD target_part = Exists(manager, current, next, target);
+      if (!(target_part & !Exists(manager, current, next, source)).IsZero()) continue;
+      *seed.basin &= target_part;
+      agreeing.push_back(static_cast<int>(g));
+    }
+    for (int g : agreeing) seed.stored[g] = *seed.basin;
+    return seed;
+  });
+  std::cout << std::endl;
+  print_end_control_banner();
+}

@@ -1,0 +1,116 @@
+// What the temporary and the permanent one-step controls share.
+#include "control/one_step/one_step_control.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "control/common/all_pairs_report.h"
+#include "control/common/attractor_indices.h"
+#include "control/common/control_report.h"
+#include "control/common/undesired_attractors.h"
+#include "control/common/undesired_perturbations.h"
+#include "utilities/common/clock.h"
+#include "utilities/common/options.h"
+
+held_basin_operation one_step_setting::held_basin() const {
+  return by_blocks ? compute_strong_basin_control : held_strong_basin_global;
+}
+
+namespace {
+
+void print_no_control() {
+  std::cout << "\nThere does not exist any paths satisfying the constraints.\n" << std::endl;
+}
+
+// The attractors the "-rmID" file names, listed as the all-pairs loop reports them.
+std::vector<int> listed_undesired_attractors(const std::string& file) {
+  if (options["undesiredAttractorID"] != 1) return {};
+  std::vector<int> listed = extract_undesired_attractor(file);
+  print_undesired_attractor_ids(listed);
+  return listed;
+}
+
+void run_all_pairs(const one_step_driver& driver, int count, const std::string& undesired_file) {
+  pair_times seconds = make_pair_times(count);
+  pair_counts drivers = make_pair_counts(count);
+  const clock_reading start = read_clock();
+  const std::vector<int> undesired = listed_undesired_attractors(undesired_file);
+  auto left_out = [&](int i) {
+    return std::find(undesired.begin(), undesired.end(), i) != undesired.end();
+  };
+  for (int i = 0; i < count; ++i)
+    for (int j = 0; j < count; ++j) {
+      if (i == j || left_out(i) || left_out(j)) continue;
+      const clock_reading pair_start = read_clock();
+      options["sourceindex"] = i;
+      options["targetindex"] = j;
+      if (driver.pair_header) driver.pair_header();
+      const std::vector<control_alternative> found = driver.search();
+      print_control_result(found, driver.v);
+      seconds[i][j] = static_cast<float>(seconds_since(pair_start));
+      std::cout << "execution time for control = " << seconds[i][j] << " seconds\n" << std::endl;
+      drivers[i][j] = found.empty() ? 0 : static_cast<int>(found.front().second.size());
+    }
+  print_all_pairs_summary(seconds, drivers, seconds_since(start), true);
+}
+
+}  // namespace
+
+std::vector<control_alternative> search_pair(const one_step_setting& setting,
+                                             const attractor_list& attractors,
+                                             const control_test_maker& make_test,
+                                             bdd_parameters* params,
+                                             const std::string* perturbation_file, int bound) {
+  const BDD source = attractors[options["sourceindex"]];
+  const BDD target = attractors[options["targetindex"]];
+  BDD region = control_region(target, setting.initial, setting.v, setting.pv, setting.manager,
+                              setting.relation);
+  const control_test valid = make_test(setting, target);
+  if (perturbation_file && options["undesiredPert"] == 1) {
+    region &= exclude_undesired_perturbations(source, params, *perturbation_file);
+    if (region.IsZero()) {
+      print_no_control();
+      return {};
+    }
+  }
+  std::vector<control_alternative> found =
+      search_control_levels(setting.manager, region, source, setting.v, bound, valid);
+  if (perturbation_file && found.empty()) print_no_control();
+  return found;
+}
+
+void print_pair_header(bool dashes, bool empty_line) {
+  if (dashes) std::cout << std::string(43, '-') << "\n";
+  if (empty_line) std::cout << "\n";
+  std::cout << "source - " << options["sourceindex"] + 1 << " target - "
+            << options["targetindex"] + 1 << std::endl;
+}
+
+void drive_one_step_control(const one_step_driver& driver, const attractor_list& attractors,
+                            const std::string& undesired_attractor_file) {
+  require_attractor_indices(attractors, options["allpairs"] == 0);
+  std::cout << "\n" << driver.banner << "\n" << std::endl;
+  if (options["allpairs"] == 0) {
+    const clock_reading start = read_clock();
+    if (driver.pair_header) driver.pair_header();
+    print_control_result(driver.search(), driver.v);
+    std::cout << "execution time for control = " << seconds_since(start) << " seconds\n"
+              << std::endl;
+  } else {
+    run_all_pairs(driver, static_cast<int>(attractors.size()), undesired_attractor_file);
+  }
+  if (driver.end_line) print_end_control_banner();
+}
+
+void drive_bounded_control(const std::string& banner, const std::string& time_label,
+                           const one_step_setting& setting, const attractor_list& attractors,
+                           const control_test_maker& make_test) {
+  require_attractor_indices(attractors, true);
+  std::cout << "\n" << banner << "\n" << std::endl;
+  const clock_reading start = read_clock();
+  const std::vector<control_alternative> found =
+      search_pair(setting, attractors, make_test, nullptr, nullptr, options["maxpert"]);
+  print_pair_header(false, true);
+  print_control_result(found, setting.v);
+  std::cout << time_label << " = " << seconds_since(start) << " seconds\n" << std::endl;
+}

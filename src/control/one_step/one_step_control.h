@@ -1,0 +1,71 @@
+#pragma once
+// What the temporary and the permanent one-step controls share: the search for the pair named
+// by the options "sourceindex" and "targetindex", the single-pair and all-pairs drivers with
+// their time lines, tables and summary, and the search with a bound on the number of
+// perturbations.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "control/common/candidate_search.h"
+#include "control/basins/held_basin.h"
+#include "dd/dd.h"
+#include "utilities/report/attractor_order.h"
+
+struct bdd_parameters;
+
+// The run's sets and variables that a one-step control works on, and whether held basins are
+// built block by block (compute_strong_basin_control) or over the whole network.
+struct one_step_setting {
+  BDD initial;
+  std::vector<BDD>* v;
+  std::vector<BDD>* pv;
+  Cudd* manager;
+  std::vector<BDD>* relation;
+  bool by_blocks;
+
+  held_basin_operation held_basin() const;
+};
+
+// Builds a pair's validity test for its target attractor, computing once what every test of
+// the pair needs.
+using control_test_maker = std::function<control_test(const one_step_setting&, const BDD& target)>;
+
+// The candidate search for the pair of the options: the target's control region, the test
+// from `make_test`, and search_control_levels with `bound`. With a `perturbation_file` (the
+// by-blocks searches), the region is first narrowed to the "-rmPert" constraint when option
+// "undesiredPert" is 1, and an empty region or result prints "There does not exist any paths
+// satisfying the constraints." between empty lines.
+std::vector<control_alternative> search_pair(const one_step_setting& setting,
+                                             const attractor_list& attractors,
+                                             const control_test_maker& make_test,
+                                             bdd_parameters* params,
+                                             const std::string* perturbation_file, int bound);
+
+// The pair header: optionally a line of 43 '-', optionally an empty line, then
+// "source - S target - T" with the attractor numbers of the options.
+void print_pair_header(bool dashes, bool empty_line);
+
+// A driver of one pair or, with option "allpairs", of every ordered pair of distinct
+// attractors not listed in the "-rmID" file.
+struct one_step_driver {
+  std::string banner;
+  std::function<std::vector<control_alternative>()> search;  // the pair of the options
+  std::function<void()> pair_header;  // what the driver prints before each search, if anything
+  bool end_line;                      // the End-control banner at verbosity above 0
+  std::vector<BDD>* v;                // the current-state variables, to print driver values
+};
+
+// Prints the banner, runs the pair of the options or every pair, each followed by its result
+// and time line, and for all pairs the time and driver-count tables and the total time. Ends
+// the run first (require_attractor_indices) when there is no attractor, or for one pair when
+// the options name a position beyond the attractors.
+void drive_one_step_control(const one_step_driver& driver, const attractor_list& attractors,
+                            const std::string& undesired_attractor_file);
+
+// The bounded search for the pair of the options (option "maxpert"): the banner, the search,
+// then the pair header, every valid control found and the time line, which starts with
+// `time_label`. Ends the run first when the pair of the options is not a pair of attractors.
+void drive_bounded_control(const std::string& banner, const std::string& time_label,
+                           const one_step_setting& setting, const attractor_list& attractors,
+                           const control_test_maker& make_test);

@@ -1,0 +1,104 @@
+// One-step instantaneous control by blocks that skips the blocks where the source agrees.
+#include "control/one_step/optimised_instant_control.h"
+
+#include <iostream>
+#include <optional>
+
+#include "control/common/all_pairs_report.h"
+#include "control/common/attractor_indices.h"
+#include "control/basins/block_basin.h"
+#include "control/common/control_report.h"
+#include "control/common/driver_nodes.h"
+#include "utilities/common/bdd_utilities.h"
+#include "utilities/common/clock.h"
+#include "utilities/common/options.h"
+#include "utilities/decomposition/block_variables.h"
+#include "utilities/decomposition/decomposition_tables.h"
+
+namespace {
+
+// What every pair of one call shares: the run's sets and the per-block variable lists, built
+// once.
+class optimised_control {
+ public:
+  optimised_control(const BDD& initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                    std::vector<BDD>* protocols, Cudd* manager, std::vector<BDD>* transition_parts)
+      : initial_states(initial_states), v(v), pv(pv), manager(manager),
+        environment((*transition_parts)[0]), protocol(network_protocol(protocols, manager)),
+        blocks(plain_basin_blocks()), outside(blocknodes->size()) {
+    for (int b : *top_order) construct_v_pv(*(*blocknodes)[b], &outside[b].current, &outside[b].next, v, pv);
+  }
+
+  // The drivers that move `source` (one state) into the target's basin, built block by block
+  // as block_wise_basin does with free ancestors, except on the blocks where the target's
+  // values on the block and its regulating parents lie inside the source's: there the basin
+  // takes those values without a search.
+  node_set drivers(const BDD& source, const BDD& target) {
+    basin_walk_variant variant;
+    variant.free_ancestors = true;
+    variant.projected_restriction = true;
+    variant.start_lines = false;
+    variant.settled = [&](int b) -> std::optional<BDD> {
+      const BDD target_part = on_block(b, target);
+      if ((target_part & !on_block(b, source)).IsZero()) return target_part;
+      return std::nullopt;
+    };
+    const BDD basin = block_wise_basin(target, blocks, 2, initial_states, v, pv, environment, protocol,
+                                       manager->bddOne(), manager, {}, variant);
+    return compute_driver_nodes(manager, basin, source, v);
+  }
+
+ private:
+  // A set projected onto block b's nodes and the parent nodes that regulate it.
+  BDD on_block(int b, const BDD& set) { return Exists(manager, &outside[b].current, &outside[b].next, set); }
+
+  struct variable_lists {
+    std::vector<BDD> current, next;
+  };
+  BDD initial_states;
+  std::vector<BDD>* v;
+  std::vector<BDD>* pv;
+  Cudd* manager;
+  BDD environment, protocol;
+  basin_block_tables blocks;
+  std::vector<variable_lists> outside;  // per block: the variables outside its own and parent nodes
+};
+
+}  // namespace
+
+void instant_stc_opt_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                            std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
+                            std::vector<BDD>* transition_parts) {
+  require_attractor_indices(attractors, true);
+  std::cout << "====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL(OPT-DECOMP) ======" << std::endl << std::endl;
+  optimised_control control(initial_states, v, pv, protocols, manager, transition_parts);
+  const clock_reading start = read_clock();
+  const int p = options["sourceindex"], q = options["targetindex"];
+  print_control_result(p, q, control.drivers(attractors[p].PickOneMinterm(*v), attractors[q]));
+  std::cout << "execution time of control  = " << seconds_since(start) << " seconds" << std::endl;
+  print_end_control_banner();
+}
+
+void opt_STC_asy_decomp_repeat(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                               std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
+                               std::vector<BDD>* transition_parts) {
+  require_attractor_indices(attractors, false);
+  std::cout << "======================== Start control (asy-opt-decomp-source-target-control) "
+               "==============================="
+            << std::endl
+            << std::endl;
+  optimised_control control(initial_states, v, pv, protocols, manager, transition_parts);
+  const int n = static_cast<int>(attractors.size());
+  pair_times times = make_pair_times(n);
+  pair_counts counts = make_pair_counts(n);
+  const clock_reading start = read_clock();
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      if (i == j) continue;
+      const clock_reading pair_start = read_clock();
+      counts[i][j] = static_cast<int>(control.drivers(attractors[i].PickOneMinterm(*v), attractors[j]).size());
+      times[i][j] = static_cast<float>(seconds_since(pair_start));
+    }
+  print_all_pairs_summary(times, counts, seconds_since(start), false);
+  print_end_control_banner();
+}

@@ -1,0 +1,46 @@
+#pragma once
+// One-step permanent source-target control: the smallest sets of driver nodes that, switched
+// from the source attractor and held for ever, leave the network in the strong basin of the
+// target attractor under the held dynamics. Over the whole network, by blocks, and by blocks
+// with a bound on the number of perturbations; one pair or all pairs.
+#include <string>
+#include <vector>
+
+#include "control/common/candidate_search.h"
+#include "dd/dd.h"
+#include "utilities/report/attractor_order.h"
+
+struct bdd_parameters;
+struct one_step_setting;
+
+// The permanent validity test for `target`: a candidate is valid when the target shows its
+// drivers at exactly the switched values and no other combination, and its cube meets the
+// strong basin of the target while the drivers are held at those values.
+control_test permanent_test(const one_step_setting& setting, const BDD& target);
+
+// The searches for the pair of the options "sourceindex" and "targetindex"; they print no pair
+// header. The by-blocks one honours "-rmPert" and reports when nothing is found; the other
+// takes the file name and ignores it.
+std::vector<control_alternative> permanent_stc_global_onepair(
+    BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
+    attractor_list attractors, std::vector<BDD>* relation, bdd_parameters* params,
+    std::string perturbation_file);
+std::vector<control_alternative> permanent_stc_decomp_onepair(
+    BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
+    attractor_list attractors, std::vector<BDD>* relation, bdd_parameters* params,
+    std::string perturbation_file);
+
+// "-control OP": one pair, or every pair with "-allpairs" (leaving out the "-rmID" attractors).
+void permanent_stc_global(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
+                          attractor_list attractors, std::vector<BDD>* relation,
+                          bdd_parameters* params, std::string perturbation_file,
+                          std::string undesired_attractor_file);
+void permanent_stc_decomp(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
+                          attractor_list attractors, std::vector<BDD>* relation,
+                          bdd_parameters* params, std::string perturbation_file,
+                          std::string undesired_attractor_file);
+// With "-maxpert": every valid control below the bound, then those of the first level at or
+// above it that has one; one pair only.
+void perm_stc_decomp_with_limit(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                Cudd* manager, attractor_list attractors,
+                                std::vector<BDD>* relation);

@@ -1,0 +1,506 @@
+// The search for control sequences through intermediate attractors, one procedure for the
+// three kinds of step, and the entries that run it for one pair or every pair.
+#include "control/sequential/sequential_control.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <iostream>
+#include <map>
+
+#include "control/common/all_pairs_report.h"
+#include "control/common/attractor_indices.h"
+#include "control/common/candidate_search.h"
+#include "control/sequential/sequential_steps.h"
+#include "control/basins/strong_basins.h"
+#include "control/common/undesired_attractors.h"
+#include "control/common/undesired_perturbations.h"
+#include "utilities/common/bdd_parameters.h"
+#include "utilities/common/clock.h"
+#include "utilities/common/options.h"
+
+namespace {
+
+const char* const no_direct_path = "There does not exist any direct path satisfying the constraints.";
+const char* const zero_threshold = "The threshold on the number of perturbations is 0.";
+
+// Where the steps aimed at one attractor may land, and the step from an attractor (given by
+// its index) into a part of that region, searched up to a distance.
+struct step_aim {
+  BDD region;
+  std::function<step_controls(int from, const BDD& region, int max_distance)> step;
+};
+
+// What sets one kind of step apart: its banner, whether the search prints the pair header, its
+// messages, the aim at an attractor (`is_target` for the target of the pair), and the check of
+// a step put in front of a stored sequence (none: every step is kept).
+struct sequential_kind {
+  const char* banner;
+  bool header_in_search;
+  std::string no_direct_text;
+  std::string threshold_text;
+  std::function<step_aim(int attractor, bool is_target)> aim_at;
+  std::function<step_controls(const step_controls&, int reached, const std::vector<int>& after,
+                              const step_refs& steps)>
+      check;
+};
+
+sequential_kind kind_of(sequence_step kind, const attractor_list& attractors,
+                        bdd_parameters* p) {
+  Cudd* manager = p->manager;
+  std::vector<BDD>* v = p->state_vars;
+  std::vector<BDD>* pv = p->next_state_vars;
+  std::vector<BDD>* parts = p->transition_parts;
+  const BDD initial = *p->initial_states;
+  const std::string quiet_no_direct = std::string(no_direct_path) + "\n";
+  const std::string spaced_threshold = "\n" + std::string(zero_threshold) + "\n\n";
+  auto basin = [=](int x) {
+    return compute_target_basin_decomp(initial, v, pv, p->protocols, manager, attractors[x], parts);
+  };
+  auto reaching = [=](int x) { return control_region(attractors[x], initial, v, pv, manager, parts); };
+  switch (kind) {
+    case sequence_step::instantaneous:
+      return {"========= ATTRACTOR-BASED SEQUENTIAL INSTANTANEOUS SOURCE-TARGET CONTROL (DECOMP) =========",
+              false, "\n" + std::string(no_direct_path) + "\n\n", std::string(zero_threshold) + "\n\n",
+              [=](int x, bool) {
+                return step_aim{basin(x), [=](int y, const BDD& region, int) {
+                                  return instant_path_s2t(manager, attractors[y], region, initial, v, pv, parts);
+                                }};
+              },
+              nullptr};
+    case sequence_step::temporary:
+      return {"========= ATTRACTOR-BASED SEQUENTIAL TEMPORARY SOURCE-TARGET CONTROL (DECOMP) =========",
+              true, quiet_no_direct, spaced_threshold,
+              [=](int x, bool is_target) {
+                BDD region, target_basin;
+                if (is_target) {
+                  region = reaching(x);
+                  target_basin = basin(x);
+                } else {
+                  target_basin = basin(x);
+                  region = reaching(x);
+                }
+                return step_aim{region, [=](int y, const BDD& r, int max_distance) {
+                                  return temp_path_s2t(manager, attractors[y], r, target_basin, initial, v,
+                                                       pv, parts, max_distance);
+                                }};
+              },
+              nullptr};
+    case sequence_step::permanent:
+      break;
+  }
+  return {"========= ATTRACTOR-BASED SEQUENTIAL PERMANENT SOURCE-TARGET CONTROL (DECOMP) =========",
+          true, quiet_no_direct, spaced_threshold,
+          [=](int x, bool) {
+            return step_aim{reaching(x), [=](int y, const BDD& region, int max_distance) {
+                              return perm_path_s2t(manager, attractors[y], attractors[x], region, initial,
+                                                   v, pv, parts, max_distance);
+                            }};
+          },
+          [=](const step_controls& step, int x, const std::vector<int>& after, const step_refs& steps) {
+            return valid_seq_perm_control(step, attractors[x], after, steps, attractors, v, manager);
+          }};
+}
+
+// A step with the largest distance searched for it (-1: not searched yet).
+struct searched_step {
+  step_controls found;
+  int max_distance = -1;
+};
+
+// The aims and steps already computed in one entry run: they depend on the two attractors
+// alone, so every pair of the run shares them. Kept only when nothing is traced.
+struct step_memo {
+  std::map<int, step_aim> aims;
+  std::map<std::pair<int, int>, searched_step> steps;
+};
+
+// A sequence stored under the attractor it starts from, in compact form: its total, the next
+// attractor, the step into it (a position in the search's table of steps), the position of
+// the sequence it continues with under that attractor (-1 when the next attractor is the
+// target), and a signature of the attractors after the first: bit a % 64 for each attractor a.
+struct stored_sequence {
+  int total;
+  int next;
+  int rest;
+  int step;
+  uint64_t after;
+};
+
+uint64_t signature_bit(int attractor) { return uint64_t{1} << (attractor % 64); }
+
+// The search for one pair: seeds the dictionary with the direct step and the one-step
+// sequences of the other attractors into the target, then extends the stored sequences of the
+// attractors on the frontier by one step in front, pass after pass, within the bound. Each
+// stored sequence is extended once, by every attractor, in the first pass that finds it: the
+// passes after add nothing for it, so no sequence is formed twice.
+class sequence_search {
+ public:
+  sequence_search(const sequential_kind& kind, const attractor_list& attractors, bdd_parameters* params,
+                  const std::string& perturbation_file, const std::vector<int>& allowed, step_memo* memo)
+      : kind_(kind), memo_(memo), attractors_(attractors), params_(params), perturbation_file_(perturbation_file),
+        allowed_(allowed), source_(options["sourceindex"]), target_(options["targetindex"]),
+        bound_(options["maxpert"]), reuse_(options["verbosity"] <= 0), stored_(attractors.size()),
+        extended_(attractors.size(), 0) {}
+
+  // Runs the search with its messages and prints the sequences found from the source.
+  void run() {
+    const step_aim target = aim(target_, true);
+    const BDD direct_region = narrowed(target.region, source_);
+    if (direct_region.IsZero()) {
+      std::cout << kind_.no_direct_text << std::flush;
+    } else {
+      const int most = options["maxpert"] == 0 ? INT_MAX : bound_;
+      const step_controls& direct = step(target, target_, source_, most);
+      if (options["maxpert"] == 0) bound_ = direct.perturbations;
+      if (!direct.alternatives.empty() && direct.perturbations <= bound_) seed(source_, direct);
+    }
+    if (bound_ == 0) {
+      std::cout << kind_.threshold_text << std::flush;
+      stored_[source_].clear();
+      return;
+    }
+    std::vector<int> frontier = seed_first_level(target);
+    if (options["verbosity"] >= 2) print_initial_results(seeded(), frontier, params_);
+    while (!frontier.empty()) frontier = extend(frontier);
+    seq_path_printer printer(params_, source_);
+    for (size_t k = 0; k < stored_[source_].size(); ++k) {
+      const seq_path_view found = unfold(source_, k);
+      printer.print(found.total, found.after, found.steps);
+    }
+  }
+
+  // The distinct totals of the sequences from the source, in the order found.
+  std::vector<int> totals() const {
+    std::vector<int> all;
+    for (const stored_sequence& found : stored_[source_]) all.push_back(found.total);
+    return distinct_totals(all);
+  }
+
+  // The sequences from the source in full, in the order found.
+  std::vector<seq_path> sequences() const {
+    std::vector<seq_path> all;
+    for (size_t k = 0; k < stored_[source_].size(); ++k) {
+      const seq_path_view found = unfold(source_, k);
+      seq_path path{found.total, found.after, {}};
+      for (const std::vector<control_alternative>* step : found.steps) path.steps.push_back(*step);
+      all.push_back(std::move(path));
+    }
+    return all;
+  }
+
+ private:
+  // A stored sequence with its attractors and steps listed.
+  struct seq_path_view {
+    int total;
+    std::vector<int> after;
+    step_refs steps;
+  };
+
+  seq_path_view unfold(int key, size_t index) const {
+    const stored_sequence* at = &stored_[key][index];
+    seq_path_view view{at->total, {}, {}};
+    for (;;) {
+      view.after.push_back(at->next);
+      view.steps.push_back(&step_table_[at->step]->alternatives);
+      if (at->rest < 0) return view;
+      at = &stored_[at->next][at->rest];
+    }
+  }
+
+  // The aim at attractor x, computed once when nothing is traced.
+  step_aim aim(int x, bool is_target) {
+    if (!reuse_) return kind_.aim_at(x, is_target);
+    auto found = memo_->aims.find(x);
+    if (found == memo_->aims.end()) found = memo_->aims.emplace(x, kind_.aim_at(x, is_target)).first;
+    return found->second;
+  }
+
+  // The region narrowed by the "-rmPert" constraint of attractor `from`, when asked for.
+  BDD narrowed(const BDD& region, int from) const {
+    if (options["undesiredPert"] != 1) return region;
+    return region & exclude_undesired_perturbations(attractors_[from], params_, perturbation_file_);
+  }
+
+  // The step from attractor y into the aim at x (empty when its region is). When nothing is
+  // traced, it is computed once and searched only up to `max_distance`: a step beyond it could
+  // not keep a sequence within the bound. Traced runs search every step in full, each time.
+  // The step lives as long as the search.
+  const step_controls& step(const step_aim& aim, int x, int y, int max_distance) {
+    if (!reuse_) return own_steps_.emplace_back(search_step(aim, y, INT_MAX));
+    searched_step& known = memo_->steps[{x, y}];
+    if (known.max_distance >= max_distance || !known.found.alternatives.empty()) return known.found;
+    known = {search_step(aim, y, max_distance), max_distance};
+    return known.found;
+  }
+
+  step_controls search_step(const step_aim& aim, int y, int max_distance) const {
+    if (max_distance < 0) return {};
+    const BDD region = narrowed(aim.region, y);
+    return region.IsZero() ? step_controls{} : aim.step(y, region, max_distance);
+  }
+
+  // The one-step sequence of `found` from `key` into the target, replacing any other.
+  void seed(int key, const step_controls& found) {
+    stored_[key] = {stored_sequence{found.perturbations, target_, -1, table(found), signature_bit(target_)}};
+    seeded_.push_back(key);
+  }
+
+  // The seeded sequences as a dictionary, for the verbose dump.
+  path_dict seeded() const {
+    path_dict dict;
+    for (int key : seeded_) Initialise_dict(&dict, *step_table_[stored_[key][0].step], key, target_);
+    return dict;
+  }
+
+  std::vector<int> seed_first_level(const step_aim& target) {
+    std::vector<int> frontier;
+    for (int w : allowed_) {
+      if (w == source_ || w == target_) continue;
+      const step_controls& found = step(target, target_, w, bound_ - 1);
+      if (found.alternatives.empty() || found.perturbations > bound_ - 1) continue;
+      seed(w, found);
+      frontier.push_back(w);
+    }
+    return frontier;
+  }
+
+  // One pass: every allowed y put in front of the sequences stored under each x of the
+  // frontier that no pass has extended yet. The attractors that took a new sequence, other
+  // than the source, form the next frontier in the order they first took one.
+  std::vector<int> extend(const std::vector<int>& frontier) {
+    std::vector<int> next;
+    for (int x : frontier) {
+      const size_t end = stored_[x].size();
+      int least = INT_MAX;
+      for (size_t k = extended_[x]; k < end; ++k) least = std::min(least, stored_[x][k].total);
+      const std::vector<step_into> into = steps_into(x, least);
+      std::vector<bool> took(attractors_.size(), false);
+      for (size_t k = extended_[x]; k < end; ++k) {
+        const int total = stored_[x][k].total;
+        for (const step_into& from : into) {
+          if (total > from.room) break;
+          if (store(from, x, k)) took[from.y] = true;
+        }
+      }
+      extended_[x] = end;
+      for (int y : allowed_)
+        if (took[y] && y != source_ && std::find(next.begin(), next.end(), y) == next.end())
+          next.push_back(y);
+    }
+    return next;
+  }
+
+  // A step from attractor y into x, with the largest total of a sequence from x that it may
+  // be put in front of.
+  struct step_into {
+    int y;
+    int room;
+    int step;
+  };
+
+  // The steps into x of every allowed attractor that has one within the bound in front of a
+  // sequence of total `least`, the roomiest first.
+  std::vector<step_into> steps_into(int x, int least) {
+    const step_aim towards = aim(x, false);
+    std::vector<step_into> into;
+    for (int y : allowed_) {
+      if (y == x || y == target_) continue;
+      const int most = y == source_ ? bound_ : bound_ - 1;
+      const step_controls& found = step(towards, x, y, least == INT_MAX ? -1 : most - least);
+      if (found.alternatives.empty()) continue;
+      const int room = most - found.perturbations;
+      into.push_back({y, room, table(found)});
+    }
+    std::stable_sort(into.begin(), into.end(),
+                     [](const step_into& a, const step_into& b) { return a.room > b.room; });
+    return into;
+  }
+
+  // Whether attractor y is among those after the first of sequence `index` of x.
+  bool on_sequence(int y, int x, size_t index) const {
+    const stored_sequence* at = &stored_[x][index];
+    if (!(at->after & signature_bit(y))) return false;
+    if (attractors_.size() <= 64) return true;
+    for (;; at = &stored_[at->next][at->rest]) {
+      if (at->next == y) return true;
+      if (at->rest < 0) return false;
+    }
+  }
+
+  // Stores `from.y` in front of sequence `index` of x (whose total fits the room) when it is
+  // not on the sequence and the step passes the kind's check.
+  bool store(const step_into& from, int x, size_t index) {
+    const int y = from.y;
+    if (on_sequence(y, x, index)) return false;
+    const stored_sequence& rest = stored_[x][index];
+    const step_controls& found = *step_table_[from.step];
+    int kept = from.step;
+    if (kind_.check) {
+      const seq_path_view view = unfold(x, index);
+      step_controls checked = kind_.check(found, x, view.after, view.steps);
+      if (checked.alternatives.empty()) return false;
+      if (checked.alternatives.size() != found.alternatives.size())
+        kept = table(own_steps_.emplace_back(std::move(checked)));
+    }
+    stored_[y].push_back({rest.total + found.perturbations, x, static_cast<int>(index), kept,
+                          rest.after | signature_bit(x)});
+    return true;
+  }
+
+  // The position of a step in the table of steps, entered there now.
+  int table(const step_controls& found) {
+    step_table_.push_back(&found);
+    return static_cast<int>(step_table_.size()) - 1;
+  }
+
+  const sequential_kind& kind_;
+  step_memo* memo_;
+  const attractor_list& attractors_;
+  bdd_parameters* params_;
+  const std::string& perturbation_file_;
+  const std::vector<int>& allowed_;
+  const int source_, target_;
+  int bound_;
+  const bool reuse_;
+  std::vector<std::deque<stored_sequence>> stored_;  // per attractor, in the order found
+  std::vector<size_t> extended_;                     // per attractor, the sequences extended
+  std::vector<int> seeded_;                          // the attractors seeded, in order
+  std::deque<step_controls> own_steps_;              // steps not kept in the memo
+  std::vector<const step_controls*> step_table_;     // the steps the stored sequences take
+};
+
+void print_pair_line(int source, int target) {
+  std::cout << "source - " << source + 1 << " target - " << target + 1 << std::endl;
+}
+
+// The dash line in all-pairs runs, then the pair line.
+void print_sequence_pair_header() {
+  if (options["allpairs"] == 1) std::cout << std::string(42, '-') << std::endl;
+  print_pair_line(options["sourceindex"], options["targetindex"]);
+}
+
+seq_pair_result run_pair(sequence_step step, const attractor_list& attractors, bdd_parameters* params,
+                         const std::string& perturbation_file, const std::vector<int>& allowed,
+                         step_memo* memo) {
+  const sequential_kind kind = kind_of(step, attractors, params);
+  const clock_reading start = read_clock();
+  if (kind.header_in_search) print_sequence_pair_header();
+  sequence_search search(kind, attractors, params, perturbation_file, allowed, memo);
+  search.run();
+  const float seconds = static_cast<float>(seconds_since(start));
+  std::cout << "execution time of control=" << seconds << " seconds" << std::endl;
+  return {seconds, search.totals()};
+}
+
+std::vector<int> allowed_attractors(const std::string& undesired_attractor_file,
+                                    const attractor_list& attractors) {
+  if (options["undesiredAttractorID"] == 1)
+    return exclude_undesired_attractors(undesired_attractor_file, attractors);
+  std::vector<int> all(attractors.size());
+  for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+  return all;
+}
+
+bool allowed(const std::vector<int>& list, int attractor) {
+  return std::find(list.begin(), list.end(), attractor) != list.end();
+}
+
+void run_all_pairs(sequence_step step, const attractor_list& attractors, bdd_parameters* params,
+                   const std::string& perturbation_file, const std::vector<int>& allowed_list,
+                   const clock_reading& start) {
+  const int n = static_cast<int>(attractors.size());
+  const bool header_in_search = kind_of(step, attractors, params).header_in_search;
+  pair_times seconds = make_pair_times(n);
+  pair_lists totals(n, std::vector<std::vector<int>>(n, std::vector<int>{0}));
+  step_memo memo;
+  for (int s : allowed_list)
+    for (int t : allowed_list) {
+      if (s == t) continue;
+      options["sourceindex"] = s;
+      options["targetindex"] = t;
+      if (!header_in_search) print_sequence_pair_header();
+      seq_pair_result result = run_pair(step, attractors, params, perturbation_file, allowed_list, &memo);
+      std::sort(result.totals.begin(), result.totals.end());
+      totals[s][t] = result.totals;
+      seconds[s][t] = result.seconds;
+    }
+  print_all_pairs_summary(seconds, totals, seconds_since(start), true);
+  std::cout << std::endl;
+}
+
+void run_sequential(sequence_step step, const attractor_list& attractors, bdd_parameters* params,
+                    const std::string& perturbation_file, const std::string& undesired_attractor_file) {
+  const clock_reading start = read_clock();
+  std::cout << "\n" << kind_of(step, attractors, params).banner << "\n" << std::endl;
+  const std::vector<int> allowed_list = allowed_attractors(undesired_attractor_file, attractors);
+  if (options["allpairs"] != 0) {
+    run_all_pairs(step, attractors, params, perturbation_file, allowed_list, start);
+  } else {
+    if (!kind_of(step, attractors, params).header_in_search) print_sequence_pair_header();
+    if (!allowed(allowed_list, options["sourceindex"]) || !allowed(allowed_list, options["targetindex"]))
+      reject_attractor_indices();
+    step_memo memo;
+    run_pair(step, attractors, params, perturbation_file, allowed_list, &memo);
+  }
+}
+
+}  // namespace
+
+std::vector<seq_path> search_control_sequences(sequence_step kind, const attractor_list& attractors,
+                                               bdd_parameters* params,
+                                               const std::string& perturbation_file,
+                                               const std::vector<int>& allowed) {
+  step_memo memo;
+  const sequential_kind step_kind = kind_of(kind, attractors, params);
+  sequence_search search(step_kind, attractors, params, perturbation_file, allowed, &memo);
+  search.run();
+  return search.sequences();
+}
+
+void sequential_instantaneous_control(attractor_list attractors, bdd_parameters* params,
+                                      std::string perturbation_file,
+                                      std::string undesired_attractor_file) {
+  run_sequential(sequence_step::instantaneous, attractors, params, perturbation_file,
+                 undesired_attractor_file);
+}
+
+void sequential_temporary_control(attractor_list attractors, bdd_parameters* params,
+                                  std::string perturbation_file,
+                                  std::string undesired_attractor_file) {
+  run_sequential(sequence_step::temporary, attractors, params, perturbation_file,
+                 undesired_attractor_file);
+}
+
+void sequential_permanent_control(attractor_list attractors, bdd_parameters* params,
+                                  std::string perturbation_file,
+                                  std::string undesired_attractor_file) {
+  run_sequential(sequence_step::permanent, attractors, params, perturbation_file,
+                 undesired_attractor_file);
+}
+
+seq_pair_result sequential_instantaneous_control_onepair(attractor_list attractors,
+                                                         bdd_parameters* params,
+                                                         std::string perturbation_file,
+                                                         std::vector<int> allowed) {
+  step_memo memo;
+  return run_pair(sequence_step::instantaneous, attractors, params, perturbation_file, allowed, &memo);
+}
+
+seq_pair_result sequential_temporary_control_onepair(attractor_list attractors,
+                                                     bdd_parameters* params,
+                                                     std::string perturbation_file,
+                                                     std::vector<int> allowed) {
+  step_memo memo;
+  return run_pair(sequence_step::temporary, attractors, params, perturbation_file, allowed, &memo);
+}
+
+seq_pair_result sequential_permanent_control_onepair(attractor_list attractors,
+                                                     bdd_parameters* params,
+                                                     std::string perturbation_file,
+                                                     std::vector<int> allowed) {
+  step_memo memo;
+  return run_pair(sequence_step::permanent, attractors, params, perturbation_file, allowed, &memo);
+}

@@ -1,0 +1,118 @@
+// The three kinds of control step between attractors, and the check of permanent steps.
+#include "control/sequential/sequential_steps.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "control/common/candidate_search.h"
+#include "control/one_step/one_step_control.h"
+#include "control/one_step/permanent_control.h"
+#include "control/one_step/temporary_control.h"
+
+namespace {
+
+// The step relation of each alternative: the states left (the closest cube of the source, or
+// the whole source) AND the cube reached over the next-state variables.
+step_controls as_step(Cudd* manager, const BDD& source, int distance,
+                      const std::vector<control_alternative>& found, bool whole_source,
+                      std::vector<BDD>* v, std::vector<BDD>* pv) {
+  step_controls step;
+  if (found.empty()) return step;
+  step.perturbations = distance;
+  for (const auto& [cube, drivers] : found) {
+    int d = 0;
+    const BDD from =
+        whole_source ? source : Cudd_bddClosestCube(manager->getManager(), source, cube, &d);
+    step.alternatives.emplace_back(from & cube.SwapVariables(*v, *pv), drivers);
+  }
+  return step;
+}
+
+// The candidates of the first distance with a valid one under `valid`, up to `max_distance`.
+step_controls held_step(Cudd* manager, const BDD& source, const BDD& region, bool whole_source,
+                        std::vector<BDD>* v, std::vector<BDD>* pv, const control_test& valid,
+                        int max_distance) {
+  int distance = 0;
+  const std::vector<control_alternative> found =
+      search_control_levels(manager, region, source, v, 0, valid, &distance, max_distance);
+  return as_step(manager, source, distance, found, whole_source, v, pv);
+}
+
+// Whether the two sets give the nodes the same values.
+bool agree(Cudd* manager, const BDD& a, const BDD& b, const node_set& nodes, std::vector<BDD>* v) {
+  return driver_values(manager, a, nodes, v) == driver_values(manager, b, nodes, v);
+}
+
+// The held sets left by `held` after each alternative of `step`, when every one of them
+// agrees between `reached` and `next`.
+bool narrow_held(const node_set& held, const std::vector<control_alternative>& step,
+                 const BDD& reached, const BDD& next, std::vector<BDD>* v, Cudd* manager,
+                 std::vector<node_set>* left) {
+  for (const control_alternative& alternative : step) {
+    node_set rest = without(held, alternative.second);
+    if (!agree(manager, reached, next, rest, v)) return false;
+    left->push_back(std::move(rest));
+  }
+  return true;
+}
+
+}  // namespace
+
+step_controls instant_path_s2t(Cudd* manager, BDD source, BDD region, BDD /*initial*/,
+                               std::vector<BDD>* v, std::vector<BDD>* pv,
+                               std::vector<BDD>* /*relation*/) {
+  int distance = 0;
+  const std::vector<control_alternative> found =
+      compute_driver_nodes_all(manager, region, source, v, &distance);
+  return as_step(manager, source, distance, found, false, v, pv);
+}
+
+step_controls temp_path_s2t(Cudd* manager, BDD source, BDD region, BDD basin, BDD initial,
+                            std::vector<BDD>* v, std::vector<BDD>* pv,
+                            std::vector<BDD>* relation, int max_distance) {
+  const one_step_setting setting{initial, v, pv, manager, relation, true};
+  return held_step(manager, source, region, false, v, pv, temporary_test_in_basin(setting, basin),
+                   max_distance);
+}
+
+step_controls perm_path_s2t(Cudd* manager, BDD source, BDD aimed, BDD region, BDD initial,
+                            std::vector<BDD>* v, std::vector<BDD>* pv,
+                            std::vector<BDD>* relation, int max_distance) {
+  const one_step_setting setting{initial, v, pv, manager, relation, true};
+  return held_step(manager, source, region, true, v, pv, permanent_test(setting, aimed),
+                   max_distance);
+}
+
+step_controls valid_seq_perm_control(const step_controls& step, BDD reached,
+                                     const std::vector<int>& after, const step_refs& steps,
+                                     const attractor_list& attractors, std::vector<BDD>* v,
+                                     Cudd* manager) {
+  step_controls kept;
+  for (const control_alternative& alternative : step.alternatives) {
+    std::vector<node_set> held_sets;
+    if (!narrow_held(alternative.second, *steps[0], reached, attractors[after[0]], v, manager,
+                     &held_sets))
+      continue;
+    if (steps.size() > 1 && !permanent_control_validation_recursion(
+                                held_sets, reached, after, steps, 1, attractors, v, manager))
+      continue;
+    kept.alternatives.push_back(alternative);
+  }
+  if (!kept.alternatives.empty()) kept.perturbations = step.perturbations;
+  return kept;
+}
+
+bool permanent_control_validation_recursion(const std::vector<node_set>& held_sets, BDD reached,
+                                            const std::vector<int>& after, const step_refs& steps,
+                                            size_t from, const attractor_list& attractors,
+                                            std::vector<BDD>* v, Cudd* manager) {
+  if (held_sets.empty()) return true;
+  std::vector<node_set> left;
+  if (!narrow_held(held_sets.front(), *steps[from], reached, attractors[after[from]], v, manager,
+                   &left))
+    return false;
+  if (from + 1 < after.size())
+    return permanent_control_validation_recursion(left, reached, after, steps, from + 1,
+                                                  attractors, v, manager);
+  return true;
+}

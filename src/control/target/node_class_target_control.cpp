@@ -1,0 +1,84 @@
+// Temporary target control by node classes.
+#include "control/target/node_class_target_control.h"
+
+#include "control/common/candidate_search.h"
+#include "control/target/node_classes.h"
+#include "control/basins/strong_basins.h"
+#include "control/target/target_control_search.h"
+#include "utilities/common/bdd_utilities.h"
+#include "utilities/common/clock.h"
+#include "utilities/common/stop.h"
+#include "utilities/decomposition/block_variables.h"
+
+namespace {
+
+// `set` (over current-state bits) with every bit outside `kept` quantified.
+BDD project(Cudd* manager, const BDD& set, const node_set& kept, std::vector<BDD>* v, std::vector<BDD>* pv) {
+  std::vector<BDD> current, next;
+  construct_v_pv(kept, &current, &next, v, pv);
+  return Exists(manager, &current, set);
+}
+
+// Marks every cube after `index` that lies inside one of the controls.
+void cover(const std::vector<BDD>& cubes, size_t index, const std::vector<BDD>& controls,
+           std::vector<bool>* covered) {
+  for (size_t later = index + 1; later < cubes.size(); ++later)
+    for (const BDD& control : controls)
+      if (!cubes[later].IsZero() && (cubes[later] - control).IsZero()) (*covered)[later] = true;
+}
+
+}  // namespace
+
+std::vector<control_alternative> compute_temporary_target_control(
+    BDD region, BDD basin, BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
+    std::vector<BDD>* relation, const node_set& free_input_nodes, const node_set& non_input_nodes,
+    std::vector<BDD>* tried) {
+  target_search search{basin, initial, initial, v, pv, manager, relation, false,
+                       {}, static_cast<int>(network_nodes().size()), *tried, {}};
+  const std::vector<BDD> cubes = compute_cubes(region, manager);
+  std::vector<bool> covered(cubes.size(), false);
+  const int first_size = free_input_nodes.empty() ? 1 : 0;
+  for (size_t i = 0; i < cubes.size(); ++i) {
+    if (covered[i]) continue;
+    const BDD free_part = project(manager, cubes[i], free_input_nodes, v, pv);
+    const BDD chosen = project(manager, cubes[i], non_input_nodes, v, pv);
+    const node_set fixed = support_nodes(chosen);
+    const int kept = static_cast<int>(free_part.SupportIndices().size());
+    const std::vector<BDD> controls = search_cube(
+        &search, {free_part, chosen, {fixed.begin(), fixed.end()}, first_size, search.best - kept, false});
+    cover(cubes, i, controls, &covered);
+  }
+  *tried = search.tried;
+  return search.found;
+}
+
+std::vector<control_alternative> temporary_target_control_onepair(BDD target, BDD initial, std::vector<BDD>* v,
+                                                                  std::vector<BDD>* pv,
+                                                                  std::vector<BDD>* protocols, Cudd* manager,
+                                                                  std::vector<BDD>* relation,
+                                                                  const node_set& free_input_nodes,
+                                                                  const node_set& non_input_nodes) {
+  return report_target([&] {
+    const BDD basin = compute_target_basin_decomp(initial, v, pv, protocols, manager, target, relation);
+    const BDD region = control_region(target, initial, v, pv, manager, relation);
+    std::vector<BDD> tried;
+    return compute_temporary_target_control(region, basin, initial, v, pv, manager, relation, free_input_nodes,
+                                            non_input_nodes, &tried);
+  }, v);
+}
+
+void temporary_target_control(BDD initial, attractor_list attractors, std::vector<BDD>* v,
+                              std::vector<BDD>* pv, std::vector<BDD>* protocols, Cudd* manager,
+                              std::vector<BDD>* relation) {
+  print_temp_target_control_banner();
+  const clock_reading start = read_clock();
+  if (attractors.size() == 1) stop_with_message("There is only one attractor. ", 0);
+  require_target_control_setting(attractors, v);
+  node_set free_input_nodes, trivial_nodes, non_input_nodes;
+  node_name_map nodes;
+  classify_nodes(initial, &free_input_nodes, &trivial_nodes, &non_input_nodes, &nodes);
+  for_each_target(attractors, start, [&](const BDD& target) {
+    temporary_target_control_onepair(target, initial, v, pv, protocols, manager, relation, free_input_nodes,
+                                     non_input_nodes);
+  });
+}

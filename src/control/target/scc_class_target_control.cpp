@@ -1,0 +1,114 @@
+// Temporary target control by SCC classes.
+#include "control/target/scc_class_target_control.h"
+
+#include <iostream>
+
+#include "control/common/candidate_search.h"
+#include "control/basins/strong_basins.h"
+#include "control/target/target_control_search.h"
+#include "utilities/common/bdd_utilities.h"
+#include "utilities/common/clock.h"
+#include "utilities/common/options.h"
+#include "utilities/decomposition/decomposition_tables.h"
+#include "utilities/model/globals.h"
+
+namespace {
+
+// The current-state bits of the SCCs of one class.
+std::vector<BDD> class_bits(const std::vector<int>& sccs) {
+  std::vector<BDD> bits;
+  for (int scc : sccs) bits.insert(bits.end(), (*vsccs)[scc]->begin(), (*vsccs)[scc]->end());
+  return bits;
+}
+
+bool announces() { return options["verbosity"] >= 1 || control_debug; }
+
+void print_cube_header(size_t number, const BDD& cube) {
+  const std::string rule(48, '=');
+  std::cout << std::endl << rule << std::endl << "Processing cube " << number << " - "
+            << cube.SupportIndices().size() << " support variables" << std::endl
+            << rule << std::endl;
+}
+
+void print_projections(const BDD& cube, const BDD& selfloop_part, const BDD& multi_part) {
+  std::cout << "expression of the cube:" << std::endl;
+  cube.PrintMinterm();
+  std::cout << "projection to single-node-selfloop sccs" << std::endl;
+  selfloop_part.PrintMinterm();
+  std::cout << "projection to non-single-node sccs" << std::endl;
+  multi_part.PrintMinterm();
+}
+
+// The nodes of the larger SCCs, SCC after SCC and by name within one, whose bit `part` fixes;
+// under the debug switch they are listed with their SCCs.
+std::vector<basictype*> candidates(const BDD& part, const scc_classes& sccs, const node_name_map& nodes) {
+  const node_set fixed = support_nodes(part);
+  std::vector<basictype*> found;
+  std::map<std::string, int> scc_of;
+  std::set<int> holding;
+  for (int scc : sccs[multi_node_sccs]) {
+    for (const std::string& name : *(*allnodesccs)[scc]) {
+      basictype* node = nodes.at(name);
+      if (fixed.count(node) == 0) continue;
+      found.push_back(node);
+      scc_of[name] = scc;
+      holding.insert(scc);
+    }
+  }
+  if (control_debug) {
+    std::cout << "variables in non-single-node SCCs: " << std::endl;
+    for (const auto& [name, scc] : scc_of) std::cout << "variable " << name << " - SCC " << scc << std::endl;
+    std::cout << "Indices of non-single-node SCCs: ";
+    for (int scc : holding) std::cout << scc << " ";
+    std::cout << std::endl;
+  }
+  return found;
+}
+
+}  // namespace
+
+std::vector<control_alternative> temp_target_control_onepair(BDD target, BDD initial, std::vector<BDD>* v,
+                                                             std::vector<BDD>* pv, std::vector<BDD>* protocols,
+                                                             Cudd* manager, std::vector<BDD>* relation,
+                                                             const scc_classes& sccs, const input_classes& inputs,
+                                                             const node_name_map& nodes) {
+  return report_target([&] {
+    const BDD basin = compute_target_basin_decomp(initial, v, pv, protocols, manager, target, relation);
+    const BDD region = control_region(target, initial, v, pv, manager, relation);
+    std::vector<BDD> trivial = class_bits(sccs[trivial_sccs]);
+    std::vector<BDD> selfloop = class_bits(sccs[selfloop_sccs]);
+    std::vector<BDD> multi = class_bits(sccs[multi_node_sccs]);
+    node_set fixed_input_nodes;
+    for (const std::string& name : inputs[fixed_inputs]) fixed_input_nodes.insert(nodes.at(name));
+    target_search search{basin, initial, manager->bddOne(), v, pv, manager, relation, true,
+                         fixed_input_nodes, states_count, {}, {}};
+    const std::vector<BDD> cubes = split_cubes(Exists(manager, &trivial, region), manager);
+    const int constrained = static_cast<int>(initial.SupportIndices().size());
+    for (size_t c = 0; c < cubes.size(); ++c) {
+      const BDD& cube = cubes[c];
+      if (!temporary_control_verification(basin, cube, initial, v, pv, manager, relation, true)) break;
+      if (announces()) print_cube_header(c + 1, cube);
+      const BDD selfloop_part = Exists(manager, &multi, cube);
+      const BDD multi_part = Exists(manager, &selfloop, cube);
+      if (control_debug && options["verbosity"] >= 4) print_projections(cube, selfloop_part, multi_part);
+      const int kept = static_cast<int>(selfloop_part.SupportIndices().size()) - constrained;
+      search_cube(&search, {selfloop_part, multi_part, candidates(multi_part, sccs, nodes), 0,
+                            search.best - kept, true});
+    }
+    return search.found;
+  }, v);
+}
+
+void temp_target_control(BDD initial, attractor_list attractors, std::vector<BDD>* v, std::vector<BDD>* pv,
+                         std::vector<BDD>* protocols, Cudd* manager, std::vector<BDD>* relation) {
+  print_temp_target_control_banner();
+  const clock_reading start = read_clock();
+  require_target_control_setting(attractors, v);
+  scc_classes sccs;
+  input_classes inputs;
+  node_name_map nodes;
+  split_sccs_inputs(&sccs, &inputs, &nodes, initial);
+  for_each_target(attractors, start, [&](const BDD& target) {
+    temp_target_control_onepair(target, initial, v, pv, protocols, manager, relation, sccs, inputs, nodes);
+  });
+}

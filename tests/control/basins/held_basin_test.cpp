@@ -1,0 +1,132 @@
+// Strong basins by blocks, free and with nodes held, against an exhaustive search of the
+// state graph of random networks (held nodes frozen).
+#include "control/basins/held_basin.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+#include "support/decomposition_fixture.h"
+#include "support/held_search.h"
+#include "support/modular_network.h"
+#include "support/network_relation.h"
+#include "utilities/common/options.h"
+
+using test_networks::boolean_network;
+using test_networks::held_nodes;
+using test_networks::state_set;
+
+namespace {
+
+constexpr int max_nodes = 10;
+
+// The cube of the held values over the held nodes.
+BDD held_cube(Cudd* manager, const std::vector<BDD>& v, const held_nodes& held) {
+  BDD cube = manager->bddOne();
+  for (size_t k = 0; k < v.size(); ++k)
+    if (held.mask >> k & 1u) cube &= (held.values >> k & 1u) ? v[k] : !v[k];
+  return cube;
+}
+
+// The nodes that keep one value throughout `states`, with that value.
+held_nodes constant_nodes(const state_set& states, int nodes) {
+  held_nodes constant{(1u << nodes) - 1, states.front()};
+  for (uint32_t s : states) constant.mask &= ~(s ^ states.front());
+  return constant;
+}
+
+}  // namespace
+
+class HeldBasin : public decomposition_fixture {};
+
+// For every attractor T: with nothing held both operations give the strong basin of T; held
+// at some of the values T keeps, the held basin is the strong basin of T in the network whose
+// held nodes keep their values; and held at arbitrary values, the held basin of the part of
+// T's basin showing those values (the temporary control's question) is that part's strong
+// basin in the held network.
+TEST_F(HeldBasin, MatchesExhaustiveSearchWithAndWithoutHeldNodes) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 40; ++round) {
+    const boolean_network net = test_networks::mixed_network(round, max_nodes, rng);
+    load_network(net, control_by_blocks);
+    const int n = net.size();
+    const BDD all = initial;
+    for (const BDD& attractor : detect()) {
+      const state_set target = decode(attractor);
+      const state_set basin = test_networks::exhaustive_strong_basin(net, target);
+      ASSERT_EQ(decode(compute_strong_basin_decomp(attractor, all, &v, &pv, &manager(), &relation)), basin)
+          << to_bnet(net);
+      ASSERT_EQ(decode(compute_strong_basin_control(attractor, all, &v, &pv, &manager(), &relation,
+                                                      manager().bddOne())),
+                basin);
+
+      held_nodes kept = constant_nodes(target, n);
+      kept.mask &= static_cast<uint32_t>(rng());
+      ASSERT_EQ(decode(compute_strong_basin_control(attractor, all, &v, &pv, &manager(), &relation,
+                                                      held_cube(&manager(), v, kept))),
+                test_networks::exhaustive_strong_basin(net, target, kept))
+          << to_bnet(net) << "held " << kept.mask << " at " << kept.values;
+
+      const held_nodes switched{static_cast<uint32_t>(rng()) & ((1u << n) - 1), static_cast<uint32_t>(rng())};
+      state_set part;
+      for (uint32_t s : basin)
+        if (switched.admits(s)) part.push_back(s);
+      ASSERT_EQ(decode(compute_strong_basin_control(encode(part), all, &v, &pv, &manager(), &relation,
+                                                      held_cube(&manager(), v, switched))),
+                test_networks::exhaustive_strong_basin(net, part, switched))
+          << to_bnet(net) << "held " << switched.mask << " at " << switched.values;
+    }
+  }
+}
+
+// The chain na -> nb: at verbosity 2 the free basin traces every block by its index, with the
+// nodes of the block and its ancestors around the search's own line; the held basin prints
+// only the search lines.
+TEST_F(HeldBasin, OnlyTheFreeBasinTracesItsBlocks) {
+  boolean_network chain;
+  chain.names = {"a", "b"};
+  chain.regulators = {{0}, {0}};
+  chain.tables = {{false, true}, {true, false}};
+  const boolean_network net = chain;
+    load_network(net, control_by_blocks);
+  options["verbosity"] = 2;
+  const BDD target = encode({0b10});
+  testing::internal::CaptureStdout();
+  compute_strong_basin_decomp(target, initial, &v, &pv, &manager(), &relation);
+  const std::string search = "    New computing predecessors ............ \n";
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "++++++++++++++++++ Start to process block 1: na  ++++++++++++++++++\n" + search +
+                "++++++++++++++++++ End of processing block 1 ++++++++++++++++++\n"
+                "++++++++++++++++++ Start to process block 0: na  nb  ++++++++++++++++++\n" +
+                search + "++++++++++++++++++ End of processing block 0 ++++++++++++++++++\n");
+  testing::internal::CaptureStdout();
+  compute_strong_basin_control(target, initial, &v, &pv, &manager(), &relation, v[0]);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), search + search);
+}
+
+// The held basin over the whole network, through a relation kept as the union of its lines:
+// held at values the target keeps, and held at arbitrary values with the part of the target's
+// basin that shows them as the target.
+TEST(HeldBasinGlobal, MatchesExhaustiveSearch) {
+  std::mt19937 rng(12);
+  for (int round = 0; round < 40; ++round) {
+    const boolean_network net = test_networks::mixed_network(round, max_nodes, rng);
+    test_networks::encoded_network enc(net);
+    const uint32_t nodes = (1u << net.size()) - 1;
+    for (const state_set& target : test_networks::exhaustive_attractors(net)) {
+      held_nodes kept = constant_nodes(target, net.size());
+      kept.mask &= static_cast<uint32_t>(rng());
+      const held_nodes switched{static_cast<uint32_t>(rng()) & nodes, static_cast<uint32_t>(rng())};
+      state_set part;
+      for (uint32_t s : test_networks::exhaustive_strong_basin(net, target))
+        if (switched.admits(s)) part.push_back(s);
+      for (const auto& [goal, held] : {std::make_pair(target, kept), std::make_pair(part, switched)}) {
+        const BDD found = held_strong_basin_global(enc.states(goal), enc.all_states(), &enc.v, &enc.pv,
+                                                   &enc.manager, &enc.relation, held_cube(&enc.manager, enc.v, held));
+        ASSERT_EQ(enc.decode(found), test_networks::exhaustive_strong_basin(net, goal, held))
+            << to_bnet(net) << "held " << held.mask << " at " << held.values;
+      }
+    }
+  }
+}

@@ -1,0 +1,270 @@
+// Strong and weak basins, over the whole network and block by block, against an exhaustive
+// search of the asynchronous state graph, and the texts of their reports.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <random>
+
+#include "control/basins/block_basin.h"
+#include "control/basins/strong_basins.h"
+#include "support/bnet_reader.h"
+#include "support/decomposition_fixture.h"
+#include "support/modular_network.h"
+#include "support/random_network.h"
+#include "utilities/decomposition/decomposition_setup.h"
+#include "utilities/decomposition/decomposition_tables.h"
+#include "utilities/detection/strong_basin.h"
+
+using test_networks::boolean_network;
+using test_networks::module_shape;
+using test_networks::state_set;
+
+namespace {
+
+// The time of a report line, which varies from run to run, replaced by "T".
+std::string without_times(std::string text) {
+  for (const std::string& label : {std::string("time for basin computation = "), std::string("time cost  = ")}) {
+    const size_t at = text.find(label);
+    if (at == std::string::npos) continue;
+    const size_t from = at + label.size();
+    text.replace(from, text.find('\n', from) - from, "T");
+  }
+  return text;
+}
+
+}  // namespace
+
+class StrongBasins : public decomposition_fixture {
+ protected:
+  std::vector<BDD> global_basins(const attractor_list& attractors) {
+    return compute_basins_global(initial, &v, &pv, &manager(), attractors, &relation);
+  }
+  std::vector<BDD> weak_basins(const attractor_list& attractors) {
+    return compute_weak_basins_global(initial, &v, &pv, &manager(), attractors, &relation);
+  }
+  std::vector<BDD> block_basins(const attractor_list& attractors) {
+    return compute_basins_bts(initial, &v, &pv, &protocols, &manager(), attractors, &relation);
+  }
+  std::vector<BDD> merged_basins(const attractor_list& attractors) {
+    return compute_basins_bts_merge(initial, &v, &pv, &protocols, &manager(), attractors, &relation, merge_groups);
+  }
+  BDD target_basin(const BDD& target) {
+    return compute_target_basin_decomp(initial, &v, &pv, &protocols, &manager(), target, &relation);
+  }
+
+  // The sets narrowed to the initial states.
+  std::vector<state_set> within(std::vector<state_set> sets) {
+    const state_set allowed = decode(initial);
+    for (state_set& set : sets) {
+      state_set kept;
+      std::set_intersection(set.begin(), set.end(), allowed.begin(), allowed.end(), std::back_inserter(kept));
+      set = kept;
+    }
+    return sets;
+  }
+
+  // Loads the network (node k must be state bit k) by blocks and checks every basin of every
+  // attractor, by each operation, against the exhaustive search.
+  void check_basins(const boolean_network& net, const std::string& bnet) {
+    SCOPED_TRACE(bnet);
+    load(bnet, {"-compositional", "2", "-basin"});
+    if (HasFatalFailure()) return;
+    const std::vector<state_set> attractors = test_networks::exhaustive_attractors(net);
+    // A constant node is read as a node that keeps its value, starting from the constant: the
+    // basins are taken within the initial states, which the dynamics never leave.
+    const std::vector<state_set> strong = within(test_networks::exhaustive_strong_basins(net, attractors));
+    const std::vector<state_set> weak = within(test_networks::exhaustive_weak_basins(net, attractors));
+    const attractor_list found = detect();
+    ASSERT_EQ(found.size(), attractors.size());
+    testing::internal::CaptureStdout();
+    const std::vector<BDD> global = global_basins(found);
+    const std::vector<BDD> blocks = block_basins(found);
+    const std::vector<BDD> reaching = weak_basins(found);
+    testing::internal::GetCapturedStdout();
+    for (size_t k = 0; k < found.size(); ++k) {
+      const size_t i = std::find(attractors.begin(), attractors.end(), decode(found[k])) - attractors.begin();
+      ASSERT_LT(i, attractors.size()) << "attractor " << k + 1;
+      EXPECT_EQ(decode(global[k]), strong[i]) << "global, attractor " << k + 1;
+      EXPECT_EQ(decode(blocks[k]), strong[i]) << "blocks, attractor " << k + 1;
+      EXPECT_EQ(target_basin(found[k]), blocks[k]) << "target, attractor " << k + 1;
+      EXPECT_EQ(decode(reaching[k]), weak[i]) << "weak, attractor " << k + 1;
+    }
+    unload();
+  }
+};
+
+// Networks written out: a descendant that moves while its ancestor always changes (the ancestor
+// has no state in which it may stay), constants, a free input, two roots, a single block.
+TEST_F(StrongBasins, SmallNetworksMatchExhaustiveSearch) {
+  const std::vector<std::string> networks = {
+      "na, !na\nnb, nb | na\n",
+      "na, !na\nnb, na\nnc, nb & !nc | na & nc\n",
+      "na, 1\nnb, na & !nc\nnc, nb | nc\n",
+      "na, na\nnb, na | nc\nnc, nb\nnd, !nc & nd\n",
+      "na, na\nnb, nb\nnc, na & nb | nc & !nd\nnd, nc\n",
+      "na, nb\nnb, na\nnc, !na | nc\nnd, nc & !na\n",
+      "na, !nb\nnb, !nc\nnc, !na\n",
+      "na, nb & !nc\nnb, na | nc\nnc, !na & nb\n",
+  };
+  for (const std::string& bnet : networks) {
+    const boolean_network net = test_networks::read_bnet(folder.write("truth.bnet", bnet));
+    check_basins(net, bnet);
+  }
+}
+
+// Generated networks of up to 12 nodes: one random network (mostly a single block) and modular
+// networks of every shape, with constants and self-reading inputs among their modules.
+TEST_F(StrongBasins, GeneratedNetworksMatchExhaustiveSearch) {
+  std::mt19937 rng(15);
+  for (int round = 0; round < 60; ++round) {
+    const int shape = round % 5;
+    const boolean_network net = with_ordered_names(
+        shape == 4 ? test_networks::random_network(2 + static_cast<int>(rng() % 11), 3, rng)
+                   : test_networks::modular_network(static_cast<module_shape>(shape), max_bits, rng));
+    check_basins(net, test_networks::to_bnet_with_constants(net));
+  }
+}
+
+// The basins over merged blocks equal the basins by blocks and the exhaustive strong basins,
+// for every way of grouping the blocks, on generated networks of several blocks.
+TEST_F(StrongBasins, MergedBlockBasinsMatchBlocksAndExhaustiveSearch) {
+  std::mt19937 rng(23);
+  int multi_block = 0;
+  for (int round = 0; round < 16; ++round) {
+    const boolean_network net =
+        with_ordered_names(test_networks::modular_network(static_cast<module_shape>(round % 4), max_bits, rng));
+    const std::string bnet = test_networks::to_bnet_with_constants(net);
+    SCOPED_TRACE(bnet);
+    load(bnet, {"-compositional", "2", "-control", "OI"});
+    multi_block += top_order->size() > 1;
+    const attractor_list plain = detect();
+    testing::internal::CaptureStdout();
+    const std::vector<BDD> by_blocks = block_basins(plain);
+    testing::internal::GetCapturedStdout();
+    std::vector<state_set> expected;
+    const std::vector<state_set> attractors = test_networks::exhaustive_attractors(net);
+    const std::vector<state_set> strong = within(test_networks::exhaustive_strong_basins(net, attractors));
+    for (size_t k = 0; k < plain.size(); ++k) {
+      const size_t i = std::find(attractors.begin(), attractors.end(), decode(plain[k])) - attractors.begin();
+      ASSERT_LT(i, attractors.size());
+      EXPECT_EQ(decode(by_blocks[k]), strong[i]) << "blocks, attractor " << k + 1;
+      expected.push_back(strong[i]);
+    }
+    unload();
+    for_each_grouping(bnet, {"-compositional", "2", "-control", "OI"}, [&](const std::string& text) {
+      const attractor_list found = detect();
+      ASSERT_EQ(found.size(), plain.size()) << text;
+      testing::internal::CaptureStdout();
+      const std::vector<BDD> merged = merged_basins(found);
+      testing::internal::GetCapturedStdout();
+      ASSERT_EQ(merged.size(), found.size()) << text;
+      for (size_t k = 0; k < found.size(); ++k) {
+        EXPECT_EQ(found[k], plain[k]) << text;
+        EXPECT_EQ(decode(merged[k]), expected[k]) << text << "attractor " << k + 1;
+      }
+    });
+  }
+  EXPECT_GT(multi_block, 10);
+}
+
+// The report of the basins over merged blocks, at every verbosity: its banners, the basins,
+// the time; at verbosity 2 each merged block traces its start and end, by group index.
+TEST_F(StrongBasins, MergedBlockBasinReport) {
+  const std::string chain = "na, na\nnb, na\n";  // SCC 0 is nb, SCC 1 (the root) na
+  const std::string rows = std::string(2 * max_bits - 1, '-') + "  1\n";
+  const std::string basins = "The basin of attractor 1 : 2\n0" + rows + "The basin of attractor 2 : 2\n1" + rows;
+  const std::string search = "    New computing predecessors ............ \n";
+  const std::string traces = "++++++++++++++++++ Start to process block 0: na  ++++++++++++++++++\n" + search +
+                             "++++++++++++++++++ End of processing block 0 ++++++++++++++++++\n"
+                             "++++++++++++++++++ Start to process block 1: na  nb  ++++++++++++++++++\n" + search +
+                             "++++++++++++++++++ End of processing block 1 ++++++++++++++++++\n";
+  const std::string start = "======================== Start basin computation (asy-bts-merge) "
+                            "===============================\n\n";
+  const std::string end = "time cost=T\n\n======================== End basin computation "
+                          "===============================\n\n\n";
+  for (const char* verbosity : {"0", "2"}) {
+    load(chain, {"-compositional", "2", "-control", "OI", "-merge", "groups.txt", "-v", verbosity}, "[1]\n[0]\n");
+    const attractor_list found = detect();
+    testing::internal::CaptureStdout();
+    merged_basins(found);
+    std::string out = testing::internal::GetCapturedStdout();
+    const size_t at = out.find("time cost=") + 10;
+    out.replace(at, out.find('\n', at) - at, "T");
+    EXPECT_EQ(out, start + (verbosity[0] == '2' ? traces + traces : "") + basins + end) << "verbosity " << verbosity;
+    unload();
+  }
+}
+
+// Without the merged tables of a control run, the basins over merged blocks are refused with
+// a message instead of reading tables that were never built.
+TEST_F(StrongBasins, MergedBlockBasinsNeedTheControlTables) {
+  load("na, na\nnb, na\n", {"-compositional", "2", "-merge", "groups.txt"}, "[1]\n[0]\n");
+  const attractor_list found = detect();
+  testing::internal::CaptureStdout();
+  const std::vector<BDD> merged = merged_basins(found);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                "Error: the merged-block tables do not describe every merged block.\n"),
+            std::string::npos);
+  EXPECT_TRUE(merged.empty());
+}
+
+// With one block, the block-wise basin is the strong basin over that block's relation.
+TEST_F(StrongBasins, OneBlockIsTheBasinOverItsRelation) {
+  load("na, !nb\nnb, na & nc\nnc, !nc | na\n", {"-compositional", "2", "-basin"});
+  const attractor_list found = detect();
+  ASSERT_EQ(top_order->size(), 1u);
+  std::vector<BDD> block_relation{relation[0], protocols[1] & all_block_evol->at(0)};
+  for (const BDD& attractor : found)
+    EXPECT_EQ(target_basin(attractor), compute_asy_basin(attractor, manager().bddZero(), &v, &pv, &block_relation,
+                                                         &manager(), initial));
+}
+
+// The report of one target's basin: nothing at verbosity 0; the time, the size and the cubes at
+// 1; the block traces, by block index, from 2 on.
+TEST_F(StrongBasins, TargetBasinReport) {
+  const std::string chain = "na, na\nnb, na\n";  // SCC 0 is nb, SCC 1 (the root) na
+  const std::string cube = std::string("0") + std::string(2 * max_bits - 1, '-') + "  1\n";
+  const std::string report = "------ Start to compute the basin of the target  (asy-bts) ------\n\n"
+                             "time cost  = T\nThe basin of the target -- size: 2\n" + cube +
+                             "\n------ End basin computation ------\n\n\n";
+  const std::string search = "    New computing predecessors ............ \n";  // the search's own line
+  const std::string traces = "++++++++++++++++++ Start to process block 1: na  ++++++++++++++++++\n" + search +
+                             "++++++++++++++++++ End of processing block 1 ++++++++++++++++++\n"
+                             "++++++++++++++++++ Start to process block 0: na  nb  ++++++++++++++++++\n" + search +
+                             "++++++++++++++++++ End of processing block 0 ++++++++++++++++++\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"0", ""}, {"1", report}, {"2", report.substr(0, report.find("time")) + traces + report.substr(report.find("time"))}};
+  for (const auto& entry : cases) {
+    load(chain, {"-compositional", "2", "-basin", "-v", entry.first});
+    const attractor_list found = detect();
+    ASSERT_EQ(found.size(), 2u);
+    testing::internal::CaptureStdout();
+    const BDD basin = target_basin(found[0]);
+    EXPECT_EQ(without_times(testing::internal::GetCapturedStdout()), entry.second) << "verbosity " << entry.first;
+    EXPECT_EQ(decode(basin), (state_set{0, 2}));
+    unload();
+  }
+}
+
+// At verbosity 2 the basins by blocks trace every block once per attractor, in topological
+// order, by block index; below 2 they print no trace.
+TEST_F(StrongBasins, BasinsByBlocksTraceEveryBlockPerAttractor) {
+  const std::string chain = "na, na\nnb, na\n";  // SCC 0 is nb, SCC 1 (the root) na
+  for (const char* verbosity : {"1", "2"}) {
+    load(chain, {"-compositional", "2", "-basin", "-v", verbosity});
+    const attractor_list found = detect();
+    testing::internal::CaptureStdout();
+    block_basins(found);
+    std::string traces;  // "start 1;end 1;..."
+    std::istringstream out(testing::internal::GetCapturedStdout());
+    const std::regex trace("\\+{18} (Start to process|End of processing) block ([0-9]+)[: ].*");
+    std::smatch match;
+    for (std::string line; std::getline(out, line);)
+      if (std::regex_match(line, match, trace)) traces += (match[1] == "End of processing" ? "end " : "start ") + match[2].str() + ";";
+    EXPECT_EQ(traces, verbosity[0] == '2' ? "start 1;end 1;start 0;end 0;start 1;end 1;start 0;end 0;" : "");
+    unload();
+  }
+}

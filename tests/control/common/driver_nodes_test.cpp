@@ -1,0 +1,307 @@
+#include "control/common/driver_nodes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bitset>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/loaded_model.h"
+#include "utilities/common/bdd_utilities.h"
+#include "support/run_options.h"
+#include "utilities/model/domains.h"
+
+using test_models::loaded_model;
+
+namespace {
+
+constexpr int nodes = 6;
+
+// Nodes n0..n5 of a bnet network: node k is state bit k.
+std::string six_nodes() {
+  std::string text = "targets, factors\n";
+  for (int k = 0; k < nodes; ++k) text += "n" + std::to_string(k) + ", n" + std::to_string(k) + "\n";
+  return text;
+}
+
+int distance(uint32_t a, uint32_t b) { return static_cast<int>(std::bitset<32>(a ^ b).count()); }
+
+std::vector<std::string> names(const node_set& set) {
+  std::vector<std::string> result;
+  for (basictype* node : set) result.push_back(node->get_name());
+  return result;
+}
+
+// Node names of the set bits of a mask, in bit order.
+std::vector<std::string> names(uint32_t mask) {
+  std::vector<std::string> result;
+  for (int k = 0; k < nodes; ++k)
+    if (mask >> k & 1) result.push_back("n" + std::to_string(k));
+  return result;
+}
+
+class DriverNodes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test_options::use({"-q"});
+    model = std::make_unique<loaded_model>("net.bnet", six_nodes());
+    v = model->state_vars;
+  }
+  void TearDown() override {
+    v.clear();
+    model.reset();
+  }
+
+  // Uses the current-state variables 0..n-1 for the bits, as the plain order numbers them.
+  void use_plain_order() {
+    for (int k = 0; k < nodes; ++k) v[k] = model->manager->bddVar(k);
+  }
+
+  BDD state(uint32_t s) const {
+    BDD cube = model->manager->bddOne();
+    for (int k = 0; k < nodes; ++k) cube &= (s >> k & 1) ? v[k] : ~v[k];
+    return cube;
+  }
+  BDD set(const std::vector<uint32_t>& states) const {
+    BDD result = model->manager->bddZero();
+    for (uint32_t s : states) result |= state(s);
+    return result;
+  }
+  std::vector<uint32_t> states_of(const BDD& set) const {
+    std::vector<uint32_t> result;
+    for (uint32_t s = 0; s < (1u << nodes); ++s)
+      if (!(set & state(s)).IsZero()) result.push_back(s);
+    return result;
+  }
+  // A non-empty random set; a low density gives distant sets.
+  std::vector<uint32_t> random_set(std::mt19937& rng) const {
+    std::bernoulli_distribution keep(std::uniform_real_distribution<double>(0.02, 0.4)(rng));
+    std::vector<uint32_t> states;
+    for (uint32_t s = 0; s < (1u << nodes); ++s)
+      if (keep(rng)) states.push_back(s);
+    if (states.empty()) states.push_back(rng() % (1u << nodes));
+    return states;
+  }
+  static int set_distance(uint32_t state, const std::vector<uint32_t>& set) {
+    int best = nodes + 1;
+    for (uint32_t s : set) best = std::min(best, distance(state, s));
+    return best;
+  }
+  // Whether the set is one cube: its states are every assignment of the bits it leaves free.
+  bool is_cube(const BDD& set) const {
+    const std::vector<uint32_t> states = states_of(set);
+    if (states.empty()) return false;
+    uint32_t fixed_ones = ~0u, fixed_zeros = ~0u;
+    for (uint32_t s : states) fixed_ones &= s, fixed_zeros &= ~s;
+    const int fixed =
+        static_cast<int>(std::bitset<nodes>((fixed_ones | fixed_zeros) & ((1u << nodes) - 1)).count());
+    return states.size() == (1u << (nodes - fixed));
+  }
+
+  // Calls check(trial, region, source, minimal distance, region states at that distance) on
+  // random pairs of sets, with the bits numbered as in both variable orders.
+  template <typename F>
+  void on_random_pairs(F check) {
+    for (bool plain_order : {false, true}) {
+      if (plain_order) use_plain_order();
+      std::mt19937 rng(plain_order ? 11 : 7);
+      for (int trial = 0; trial < 150; ++trial) {
+        const std::vector<uint32_t> region = random_set(rng), source = random_set(rng);
+        int best = nodes + 1;
+        for (uint32_t r : region) best = std::min(best, set_distance(r, source));
+        std::vector<uint32_t> closest;
+        for (uint32_t r : region)
+          if (set_distance(r, source) == best) closest.push_back(r);
+        check(trial, region, source, best, closest);
+      }
+    }
+  }
+
+  std::unique_ptr<loaded_model> model;
+  std::vector<BDD> v;
+};
+
+}  // namespace
+
+// Against brute force over random pairs of sets, with the bits numbered as in both variable
+// orders: the alternatives are disjoint cubes of the region that cover exactly its states at
+// the minimal distance, and each names as many drivers as that distance, whose flip moves a
+// source state into its cube.
+TEST_F(DriverNodes, AllAlternativesCoverTheClosestStatesOfTheRegion) {
+  on_random_pairs([&](int trial, const std::vector<uint32_t>& region, const std::vector<uint32_t>& source,
+                      int best, const std::vector<uint32_t>& closest) {
+    int d = -7;
+    const std::vector<control_alternative> alternatives =
+        compute_driver_nodes_all(model->manager, set(region), set(source), &v, &d);
+    ASSERT_EQ(d, best) << trial;
+    ASSERT_FALSE(alternatives.empty());
+    BDD covered = model->manager->bddZero();
+    for (const control_alternative& alternative : alternatives) {
+      const BDD& cube = alternative.first;
+      EXPECT_TRUE(is_cube(cube)) << trial;
+      EXPECT_TRUE((cube & covered).IsZero()) << trial;
+      covered |= cube;
+      ASSERT_EQ(static_cast<int>(alternative.second.size()), best) << trial;
+      uint32_t flip = 0;
+      for (basictype* node : alternative.second) flip |= 1u << node->get_index_begin();
+      bool reaches = false;
+      for (uint32_t s : source) reaches |= !(state(s ^ flip) & cube).IsZero();
+      EXPECT_TRUE(reaches) << trial;
+    }
+    EXPECT_EQ(states_of(covered), closest) << trial;
+  });
+}
+
+// Against brute force: the closest cube lies in the region at the minimal distance, and the
+// drivers are the bits it fixes on which some source state has the other value (so a source
+// meeting the region can still need drivers). The library form lists each closest state
+// with the bits on which some source state differs from it.
+TEST_F(DriverNodes, DriversAreTheFixedBitsTheSourceLeaves) {
+  on_random_pairs([&](int trial, const std::vector<uint32_t>& region, const std::vector<uint32_t>& source,
+                      int best, const std::vector<uint32_t>& closest) {
+    BDD cube = model->manager->bddOne();
+    const node_set drivers = compute_driver_nodes(model->manager, set(region), set(source), &cube, &v);
+    ASSERT_TRUE(is_cube(cube) && cube.Leq(set(region))) << trial;
+    const std::vector<uint32_t> cube_states = states_of(cube);
+    uint32_t ones = ~0u, zeros = ~0u, expected = 0;
+    for (uint32_t c : cube_states) {
+      EXPECT_EQ(set_distance(c, source), best) << trial;
+      ones &= c, zeros &= ~c;
+    }
+    for (uint32_t s : source) expected |= (ones & ~s) | (zeros & s);
+    EXPECT_EQ(names(drivers), names(expected & ((1u << nodes) - 1))) << trial;
+    EXPECT_EQ(names(compute_driver_nodes(model->manager, set(region), set(source), &v)), names(drivers));
+
+    int d = -7;
+    std::vector<BDD> states;
+    std::vector<node_set> state_drivers;
+    compute_driver_nodes_all(model->manager, set(region), set(source), &v, &d, &states, &state_drivers);
+    EXPECT_EQ(d, best);
+    ASSERT_EQ(states.size(), state_drivers.size());
+    std::vector<uint32_t> listed;
+    for (size_t i = 0; i < states.size(); ++i) {
+      const std::vector<uint32_t> one = states_of(states[i]);
+      ASSERT_EQ(one.size(), 1u);
+      uint32_t differ = 0;
+      for (uint32_t s : source) differ |= s ^ one[0];
+      EXPECT_EQ(names(state_drivers[i]), names(differ)) << trial;
+      listed.push_back(one[0]);
+    }
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, closest) << trial;
+  });
+}
+
+// Within a block: against brute force over random sets, the states listed are the block parts
+// (over the block's bits, the others free) of the region's closest states, and the drivers of
+// each are the candidate nodes of the block on which some source state differs from it; a
+// candidate outside the block's bits is never a driver.
+TEST_F(DriverNodes, BlockDriversAreTheCandidatesInTheBlockThatDiffer) {
+  const std::vector<int> block = {0, 1, 2};
+  const uint32_t block_mask = 0b111;
+  std::vector<BDD> block_vars, outside;
+  for (int k = 0; k < nodes; ++k) (k < 3 ? block_vars : outside).push_back(v[k]);
+  node_set candidates;  // n1, n2 of the block and n3 outside it
+  for (basictype* node : network_nodes())
+    if (node->get_index_begin() >= 1 && node->get_index_begin() <= 3) candidates.insert(node);
+  std::mt19937 rng(5);
+  for (int trial = 0; trial < 150; ++trial) {
+    const BDD region = Exists(model->manager, &outside, set(random_set(rng)));
+    const std::vector<uint32_t> source = random_set(rng);
+    int best = nodes + 1;
+    for (uint32_t r : states_of(region)) best = std::min(best, set_distance(r, source));
+    std::vector<uint32_t> closest_parts;  // block parts of the closest region states
+    for (uint32_t r : states_of(region))
+      if (set_distance(r, source) == best) closest_parts.push_back(r & block_mask);
+    std::sort(closest_parts.begin(), closest_parts.end());
+    closest_parts.erase(std::unique(closest_parts.begin(), closest_parts.end()), closest_parts.end());
+
+    int d = -7;
+    std::vector<BDD> states;
+    std::vector<node_set> drivers;
+    compute_driver_nodes_all_block(model->manager, region, set(source), &v, &block_vars, candidates, &d, &states,
+                                   &drivers);
+    EXPECT_EQ(d, best) << trial;
+    ASSERT_EQ(states.size(), drivers.size());
+    std::vector<uint32_t> listed;
+    for (size_t i = 0; i < states.size(); ++i) {
+      const std::vector<uint32_t> covered = states_of(states[i]);
+      ASSERT_EQ(covered.size(), 1u << (nodes - block.size())) << trial;  // the outside bits free
+      const uint32_t part = covered[0] & block_mask;
+      uint32_t differ = 0;
+      for (uint32_t s : source) differ |= (s ^ part) & 0b110;  // the candidates n1, n2
+      EXPECT_EQ(names(drivers[i]), names(differ)) << trial;
+      listed.push_back(part);
+    }
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, closest_parts) << trial;
+  }
+}
+
+TEST_F(DriverNodes, SaveNodeLinesAtVerbosityOneAndEmptySets) {
+  // n0 is fixed by the region and takes both values in the source; n2 differs everywhere.
+  const BDD region = set({0b101});
+  const BDD source = set({0b000, 0b001});
+  for (int verbosity : {0, 1}) {
+    test_options::use({"-q", "-v", std::to_string(verbosity)});
+    testing::internal::CaptureStdout();
+    const node_set drivers = compute_driver_nodes(model->manager, region, source, &v);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              verbosity ? "Save node n0 as a driver_node. \nSave node n2 as a driver_node. \n" : "");
+    EXPECT_EQ(names(drivers), (std::vector<std::string>{"n0", "n2"}));
+  }
+  const BDD none = model->manager->bddZero();
+  int d = 0;
+  EXPECT_TRUE(compute_driver_nodes(model->manager, none, source, &v).empty());
+  EXPECT_TRUE(compute_driver_nodes(model->manager, region, none, &v).empty());
+  EXPECT_TRUE(compute_driver_nodes_all(model->manager, none, source, &v, &d).empty());
+  EXPECT_EQ(d, -1);
+  EXPECT_TRUE(compute_driver_nodes_all(model->manager, region, none, &v, &d).empty());
+}
+
+namespace {
+
+// An environment with a Boolean e (bit 0), and a network M with a Boolean x (bit 1) and an
+// enumeration c of three values on bits 2 and 3: halving support indices would name e, x
+// or nothing where c is meant.
+const std::string wide_nodes =
+    "Agent Environment\n  Vars:\n    e: boolean;\n  end Vars\n  Actions = {go};\n"
+    "  Protocol:\n    Other: {go};\n  end Protocol\n  Evolution:\n    e=true if e=false;\n"
+    "  end Evolution\nend Agent\n"
+    "Agent M\n  Vars:\n    x: boolean;\n    c: {red, green, blue};\n  end Vars\n"
+    "  Actions = {a};\n  Protocol:\n    Other: {a};\n  end Protocol\n"
+    "  Evolution:\n    x=true if x=false;\n  end Evolution\nend Agent\n"
+    "InitStates\n  M.x=true;\nend InitStates\n";
+
+}  // namespace
+
+TEST(DriverNodesOfWideNodes, NamesComeFromTheBitRanges) {
+  test_options::use({"-q"});
+  loaded_model model("wide.tovl", wide_nodes);
+  std::vector<BDD>& v = model.state_vars;
+  auto state = [&](bool e, bool x, int c) {
+    return (e ? v[0] : ~v[0]) & (x ? v[1] : ~v[1]) & ((c & 2) ? v[2] : ~v[2]) & ((c & 1) ? v[3] : ~v[3]);
+  };
+  struct case_t {
+    BDD source, region;
+    int distance;
+    std::vector<std::string> drivers;
+  };
+  const std::vector<case_t> cases = {
+      {state(false, false, 0), state(true, false, 1), 2, {"c"}},
+      {state(false, true, 2), state(false, false, 1), 3, {"x", "c"}},
+      {state(false, true, 2), state(true, true, 2), 1, {}},
+  };
+  for (const case_t& c : cases) {
+    EXPECT_EQ(names(compute_driver_nodes(model.manager, c.region, c.source, &v)), c.drivers);
+    int d = 0;
+    const std::vector<control_alternative> all =
+        compute_driver_nodes_all(model.manager, c.region, c.source, &v, &d);
+    EXPECT_EQ(d, c.distance);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(names(all[0].second), c.drivers);
+  }
+}

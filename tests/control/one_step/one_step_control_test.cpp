@@ -1,0 +1,186 @@
+// The temporary and permanent one-step controls, over the whole network and by blocks, with
+// and without a bound, against an exhaustive search of the state graph of random networks in
+// which the driver nodes are frozen at their switched values.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+
+#include "control/one_step/one_step_control.h"
+#include "control/one_step/permanent_control.h"
+#include "control/one_step/temporary_control.h"
+#include "support/decomposition_fixture.h"
+#include "support/exhaustive_control.h"
+#include "support/held_search.h"
+#include "support/modular_network.h"
+#include "utilities/common/options.h"
+#include "utilities/model/domains.h"
+
+using test_networks::boolean_network;
+using test_networks::exhaustive_pair;
+using test_networks::hamming;
+using test_networks::held_nodes;
+using test_networks::state_set;
+
+namespace {
+
+constexpr int max_nodes = 10;
+
+// Two distinct attractor positions out of `count` (at least 2), set as the options' pair.
+std::pair<int, int> random_pair(int count, std::mt19937& rng) {
+  const int i = static_cast<int>(rng() % count);
+  const int j = (i + 1 + static_cast<int>(rng() % (count - 1))) % count;
+  options["sourceindex"] = i;
+  options["targetindex"] = j;
+  return {i, j};
+}
+
+uint32_t driver_mask(const node_set& drivers) {
+  uint32_t mask = 0;
+  for (basictype* node : drivers) mask |= 1u << node->get_index_begin();
+  return mask;
+}
+
+}  // namespace
+
+class OneStepControl : public decomposition_fixture {
+ protected:
+
+  // The controls one variant reports for the pair of the options, its report swallowed.
+  std::vector<control_alternative> controls(const std::vector<BDD>& attractors,
+                                            bool temporary, bool by_blocks) {
+    testing::internal::CaptureStdout();
+    std::vector<control_alternative> found;
+    if (temporary && by_blocks)
+      found = temp_stc_decomp_onepair(initial, &v, &pv, &manager(), attractors, &relation, &record, "");
+    else if (temporary)
+      found = temp_stc_global_onepair(initial, &v, &pv, &manager(), attractors, &relation, &record);
+    else if (by_blocks)
+      found = permanent_stc_decomp_onepair(initial, &v, &pv, &manager(), attractors, &relation, &record, "");
+    else
+      found = permanent_stc_global_onepair(initial, &v, &pv, &manager(), attractors, &relation, &record, "");
+    testing::internal::GetCapturedStdout();
+    return found;
+  }
+
+};
+
+// For pairs of attractors of random networks, every variant reports controls of one distance,
+// each of them valid in the explicit state graph with its drivers frozen (for the permanent
+// control, the target shows the drivers at exactly the switched values), and no valid control
+// lies at a smaller distance; an empty report means that no valid control exists at all.
+TEST_F(OneStepControl, ReportedControlsAreValidAndNoCloserOneIsMissed) {
+  std::mt19937 rng(3);
+  int checked = 0;
+  for (int round = 0; round < 48; ++round) {
+    const boolean_network net = test_networks::mixed_network(round, max_nodes, rng);
+    load_network(net, control_by_blocks);
+    const std::vector<BDD> attractors = detect();
+    const int count = static_cast<int>(attractors.size());
+    for (int pair = 0; pair < 4 && count > 1; ++pair) {
+      const auto [i, j] = random_pair(count, rng);
+      const state_set source = decode(attractors[i]);
+      exhaustive_pair truth(net, source, decode(attractors[j]));
+      for (const bool temporary : {true, false})
+        for (const bool by_blocks : {false, true}) {
+          SCOPED_TRACE(to_bnet(net) + "pair " + std::to_string(i + 1) + " -> " + std::to_string(j + 1) +
+                       (temporary ? " temporary" : " permanent") + (by_blocks ? " by blocks" : " global"));
+          const std::vector<control_alternative> found = controls(attractors, temporary, by_blocks);
+          int distance = static_cast<int>(v.size()) + 1;
+          for (const control_alternative& control : found) {
+            const uint32_t mask = driver_mask(control.second);
+            const state_set cube = decode(control.first);
+            const int e = hamming(cube.front(), source);
+            if (distance <= static_cast<int>(v.size())) {
+              EXPECT_EQ(e, distance);
+            }
+            distance = e;
+            EXPECT_EQ(__builtin_popcount(mask), e);
+            EXPECT_TRUE(std::any_of(cube.begin(), cube.end(),
+                                    [&](uint32_t x) { return truth.valid(x, mask, temporary); }));
+          }
+          for (int e = 0; e < std::min(distance, static_cast<int>(v.size()) + 1); ++e)
+            EXPECT_FALSE(truth.valid_at(e, temporary)) << "missed at distance " << e;
+          ++checked;
+        }
+    }
+  }
+  EXPECT_GT(checked, 300);
+}
+
+// The bounded search by blocks, for bounds 1 to 3: every distance below the bound that has a
+// valid control is reported, and the search ends with the first distance at or above the
+// bound that has one; every reported control is valid.
+TEST_F(OneStepControl, BoundedSearchKeepsEveryLevelBelowTheBound) {
+  std::mt19937 rng(8);
+  int checked = 0;
+  for (int round = 0; round < 60; ++round) {
+    const boolean_network net = test_networks::mixed_network(round, max_nodes, rng);
+    load_network(net, control_by_blocks);
+    const std::vector<BDD> attractors = detect();
+    const int count = static_cast<int>(attractors.size());
+    if (count < 2) continue;
+    const auto [i, j] = random_pair(count, rng);
+    const state_set source = decode(attractors[i]);
+    exhaustive_pair truth(net, source, decode(attractors[j]));
+    const int n = static_cast<int>(v.size());
+    for (const bool temporary : {true, false})
+      for (int bound = 1; bound <= 3; ++bound) {
+        SCOPED_TRACE(to_bnet(net) + "pair " + std::to_string(i + 1) + " -> " + std::to_string(j + 1) +
+                     (temporary ? " temporary" : " permanent") + " bound " + std::to_string(bound));
+        const std::vector<control_alternative> found =
+            search_pair({initial, &v, &pv, &manager(), &relation, true}, attractors,
+                        temporary ? temporary_test : permanent_test, &record, nullptr, bound);
+        std::set<int> distances;
+        for (const control_alternative& control : found) {
+          const uint32_t mask = driver_mask(control.second);
+          const state_set cube = decode(control.first);
+          distances.insert(hamming(cube.front(), source));
+          EXPECT_TRUE(std::any_of(cube.begin(), cube.end(),
+                                  [&](uint32_t x) { return truth.valid(x, mask, temporary); }));
+        }
+        std::set<int> expected;
+        for (int e = 0; e <= n; ++e) {
+          if (!truth.valid_at(e, temporary)) continue;
+          expected.insert(e);
+          if (e >= bound) break;
+        }
+        EXPECT_EQ(distances, expected);
+        ++checked;
+      }
+  }
+  EXPECT_GT(checked, 60);
+}
+
+// The all-pairs drivers set "sourceindex" and "targetindex" for every pair they run and leave
+// the last one's; the attractors of the "-rmID" file take part in no pair.
+TEST_F(OneStepControl, AllPairsLeaveTheLastPairInTheOptions) {
+  boolean_network three;  // a = a, b = b & !a: the fixed points 00, 01 (b) and 10 (a)
+  three.names = {"a", "b"};
+  three.regulators = {{0}, {1, 0}};
+  three.tables = {{false, true}, {false, true, false, false}};
+  load_network(three, control_by_blocks);
+  const std::vector<BDD> attractors = detect();
+  ASSERT_EQ(attractors.size(), 3u);
+  const std::string ids = folder.write("ids.txt", "3\n");
+  using entry = void (*)(BDD, std::vector<BDD>*, std::vector<BDD>*, Cudd*, attractor_list,
+                         std::vector<BDD>*, bdd_parameters*, std::string, std::string);
+  const entry entries[] = {
+      [](BDD i, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* m, attractor_list a, std::vector<BDD>* r,
+         bdd_parameters* p, std::string, std::string id) { temporary_stc_global(i, v, pv, m, a, r, p, id); },
+      temporary_stc_decomp, permanent_stc_global, permanent_stc_decomp};
+  for (const entry run : entries)
+    for (const bool left_out : {false, true}) {
+      options["allpairs"] = 1;
+      options["undesiredAttractorID"] = left_out ? 1 : 0;
+      testing::internal::CaptureStdout();
+      run(initial, &v, &pv, &manager(), attractors, &relation, &record, "", ids);
+      const std::string report = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(options["sourceindex"], left_out ? 1 : 2) << report;
+      EXPECT_EQ(options["targetindex"], left_out ? 0 : 1) << report;
+      EXPECT_EQ(report.find("source - 3") == std::string::npos, left_out) << report;
+    }
+}
