@@ -88,8 +88,16 @@ int known_count(const std::string& folder, const std::string& file) {
   return -1;
 }
 
-const char* const option_sets[] = {"", "-selfloop", "-tarjanchoice 1 -maxdepth 5", "-reduceRT 1",
-                                   "-reduceRT 2"};
+// The ways of running the global detector, each with the name its tests carry.
+struct option_set {
+  const char* name;
+  const char* words;
+};
+const option_set option_sets[] = {{"plain", ""},
+                                  {"selfloop", "-selfloop"},
+                                  {"tarjanchoice", "-tarjanchoice 1 -maxdepth 5"},
+                                  {"reduceRT1", "-reduceRT 1"},
+                                  {"reduceRT2", "-reduceRT 2"}};
 
 struct model_case {
   const char* folder;
@@ -97,10 +105,13 @@ struct model_case {
   bool exhaustive;  // small enough to compare the sets
 };
 
-class ModelAttractors : public ::testing::TestWithParam<model_case> {};
+// One model under one way of running: each is a test of its own, which keeps the longest
+// models' runs apart.
+class ModelAttractors : public ::testing::TestWithParam<std::tuple<model_case, option_set>> {};
 
 TEST_P(ModelAttractors, MatchTheIndependentAnswer) {
-  const model_case c = GetParam();
+  const model_case c = std::get<0>(GetParam());
+  const char* const words = std::get<1>(GetParam()).words;
   const std::string path = test_paths::models_dir() + "/" + c.folder + "/" + c.file;
   const int known = known_count(c.folder, c.file);
   ASSERT_GE(known, 0);
@@ -111,40 +122,41 @@ TEST_P(ModelAttractors, MatchTheIndependentAnswer) {
     expected = exhaustive_attractors(net);
     ASSERT_EQ(static_cast<int>(expected.size()), known);
   }
-  for (const char* words : option_sets) {
-    run_output out = run_talven(path, words);
-    ASSERT_EQ(out.status, 0) << words << "\n" << out.text;
-    EXPECT_NE(out.text.find("number of attractors = " + std::to_string(known) + "\n"),
-              std::string::npos)
-        << c.file << " " << words;
-    if (c.exhaustive) {
-      EXPECT_EQ(reported_attractors(out.text, net.names), expected) << c.file << " " << words;
-    }
+  run_output out = run_talven(path, words);
+  ASSERT_EQ(out.status, 0) << words << "\n" << out.text;
+  EXPECT_NE(out.text.find("number of attractors = " + std::to_string(known) + "\n"), std::string::npos)
+      << c.file << " " << words;
+  if (c.exhaustive) {
+    EXPECT_EQ(reported_attractors(out.text, net.names), expected) << c.file << " " << words;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PublishedModels, ModelAttractors,
-    ::testing::Values(model_case{"pyboolnet", "raf.bnet", true},
-                      model_case{"pyboolnet", "randomnet_n7k3.bnet", true},
-                      model_case{"pyboolnet", "davidich_yeast.bnet", true},
-                      model_case{"pyboolnet", "krumsiek_myeloid.bnet", true},
-                      model_case{"pyboolnet", "tournier_apoptosis.bnet", true},
-                      model_case{"bbm-inputs-true", "bbm-208.bnet", true},
-                      model_case{"pyboolnet", "dahlhaus_neuroplastoma.bnet", false},
-                      // Above 16 nodes searches start from walks and attractors can be
-                      // recognised from their sets.
-                      model_case{"pyboolnet", "irons_yeast.bnet", true},
-                      model_case{"bbm-inputs-true", "bbm-028.bnet", true},
-                      model_case{"bbm-inputs-true", "bbm-034.bnet", false},
-                      model_case{"bbm-inputs-true", "bbm-177.bnet", false},
-                      model_case{"pyboolnet", "klamt_tcr.bnet", false}),
-    [](const ::testing::TestParamInfo<model_case>& info) {
-      std::string name = info.param.file;
-      name = name.substr(0, name.find('.'));
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+const model_case models[] = {model_case{"pyboolnet", "raf.bnet", true},
+                             model_case{"pyboolnet", "randomnet_n7k3.bnet", true},
+                             model_case{"pyboolnet", "davidich_yeast.bnet", true},
+                             model_case{"pyboolnet", "krumsiek_myeloid.bnet", true},
+                             model_case{"pyboolnet", "tournier_apoptosis.bnet", true},
+                             model_case{"bbm-inputs-true", "bbm-208.bnet", true},
+                             model_case{"pyboolnet", "dahlhaus_neuroplastoma.bnet", false},
+                             // Above 16 nodes searches start from walks and attractors can be
+                             // recognised from their sets.
+                             model_case{"pyboolnet", "irons_yeast.bnet", true},
+                             model_case{"bbm-inputs-true", "bbm-028.bnet", true},
+                             model_case{"bbm-inputs-true", "bbm-034.bnet", false},
+                             model_case{"bbm-inputs-true", "bbm-177.bnet", false},
+                             model_case{"pyboolnet", "klamt_tcr.bnet", false}};
+
+// "<model>_<option set>", as in klamt_tcr_selfloop.
+std::string case_name(const ::testing::TestParamInfo<std::tuple<model_case, option_set>>& info) {
+  std::string name = std::get<0>(info.param).file;
+  name = name.substr(0, name.find('.'));
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name + "_" + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(PublishedModels, ModelAttractors,
+                         ::testing::Combine(::testing::ValuesIn(models), ::testing::ValuesIn(option_sets)),
+                         case_name);
 
 }  // namespace

@@ -138,7 +138,10 @@ TEST_P(ReachabilityTest, SaturationUnderShuffledOrdersMatchesLayers) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(RandomNetworks, ReachabilityTest, ::testing::Range(1u, 13u));
+INSTANTIATE_TEST_SUITE_P(RandomNetworks, ReachabilityTest, ::testing::Range(1u, 13u),
+                         [](const ::testing::TestParamInfo<unsigned>& info) {
+                           return "seed" + std::to_string(info.param);
+                         });
 
 TEST(Reachability, SplitTakesTheExcludedSetOutOfTheFirstLayer) {
   test_options::use();
