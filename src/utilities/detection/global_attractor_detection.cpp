@@ -106,9 +106,15 @@ class global_detection {
     allsccs |= reaching;
   }
 
+  // Keeps only the moves between states that later searches still visit: the remaining ones
+  // and, under strategy 0, the deferred ones, which it searches once no state remains.
   void narrow_relation(bool reorder) {
-    if (options["reduceRT"] > 0 && relation.size() > 1)
-      remaining = reduce_RT(remaining, v, pv, a, &relation, manager, reorder);
+    if (options["reduceRT"] <= 0 || relation.size() < 2) return;
+    const bool deferring = options["tarjanchoice"] == 0;
+    const BDD kept = reduce_RT(deferring ? remaining | (deferred & !allsccs) : remaining, v, pv,
+                               a, &relation, manager, reorder);
+    remaining &= kept;
+    if (deferring) deferred &= kept;
   }
 
   // A state of `set` for the next search, or a fresh unlimited search when the set is empty.

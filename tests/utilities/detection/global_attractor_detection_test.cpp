@@ -40,22 +40,30 @@ std::string untimed(const std::string& output) {
   return std::regex_replace(output, seconds, "T");
 }
 
-const std::vector<std::vector<std::string>> option_sets = {
-    {},
-    {"-selfloop"},
-    {"-tarjanchoice", "1", "-maxdepth", "5"},
-    {"-reduceRT", "1"},
-    {"-reduceRT", "2"},
-    {"-selfloop", "-reduceRT", "2", "-tarjanchoice", "1", "-maxdepth", "3"},
-    {"-reverseRT", "-tarjanchoice", "1", "-maxdepth", "2"},
-    // Limits too small to finish any attractor, and strategies whose restarts can run dry.
-    {"-tarjanchoice", "0", "-maxdepth", "1"},
-    {"-tarjanchoice", "0", "-maxdepth", "4"},
-    {"-tarjanchoice", "1", "-maxdepth", "1"},
-    {"-tarjanchoice", "2", "-maxdepth", "1"},
-    {"-tarjanchoice", "3", "-maxdepth", "2"},
-    {"-tarjanchoice", "5", "-maxdepth", "3"},
-};
+std::vector<std::vector<std::string>> option_sets() {
+  std::vector<std::vector<std::string>> sets = {
+      {},
+      {"-selfloop"},
+      {"-tarjanchoice", "1", "-maxdepth", "5"},
+      {"-reduceRT", "1"},
+      {"-reduceRT", "2"},
+      {"-selfloop", "-reduceRT", "2", "-tarjanchoice", "1", "-maxdepth", "3"},
+      {"-selfloop", "-reduceRT", "2", "-tarjanchoice", "0", "-maxdepth", "2"},
+      {"-reverseRT", "-tarjanchoice", "1", "-maxdepth", "2"},
+      {"-tarjanchoice", "0", "-maxdepth", "4"},
+  };
+  // Every restart strategy under limits too small to finish most attractors (some strategies'
+  // restarts run dry), alone and under both reductions of the relation: the reduction must
+  // keep the moves of every state a later search still visits.
+  for (const char* reduce : {"0", "1", "2"})
+    for (const char* choice : {"0", "1", "2", "3", "5"})
+      for (const char* depth : {"1", "2", "3"}) {
+        std::vector<std::string> words{"-tarjanchoice", choice, "-maxdepth", depth};
+        if (std::string(reduce) != "0") words.insert(words.end(), {"-reduceRT", reduce});
+        sets.push_back(words);
+      }
+  return sets;
+}
 
 TEST(GlobalAttractorDetection, AgreesWithExhaustiveSearch) {
   for (unsigned seed = 1; seed <= 12; ++seed) {
@@ -64,7 +72,7 @@ TEST(GlobalAttractorDetection, AgreesWithExhaustiveSearch) {
     std::vector<state_set> expected = exhaustive_attractors(net);
     encoded_network enc(net);
     const std::vector<BDD> relation = enc.relation;
-    for (const std::vector<std::string>& words : option_sets) {
+    for (const std::vector<std::string>& words : option_sets()) {
       ASSERT_TRUE(test_options::use(words));
       enc.relation = relation;
       run_result run = detect(enc, enc.all_states());
@@ -81,6 +89,24 @@ TEST(GlobalAttractorDetection, AgreesWithExhaustiveSearch) {
       EXPECT_EQ(untimed(detect(enc, enc.all_states(), &functions).output), untimed(run.output))
           << "seed " << seed << " options " << shown;
     }
+  }
+}
+
+TEST(GlobalAttractorDetection, DeferredStatesKeepTheirMoves) {
+  // a = a & c & !b, b = !a & !b, c = c & !b: attractors {000, 010} and {101} (bits a, b, c).
+  // Searches limited to one state defer most states; they are searched after the relation
+  // has been narrowed, and must still have their moves then.
+  boolean_network net{{"a", "b", "c"},
+                      {{0, 2, 1}, {0, 1}, {2, 1}},
+                      {{false, false, false, true, false, false, false, false},
+                       {true, false, false, false},
+                       {false, true, false, false}}};
+  const std::vector<state_set> expected{{0, 2}, {5}};
+  ASSERT_EQ(exhaustive_attractors(net), expected);
+  for (const char* reduce : {"1", "2"}) {
+    test_options::use({"-reduceRT", reduce, "-tarjanchoice", "0", "-maxdepth", "1"});
+    encoded_network enc(net);
+    EXPECT_EQ(detect(enc, enc.all_states()).attractors, expected) << "-reduceRT " << reduce;
   }
 }
 
