@@ -259,6 +259,17 @@ class global_detection {
   std::mt19937 walks{1};  // the same walks, and so the same searches, in every run
 };
 
+// The states of `states` without any move under the whole relation (the conjunction of its
+// parts): each is an attractor of its own, whether or not a move leads to it. Builds no node
+// when there is no such state and the parts other than the network's are true.
+BDD states_without_moves(const BDD& states, const std::vector<BDD>& relation,
+                         std::vector<BDD>* pv, std::vector<BDD>* a, Cudd* manager) {
+  BDD whole = manager->bddOne();
+  for (const BDD& part : relation) whole &= part;
+  const BDD moving = Exists(manager, a, Exists(manager, pv, whole));
+  return states <= moving ? manager->bddZero() : states & !moving;
+}
+
 }  // namespace
 
 attractor_list detect_attractor_asy_global(BDD initial_states, std::vector<BDD>* state_vars,
@@ -287,6 +298,7 @@ BDD reduce_RT(BDD remaining, std::vector<BDD>* v, std::vector<BDD>* pv, std::vec
   if (options["reduceRT"] == 1) return remaining;
   bool trimmed = false;
   BDD targets;
+  const BDD stuck = states_without_moves(remaining, *relation, pv, a, manager);
   for (;;) {
     BDD moving = Exists(manager, a, Exists(manager, pv, part));
     targets = Exists(manager, a, Exists(manager, v, part)).SwapVariables(*v, *pv);
@@ -309,5 +321,5 @@ BDD reduce_RT(BDD remaining, std::vector<BDD>* v, std::vector<BDD>* pv, std::vec
   }
   std::cout << "It took " << seconds_since(start) << " seconds to reduce the transition relation."
             << std::endl;
-  return targets;
+  return targets | stuck;
 }

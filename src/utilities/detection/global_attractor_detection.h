@@ -27,8 +27,9 @@ bool global_detection_reads_relation();
 
 // Restricts entry 1 of `relation` to moves between states of `remaining`; with option
 // `reduceRT` 2 it then drops, pass after pass, the moves out of states that have no
-// predecessor. Returns the remaining set: unchanged in mode 1, in mode 2 the states that still
-// have a predecessor.
+// predecessor. Returns the remaining set: unchanged in mode 1, in mode 2 without the states
+// whose moves were dropped (the states that still have a predecessor, and those without any
+// move).
 BDD reduce_RT(BDD remaining, std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
               std::vector<BDD>* action_vars, std::vector<BDD>* relation, Cudd* manager,
               bool reorder);

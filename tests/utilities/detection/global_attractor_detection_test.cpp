@@ -134,6 +134,35 @@ TEST(GlobalAttractorDetection, ReductionNarrowsOnlyItsOwnCopy) {
   EXPECT_EQ(options["enableLimit"], 0);
 }
 
+TEST(GlobalAttractorDetection, TrimmingKeepsStatesWithoutMoves) {
+  test_options::use({"-reduceRT", "2"});
+  boolean_network net{{"x", "y"}, {{0}, {1}}, {{false, true}, {false, true}}};
+  encoded_network enc(net);
+  auto move = [&](uint32_t from, uint32_t to) {
+    return enc.state(from) & enc.state(to).SwapVariables(enc.v, enc.pv);
+  };
+  // 00 has no move, 01 and 10 move to 11 and nothing moves to them, 11 loops: the trimming
+  // drops the moves of 01 and 10, and only they leave the set.
+  BDD network = move(1, 3) | move(2, 3) | move(3, 3);
+  struct trimming_case {
+    BDD other_part;  // the relation's part before the network's
+    state_set kept;
+  };
+  const trimming_case cases[] = {
+      {enc.manager.bddOne(), {0, 3}},
+      // A part that forbids every move out of 10 leaves it without moves: it stays.
+      {!enc.state(2), {0, 2, 3}},
+  };
+  for (const trimming_case& c : cases) {
+    std::vector<BDD> relation{c.other_part, network};
+    testing::internal::CaptureStdout();
+    BDD kept = reduce_RT(enc.all_states(), &enc.v, &enc.pv, &enc.a, &relation, &enc.manager, false);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(enc.decode(kept), c.kept);
+    EXPECT_EQ(relation[1], move(3, 3));
+  }
+}
+
 TEST(GlobalAttractorDetection, ReportLines) {
   test_options::use({"-selfloop"});
   // a = !b, b = a: no fixed point, one cycle through all four states.
