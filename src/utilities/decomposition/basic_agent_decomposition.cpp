@@ -113,8 +113,11 @@ void basic_agent::build_adjacency_matrix(regulation_map* regulation, std::map<st
     std::set<std::string> assigned;
     for (assignment* a : *line->get_assignments()) assigned.insert(a->get_var()->get_variable_name());
     for (const std::string& name : assigned) entry_of(lines, name)->insert(static_cast<int>(k));
+    // A line's regulators are the variables its guard reads and those its values read: with
+    // x = y if z, the next value of x depends on y as much as on z.
     std::set<std::string> read;
     line->get_condition()->collect_vars(&read);
+    for (assignment* a : *line->get_assignments()) a->collect_vars(&read);
     for (const std::string& regulator : read) entry_of(regulation, regulator)->insert(assigned.begin(), assigned.end());
   }
 }

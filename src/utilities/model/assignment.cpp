@@ -49,6 +49,13 @@ std::string assignment::to_string() const {
   return var->to_string() + " = " + var_value->to_string();
 }
 
+void assignment::collect_vars(std::set<std::string>* vars) const {
+  const unsigned char code = var_value->get_type();
+  if (code == TERM_VARIABLE) vars->insert(static_cast<variable*>(var_value)->get_variable_name());
+  if (is_arithmetic_term(code) || is_bitwise_term(code))
+    static_cast<composite_expression*>(var_value)->collect_vars(vars);
+}
+
 // ---- type check ----
 
 bool assignment::check_var_and_value(std::map<std::string, basictype*>* env_vars,

@@ -2,6 +2,7 @@
 // One assignment of an evolution rule, x = value: the assigned state variable and the term that
 // gives its next value.
 #include <map>
+#include <set>
 #include <string>
 
 #include "dd/dd.h"
@@ -24,6 +25,8 @@ class assignment {
   expression* get_var_value() const { return var_value; }
   // "x = value".
   std::string to_string() const;
+  // Adds the names of the variables the value reads: y for x = y or x = y + 1.
+  void collect_vars(std::set<std::string>* vars) const;
 
   // Type check. `env_vars`: the variables a name qualified with "Environment" may name;
   // `agent_vars`: those the agent assigns and reads by plain name. Binds the domains of the

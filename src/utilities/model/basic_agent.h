@@ -130,11 +130,13 @@ class basic_agent {
 
   // ---- decomposition into strongly connected components and blocks ----
   // (basic_agent_decomposition.cpp, basic_agent_block_relations.cpp)
-  // Adds the dependency edges (a name read by a line's guard -> the names the line assigns)
+  // Adds the dependency edges (a name read by a line's guard or by one of its assigned values ->
+  // the names the line assigns)
   // and, per assigned name, the positions of the lines that assign it.
   void build_adjacency_matrix(std::map<std::string, std::set<std::string>*>* regulation,
                               std::map<std::string, std::set<int>*>* lines);
-  // Fills the SCC tables of the decomposition with this agent's dependency graph.
+  // Fills the SCC tables of the decomposition with this agent's dependency graph, followed by
+  // one SCC per variable of the agents without evolution lines (the Environment's).
   void compute_node_sccs(bdd_parameters* params);
   // Fills the node sets and variable vectors of the SCC blocks, or of the merged blocks.
   void compute_vpv_block(bdd_parameters* params);
