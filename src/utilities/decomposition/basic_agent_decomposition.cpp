@@ -12,6 +12,7 @@
 #include "utilities/decomposition/dependency_graph.h"
 #include "utilities/model/domains.h"
 #include "utilities/model/evolution_line.h"
+#include "utilities/model/globals.h"
 #include "utilities/common/options.h"
 #include "utilities/common/stop.h"
 #include "utilities/decomposition/decomposition_queries.h"
@@ -105,6 +106,20 @@ void add_block(node_set* nodes, node_set* driving, bdd_parameters* params, std::
   next_table->push_back(next);
 }
 
+// The variables of the agents without evolution lines other than `network` (the
+// Environment's), with the name of their agent: nothing changes them.
+std::vector<std::pair<basictype*, std::string>> constant_variables(const basic_agent* network) {
+  std::vector<std::pair<basictype*, std::string>> constants;
+  if (!agents) return constants;
+  for (basic_agent* agent : *agents) {
+    if (agent == network || (agent->get_evolution() && !agent->get_evolution()->empty())) continue;
+    for (std::vector<basictype*>* declared : {agent->get_vec_obsvars(), agent->get_vec_vars()})
+      if (declared)
+        for (basictype* variable : *declared) constants.emplace_back(variable, agent->get_name());
+  }
+  return constants;
+}
+
 }  // namespace
 
 void basic_agent::build_adjacency_matrix(regulation_map* regulation, std::map<std::string, std::set<int>*>* lines) {
@@ -134,11 +149,11 @@ void basic_agent::compute_node_sccs(bdd_parameters* params) {
     print_regulation(regulation);
     std::cout << "  ****  Start SCC decomposition for nodes in " << agent << " ..." << std::endl;
   }
+  std::map<std::string, basictype*> node_of;
+  for (auto* table : {obsvars, vars})
+    if (table) node_of.insert(table->begin(), table->end());
   std::set<std::string> nodes;
-  if (obsvars)
-    for (const auto& entry : *obsvars) nodes.insert(entry.first);
-  if (vars)
-    for (const auto& entry : *vars) nodes.insert(entry.first);
+  for (const auto& entry : node_of) nodes.insert(entry.first);
   const bool obs_first = obsvars && vec_obsvars && !vec_obsvars->empty();
   // A line reading another agent's variable would be decomposed as if that variable could take
   // any value at any time: the blocks' attractors would be wrong.
@@ -150,13 +165,28 @@ void basic_agent::compute_node_sccs(bdd_parameters* params) {
     const std::string first = (obs_first ? vec_obsvars->front() : vec_vars->front())->get_name();
     search_sccs(&regulation, first, nodes, options["dividend"], allnodesccs);
   }
+  // The variables of the agents without evolution lines keep their values: each is a block of
+  // its own, numbered after this agent's blocks, so that the topological order takes it first and
+  // the blocks' attractors keep its values apart as the whole network's do.
+  const auto constants = constant_variables(this);
+  std::set<std::string> constant_names;
+  for (const auto& [variable, owner] : constants) {
+    const std::string name = variable->get_name();
+    if (node_of.count(name))
+      stop_with_message("Error: -compositional needs distinct names for the variables of " + owner + " and of " +
+                        agent + " (" + name + " is declared in both).");
+    node_of[name] = variable;
+    constant_names.insert(name);
+  }
+  if (!constants.empty())
+    search_sccs(&regulation, constants.front().first->get_name(), constant_names, options["dividend"], allnodesccs);
   for (std::set<std::string>* scc : *allnodesccs) {
     auto* members = new node_set;
     auto* current = new std::vector<BDD>;
     auto* next = new std::vector<BDD>;
     auto* scc_lines = new std::set<int>;
     for (const std::string& name : *scc) {
-      basictype* node = get_basictype_by_name(name);
+      basictype* node = node_of.at(name);
       members->insert(node);
       for (int k = node->get_index_begin(); k <= node->get_index_end(); ++k) {
         current->push_back((*params->state_vars)[k]);
@@ -178,7 +208,7 @@ void basic_agent::compute_node_sccs(bdd_parameters* params) {
     auto* by_child = new std::map<int, node_set*>;
     for (const auto& child : children) {
       auto* regulators = new node_set;
-      for (const std::string& name : child.second) regulators->insert(get_basictype_by_name(name));
+      for (const std::string& name : child.second) regulators->insert(node_of.at(name));
       (*by_child)[child.first] = regulators;
     }
     topology->push_back(by_child);

@@ -82,7 +82,6 @@ class scc_encoder {
   const BDD& stay() const { return stay_; }
   // The relation of every line encoded so far.
   BDD so_far() const { return global_.relation(stay_); }
-  bool has_lines(int scc) const { return !(*scc_lines_)[scc]->empty(); }
 
   // Sets the SCC's relation, conjoins the frames of its lines' assigned variables into its
   // stay relation and, for an SCC with several parents, saves the relation so far. Every
@@ -253,7 +252,10 @@ BDD basic_agent::encode_evolution_block_merge(std::vector<std::set<int>*>* scc_l
     BDD block_frame = params->manager->bddOne();
     for (int s : (*groups)[g]) {
       encoder.encode_scc(s, &block);
-      if (encoder.has_lines(s)) block_frame &= (*scc_xeqy_bdd)[s];
+      // While a parent node moves, every node of the block keeps its value: also the nodes that
+      // no line assigns (constants, the Environment's variables), which no line frame holds.
+      const node_set& nodes = *(*alltypesccs)[s];
+      block_frame &= (*scc_xeqy_bdd)[s] & frame_of({nodes.begin(), nodes.end()}, params);
     }
     const BDD block_relation = block.relation(encoder.stay());
     const std::set<int>& parents = *(*m_topology)[g];
