@@ -101,6 +101,39 @@ std::vector<std::string> printed_attractor_texts(const std::string& out) {
   return attractors;
 }
 
+namespace {
+
+// One line of a state's expression, "(e=true) and (a=false and b=true) or": its terms, sorted.
+std::string state_terms(std::string line) {
+  if (line.size() >= 3 && line.compare(line.size() - 3, 3, " or") == 0) line.erase(line.size() - 3);
+  line.erase(std::remove_if(line.begin(), line.end(), [](char c) { return c == '(' || c == ')'; }), line.end());
+  std::vector<std::string> terms;
+  std::istringstream words(line);
+  for (std::string word; words >> word;)
+    if (word != "and") terms.push_back(word);
+  std::sort(terms.begin(), terms.end());
+  std::string text;
+  for (const std::string& term : terms) text += (text.empty() ? "" : " ") + term;
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> printed_state_texts(const std::string& out) {
+  std::vector<std::vector<std::string>> attractors;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.find("find attractor #") != std::string::npos) {
+      attractors.emplace_back();
+      continue;
+    }
+    if (!attractors.empty() && !line.empty() && line[0] == '(') attractors.back().push_back(state_terms(line));
+  }
+  for (std::vector<std::string>& states : attractors) std::sort(states.begin(), states.end());
+  return attractors;
+}
+
 std::vector<std::vector<std::string>> printed_sccs(const std::string& out) {
   std::vector<std::vector<std::string>> sccs;
   std::istringstream in(out);

@@ -30,6 +30,10 @@ std::vector<test_networks::state_set> in_name_order(const test_networks::boolean
 // The attractors of a report, in report order, each as the text of its diagram print.
 std::vector<std::string> printed_attractor_texts(const std::string& out);
 
+// The attractors of a report run with -printloops, in report order, each as the sorted texts
+// of its states; a state's text is its "name=value" terms, sorted and joined by blanks.
+std::vector<std::vector<std::string>> printed_state_texts(const std::string& out);
+
 // The components of the decomposition report ("SCC i: a b c"), by number.
 std::vector<std::vector<std::string>> printed_sccs(const std::string& out);
 

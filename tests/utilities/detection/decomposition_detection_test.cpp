@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "support/modular_network.h"
+#include "support/random_model.h"
 #include "support/paths.h"
 #include "parser/scratch_dir.h"
 #include "support/talven_run.h"
@@ -211,5 +212,83 @@ TEST(DecompositionDetection, PublishedModelsMatchTheGlobalDetector) {
     const auto attractors = test_runs::printed_attractor_texts(global.out);
     EXPECT_EQ(attractors.size(), entry.second) << entry.first;
     EXPECT_EQ(test_runs::printed_attractor_texts(blocks.out), attractors) << entry.first;
+  }
+}
+
+// TOVL models whose blocks the guards alone do not show: a value read from another variable
+// (x = y if z, also for integers and enumerations) makes that variable a regulator, and the
+// Environment's variables, which no line changes, keep their values in every attractor.
+TEST(DecompositionDetection, ValuesReadAndEnvironmentVariablesKeepTheGlobalAttractors) {
+  const std::string no_actions = "  Actions = {none};\n  Protocol:\n    Other: {none};\n  end Protocol\n";
+  const std::string copy_model = "Agent M\n  Vars:\n    x: boolean;\n    y: boolean;\n    z: boolean;\n  end Vars\n" +
+                                 no_actions + "  Evolution:\n    x=y if z=true;\n  end Evolution\nend Agent\n";
+  const std::string environment = "Agent Environment\n  Obsvars:\n    e: boolean;\n  end Obsvars\n" + no_actions +
+                                  "  Evolution:\n  end Evolution\nend Agent\n";
+  const std::string copy_loop = "Agent M\n  Vars:\n    a: boolean;\n    b: boolean;\n  end Vars\n" + no_actions +
+                                "  Evolution:\n    a=true if b=true;\n    a=false if b=false;\n"
+                                "    b=true if a=true;\n    b=false if a=false;\n  end Evolution\nend Agent\n";
+  const std::string counters =
+      "Agent M\n  Vars:\n    n: 0 .. 3;\n    m: 0 .. 3;\n    b: boolean;\n    k: {red, green};\n"
+      "    j: {red, green};\n  end Vars\n" + no_actions +
+      "  Evolution:\n    n=m if b=true;\n    m=n+1 if n<3 and b=false;\n    k=j if b=true;\n"
+      "    j=green if k=red;\n  end Evolution\nend Agent\n";
+  const struct {
+    const char* name;
+    std::string model;
+    const char* initial;
+    size_t attractors;
+  } cases[] = {
+      {"copy", copy_model, "M.x=false or M.x=true", 6},
+      {"copy from a fixed point", copy_model, "M.x=false and M.y=false and M.z=true", 1},
+      {"integers and enumerations", counters, "M.b=true or M.b=false", 25},
+      {"environment", environment + copy_loop, "M.a=true or M.a=false", 4},
+      {"environment fixed", environment + copy_loop, "Environment.e=true", 2},
+  };
+  scratch_dir folder;
+  for (const auto& c : cases) {
+    const std::string model =
+        folder.write("model.tovl", c.model + "InitStates\n  " + c.initial + ";\nend InitStates\n");
+    const auto global = run_talven({"-printloops", "-compositional", "0", model});
+    const auto blocks = run_talven({"-printloops", "-compositional", "2", model});
+    ASSERT_EQ(blocks.status, 0) << c.name;
+    const auto attractors = test_runs::printed_state_texts(global.out);
+    EXPECT_EQ(attractors.size(), c.attractors) << c.name;
+    EXPECT_EQ(test_runs::printed_state_texts(blocks.out), attractors) << c.name;
+  }
+}
+
+// Random TOVL models of Boolean, integer and enumeration variables whose lines copy values from
+// other variables, with and without an Environment: the global, block-wise and merged-block
+// detectors print the attractors an exhaustive search finds, the block-wise ones in the global
+// order.
+TEST(DecompositionDetection, RandomTovlModelsMatchExhaustiveSearch) {
+  std::mt19937 rng(2028);
+  scratch_dir folder;
+  for (int round = 0; round < 40; ++round) {
+    const test_models::random_model net = test_models::random_tovl_model(round % 2 == 1, rng);
+    const std::string text = net.text();
+    const std::string model = folder.write("model.tovl", text);
+    const auto global = run_talven({"-printloops", "-compositional", "0", model});
+    ASSERT_EQ(global.status, 0) << text;
+    const auto attractors = test_runs::printed_state_texts(global.out);
+    auto sorted_attractors = attractors;
+    std::sort(sorted_attractors.begin(), sorted_attractors.end());
+    EXPECT_EQ(sorted_attractors, test_models::exhaustive_model_attractors(net)) << text;
+    const auto blocks = run_talven({"-v", "1", "-printloops", "-compositional", "2", model});
+    ASSERT_EQ(blocks.status, 0) << text;
+    EXPECT_EQ(test_runs::printed_state_texts(blocks.out), attractors) << text;
+    // Consecutive runs of the descending order of the components, parents first.
+    std::string groups, line;
+    for (int c = static_cast<int>(test_runs::printed_sccs(blocks.out).size()) - 1; c >= 0; --c) {
+      line += (line.empty() ? "[" : ", ") + std::to_string(c);
+      if (c == 0 || rng() % 2) {
+        groups += line + "]\n";
+        line.clear();
+      }
+    }
+    const auto merged =
+        run_talven({"-printloops", "-compositional", "2", "-merge", folder.write("groups.txt", groups), model});
+    ASSERT_EQ(merged.status, 0) << text << groups;
+    EXPECT_EQ(test_runs::printed_state_texts(merged.out), attractors) << text << groups;
   }
 }
