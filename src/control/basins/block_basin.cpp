@@ -81,6 +81,10 @@ class block_walk {
   BDD on_block(int m, const BDD& set) {
     return outside_lists(*(*blocks.nodes)[m], v, pv).project_states(manager, set);
   }
+  // A relation projected onto the moves of block m's nodes and its ancestors'.
+  BDD moves_on_block(int m, const BDD& relation) {
+    return outside_lists(*(*blocks.nodes)[m], v, pv).project_moves(manager, relation);
+  }
 
   void add_block_basin(const BDD& block_basin) { basin &= block_basin; }
   const BDD& result() const { return basin; }
@@ -164,6 +168,9 @@ BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int tr
     const BDD block_target = walk.on_block(m, target);
     const BDD block_restriction = variant.projected_restriction ? walk.on_block(m, restriction) : restriction;
     if (trace && variant.start_lines) print_block_start(m, *(*blocks.nodes)[m]);
+    // The environment's relation holds its own variables (which have blocks of their own): a
+    // block's basin sees it on the block's nodes only, as it sees its own relation.
+    relation[0] = walk.moves_on_block(m, environment);
     relation[1] = walk.block_relation(m, protocol, held);
     walk.add_block_basin(compute_asy_basin(block_target, manager->bddZero(), (*blocks.current)[m],
                                            (*blocks.next)[m], &relation, manager, block_restriction));

@@ -78,6 +78,16 @@ std::string random_grouping(const std::vector<std::set<int>>& parents, std::mt19
   return text;
 }
 
+// The sizes a basin report gives, by attractor: "The strong basin of attractor k : n" from the
+// global run, "The basin of attractor k : n" from the block-wise one.
+std::vector<std::string> basin_sizes(const std::string& out) {
+  std::vector<std::string> sizes;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (line.find("basin of attractor ") != std::string::npos) sizes.push_back(line.substr(line.find(" : ") + 3));
+  return sizes;
+}
+
 std::string order_words(const std::vector<int>& order) {
   std::string words;
   for (int c : order) words += (words.empty() ? "" : ",") + std::to_string(c);
@@ -260,7 +270,7 @@ TEST(DecompositionDetection, ValuesReadAndEnvironmentVariablesKeepTheGlobalAttra
 // Random TOVL models of Boolean, integer and enumeration variables whose lines copy values from
 // other variables, with and without an Environment: the global, block-wise and merged-block
 // detectors print the attractors an exhaustive search finds, the block-wise ones in the global
-// order.
+// order; with an Environment, the block-wise basins are the global ones.
 TEST(DecompositionDetection, RandomTovlModelsMatchExhaustiveSearch) {
   std::mt19937 rng(2028);
   scratch_dir folder;
@@ -290,5 +300,10 @@ TEST(DecompositionDetection, RandomTovlModelsMatchExhaustiveSearch) {
         run_talven({"-printloops", "-compositional", "2", "-merge", folder.write("groups.txt", groups), model});
     ASSERT_EQ(merged.status, 0) << text << groups;
     EXPECT_EQ(test_runs::printed_state_texts(merged.out), attractors) << text << groups;
+    if (round % 2 == 0) continue;
+    // With an Environment, the block-wise basins agree with the global ones.
+    const auto global_basins = basin_sizes(run_talven({"-basin", "-compositional", "0", model}).out);
+    EXPECT_EQ(global_basins.size(), attractors.size()) << text;
+    EXPECT_EQ(basin_sizes(run_talven({"-basin", "-compositional", "2", model}).out), global_basins) << text;
   }
 }
