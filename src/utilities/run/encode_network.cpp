@@ -10,7 +10,9 @@
 #include "utilities/decomposition/decomposition_setup.h"
 #include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/model/globals.h"
+#include "utilities/common/bdd_utilities.h"
 #include "utilities/common/options.h"
+#include "utilities/common/stop.h"
 #include "utilities/run/analysis_mode.h"
 #include "utilities/encoding/network_functions.h"
 #include "utilities/encoding/valid_values.h"
@@ -42,6 +44,17 @@ BDD encode_initial_states(bdd_parameters* params) {
   return initial;
 }
 
+// By blocks the Environment's part of the relation is seen only by the blocks of its own
+// variables: a protocol that leaves some states without an action stops every agent in those
+// states, which the network's blocks cannot see. Such a model is refused (status 1).
+void refuse_environment_that_stops(bdd_parameters* params) {
+  Cudd* manager = params->manager;
+  const BDD moves = Exists(manager, params->next_state_vars, params->action_vars, (*params->transition_parts)[0]);
+  if (!append_variable_BDDs(manager, params->state_vars, manager->bddOne()).Leq(moves))
+    stop_with_message("Error: -compositional needs an Environment whose protocol gives every state an action (" +
+                      (*agents)[0]->get_name() + " gives some states none).");
+}
+
 }  // namespace
 
 BDD encode_network(bdd_parameters* params, const clock_reading& encoding_start) {
@@ -64,6 +77,7 @@ BDD encode_network(bdd_parameters* params, const clock_reading& encoding_start) 
                 << " seconds to encode transition relation.\n"
                 << rule << std::endl;
   }
+  if (mode.decomposed && !as_functions) refuse_environment_that_stops(params);
   BDD initial = encode_initial_states(params);
   REORDERING = options["dyn"] == 1 ? CUDD_REORDER_GROUP_SIFT : CUDD_REORDER_SIFT;
   if (options["dao"] == 0 || options["dao"] == 3)
