@@ -134,6 +134,11 @@ void basic_agent::build_adjacency_matrix(regulation_map* regulation, std::map<st
     line->get_condition()->collect_vars(&read);
     for (assignment* a : *line->get_assignments()) a->collect_vars(&read);
     for (const std::string& regulator : read) entry_of(regulation, regulator)->insert(assigned.begin(), assigned.end());
+    // The variables a line assigns together move together: each regulates the others, so that
+    // they share a block and no block sees half of the line's move.
+    for (const std::string& name : assigned)
+      for (const std::string& other : assigned)
+        if (other != name) entry_of(regulation, name)->insert(other);
   }
 }
 

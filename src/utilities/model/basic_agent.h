@@ -131,7 +131,7 @@ class basic_agent {
   // ---- decomposition into strongly connected components and blocks ----
   // (basic_agent_decomposition.cpp, basic_agent_block_relations.cpp)
   // Adds the dependency edges (a name read by a line's guard or by one of its assigned values ->
-  // the names the line assigns)
+  // the names the line assigns; each name a line assigns -> the others it assigns)
   // and, per assigned name, the positions of the lines that assign it.
   void build_adjacency_matrix(std::map<std::string, std::set<std::string>*>* regulation,
                               std::map<std::string, std::set<int>*>* lines);

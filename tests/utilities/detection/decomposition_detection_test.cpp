@@ -267,6 +267,21 @@ TEST(DecompositionDetection, ValuesReadAndEnvironmentVariablesKeepTheGlobalAttra
   }
 }
 
+// A line that assigns two variables moves them together: they share a block, so that the
+// block-wise basins see the whole move, as the global ones do.
+TEST(DecompositionDetection, VariablesAssignedTogetherKeepTheGlobalBasins) {
+  const std::string model_text =
+      "Agent M\n  Vars:\n    v0: boolean;\n    v1: boolean;\n    v2: boolean;\n    v3: boolean;\n  end Vars\n"
+      "  Actions = {none};\n  Protocol:\n    Other: {none};\n  end Protocol\n  Evolution:\n"
+      "    v0=v1 and v1=v1 if v2=false;\n    v1=v3 if v2=true;\n  end Evolution\nend Agent\n"
+      "InitStates\n  M.v3=false or M.v3=true;\nend InitStates\n";
+  scratch_dir folder;
+  const std::string model = folder.write("together.tovl", model_text);
+  const auto global = basin_sizes(run_talven({"-basin", "-compositional", "0", model}).out);
+  EXPECT_EQ(global, std::vector<std::string>(8, "2"));
+  EXPECT_EQ(basin_sizes(run_talven({"-basin", "-compositional", "2", model}).out), global);
+}
+
 // Random TOVL models of Boolean, integer and enumeration variables whose lines copy values from
 // other variables, with and without an Environment: the global, block-wise and merged-block
 // detectors print the attractors an exhaustive search finds, the block-wise ones in the global
