@@ -2,16 +2,42 @@
 #include "control/common/candidate_search.h"
 
 #include <algorithm>
+#include <map>
 
 #include "utilities/common/bdd_utilities.h"
+#include "utilities/common/options.h"
 #include "utilities/detection/reachability.h"
 #include "utilities/model/domains.h"
 
+namespace {
+
+// The control regions found under one manager, by the diagrams they were found from (kept, so
+// that their nodes stay theirs).
+struct known_region {
+  std::vector<BDD> from;
+  BDD region;
+};
+using region_table = std::map<std::vector<DdNode*>, known_region>;
+
+}  // namespace
+
 BDD control_region(const BDD& target, const BDD& restriction, std::vector<BDD>* v,
                    std::vector<BDD>* pv, Cudd* manager, std::vector<BDD>* relation) {
-  return compute_predecessors_new(target, manager->bddZero(), v, pv, relation, manager,
-                                  restriction) |
-         target;
+  auto find = [&] {
+    return compute_predecessors_new(target, manager->bddZero(), v, pv, relation, manager, restriction) |
+           target;
+  };
+  // Above verbosity 1 the search prints its progress, so every call makes its own.
+  if (options["verbosity"] > 1) return find();
+  std::vector<BDD> from{target, restriction};
+  from.insert(from.end(), relation->begin(), relation->end());
+  from.insert(from.end(), v->begin(), v->end());
+  std::vector<DdNode*> key;
+  for (const BDD& f : from) key.push_back(f.getNode());
+  region_table& known = manager->Attached<region_table>();
+  auto found = known.find(key);
+  if (found == known.end()) found = known.emplace(key, known_region{from, find()}).first;
+  return found->second.region;
 }
 
 BDD driver_values(Cudd* manager, const BDD& set, const node_set& drivers, std::vector<BDD>* v) {

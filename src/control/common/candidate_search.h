@@ -15,7 +15,9 @@
 using control_test = std::function<bool(const control_alternative&)>;
 
 // The states of `restriction` from which `target` can be reached under the free dynamics,
-// and the target itself: where the source may usefully be switched to.
+// and the target itself: where the source may usefully be switched to. Found once per manager
+// for the same target, restriction, relation and variables, unless the search prints its
+// progress (verbosity above 1).
 BDD control_region(const BDD& target, const BDD& restriction, std::vector<BDD>* v,
                    std::vector<BDD>* pv, Cudd* manager, std::vector<BDD>* relation);
 
