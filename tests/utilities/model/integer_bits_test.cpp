@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 #include "support/encoding_fixture.h"
 #include "support/model_terms.h"
@@ -166,4 +167,66 @@ TEST_F(IntegerBits, AssignmentsEqualTheValueByValueEncoding) {
                            addEQ(manager, next, value_add(rule.get_var_value())).BddThreshold(1);
       EXPECT_TRUE(rule.encode_bdd(params, manager->bddOne()) == expected);
     }
+}
+
+// Random terms over random small ranges (negative, single-valued, not a power of two), at most
+// one division at the top: each comparison and assignment equals its value-by-value encoding.
+TEST(IntegerBitsRandom, RandomTermsEqualTheValueByValueEncoding) {
+  encoding_fixture space(12);
+  Cudd* manager = &space.manager();
+  bdd_parameters* params = space.params();
+  term_builder t;
+  domain_keeper domains;
+  std::mt19937 rng(2812);
+  auto pick = [&rng](int low, int high) { return low + static_cast<int>(rng() % static_cast<unsigned>(high - low + 1)); };
+  for (int round = 0; round < 60; ++round) {
+    params->add_cache->clear();  // the names and first bits repeat across rounds
+    std::map<std::string, basictype*> table, no_environment;
+    std::vector<rangedint*> vars;
+    for (int v = 0; v < 3; ++v) {
+      const int low = pick(-6, 3);
+      const std::string name = "v" + std::to_string(v);
+      vars.push_back(domains.place(new rangedint(t.names(name), low, low + pick(0, 8)), 4 * v));
+      table[name] = vars.back();
+    }
+    // An integer term of the given depth.
+    std::function<expression*(int)> integer_term = [&](int depth) -> expression* {
+      if (depth == 0 || rng() % 3 == 0) {
+        if (rng() % 3 == 0) return t.I(pick(-3, 3));
+        rangedint* d = vars[rng() % vars.size()];
+        return t.V(d->get_name(), d);
+      }
+      const unsigned char op = static_cast<unsigned char>(TERM_PLUS + rng() % 3);
+      return t.arith(op, integer_term(depth - 1), integer_term(depth - 1));
+    };
+    auto any_term = [&]() {
+      expression* numerator = integer_term(2);
+      return rng() % 3 == 0 ? t.arith(TERM_DIVIDE, numerator, integer_term(1)) : numerator;
+    };
+    for (int k = 0; k < 10; ++k) {
+      const unsigned char op = static_cast<unsigned char>(rng() % 6);
+      std::unique_ptr<logic_expression> comparison = t.cmp(op, any_term(), integer_term(2));
+      if (rng() % 2) comparison = t.cmp(op, integer_term(2), any_term());
+      SCOPED_TRACE(comparison->to_string() + " over v0 in " + std::to_string(vars[0]->get_lowerbound()) + "..");
+      const BDD expected =
+          relation_of(manager, op, comparison->get_operand(0)->build_ADD_tree(manager, params->state_add_vars, params->add_cache),
+                      comparison->get_operand(1)->build_ADD_tree(manager, params->state_add_vars, params->add_cache))
+              .BddThreshold(1);
+      EXPECT_TRUE(comparison->encode_bdd(params, manager->bddOne()) == expected);
+
+      rangedint* x = vars[rng() % vars.size()];
+      assignment rule(t.names(x->get_name()), any_term());
+      testing::internal::CaptureStdout();
+      const bool accepted = rule.check_var_and_value(&no_environment, &table);
+      testing::internal::GetCapturedStdout();
+      if (!accepted || rule.get_var_value()->get_type() == TERM_INT) continue;
+      SCOPED_TRACE(rule.to_string());
+      const ADD next = x->build_ADD_tree(manager, params->state_add_vars, params->add_cache)
+                           .SwapVariables(*params->state_add_vars, *params->next_state_add_vars);
+      const ADD value = rule.get_var_value()->build_ADD_tree(manager, params->state_add_vars, params->add_cache);
+      const BDD expected_rule =
+          x->build_all_BDDs(manager, params->next_state_vars) & addEQ(manager, next, value).BddThreshold(1);
+      EXPECT_TRUE(rule.encode_bdd(params, manager->bddOne()) == expected_rule);
+    }
+  }
 }
