@@ -30,11 +30,15 @@ expected_status=0
 [ -f status ] && expected_status="$(cat status)"
 [ -f stdout ] || : >stdout
 [ -f stderr ] || : >stderr
-# The timings and memory of a run.
+# The timings and memory of a run, the only text that varies between two runs of a case.
 default_mask='s/^time for attractor detection=.*/time for attractor detection=T/
 s/^execution time = .*/execution time = T/
 s/^memory in use: .*/memory in use: M/
-s/[0-9][0-9.e+-]* seconds/T seconds/g'
+s/[0-9][0-9.e+-]* seconds/T seconds/g
+s/^total time costs=.*/total time costs=T/
+s/^time for basin computation = .*/time for basin computation = T/
+s/^time cost  = .*/time cost  = T/
+/^print all the time costs:$/,/^print the number of driver nodes:$/s/[0-9][0-9.e+-]*\t/T\t/g'
 apply_mask() { if [ -f mask ]; then sed -f mask "$1"; else sed -e "$default_mask" "$1"; fi; }
 fail=0
 for stream in stdout stderr; do

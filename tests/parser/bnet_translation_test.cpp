@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "parser/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/bnet_reader.h"
 #include "support/talven_run.h"
 

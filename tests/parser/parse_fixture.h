@@ -5,7 +5,7 @@
 #include <string>
 
 #include "parser/qorin_driver.h"
-#include "parser/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/global_state.h"
 #include "utilities/model/globals.h"
 #include "utilities/common/options.h"

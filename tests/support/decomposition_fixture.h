@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dd/dd.h"
-#include "parser/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/encoding_fixture.h"
 #include "support/random_network.h"
 #include "utilities/common/bdd_parameters.h"

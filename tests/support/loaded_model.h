@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dd/dd.h"
-#include "parser/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/encoding_fixture.h"
 
 class basic_agent;

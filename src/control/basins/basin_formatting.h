@@ -1,4 +1,5 @@
 #pragma once
+// A library operation: no command line reaches it.
 // Basins as rows of text: per state of a set and agent, the agent's node values followed by
 // the number of the set (counted from 1), every character a field of its own separated by
 // ",", as in 1,0,1,3.

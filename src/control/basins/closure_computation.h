@@ -1,4 +1,5 @@
 #pragma once
+// A library operation: no command line reaches it.
 // Closure analysis of the attractors: weak and strong basins, and the layers of the states
 // that can reach an attractor without being sure to, ordered by their distance in steps
 // into the strong basin.

@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "control/basins/block_basin.h"
+#include "control/basins/block_wise_basin.h"
 #include "utilities/detection/strong_basin.h"
 #include "utilities/encoding/union_relation.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// A library operation: no command line reaches it.
 // The driver-node report over the merged blocks of a merge file: for one source attractor and
 // one target basin, block by block, the two sets projected onto the block and, where they do
 // not meet, the block's closest target states with the block's nodes that must change.

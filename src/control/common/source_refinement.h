@@ -1,4 +1,5 @@
 #pragma once
+// A library operation: no command line reaches it.
 // Comparing attractors on parts of the network and rebuilding a source state from pieces:
 // one state of a set with the values of the nodes two node sets share replaced, the
 // attractors that agree with one on a block and its ancestors, and whether some attractors

@@ -1,4 +1,5 @@
 #pragma once
+// A library operation: no command line reaches it.
 // The report on one control set of the full-control search: how often each of its nodes is
 // used by the moves it allows, and how many driver nodes each source needs for each target.
 #include <vector>

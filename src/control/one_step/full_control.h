@@ -1,4 +1,5 @@
 #pragma once
+// A library operation: no command line reaches it.
 // Full control: one set of nodes whose instantaneous perturbation moves every source state into
 // each target set listed for it. The network's nodes are cut into sub-blocks of at most
 // "maxsize" nodes; per sub-block the node sets that do the sub-block's share of every move are

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "control/common/all_pairs_report.h"
-#include "control/basins/block_basin.h"
+#include "control/basins/block_wise_basin.h"
 #include "control/common/driver_nodes.h"
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/common/clock.h"

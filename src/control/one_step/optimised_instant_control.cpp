@@ -6,7 +6,7 @@
 
 #include "control/common/all_pairs_report.h"
 #include "control/common/attractor_indices.h"
-#include "control/basins/block_basin.h"
+#include "control/basins/block_wise_basin.h"
 #include "control/common/control_report.h"
 #include "control/common/driver_nodes.h"
 #include "utilities/common/bdd_utilities.h"

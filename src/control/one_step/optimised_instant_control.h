@@ -1,4 +1,5 @@
 #pragma once
+// A library operation: no command line reaches it.
 // One-step instantaneous control by blocks from one state of the source attractor, skipping
 // the blocks on which the target already lies inside that state's values: for the pair named
 // by the "sourceindex" and "targetindex" options, or for every ordered pair with only the

@@ -1,4 +1,5 @@
 #pragma once
+// A library operation: no command line reaches it.
 // Checking one fixed perturbation: the states in which listed network nodes hold listed
 // values, and whether holding the perturbation PU1, Gfi1 and CEBPA on, GATA2 off, leads into
 // the strong basin of the target attractor, at once or once the network has settled.

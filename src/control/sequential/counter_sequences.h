@@ -1,4 +1,5 @@
 #pragma once
+// A library operation: no command line reaches it.
 // Counter-based sequential instantaneous control. The model describes its own perturbations:
 // the network agent carries a bounded-integer perturbation counter, raised by one by each
 // perturbation move of its relation and kept by its ordinary moves, and a RedStates condition,

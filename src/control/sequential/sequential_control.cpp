@@ -14,7 +14,7 @@
 #include "control/common/attractor_indices.h"
 #include "control/common/candidate_search.h"
 #include "control/sequential/sequential_steps.h"
-#include "control/basins/strong_basins.h"
+#include "control/basins/attractor_basins.h"
 #include "control/common/undesired_attractors.h"
 #include "control/common/undesired_perturbations.h"
 #include "utilities/common/bdd_parameters.h"

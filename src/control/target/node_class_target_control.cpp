@@ -3,7 +3,7 @@
 
 #include "control/common/candidate_search.h"
 #include "control/target/node_classes.h"
-#include "control/basins/strong_basins.h"
+#include "control/basins/attractor_basins.h"
 #include "control/target/target_control_search.h"
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/common/clock.h"

@@ -1,9 +1,10 @@
 #pragma once
+// A library operation: no command line reaches it.
 // Temporary target control by node classes: for one target attractor, or every attractor in
 // turn, the node values such that every initial state carrying them is driven into the target,
 // at once or while they are held. Controls are cut out of the cubes of the region that reaches
 // the target: each fixes the cube's values on the input nodes the initial states leave free
-// and on the fewest of its non-input nodes. A library operation: no command line reaches it.
+// and on the fewest of its non-input nodes.
 #include <vector>
 
 #include "control/common/driver_nodes.h"

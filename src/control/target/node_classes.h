@@ -1,4 +1,5 @@
 #pragma once
+// A library operation: no command line reaches it.
 // The classes of a network's nodes that the temporary target controls build their candidates
 // from: the strongly connected components (SCCs) of the dependency graph by shape, the input
 // nodes (regulated by no other node) by whether the initial states fix them, and the rest.

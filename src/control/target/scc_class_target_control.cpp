@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "control/common/candidate_search.h"
-#include "control/basins/strong_basins.h"
+#include "control/basins/attractor_basins.h"
 #include "control/target/target_control_search.h"
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/common/clock.h"

@@ -1,10 +1,11 @@
 #pragma once
+// A library operation: no command line reaches it.
 // Temporary target control by SCC classes: for a target attractor and no source, the node
 // values that, set and held until the network has entered the part of the target's strong
 // basin that carries them, leave it in the target. Candidates are the cubes of the states that
 // can reach the target, the nodes of trivial SCCs left free: each cube's values on the
 // self-regulating single nodes are always kept, and the fewest of its nodes in larger SCCs are
-// sought. A library operation: no command line reaches it.
+// sought.
 #include <vector>
 
 #include "control/common/driver_nodes.h"

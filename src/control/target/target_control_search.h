@@ -1,4 +1,5 @@
 #pragma once
+// A library operation: no command line reaches it.
 // The search both temporary target controls run for one target attractor: the region that
 // reaches the target is cut into cubes, and controls (cubes over some nodes) are cut out of
 // each cube by subsets of its candidate nodes of growing size, each control checked to lead

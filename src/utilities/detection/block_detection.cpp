@@ -2,7 +2,7 @@
 #include "utilities/detection/block_detection.h"
 
 #include "utilities/common/options.h"
-#include "utilities/detection/block_search.h"
+#include "utilities/detection/block_visit.h"
 #include "utilities/detection/bottom_by_sets.h"
 #include "utilities/detection/initial_reach.h"
 #include "utilities/detection/random_descent.h"
@@ -37,7 +37,7 @@ BDD block_detection::search_states(const BDD& initial) const {
 void block_detection::search(const BDD& start, std::vector<BDD>* pick, std::vector<BDD>* next_pick,
                              const BDD& restriction, int* count, std::vector<BDD>* found) {
   const bool shortcut = moves_ && pick->size() > small_block_bits;
-  const bottom_search_setup setup = block_search_setup(options["dividend"], pick, next_pick, moves(), state_vars_,
+  const bottom_search_setup setup = block_visit_setup(options["dividend"], pick, next_pick, moves(), state_vars_,
                                                        next_state_vars_, action_vars_, manager_, count, found);
   const bool prune = options["newtarjan"] == 1;
   allsccs = manager_->bddZero();

@@ -1,4 +1,5 @@
 #pragma once
+// A library operation: no command line reaches it.
 // Classification of sets of states of the asynchronous dynamics by how their transitions
 // branch, with the steady-state and branching-state operations of the synchronous search.
 #include <vector>

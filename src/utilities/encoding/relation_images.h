@@ -1,4 +1,5 @@
 #pragma once
+// A library operation: no command line reaches it.
 // Image steps over the relation vector with one entry per agent: entries past the last agent
 // of the model are not read.
 #include <vector>

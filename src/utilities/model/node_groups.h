@@ -1,4 +1,5 @@
 #pragma once
+// A library operation: no command line reaches it.
 // Cutting sets of network nodes into groups of at most k nodes. A group size of 0 ends the run
 // with a message: no cut could ever finish.
 #include <vector>

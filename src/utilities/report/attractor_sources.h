@@ -1,4 +1,5 @@
 #pragma once
+// A library operation: no command line reaches it.
 // Expands source attractors into single source states, each with the target attractors it
 // may be steered to.
 #include <vector>

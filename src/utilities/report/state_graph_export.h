@@ -1,4 +1,5 @@
 #pragma once
+// A library operation: no command line reaches it.
 // The explicit state graph of a model: every state reachable from a set of initial states,
 // numbered breadth first in the order of discovery, with one edge per successor and joint
 // action, written as a Graphviz graph (".dot") and a text file of the states (".info").

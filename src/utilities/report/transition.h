@@ -1,4 +1,5 @@
 #pragma once
+// A library operation: no command line reaches it.
 // One edge of an explicit state graph: a source and a target state with their numbers in the
 // graph, and either a joint action (a temporal edge) or one or two names (an epistemic edge).
 #include <fstream>

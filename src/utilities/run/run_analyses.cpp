@@ -7,7 +7,7 @@
 #include "control/one_step/merged_instant_control.h"
 #include "control/one_step/permanent_control.h"
 #include "control/sequential/sequential_control.h"
-#include "control/basins/strong_basins.h"
+#include "control/basins/attractor_basins.h"
 #include "control/one_step/temporary_control.h"
 #include "control/common/undesired_attractors.h"
 #include "control/common/undesired_perturbations.h"

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "dd/dd.h"
-#include "parser/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/bnet_reader.h"
 #include "support/paths.h"
 #include "support/random_network.h"

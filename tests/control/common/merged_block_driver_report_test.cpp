@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-#include "control/basins/strong_basins.h"
+#include "control/basins/attractor_basins.h"
 #include "support/bnet_reader.h"
 #include "support/decomposition_fixture.h"
 #include "support/merge_groupings.h"

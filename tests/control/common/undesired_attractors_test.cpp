@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "parser/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/loaded_model.h"
 #include "support/model_test_support.h"
 #include "support/run_options.h"

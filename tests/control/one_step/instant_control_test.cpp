@@ -10,7 +10,7 @@
 #include <random>
 #include <sstream>
 
-#include "parser/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/decomposition_fixture.h"
 #include "support/modular_network.h"
 #include "support/talven_run.h"

@@ -11,7 +11,7 @@
 #include "control/target/node_class_target_control.h"
 #include "control/target/node_classes.h"
 #include "control/target/scc_class_target_control.h"
-#include "control/basins/strong_basins.h"
+#include "control/basins/attractor_basins.h"
 #include "control/target/target_control_search.h"
 #include "support/decomposition_fixture.h"
 #include "support/held_search.h"

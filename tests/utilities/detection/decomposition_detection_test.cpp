@@ -11,7 +11,7 @@
 #include "support/modular_network.h"
 #include "support/random_model.h"
 #include "support/paths.h"
-#include "parser/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/talven_run.h"
 
 using test_networks::boolean_network;

@@ -7,7 +7,7 @@
 #include <random>
 #include <set>
 
-#include "parser/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/explicit_graph.h"
 #include "support/modular_network.h"
 #include "support/talven_run.h"

@@ -13,7 +13,7 @@
 #include "support/run_options.h"
 #include "support/talven_run.h"
 #include "parser/qorin_driver.h"
-#include "parser/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "utilities/run/run_phases.h"
 #include "utilities/model/basic_agent.h"
 #include "utilities/decomposition/decomposition_setup.h"

@@ -12,7 +12,7 @@
 #include "utilities/model/globals.h"
 #include "utilities/model/protocol_line.h"
 #include "utilities/model/terms.h"
-#include "parser/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

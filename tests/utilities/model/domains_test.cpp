@@ -11,7 +11,7 @@
 #include "support/model_builder.h"
 #include "support/model_test_support.h"
 #include "utilities/model/domains.h"
-#include "parser/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

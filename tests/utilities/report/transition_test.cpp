@@ -11,7 +11,7 @@
 #include "utilities/model/globals.h"
 #include "utilities/model/protocol_line.h"
 #include "utilities/report/transition.h"
-#include "parser/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "parser/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "utilities/common/options.h"
 #include "support/talven_run.h"
 

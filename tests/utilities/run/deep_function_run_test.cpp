@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "parser/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/long_function.h"
 #include "support/talven_run.h"
 

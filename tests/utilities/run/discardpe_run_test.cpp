@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "parser/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/talven_run.h"
 
 namespace {

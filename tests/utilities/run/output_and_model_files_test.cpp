@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "parser/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/child_process.h"
 #include "support/paths.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "dd/dd.h"
-#include "parser/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "support/child_process.h"
 #include "support/paths.h"
 #include "utilities/common/bdd_parameters.h"

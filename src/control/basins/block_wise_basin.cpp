@@ -1,5 +1,5 @@
 // The strong basin of a target, block by block over the decomposition.
-#include "control/basins/block_basin.h"
+#include "control/basins/block_wise_basin.h"
 
 #include <algorithm>
 #include <iostream>
@@ -38,9 +38,9 @@ struct outside_lists {
 };
 
 // One run of the procedure: the relations stored per block and the basin so far.
-class block_walk {
+class basin_walk {
  public:
-  block_walk(const basin_block_tables& blocks, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
+  basin_walk(const basin_block_tables& blocks, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
              const basin_seed& seed, bool free_ancestors)
       : blocks(blocks), v(v), pv(pv), manager(manager), free_ancestors(free_ancestors), stored(seed.stored),
         basin(seed.basin.value_or(manager->bddOne())) {}
@@ -156,7 +156,7 @@ BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int tr
                      const BDD& environment, const BDD& protocol, const BDD& held,
                      Cudd* manager, const basin_seed& seed, const basin_walk_variant& variant) {
   const bool trace = options["verbosity"] >= trace_threshold;
-  block_walk walk(blocks, v, pv, manager, seed, variant.free_ancestors);
+  basin_walk walk(blocks, v, pv, manager, seed, variant.free_ancestors);
   std::vector<BDD> relation{environment, manager->bddOne()};
   for (int m : blocks.order) {
     if (variant.settled) {

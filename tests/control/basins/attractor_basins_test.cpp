@@ -8,8 +8,8 @@
 #include <sstream>
 #include <random>
 
-#include "control/basins/block_basin.h"
-#include "control/basins/strong_basins.h"
+#include "control/basins/block_wise_basin.h"
+#include "control/basins/attractor_basins.h"
 #include "support/bnet_reader.h"
 #include "support/decomposition_fixture.h"
 #include "support/modular_network.h"

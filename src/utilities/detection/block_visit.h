@@ -11,7 +11,7 @@
 // The setup of `visit4`: picks over `pick`, images under `relation` (the relation parts, or
 // functions over the pick vector), no depth limit. Every
 // bottom component increments `count`, joins `found` and, at verbosity 2, is printed.
-bottom_search_setup block_search_setup(int dividend, std::vector<BDD>* pick, std::vector<BDD>* next_pick,
+bottom_search_setup block_visit_setup(int dividend, std::vector<BDD>* pick, std::vector<BDD>* next_pick,
                                        const transitions& relation, std::vector<BDD>* state_vars,
                                        std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
                                        Cudd* manager, int* count, std::vector<BDD>* found);

@@ -1,5 +1,5 @@
 // The bottom-component search inside one block.
-#include "utilities/detection/block_search.h"
+#include "utilities/detection/block_visit.h"
 
 #include <iostream>
 
@@ -21,7 +21,7 @@ report_style intermediate_style() {
 
 }  // namespace
 
-bottom_search_setup block_search_setup(int dividend, std::vector<BDD>* pick, std::vector<BDD>* next_pick,
+bottom_search_setup block_visit_setup(int dividend, std::vector<BDD>* pick, std::vector<BDD>* next_pick,
                                        const transitions& relation, std::vector<BDD>* state_vars,
                                        std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
                                        Cudd* manager, int* count, std::vector<BDD>* found) {
@@ -52,7 +52,7 @@ std::vector<int> visit4(BDD state, int index, int dividend, std::vector<BDD>* st
                         std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars, Cudd* manager,
                         int* count, std::vector<BDD>* found) {
   return search_bottom_components(state, index,
-                                  block_search_setup(dividend, pick, next_pick, relation, state_vars,
+                                  block_visit_setup(dividend, pick, next_pick, relation, state_vars,
                                                      next_state_vars, action_vars, manager, count, found),
                                   stack, numbers);
 }

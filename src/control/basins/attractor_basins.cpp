@@ -1,9 +1,9 @@
 // Strong basins of the attractors, over the whole network or by blocks.
-#include "control/basins/strong_basins.h"
+#include "control/basins/attractor_basins.h"
 
 #include <iostream>
 
-#include "control/basins/block_basin.h"
+#include "control/basins/block_wise_basin.h"
 #include "utilities/common/clock.h"
 #include "utilities/common/options.h"
 #include "utilities/detection/reachability.h"
