@@ -59,6 +59,9 @@ int initial_cache(int nodes, unsigned int requested) {
   return cache;
 }
 
+// Entries of each cache at the engine's start, before the cache ratio sets their size.
+constexpr int kStartCache = 1009;
+
 // Growth of the table at one resize: doubling up to 2^22 nodes at a time.
 constexpr int kMaxIncrease = 1 << 22;
 
@@ -207,7 +210,9 @@ Cudd::Cudd(unsigned int numVars, unsigned int, unsigned int, unsigned int cacheS
   int nodes = initial_nodes(numVars, maxMemory);
   int cache = initial_cache(nodes, cacheSize);
   bdd_error_hook(on_error);
-  if (bdd_init(nodes, cache) != 0) fail("the engine could not start");
+  // The engine sizes its caches at start and again when the cache ratio is set: it starts
+  // with the smallest caches, so that they are set up once, at their size, by the ratio.
+  if (bdd_init(nodes, kStartCache) != 0) fail("the engine could not start");
   bdd_error_hook(on_error);
   bdd_gbc_hook(on_collection);
   bdd_resize_hook(on_resize);
