@@ -2,6 +2,7 @@
 
 #include "dd/engine.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -126,4 +127,22 @@ BDD BDD::Flip(unsigned int index) const {
 BDD BDD::SwapVariables(const std::vector<BDD>& x, const std::vector<BDD>& y) const {
   if (x.empty() && y.empty()) return *this;
   return BDD(bdd_replace(node_, swap_pair(x, y)));
+}
+
+BDD BDD::ExistAbstractVars(const std::vector<BDD>& vars) const {
+  // Only the variables this depends on are quantified, their cube built from the deepest level
+  // up so that every conjunction adds one node: lists of every variable of a large network
+  // cost no more than the function.
+  std::vector<unsigned int> support = SupportIndices();
+  std::vector<int> levels;
+  for (int index : indices_of(vars, "ExistAbstractVars"))
+    if (std::binary_search(support.begin(), support.end(), static_cast<unsigned int>(index)))
+      levels.push_back(bdd_var2level(index));
+  if (levels.empty()) return *this;
+  std::sort(levels.begin(), levels.end());
+  levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+  BDD cube(1);
+  for (auto level = levels.rbegin(); level != levels.rend(); ++level)
+    cube &= BDD(bdd_ithvar(bdd_level2var(*level)));
+  return BDD(bdd_exist(node_, cube.node_));
 }

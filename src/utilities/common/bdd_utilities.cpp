@@ -1,6 +1,9 @@
 // Decision-diagram helpers: quantification, image steps, ADD comparisons, bit widths.
 #include "utilities/common/bdd_utilities.h"
 
+#include <algorithm>
+#include <cstddef>
+
 int log_2(int n) {
   int bits = 1;
   while (bits < 31 && (1 << bits) < n) ++bits;
@@ -9,31 +12,26 @@ int log_2(int n) {
 
 // Quantification.
 
-// The conjunction of the listed positions of vars.
-static BDD cube_of(Cudd* manager, const std::vector<BDD>& vars, size_t first, size_t end) {
-  BDD cube = manager->bddOne();
-  for (size_t k = first; k < end && k < vars.size(); ++k) cube &= vars[k];
-  return cube;
+BDD Exists(Cudd*, std::vector<BDD>* vars, BDD f) { return f.ExistAbstractVars(*vars); }
+
+BDD Exists(Cudd*, std::vector<BDD>* vars1, std::vector<BDD>* vars2, BDD f) {
+  std::vector<BDD> both(*vars1);
+  both.insert(both.end(), vars2->begin(), vars2->end());
+  return f.ExistAbstractVars(both);
 }
 
-BDD Exists(Cudd* manager, std::vector<BDD>* vars, BDD f) {
-  return f.ExistAbstract(cube_of(manager, *vars, 0, vars->size()));
+BDD Exists(Cudd*, std::vector<BDD>* vars, BDD f, unsigned int first, unsigned int last) {
+  if (first > last || first >= vars->size()) return f;
+  auto end = vars->begin() + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(last) + 1,
+                                                       static_cast<std::ptrdiff_t>(vars->size()));
+  return f.ExistAbstractVars(std::vector<BDD>(vars->begin() + first, end));
 }
 
-BDD Exists(Cudd* manager, std::vector<BDD>* vars1, std::vector<BDD>* vars2, BDD f) {
-  return f.ExistAbstract(cube_of(manager, *vars1, 0, vars1->size()) & cube_of(manager, *vars2, 0, vars2->size()));
-}
-
-BDD Exists(Cudd* manager, std::vector<BDD>* vars, BDD f, unsigned int first, unsigned int last) {
-  if (first > last) return f;
-  return f.ExistAbstract(cube_of(manager, *vars, first, static_cast<size_t>(last) + 1));
-}
-
-BDD Abstract_key_var(Cudd* manager, std::vector<BDD>* vars, BDD f, int first, int last) {
-  BDD cube = manager->bddOne();
+BDD Abstract_key_var(Cudd*, std::vector<BDD>* vars, BDD f, int first, int last) {
+  std::vector<BDD> outside;
   for (int k = 0; k < static_cast<int>(vars->size()); ++k)
-    if (k < first || k > last) cube &= (*vars)[k];
-  return f.ExistAbstract(cube);
+    if (k < first || k > last) outside.push_back((*vars)[k]);
+  return f.ExistAbstractVars(outside);
 }
 
 ADD ADDExists(Cudd* manager, std::vector<ADD> vars, ADD f) {
