@@ -7,19 +7,16 @@ namespace {
 
 unsigned index_of(const BDD& var) { return var.SupportIndices().front(); }
 
-// The conjunction of the variables of `vars` whose index `keep` rejects.
-template <typename Keep>
-BDD cube_without(Cudd* manager, const std::vector<BDD>& vars, Keep keep) {
-  BDD cube = manager->bddOne();
-  for (const BDD& var : vars)
-    if (!keep(index_of(var))) cube &= var;
-  return cube;
-}
-
 }  // namespace
 
 block_moves::block_moves(Cudd* manager, std::vector<union_line> network, const BDD& states, std::vector<BDD>* v)
-    : manager_(manager), network_(std::move(network)), states_(states), v_(v) {}
+    : manager_(manager), network_(std::move(network)), states_(states), v_(v) {
+  for (const BDD& var : *v_) state_indices_.push_back(index_of(var));
+  for (const union_line& line : network_) {
+    changed_indices_.emplace_back();
+    for (const BDD& var : line.changed) changed_indices_.back().push_back(index_of(var));
+  }
+}
 
 void block_moves::enter(const std::vector<BDD>& pick, const std::vector<BDD>& next_pick, size_t own) {
   pick_ = pick;
@@ -31,28 +28,35 @@ void block_moves::enter(const std::vector<BDD>& pick, const std::vector<BDD>& ne
   for (size_t k = 0; k < pick.size(); ++k) role[index_of(pick[k])] = k < own ? 1 : 2;
   auto is = [&](char wanted) { return [&role, wanted](unsigned index) { return role[index] == wanted; }; };
   auto in_pick = [&](unsigned index) { return role[index] != 0; };
+  // The state variables whose index `keep` rejects.
+  auto vars_without = [&](auto keep) {
+    std::vector<BDD> vars;
+    for (size_t k = 0; k < v_->size(); ++k)
+      if (!keep(state_indices_[k])) vars.push_back((*v_)[k]);
+    return vars;
+  };
   // The states seen on the pick vector: the other bits of a state searched here are free.
-  const BDD own_states = states_.ExistAbstract(cube_without(manager_, *v_, in_pick));
-  const BDD outside_control = cube_without(manager_, *v_, is(2));
-  for (const union_line& line : network_) {
-    std::vector<unsigned> changed;
-    for (const BDD& var : line.changed) changed.push_back(index_of(var));
+  const BDD own_states = states_.ExistAbstractVars(vars_without(in_pick));
+  const std::vector<BDD> outside_control = vars_without(is(2));
+  for (size_t l = 0; l < network_.size(); ++l) {
+    const union_line& line = network_[l];
+    const std::vector<unsigned>& changed = changed_indices_[l];
     const bool moves_own = std::any_of(changed.begin(), changed.end(), is(1));
     if (!moves_own && !std::any_of(changed.begin(), changed.end(), is(2))) continue;
     // The line keeps the changes it makes on the bits it is taken over; its other changes, and
     // for a control node's line every bit outside the control nodes, are quantified.
     auto kept = [&](unsigned index) { return moves_own ? in_pick(index) : role[index] == 2; };
     union_line taken{manager_->bddOne(), {}, {}};
-    BDD dropped = moves_own ? manager_->bddOne() : outside_control;
+    std::vector<BDD> dropped = moves_own ? std::vector<BDD>() : outside_control;
     for (size_t k = 0; k < changed.size(); ++k) {
       if (kept(changed[k])) {
         taken.changed.push_back(line.changed[k]);
         taken.changed_next.push_back(line.changed_next[k]);
       } else {
-        dropped &= line.changed_next[k];
+        dropped.push_back(line.changed_next[k]);
       }
     }
-    taken.relation = (line.relation & (moves_own ? own_states : states_)).ExistAbstract(dropped);
+    taken.relation = (line.relation & (moves_own ? own_states : states_)).ExistAbstractVars(dropped);
     if (taken.relation.IsZero()) continue;
     (moves_own ? own_lines_ : control_lines_).push_back(std::move(taken));
   }

@@ -31,6 +31,8 @@ class block_moves {
   std::vector<union_line> network_;
   BDD states_;
   std::vector<BDD>* v_;
+  std::vector<unsigned> state_indices_;                 // the variable index of each entry of v_
+  std::vector<std::vector<unsigned>> changed_indices_;  // per network line, its changed bits' indices
   std::vector<BDD> pick_, next_pick_;
   std::vector<union_line> own_lines_, control_lines_;
 };
