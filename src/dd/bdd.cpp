@@ -135,9 +135,12 @@ BDD BDD::ExistAbstractVars(const std::vector<BDD>& vars) const {
   // cost no more than the function.
   std::vector<unsigned int> support = SupportIndices();
   std::vector<int> levels;
-  for (int index : indices_of(vars, "ExistAbstractVars"))
-    if (std::binary_search(support.begin(), support.end(), static_cast<unsigned int>(index)))
-      levels.push_back(bdd_var2level(index));
+  for (const BDD& entry : vars) {
+    require_positive_cube(entry.node_, "ExistAbstractVars");
+    for (int node = entry.node_; node > 1; node = bdd_high(node))
+      if (std::binary_search(support.begin(), support.end(), static_cast<unsigned int>(bdd_var(node))))
+        levels.push_back(bdd_var2level(bdd_var(node)));
+  }
   if (levels.empty()) return *this;
   std::sort(levels.begin(), levels.end());
   levels.erase(std::unique(levels.begin(), levels.end()), levels.end());

@@ -124,7 +124,7 @@ class BDD {
 
   BDD ExistAbstract(const BDD& cube, unsigned int limit = 0) const;  // quantify the cube's (positive) variables; limit ignored
   BDD AndAbstract(const BDD& g, const BDD& cube, unsigned int limit = 0) const;  // exists cube. (this and g) in one pass; limit ignored
-  BDD ExistAbstractVars(const std::vector<BDD>& vars) const;  // quantify the listed variables (projection functions)
+  BDD ExistAbstractVars(const std::vector<BDD>& vars) const;  // quantify the variables of the listed positive cubes (variables, true)
   BDD SwapVariables(const std::vector<BDD>& x, const std::vector<BDD>& y) const;  // rename x[i] <-> y[i], both ways at once
   BDD Flip(unsigned int index) const;  // this with variable `index` negated: f(..., !x, ...)
   BDD PickOneMinterm(const std::vector<BDD>& vars) const;  // one full assignment of exactly vars in this (else branch first, free ones 0)

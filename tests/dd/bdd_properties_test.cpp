@@ -154,8 +154,8 @@ TEST_P(BddProperties, QuantificationAndRelationalProduct) {
     EXPECT_EQ(table(f.ExistAbstract(cube)), t_exist);
     EXPECT_EQ(table(f.AndAbstract(g, cube)), t_relprod);
     EXPECT_EQ(f.ExistAbstract(mgr.bddOne()), f);
-    // The same through a list of variables, in any order and with repeats.
-    std::vector<BDD> list;
+    // The same through a list of variables, in any order, with repeats and the empty cube.
+    std::vector<BDD> list{mgr.bddOne()};
     for (auto i = vars.rbegin(); i != vars.rend(); ++i) list.push_back(mgr.bddVar(*i));
     if (!vars.empty()) list.push_back(mgr.bddVar(vars.front()));
     EXPECT_EQ(table(f.ExistAbstractVars(list)), t_exist);
