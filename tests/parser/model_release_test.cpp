@@ -10,8 +10,8 @@
 
 namespace {
 
-// A record on a new manager with every container filled, and a union form recorded on the
-// manager; no other handle of the manager is left.
+// A record on a new manager with every container filled, the relation part's lines among them;
+// no other handle of the manager is left.
 bdd_parameters *filled_record() {
   auto *manager = new Cudd(0, 0);
   bdd_parameters *record = create_bdd_parameters(manager, 1, nullptr, false);
@@ -23,7 +23,7 @@ bdd_parameters *filled_record() {
   record->transition_parts->push_back(relation);
   union_form_builder lines(manager, {manager->bddVar(0)}, {manager->bddVar(1)});
   lines.add_line(manager->bddVar(1), {0});
-  remember_union_form(manager, relation, lines.take());
+  record->part_lines.push_back(std::make_shared<const union_form>(lines.take()));
   record->initial_states = new BDD(manager->bddVar(0));
   record->reachable_states = new BDD(manager->bddOne());
   (*record->bdd_cache)["x"] = manager->bddVar(1);
@@ -47,7 +47,6 @@ TEST(ModelRelease, ReleasingTheRecordLeavesNothingOfItsManager) {
   EXPECT_EQ(test_globals::manager_state_left(), "");
   Cudd next(2);
   EXPECT_GT(next.ReadSerial(), serial);
-  EXPECT_EQ(recorded_union_form(&next, next.bddVar(0) & next.bddVar(1)), nullptr);
 }
 
 }  // namespace

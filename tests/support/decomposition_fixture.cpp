@@ -49,8 +49,10 @@ void decomposition_fixture::load(const std::string& bnet, std::vector<std::strin
   testing::internal::CaptureStdout();  // the decomposition's and encoders' progress texts
   if (analysis_mode_from_options().decomposed) set_up_decomposition(&record);
   for (basic_agent* agent : *agents) {
-    relation.push_back(analysis_mode_from_options().decomposed ? encode_evolution_by_blocks(agent, &record, merge_groups)
-                                                 : agent->encode_evolution(&record));
+    part_lines.emplace_back();
+    relation.push_back(analysis_mode_from_options().decomposed
+                           ? encode_evolution_by_blocks(agent, &record, merge_groups, &part_lines.back())
+                           : agent->encode_evolution(&record, &part_lines.back()));
     protocols.push_back(manager().bddOne());
   }
   testing::internal::GetCapturedStdout();
@@ -84,6 +86,7 @@ void decomposition_fixture::unload() {
   clear_node_sccs();
   clear_search_globals();
   relation.clear();
+  part_lines.clear();
   protocols.clear();
   initial = BDD();
   delete merge_groups;
@@ -91,11 +94,14 @@ void decomposition_fixture::unload() {
   test_globals::release_model();
 }
 
+dynamics decomposition_fixture::network() {
+  return {&manager(), &v, &pv, &a, transitions(&relation, lines_of_parts(relation, part_lines))};
+}
+
 attractor_list decomposition_fixture::detect() {
   testing::internal::CaptureStdout();
-  attractor_list found =
-      options["merge"] == 1 ? detect_attractor_asy_merge(initial, &v, &pv, &a, &relation, &protocols, &manager())
-                            : detect_attractor_asy(initial, &v, &pv, &a, &relation, &protocols, nullptr, &manager());
+  attractor_list found = options["merge"] == 1 ? detect_attractor_asy_merge(initial, network(), &protocols)
+                                               : detect_attractor_asy(initial, network(), &protocols);
   testing::internal::GetCapturedStdout();
   return found;
 }

@@ -15,6 +15,7 @@
 #include "support/encoding_fixture.h"
 #include "support/random_network.h"
 #include "utilities/common/bdd_parameters.h"
+#include "utilities/encoding/dynamics.h"
 #include "utilities/report/attractor_order.h"
 
 class decomposition_fixture : public testing::Test {
@@ -27,8 +28,8 @@ class decomposition_fixture : public testing::Test {
   void TearDown() override { unload(); }
 
   // Reads the bnet text under the options `words` (with the merge file `merge_text` when given),
-  // decomposes it when they ask and encodes it: `relation` gets every agent's part, `protocols`
-  // true per agent, `initial` the initial states.
+  // decomposes it when they ask and encodes it: `relation` gets every agent's part (its lines in
+  // `part_lines`), `protocols` true per agent, `initial` the initial states.
   void load(const std::string& bnet, std::vector<std::string> words = {"-compositional", "2"},
             const std::string& merge_text = "");
   // Releases what an earlier load left and loads the network, its nodes renamed so that
@@ -43,6 +44,8 @@ class decomposition_fixture : public testing::Test {
 
   Cudd& manager() { return variables->manager(); }
 
+  // The network's dynamics as the run builds them: the relation with the lines of its parts.
+  dynamics network();
   // The block-wise attractors (merged when the options say so), their report swallowed.
   attractor_list detect();
 
@@ -54,6 +57,7 @@ class decomposition_fixture : public testing::Test {
   static std::unique_ptr<encoding_fixture> variables;
   scratch_dir folder;
   std::vector<BDD> v, pv, a, relation, protocols;
+  std::vector<std::shared_ptr<const union_form>> part_lines;
   bdd_parameters record;
   BDD initial;
   bool loaded = false;

@@ -30,8 +30,8 @@ encoded_network::encoded_network(const boolean_network& net)
       if (j != i) move &= manager.Xeqy({v[j]}, {pv[j]});
     moves |= move;
   }
-  remember_union_form(&manager, moves, lines.take());
   relation = {manager.bddOne(), moves};
+  this->lines = std::make_shared<const union_form>(lines.take());
 }
 
 encoded_network::~encoded_network() { test_globals::release_manager_state(); }

@@ -31,8 +31,8 @@ void print_basins(const char* label, const std::vector<BDD>& basins) {
 }
 
 BDD basin_by_blocks(const BDD& target, const BDD& initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                    std::vector<BDD>* protocols, Cudd* manager, std::vector<BDD>* transition_parts) {
-  return block_wise_basin(target, plain_basin_blocks(), 2, initial_states, v, pv, (*transition_parts)[0],
+                    std::vector<BDD>* protocols, Cudd* manager, const transitions& transition_parts) {
+  return block_wise_basin(target, plain_basin_blocks(), 2, initial_states, v, pv, transition_parts.part(0),
                           network_protocol(protocols, manager), manager);
 }
 
@@ -40,9 +40,9 @@ BDD basin_by_blocks(const BDD& target, const BDD& initial_states, std::vector<BD
 
 std::vector<BDD> compute_basins_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                        Cudd* manager, attractor_list attractors,
-                                       std::vector<BDD>* transition_parts) {
+                                       const transitions& moves) {
   const std::vector<BDD> basins = per_attractor(attractors, [&](const BDD& attractor) {
-    return compute_asy_basin(attractor, manager->bddZero(), v, pv, transition_parts, manager, initial_states);
+    return compute_asy_basin(attractor, manager->bddZero(), v, pv, moves, manager, initial_states);
   });
   print_basins("The strong basin of attractor ", basins);
   return basins;
@@ -50,12 +50,12 @@ std::vector<BDD> compute_basins_global(BDD initial_states, std::vector<BDD>* v, 
 
 std::vector<BDD> compute_basins_bts(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                     std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                                    std::vector<BDD>* transition_parts) {
+                                    const transitions& moves) {
   const bool verbose = options["verbosity"] >= 1;
   if (verbose) std::cout << "========= Start basin computation =========\n\n";
   const clock_reading start = read_clock();
   const std::vector<BDD> basins = per_attractor(attractors, [&](const BDD& attractor) {
-    return basin_by_blocks(attractor, initial_states, v, pv, protocols, manager, transition_parts);
+    return basin_by_blocks(attractor, initial_states, v, pv, protocols, manager, moves.relation);
   });
   std::cout << "\n\ntime for basin computation = " << seconds_since(start) << "\n\n";
   print_basins("The basin of attractor ", basins);
@@ -66,7 +66,7 @@ std::vector<BDD> compute_basins_bts(BDD initial_states, std::vector<BDD>* v, std
 
 std::vector<BDD> compute_basins_bts_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                           std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                                          std::vector<BDD>* transition_parts,
+                                          const transitions& transition_parts,
                                           std::vector<std::vector<int>>* groups) {
   std::cout << "======================== Start basin computation (asy-bts-merge) "
                "===============================\n\n";
@@ -74,7 +74,7 @@ std::vector<BDD> compute_basins_bts_merge(BDD initial_states, std::vector<BDD>* 
   if (!blocks) return {};
   const clock_reading start = read_clock();
   const std::vector<BDD> basins = per_attractor(attractors, [&](const BDD& attractor) {
-    return block_wise_basin(attractor, *blocks, 2, initial_states, v, pv, (*transition_parts)[0],
+    return block_wise_basin(attractor, *blocks, 2, initial_states, v, pv, transition_parts.part(0),
                             network_protocol(protocols, manager), manager);
   });
   print_basins("The basin of attractor ", basins);
@@ -86,7 +86,7 @@ std::vector<BDD> compute_basins_bts_merge(BDD initial_states, std::vector<BDD>* 
 
 BDD compute_target_basin_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                 std::vector<BDD>* protocols, Cudd* manager, BDD target,
-                                std::vector<BDD>* transition_parts) {
+                                const transitions& transition_parts) {
   const bool verbose = options["verbosity"] >= 1;
   if (verbose) std::cout << "------ Start to compute the basin of the target  (asy-bts) ------\n\n";
   const clock_reading start = read_clock();
@@ -103,7 +103,7 @@ BDD compute_target_basin_decomp(BDD initial_states, std::vector<BDD>* v, std::ve
 
 std::vector<BDD> compute_weak_basins_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                             Cudd* manager, attractor_list attractors,
-                                            std::vector<BDD>* transition_parts) {
+                                            const transitions& transition_parts) {
   const std::vector<BDD> basins = per_attractor(attractors, [&](const BDD& attractor) {
     return compute_predecessors_new(attractor, manager->bddZero(), v, pv, transition_parts, manager,
                                     initial_states) |

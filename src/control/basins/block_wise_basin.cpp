@@ -61,20 +61,19 @@ class basin_walk {
   }
 
   // The relation of block m over its nodes and its ancestors' nodes, the nodes of them that
-  // `held` fixes kept at its values.
-  BDD block_relation(int m, const BDD& protocol, const BDD& held) {
+  // `held` fixes kept at its values, with one line per node when it is such a union, so that
+  // the basin's searches saturate line by line.
+  line_relation block_relation(int m, const BDD& protocol, const BDD& held) {
     outside_lists outside(*(*blocks.nodes)[m], v, pv);
     const bool root = blocks.confining[m].empty();
     BDD relation = outside.project_moves(manager, own_relation(m));
     if (!(root && free_ancestors)) relation &= protocol;
     const BDD block_held = outside.project_states(manager, held);
-    if (!block_held.IsOne()) relation = relation_within(manager, relation, block_held, *v, *pv);
+    if (!block_held.IsOne()) relation &= block_held & block_held.SwapVariables(*v, *pv);
     if (!root) relation &= ancestor_relation(m);
     if (!free_ancestors)
       stored[m] = stored_relation(m) | relation | manager->Xeqy(*(*blocks.current)[m], *(*blocks.next)[m]);
-    // One line per node, so that the basin's searches saturate line by line.
-    remember_group_lines(manager, relation, *(*blocks.current)[m], *(*blocks.next)[m], node_positions(m));
-    return relation;
+    return {relation, group_lines(manager, relation, *(*blocks.current)[m], *(*blocks.next)[m], node_positions(m))};
   }
 
   // A set projected onto block m's nodes and its ancestors'.
@@ -171,9 +170,11 @@ BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int tr
     // The environment's relation holds its own variables (which have blocks of their own): a
     // block's basin sees it on the block's nodes only, as it sees its own relation.
     relation[0] = walk.moves_on_block(m, environment);
-    relation[1] = walk.block_relation(m, protocol, held);
+    line_relation block = walk.block_relation(m, protocol, held);
+    relation[1] = block.relation;
+    const transitions moves(&relation, relation[0].IsOne() ? block.lines : nullptr);
     walk.add_block_basin(compute_asy_basin(block_target, manager->bddZero(), (*blocks.current)[m],
-                                           (*blocks.next)[m], &relation, manager, block_restriction));
+                                           (*blocks.next)[m], moves, manager, block_restriction));
     if (trace) print_block_end(m);
   }
   return walk.result();

@@ -15,7 +15,7 @@ double state_count(const BDD& set) { return set.CountMinterm(states_count); }
 }  // namespace
 
 BDD compute_predecessors_closure(BDD target, BDD excluded, std::vector<BDD>* v,
-                                 std::vector<BDD>* pv, std::vector<BDD>* transition_parts,
+                                 std::vector<BDD>* pv, const transitions& transition_parts,
                                  Cudd* manager, BDD restriction) {
   if (target.IsZero()) return manager->bddZero();
   std::vector<BDD> layers;  // ends with the empty layer that stopped the search
@@ -31,7 +31,7 @@ BDD compute_predecessors_closure(BDD target, BDD excluded, std::vector<BDD>* v,
 }
 
 BDD compute_onestep_successors_closure(BDD set, BDD excluded, std::vector<BDD>* v,
-                                       std::vector<BDD>* pv, std::vector<BDD>* transition_parts,
+                                       std::vector<BDD>* pv, const transitions& transition_parts,
                                        Cudd* manager, BDD restriction) {
   return compute_onestep_successors_new(set, excluded, v, pv, transition_parts, manager,
                                         restriction);
@@ -39,7 +39,7 @@ BDD compute_onestep_successors_closure(BDD set, BDD excluded, std::vector<BDD>* 
 
 BDD compute_onestep_predecessors_closure(BDD set, BDD excluded, std::vector<BDD>* v,
                                          std::vector<BDD>* pv,
-                                         std::vector<BDD>* transition_parts, Cudd* manager,
+                                         const transitions& transition_parts, Cudd* manager,
                                          BDD restriction) {
   return compute_onestep_predecessors(set, excluded, v, pv, transition_parts, manager,
                                       restriction);
@@ -47,7 +47,7 @@ BDD compute_onestep_predecessors_closure(BDD set, BDD excluded, std::vector<BDD>
 
 std::pair<BDD, BDD> compute_basins_closure(BDD target, BDD excluded, std::vector<BDD>* v,
                                            std::vector<BDD>* pv,
-                                           std::vector<BDD>* transition_parts, Cudd* manager,
+                                           const transitions& transition_parts, Cudd* manager,
                                            BDD restriction) {
   const BDD weak = compute_predecessors_closure(target, excluded, v, pv, transition_parts,
                                                 manager, restriction) |
@@ -70,7 +70,7 @@ std::pair<BDD, BDD> compute_basins_closure(BDD target, BDD excluded, std::vector
 }
 
 void forward_closure(std::pair<BDD, BDD> basins, BDD restriction, std::vector<BDD>* v,
-                     std::vector<BDD>* pv, Cudd* manager, std::vector<BDD>* transition_parts) {
+                     std::vector<BDD>* pv, Cudd* manager, const transitions& transition_parts) {
   const BDD& weak = basins.first;
   const BDD& strong = basins.second;
   const BDD between = weak & !strong;
@@ -105,7 +105,7 @@ void forward_closure(std::pair<BDD, BDD> basins, BDD restriction, std::vector<BD
 
 void closure_computation(BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
                          Cudd* manager, attractor_list attractors,
-                         std::vector<BDD>* transition_parts) {
+                         const transitions& transition_parts) {
   for (size_t i = 0; i < attractors.size(); ++i) {
     std::cout << std::string(45, '-') << "\n" << "Attractor " << i + 1 << ":\n";
     const std::pair<BDD, BDD> basins =

@@ -8,21 +8,23 @@
 #include "utilities/encoding/union_relation.h"
 
 BDD compute_strong_basin_decomp(BDD target, BDD restriction, std::vector<BDD>* v,
-                                std::vector<BDD>* pv, Cudd* manager, std::vector<BDD>* relation) {
-  return block_wise_basin(target, plain_basin_blocks(), 2, restriction, v, pv, (*relation)[0],
+                                std::vector<BDD>* pv, Cudd* manager, const transitions& moves) {
+  return block_wise_basin(target, plain_basin_blocks(), 2, restriction, v, pv, (*moves.relation)[0],
                           manager->bddOne(), manager);
 }
 
 BDD compute_strong_basin_control(BDD target, BDD restriction, std::vector<BDD>* v,
                                  std::vector<BDD>* pv, Cudd* manager,
-                                 std::vector<BDD>* relation, BDD control) {
+                                 const transitions& moves, BDD control) {
   return block_wise_basin(target, plain_basin_blocks(), INT_MAX, restriction, v, pv,
-                          (*relation)[0], manager->bddOne(), control, manager);
+                          (*moves.relation)[0], manager->bddOne(), control, manager);
 }
 
 BDD held_strong_basin_global(BDD target, BDD restriction, std::vector<BDD>* v,
-                             std::vector<BDD>* pv, Cudd* manager, std::vector<BDD>* relation,
+                             std::vector<BDD>* pv, Cudd* manager, const transitions& moves,
                              BDD control) {
-  std::vector<BDD> held{(*relation)[0], relation_within(manager, (*relation)[1], control, *v, *pv)};
-  return compute_asy_basin(target, manager->bddZero(), v, pv, &held, manager, restriction);
+  const line_relation within = relation_within(network_part(moves), control, *v, *pv);
+  std::vector<BDD> held{(*moves.relation)[0], within.relation};
+  return compute_asy_basin(target, manager->bddZero(), v, pv, transitions(&held, within.lines), manager,
+                           restriction);
 }

@@ -22,7 +22,7 @@ using region_table = std::map<std::vector<DdNode*>, known_region>;
 }  // namespace
 
 BDD control_region(const BDD& target, const BDD& restriction, std::vector<BDD>* v,
-                   std::vector<BDD>* pv, Cudd* manager, std::vector<BDD>* relation) {
+                   std::vector<BDD>* pv, Cudd* manager, const transitions& relation) {
   auto find = [&] {
     return compute_predecessors_new(target, manager->bddZero(), v, pv, relation, manager, restriction) |
            target;
@@ -30,7 +30,7 @@ BDD control_region(const BDD& target, const BDD& restriction, std::vector<BDD>* 
   // Above verbosity 1 the search prints its progress, so every call makes its own.
   if (options["verbosity"] > 1) return find();
   std::vector<BDD> from{target, restriction};
-  from.insert(from.end(), relation->begin(), relation->end());
+  from.insert(from.end(), relation.relation->begin(), relation.relation->end());
   from.insert(from.end(), v->begin(), v->end());
   std::vector<DdNode*> key;
   for (const BDD& f : from) key.push_back(f.getNode());

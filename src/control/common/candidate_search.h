@@ -9,6 +9,7 @@
 
 #include "control/common/driver_nodes.h"
 #include "dd/dd.h"
+#include "utilities/encoding/dynamics.h"
 
 // Whether switching the source into the candidate's cube, its driver nodes then held as the
 // control requires, leads into the target.
@@ -19,7 +20,7 @@ using control_test = std::function<bool(const control_alternative&)>;
 // for the same target, restriction, relation and variables, unless the search prints its
 // progress (verbosity above 1).
 BDD control_region(const BDD& target, const BDD& restriction, std::vector<BDD>* v,
-                   std::vector<BDD>* pv, Cudd* manager, std::vector<BDD>* relation);
+                   std::vector<BDD>* pv, Cudd* manager, const transitions& relation);
 
 // The values that `set` gives the driver nodes: `set` with every current-state variable
 // quantified except the bits of the drivers.

@@ -36,7 +36,7 @@ void print_names(const node_set& nodes) {
 
 // The strong basin of a target over the whole network.
 BDD global_basin(const BDD& target, const BDD& initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                 Cudd* manager, std::vector<BDD>* transition_parts) {
+                 Cudd* manager, const transitions& transition_parts) {
   return compute_asy_basin(target, manager->bddZero(), v, pv, transition_parts, manager, initial_states);
 }
 
@@ -92,9 +92,9 @@ class basin_cache {
 // `trace_threshold` and above.
 BDD blocks_basin(const BDD& target, int trace_threshold, const BDD& initial_states, std::vector<BDD>* v,
                  std::vector<BDD>* pv, std::vector<BDD>* protocols, Cudd* manager,
-                 std::vector<BDD>* transition_parts) {
+                 const transitions& transition_parts) {
   return block_wise_basin(target, plain_basin_blocks(), trace_threshold, initial_states, v, pv,
-                          (*transition_parts)[0], (*protocols)[1], manager);
+                          transition_parts.part(0), (*protocols)[1], manager);
 }
 
 // The ordered pairs of distinct attractors, sources in the outer loop, without the pairs that
@@ -134,7 +134,7 @@ void print_instant_stc_decomp_banner() {
 }
 
 void instant_stc_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-                        attractor_list attractors, std::vector<BDD>* transition_parts) {
+                        attractor_list attractors, const transitions& transition_parts) {
   require_attractor_indices(attractors, true);
   print_instant_stc_global_banner();
   const clock_reading start = read_clock();
@@ -146,7 +146,7 @@ void instant_stc_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD
 
 void instant_stc_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                         std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                        std::vector<BDD>* transition_parts, bdd_parameters* params,
+                        const transitions& transition_parts, bdd_parameters* params,
                         std::string perturbation_file) {
   require_attractor_indices(attractors, true);
   print_instant_stc_decomp_banner();
@@ -162,7 +162,7 @@ void instant_stc_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD
 
 void instant_stc_global_allpairs(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                  Cudd* manager, attractor_list attractors,
-                                 std::vector<BDD>* transition_parts) {
+                                 const transitions& transition_parts) {
   require_attractor_indices(attractors, false);
   print_instant_stc_global_banner();
   basin_cache basins(attractors.size(), [&](int j) {
@@ -182,7 +182,7 @@ void instant_stc_global_allpairs(BDD initial_states, std::vector<BDD>* v, std::v
 
 void instant_stc_decomp_allpairs(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                  std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                                 std::vector<BDD>* transition_parts, bdd_parameters* params,
+                                 const transitions& transition_parts, bdd_parameters* params,
                                  std::string perturbation_file, std::string attractor_file) {
   require_attractor_indices(attractors, false);
   print_instant_stc_decomp_banner();

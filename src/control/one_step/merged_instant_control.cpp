@@ -87,13 +87,13 @@ bool groups_name_known_sccs(const std::vector<std::vector<int>>& groups) {
 
 void instant_stc_decomp_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                               std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                              std::vector<BDD>* transition_parts, std::vector<std::vector<int>>* groups) {
+                              const transitions& transition_parts, std::vector<std::vector<int>>* groups) {
   const bool verbose = options["verbosity"] >= 1;
   if (verbose)
     std::cout << "\n====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL(MERGE-DECOMP) ======\n" << std::endl;
   const std::optional<basin_block_tables> blocks = merged_basin_blocks(groups);
   if (!blocks) return;
-  const merged_run run{initial_states, v, pv, (*transition_parts)[0], network_protocol(protocols, manager),
+  const merged_run run{initial_states, v, pv, transition_parts.part(0), network_protocol(protocols, manager),
                        manager, *blocks};
   control_every_pair(run, attractors, [](const BDD&, const BDD&) { return basin_seed{}; });
   print_end_control_banner();
@@ -101,7 +101,7 @@ void instant_stc_decomp_merge(BDD initial_states, std::vector<BDD>* v, std::vect
 
 void optimal_source_target_control_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                          std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                                         std::vector<BDD>* transition_parts,
+                                         const transitions& transition_parts,
                                          std::vector<std::vector<int>>* groups) {
   const std::optional<basin_block_tables> blocks = merged_basin_blocks(groups);
   if (!blocks || !groups_name_known_sccs(*groups)) {
@@ -112,7 +112,7 @@ void optimal_source_target_control_merge(BDD initial_states, std::vector<BDD>* v
   if (options["verbosity"] > 0)
     std::cout << "======================== Start control (asy-bts-merge) ===============================\n"
               << std::endl;
-  const merged_run run{initial_states, v, pv, (*transition_parts)[0], network_protocol(protocols, manager),
+  const merged_run run{initial_states, v, pv, transition_parts.part(0), network_protocol(protocols, manager),
                        manager, *blocks};
   control_every_pair(run, attractors, [&](const BDD& source, const BDD& target) {
     // The target's part on every block on which it lies inside the source state's part.

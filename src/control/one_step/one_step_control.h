@@ -10,6 +10,7 @@
 #include "control/common/candidate_search.h"
 #include "control/basins/held_basin.h"
 #include "dd/dd.h"
+#include "utilities/encoding/dynamics.h"
 #include "utilities/report/attractor_order.h"
 
 struct bdd_parameters;
@@ -21,7 +22,7 @@ struct one_step_setting {
   std::vector<BDD>* v;
   std::vector<BDD>* pv;
   Cudd* manager;
-  std::vector<BDD>* relation;
+  transitions relation;
   bool by_blocks;
 
   held_basin_operation held_basin() const;

@@ -22,9 +22,9 @@ namespace {
 class optimised_control {
  public:
   optimised_control(const BDD& initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                    std::vector<BDD>* protocols, Cudd* manager, std::vector<BDD>* transition_parts)
+                    std::vector<BDD>* protocols, Cudd* manager, const transitions& transition_parts)
       : initial_states(initial_states), v(v), pv(pv), manager(manager),
-        environment((*transition_parts)[0]), protocol(network_protocol(protocols, manager)),
+        environment(transition_parts.part(0)), protocol(network_protocol(protocols, manager)),
         blocks(plain_basin_blocks()), outside(blocknodes->size()) {
     for (int b : *top_order) construct_v_pv(*(*blocknodes)[b], &outside[b].current, &outside[b].next, v, pv);
   }
@@ -68,7 +68,7 @@ class optimised_control {
 
 void instant_stc_opt_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                             std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                            std::vector<BDD>* transition_parts) {
+                            const transitions& transition_parts) {
   require_attractor_indices(attractors, true);
   std::cout << "====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL(OPT-DECOMP) ======" << std::endl << std::endl;
   optimised_control control(initial_states, v, pv, protocols, manager, transition_parts);
@@ -81,7 +81,7 @@ void instant_stc_opt_decomp(BDD initial_states, std::vector<BDD>* v, std::vector
 
 void opt_STC_asy_decomp_repeat(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                               std::vector<BDD>* transition_parts) {
+                               const transitions& transition_parts) {
   require_attractor_indices(attractors, false);
   std::cout << "======================== Start control (asy-opt-decomp-source-target-control) "
                "==============================="

@@ -9,16 +9,17 @@
 #include <vector>
 
 #include "dd/dd.h"
+#include "utilities/encoding/dynamics.h"
 #include "utilities/report/attractor_order.h"
 
 // The banner, the pair's drivers as print_control_result reports one pair, the time line and
 // the End control banner. Ends the run with status 1 when the options name no pair of the list.
 void instant_stc_opt_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                             std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                            std::vector<BDD>* transition_parts);
+                            const transitions& transition_parts);
 
 // Every ordered pair of distinct attractors, then the tables of seconds and driver counts per
 // pair and the total seconds (without a unit). Ends the run with status 1 without attractors.
 void opt_STC_asy_decomp_repeat(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                               std::vector<BDD>* transition_parts);
+                               const transitions& transition_parts);

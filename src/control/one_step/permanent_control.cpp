@@ -26,7 +26,7 @@ control_test permanent_test(const one_step_setting& setting, const BDD& target) 
 
 std::vector<control_alternative> permanent_stc_global_onepair(
     BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-    attractor_list attractors, std::vector<BDD>* relation, bdd_parameters* params,
+    attractor_list attractors, const transitions& relation, bdd_parameters* params,
     std::string /*perturbation_file*/) {
   return search_pair({initial, v, pv, manager, relation, false}, attractors, permanent_test,
                      params, nullptr, 0);
@@ -34,14 +34,14 @@ std::vector<control_alternative> permanent_stc_global_onepair(
 
 std::vector<control_alternative> permanent_stc_decomp_onepair(
     BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-    attractor_list attractors, std::vector<BDD>* relation, bdd_parameters* params,
+    attractor_list attractors, const transitions& relation, bdd_parameters* params,
     std::string perturbation_file) {
   return search_pair({initial, v, pv, manager, relation, true}, attractors, permanent_test,
                      params, &perturbation_file, 0);
 }
 
 void permanent_stc_global(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-                          attractor_list attractors, std::vector<BDD>* relation,
+                          attractor_list attractors, const transitions& relation,
                           bdd_parameters* params, std::string perturbation_file,
                           std::string undesired_attractor_file) {
   auto search = [&] {
@@ -54,7 +54,7 @@ void permanent_stc_global(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv
 }
 
 void permanent_stc_decomp(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-                          attractor_list attractors, std::vector<BDD>* relation,
+                          attractor_list attractors, const transitions& relation,
                           bdd_parameters* params, std::string perturbation_file,
                           std::string undesired_attractor_file) {
   auto search = [&] {
@@ -71,7 +71,7 @@ void permanent_stc_decomp(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv
 
 void perm_stc_decomp_with_limit(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv,
                                 Cudd* manager, attractor_list attractors,
-                                std::vector<BDD>* relation) {
+                                const transitions& relation) {
   drive_bounded_control(bounded_banner, "execution time for control ",
                         {initial, v, pv, manager, relation, true}, attractors, permanent_test);
 }

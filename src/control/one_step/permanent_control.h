@@ -8,6 +8,7 @@
 
 #include "control/common/candidate_search.h"
 #include "dd/dd.h"
+#include "utilities/encoding/dynamics.h"
 #include "utilities/report/attractor_order.h"
 
 struct bdd_parameters;
@@ -23,24 +24,24 @@ control_test permanent_test(const one_step_setting& setting, const BDD& target);
 // takes the file name and ignores it.
 std::vector<control_alternative> permanent_stc_global_onepair(
     BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-    attractor_list attractors, std::vector<BDD>* relation, bdd_parameters* params,
+    attractor_list attractors, const transitions& relation, bdd_parameters* params,
     std::string perturbation_file);
 std::vector<control_alternative> permanent_stc_decomp_onepair(
     BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-    attractor_list attractors, std::vector<BDD>* relation, bdd_parameters* params,
+    attractor_list attractors, const transitions& relation, bdd_parameters* params,
     std::string perturbation_file);
 
 // "-control OP": one pair, or every pair with "-allpairs" (leaving out the "-rmID" attractors).
 void permanent_stc_global(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-                          attractor_list attractors, std::vector<BDD>* relation,
+                          attractor_list attractors, const transitions& relation,
                           bdd_parameters* params, std::string perturbation_file,
                           std::string undesired_attractor_file);
 void permanent_stc_decomp(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-                          attractor_list attractors, std::vector<BDD>* relation,
+                          attractor_list attractors, const transitions& relation,
                           bdd_parameters* params, std::string perturbation_file,
                           std::string undesired_attractor_file);
 // With "-maxpert": every valid control below the bound, then those of the first level at or
 // above it that has one; one pair only.
 void perm_stc_decomp_with_limit(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv,
                                 Cudd* manager, attractor_list attractors,
-                                std::vector<BDD>* relation);
+                                const transitions& relation);

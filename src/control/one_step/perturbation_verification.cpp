@@ -84,7 +84,7 @@ BDD encode_perturbations_to_BDD(std::vector<std::string> on_nodes, std::vector<s
 
 void verify_temporary_control(BDD restriction, std::vector<BDD>* state_vars,
                               std::vector<BDD>* next_state_vars, Cudd* manager,
-                              attractor_list attractors, std::vector<BDD>* transition_parts,
+                              attractor_list attractors, const transitions& transition_parts,
                               bdd_parameters* params) {
   const int t = options["targetindex"];
   if (t < 0 || t >= static_cast<int>(attractors.size())) reject_attractor_indices();
@@ -97,7 +97,7 @@ void verify_temporary_control(BDD restriction, std::vector<BDD>* state_vars,
   if (valid) {
     std::cout << "The control is an instantaneous control." << std::endl;
   } else {
-    std::vector<BDD> held{(*transition_parts)[0], (*transition_parts)[1] & perturbed &
+    std::vector<BDD> held{transition_parts.part(0), transition_parts.part(1) & perturbed &
                                                       perturbed.SwapVariables(*state_vars, *next_state_vars)};
     const BDD remaining = basin & perturbed;
     show_set("strong basin remain ", remaining, true);

@@ -42,7 +42,7 @@ control_test temporary_test_in_basin(const one_step_setting& setting, const BDD&
 std::vector<control_alternative> temp_stc_global_onepair(BDD initial, std::vector<BDD>* v,
                                                          std::vector<BDD>* pv, Cudd* manager,
                                                          attractor_list attractors,
-                                                         std::vector<BDD>* relation,
+                                                         const transitions& relation,
                                                          bdd_parameters* params) {
   print_pair_header(options["allpairs"] == 0, true);
   return search_pair({initial, v, pv, manager, relation, false}, attractors, temporary_test,
@@ -52,7 +52,7 @@ std::vector<control_alternative> temp_stc_global_onepair(BDD initial, std::vecto
 std::vector<control_alternative> temp_stc_decomp_onepair(BDD initial, std::vector<BDD>* v,
                                                          std::vector<BDD>* pv, Cudd* manager,
                                                          attractor_list attractors,
-                                                         std::vector<BDD>* relation,
+                                                         const transitions& relation,
                                                          bdd_parameters* params,
                                                          std::string perturbation_file) {
   print_pair_header(options["allpairs"] == 1, false);
@@ -61,7 +61,7 @@ std::vector<control_alternative> temp_stc_decomp_onepair(BDD initial, std::vecto
 }
 
 void temporary_stc_global(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-                          attractor_list attractors, std::vector<BDD>* relation,
+                          attractor_list attractors, const transitions& relation,
                           bdd_parameters* params, std::string undesired_attractor_file) {
   auto search = [&] {
     return temp_stc_global_onepair(initial, v, pv, manager, attractors, relation, params);
@@ -71,7 +71,7 @@ void temporary_stc_global(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv
 }
 
 void temporary_stc_decomp(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-                          attractor_list attractors, std::vector<BDD>* relation,
+                          attractor_list attractors, const transitions& relation,
                           bdd_parameters* params, std::string perturbation_file,
                           std::string undesired_attractor_file) {
   auto search = [&] {
@@ -84,7 +84,7 @@ void temporary_stc_decomp(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv
 
 void temp_stc_decomp_with_limit(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv,
                                 Cudd* manager, attractor_list attractors,
-                                std::vector<BDD>* relation) {
+                                const transitions& relation) {
   drive_bounded_control(bounded_banner, "execution time for control",
                         {initial, v, pv, manager, relation, true}, attractors, temporary_test);
 }

@@ -38,9 +38,9 @@ basictype* counter_domain(basic_agent* network) {
 }
 
 // Ends the run when the model lacks what the search reads.
-void refuse_incomplete_model(std::vector<BDD>* transition_parts) {
+void refuse_incomplete_model(const transitions& transition_parts) {
   const std::string what = "Error: counter-based sequential control needs ";
-  if (agents == nullptr || agents->size() < 2 || transition_parts->size() < 2)
+  if (agents == nullptr || agents->size() < 2 || transition_parts.relation->size() < 2)
     stop_with_message(what + "a network agent and its relation.");
   basic_agent* network = (*agents)[1];
   if (counter_domain(network) == nullptr)
@@ -104,19 +104,19 @@ std::vector<BDD> level_relation(const std::vector<BDD>& transition_parts, const 
 // The basins and entries of the levels for k perturbations: the strong basin of the target at
 // counter k, and below it, per level, the states one move short of the next level's basin and
 // the strong basin of those entries under the ordinary moves that stay in them once there.
-void search_levels(int k, const BDD& target, const counter_levels& counter, std::vector<BDD>* transition_parts,
+void search_levels(int k, const BDD& target, const counter_levels& counter, const transitions& transition_parts,
                    bdd_parameters* params, std::vector<BDD>* basins, std::vector<BDD>* entries) {
   Cudd* manager = params->manager;
   const BDD none = manager->bddZero(), all = manager->bddOne();
   std::vector<BDD>*v = params->state_vars, *pv = params->next_state_vars;
   basins->assign(k + 1, none);
   entries->assign(k, none);
-  std::vector<BDD> relation = level_relation(*transition_parts, counter.holds[k]);
+  std::vector<BDD> relation = level_relation(*transition_parts.relation, counter.holds[k]);
   (*basins)[k] = compute_asy_basin(target & counter.values[k], none, v, pv, &relation, manager, all);
   for (int p = k - 1; p >= 0; --p) {
     (*entries)[p] =
         compute_onestep_predecessors((*basins)[p + 1], none, v, pv, transition_parts, manager, all) & counter.values[p];
-    relation = level_relation(*transition_parts, counter.holds[p]);
+    relation = level_relation(*transition_parts.relation, counter.holds[p]);
     remove_direct_successors((*entries)[p], &relation, params);
     (*basins)[p] = compute_asy_basin((*entries)[p], none, v, pv, &relation, manager, all) & counter.values[p];
   }
@@ -126,12 +126,12 @@ void search_levels(int k, const BDD& target, const counter_levels& counter, std:
 // counter L - 1 that enter the level's entries, and their successors in the next basin; with
 // `single`, one state of each.
 std::pair<BDD, BDD> level_move(const BDD& start, int level, const std::vector<BDD>& level_basins,
-                               const std::vector<BDD>& level_entries, std::vector<BDD>* transition_parts,
+                               const std::vector<BDD>& level_entries, const transitions& transition_parts,
                                bdd_parameters* params, const std::vector<BDD>& counter_holds, bool single) {
   Cudd* manager = params->manager;
   const BDD none = manager->bddZero(), all = manager->bddOne();
   std::vector<BDD>*v = params->state_vars, *pv = params->next_state_vars;
-  std::vector<BDD> ordinary = *transition_parts;
+  std::vector<BDD> ordinary = *transition_parts.relation;
   ordinary[1] &= counter_holds[level - 1];
   const BDD reached = compute_successors_new(start, none, v, pv, &ordinary, manager, all) | start;
   BDD from = reached & level_entries[level - 1];
@@ -156,14 +156,14 @@ std::vector<BDD> single_moves(BDD moves, bdd_parameters* params) {
 // Reports modes 0 and 2: every reprogramming path, level by level; mode 0 lists nothing when a
 // level has `listed_moves_limit` moves or more.
 void report_all_paths(const BDD& source, const std::vector<BDD>& basins, const std::vector<BDD>& entries,
-                      std::vector<BDD>* transition_parts, bdd_parameters* params, const counter_levels& counter,
+                      const transitions& transition_parts, bdd_parameters* params, const counter_levels& counter,
                       variable* counter_var, bool limited, const clock_reading& start) {
   level_step_map steps;
   compute_paths(source, 1, &steps, basins, entries, transition_parts, params, counter.holds);
   std::vector<BDD> move_sets;
   bool listed = true;
   for (const auto& level : steps) {
-    move_sets.push_back(level.second.first & to_next(level.second.second, params) & (*transition_parts)[1]);
+    move_sets.push_back(level.second.first & to_next(level.second.second, params) & transition_parts.part(1));
     if (limited && move_sets.back().CountMinterm(2 * states_count) >= listed_moves_limit) listed = false;
   }
   std::vector<std::vector<BDD>> moves;
@@ -181,7 +181,7 @@ void report_all_paths(const BDD& source, const std::vector<BDD>& basins, const s
 }
 
 void report_one_path(const BDD& source, const std::vector<BDD>& basins, const std::vector<BDD>& entries,
-                     std::vector<BDD>* transition_parts, bdd_parameters* params, const counter_levels& counter,
+                     const transitions& transition_parts, bdd_parameters* params, const counter_levels& counter,
                      variable* counter_var, const clock_reading& start) {
   std::vector<BDD> moves;
   compute_path_limited(source, 1, &moves, basins, entries, transition_parts, params, counter.holds);
@@ -200,7 +200,7 @@ void print_set(const char* title, const BDD& set) {
 
 // v and pv are the record's own state variables, which the steps read from the record.
 void seq_instant_general(BDD source, std::vector<BDD>*, std::vector<BDD>*, Cudd* manager,
-                         std::vector<BDD>* transition_parts, bdd_parameters* params) {
+                         const transitions& transition_parts, bdd_parameters* params) {
   refuse_incomplete_model(transition_parts);
   const clock_reading start = read_clock();
   std::cout << "\n" << rule_left << " START SEQUENTIAL CONTROL " << rule_right << "\n" << std::endl;
@@ -272,7 +272,7 @@ void remove_successors(BDD S, std::vector<BDD>* relation, bdd_parameters* params
 }
 
 void compute_paths(BDD start, int level, level_step_map* out, const std::vector<BDD>& level_basins,
-                   const std::vector<BDD>& level_entries, std::vector<BDD>* transition_parts,
+                   const std::vector<BDD>& level_entries, const transitions& transition_parts,
                    bdd_parameters* params, const std::vector<BDD>& counter_holds) {
   for (int l = level; l < static_cast<int>(level_basins.size()); ++l) {
     const std::pair<BDD, BDD> move =
@@ -283,7 +283,7 @@ void compute_paths(BDD start, int level, level_step_map* out, const std::vector<
 }
 
 void compute_path_limited(BDD start, int level, std::vector<BDD>* out, const std::vector<BDD>& level_basins,
-                          const std::vector<BDD>& level_entries, std::vector<BDD>* transition_parts,
+                          const std::vector<BDD>& level_entries, const transitions& transition_parts,
                           bdd_parameters* params, const std::vector<BDD>& counter_holds) {
   for (int l = level; l < static_cast<int>(level_basins.size()); ++l) {
     const std::pair<BDD, BDD> move =
@@ -294,7 +294,7 @@ void compute_path_limited(BDD start, int level, std::vector<BDD>* out, const std
 }
 
 void compute_path_limited(BDD start, int level, BDD* out, const std::vector<BDD>& level_basins,
-                          const std::vector<BDD>& level_entries, std::vector<BDD>* transition_parts,
+                          const std::vector<BDD>& level_entries, const transitions& transition_parts,
                           bdd_parameters* params, const std::vector<BDD>& counter_holds) {
   std::vector<BDD> moves;
   compute_path_limited(start, level, &moves, level_basins, level_entries, transition_parts, params, counter_holds);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dd/dd.h"
+#include "utilities/encoding/dynamics.h"
 #include "utilities/model/node_set.h"
 
 struct bdd_parameters;
@@ -26,7 +27,7 @@ using level_step_map = std::map<int, std::pair<BDD, BDD>>;
 // satisfies the target, and with a message and status 1 when the model has no network agent,
 // no bounded-integer counter in it, or no RedStates condition.
 void seq_instant_general(BDD source, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-                         std::vector<BDD>* transition_parts, bdd_parameters* params);
+                         const transitions& transition_parts, bdd_parameters* params);
 
 // The set with the current and next bits of every agent's variable of the counter's name
 // quantified out.
@@ -44,16 +45,16 @@ void remove_successors(BDD S, std::vector<BDD>* relation, bdd_parameters* params
 // perturbation successors in `level_basins`[L], from which the next level goes on. An existing
 // key of the map keeps its pair.
 void compute_paths(BDD start, int level, level_step_map* out, const std::vector<BDD>& level_basins,
-                   const std::vector<BDD>& level_entries, std::vector<BDD>* transition_parts,
+                   const std::vector<BDD>& level_entries, const transitions& transition_parts,
                    bdd_parameters* params, const std::vector<BDD>& counter_holds);
 // The same with one state picked at each end: appends one move (from-state AND to-state over the
 // next-state variables) per level.
 void compute_path_limited(BDD start, int level, std::vector<BDD>* out, const std::vector<BDD>& level_basins,
-                          const std::vector<BDD>& level_entries, std::vector<BDD>* transition_parts,
+                          const std::vector<BDD>& level_entries, const transitions& transition_parts,
                           bdd_parameters* params, const std::vector<BDD>& counter_holds);
 // The same, joining the moves into one set.
 void compute_path_limited(BDD start, int level, BDD* out, const std::vector<BDD>& level_basins,
-                          const std::vector<BDD>& level_entries, std::vector<BDD>* transition_parts,
+                          const std::vector<BDD>& level_entries, const transitions& transition_parts,
                           bdd_parameters* params, const std::vector<BDD>& counter_holds);
 
 // Prints every distinct move with the counter removed, numbered from 1: "\tpath n", its from-

@@ -52,7 +52,7 @@ sequential_kind kind_of(sequence_step kind, const attractor_list& attractors,
   Cudd* manager = p->manager;
   std::vector<BDD>* v = p->state_vars;
   std::vector<BDD>* pv = p->next_state_vars;
-  std::vector<BDD>* parts = p->transition_parts;
+  const transitions parts = network_dynamics(p).moves;
   const BDD initial = *p->initial_states;
   const std::string quiet_no_direct = std::string(no_direct_path) + "\n";
   const std::string spaced_threshold = "\n" + std::string(zero_threshold) + "\n\n";

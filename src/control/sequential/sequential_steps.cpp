@@ -60,7 +60,7 @@ bool narrow_held(const node_set& held, const std::vector<control_alternative>& s
 
 step_controls instant_path_s2t(Cudd* manager, BDD source, BDD region, BDD /*initial*/,
                                std::vector<BDD>* v, std::vector<BDD>* pv,
-                               std::vector<BDD>* /*relation*/) {
+                               const transitions& /*relation*/) {
   int distance = 0;
   const std::vector<control_alternative> found =
       compute_driver_nodes_all(manager, region, source, v, &distance);
@@ -69,7 +69,7 @@ step_controls instant_path_s2t(Cudd* manager, BDD source, BDD region, BDD /*init
 
 step_controls temp_path_s2t(Cudd* manager, BDD source, BDD region, BDD basin, BDD initial,
                             std::vector<BDD>* v, std::vector<BDD>* pv,
-                            std::vector<BDD>* relation, int max_distance) {
+                            const transitions& relation, int max_distance) {
   const one_step_setting setting{initial, v, pv, manager, relation, true};
   return held_step(manager, source, region, false, v, pv, temporary_test_in_basin(setting, basin),
                    max_distance);
@@ -77,7 +77,7 @@ step_controls temp_path_s2t(Cudd* manager, BDD source, BDD region, BDD basin, BD
 
 step_controls perm_path_s2t(Cudd* manager, BDD source, BDD aimed, BDD region, BDD initial,
                             std::vector<BDD>* v, std::vector<BDD>* pv,
-                            std::vector<BDD>* relation, int max_distance) {
+                            const transitions& relation, int max_distance) {
   const one_step_setting setting{initial, v, pv, manager, relation, true};
   return held_step(manager, source, region, true, v, pv, permanent_test(setting, aimed),
                    max_distance);

@@ -6,6 +6,7 @@
 
 #include "control/sequential/sequence_paths.h"
 #include "dd/dd.h"
+#include "utilities/encoding/dynamics.h"
 #include "utilities/report/attractor_order.h"
 
 // An instantaneous step from `source` into `region` (a strong basin): every cube of the region
@@ -13,7 +14,7 @@
 // states and the relation are not needed.
 step_controls instant_path_s2t(Cudd* manager, BDD source, BDD region, BDD initial,
                                std::vector<BDD>* v, std::vector<BDD>* pv,
-                               std::vector<BDD>* relation);
+                               const transitions& relation);
 
 // A temporary step from `source` towards the attractor whose strong basin is `basin`: the
 // cubes of `region` at the smallest distance with a valid temporary control (the cube meets
@@ -22,7 +23,7 @@ step_controls instant_path_s2t(Cudd* manager, BDD source, BDD region, BDD initia
 // most `max_distance`.
 step_controls temp_path_s2t(Cudd* manager, BDD source, BDD region, BDD basin, BDD initial,
                             std::vector<BDD>* v, std::vector<BDD>* pv,
-                            std::vector<BDD>* relation, int max_distance = INT_MAX);
+                            const transitions& relation, int max_distance = INT_MAX);
 
 // A permanent step from `source` to the attractor `aimed`: the cubes of `region` at the
 // smallest distance whose drivers show in `aimed` exactly their switched values and that
@@ -30,7 +31,7 @@ step_controls temp_path_s2t(Cudd* manager, BDD source, BDD region, BDD basin, BD
 // (0, no alternatives) when there is none at a distance of at most `max_distance`.
 step_controls perm_path_s2t(Cudd* manager, BDD source, BDD aimed, BDD region, BDD initial,
                             std::vector<BDD>* v, std::vector<BDD>* pv,
-                            std::vector<BDD>* relation, int max_distance = INT_MAX);
+                            const transitions& relation, int max_distance = INT_MAX);
 
 // The alternatives of a permanent `step` into attractor `reached` whose held drivers, where
 // the following steps (`steps`, into the attractors `after`) do not switch them again, keep

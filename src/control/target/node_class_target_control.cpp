@@ -31,7 +31,7 @@ void cover(const std::vector<BDD>& cubes, size_t index, const std::vector<BDD>& 
 
 std::vector<control_alternative> compute_temporary_target_control(
     BDD region, BDD basin, BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-    std::vector<BDD>* relation, const node_set& free_input_nodes, const node_set& non_input_nodes,
+    const transitions& relation, const node_set& free_input_nodes, const node_set& non_input_nodes,
     std::vector<BDD>* tried) {
   target_search search{basin, initial, initial, v, pv, manager, relation, false,
                        {}, static_cast<int>(network_nodes().size()), *tried, {}};
@@ -55,7 +55,7 @@ std::vector<control_alternative> compute_temporary_target_control(
 std::vector<control_alternative> temporary_target_control_onepair(BDD target, BDD initial, std::vector<BDD>* v,
                                                                   std::vector<BDD>* pv,
                                                                   std::vector<BDD>* protocols, Cudd* manager,
-                                                                  std::vector<BDD>* relation,
+                                                                  const transitions& relation,
                                                                   const node_set& free_input_nodes,
                                                                   const node_set& non_input_nodes) {
   return report_target([&] {
@@ -69,7 +69,7 @@ std::vector<control_alternative> temporary_target_control_onepair(BDD target, BD
 
 void temporary_target_control(BDD initial, attractor_list attractors, std::vector<BDD>* v,
                               std::vector<BDD>* pv, std::vector<BDD>* protocols, Cudd* manager,
-                              std::vector<BDD>* relation) {
+                              const transitions& relation) {
   print_temp_target_control_banner();
   const clock_reading start = read_clock();
   if (attractors.size() == 1) stop_with_message("There is only one attractor. ", 0);

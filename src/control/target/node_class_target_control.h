@@ -9,6 +9,7 @@
 
 #include "control/common/driver_nodes.h"
 #include "dd/dd.h"
+#include "utilities/encoding/dynamics.h"
 #include "utilities/model/node_set.h"
 #include "utilities/report/attractor_order.h"
 
@@ -18,14 +19,14 @@
 // are added to `tried`, and one already there is not tried again.
 std::vector<control_alternative> compute_temporary_target_control(
     BDD region, BDD basin, BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-    std::vector<BDD>* relation, const node_set& free_input_nodes, const node_set& non_input_nodes,
+    const transitions& relation, const node_set& free_input_nodes, const node_set& non_input_nodes,
     std::vector<BDD>* tried);
 
 // The controls of `target`, printed under its header.
 std::vector<control_alternative> temporary_target_control_onepair(BDD target, BDD initial, std::vector<BDD>* v,
                                                                   std::vector<BDD>* pv,
                                                                   std::vector<BDD>* protocols, Cudd* manager,
-                                                                  std::vector<BDD>* relation,
+                                                                  const transitions& relation,
                                                                   const node_set& free_input_nodes,
                                                                   const node_set& non_input_nodes);
 
@@ -35,4 +36,4 @@ std::vector<control_alternative> temporary_target_control_onepair(BDD target, BD
 // and a network of one bit per node (else a message and status 1).
 void temporary_target_control(BDD initial, attractor_list attractors, std::vector<BDD>* v,
                               std::vector<BDD>* pv, std::vector<BDD>* protocols, Cudd* manager,
-                              std::vector<BDD>* relation);
+                              const transitions& relation);

@@ -69,7 +69,7 @@ std::vector<basictype*> candidates(const BDD& part, const scc_classes& sccs, con
 
 std::vector<control_alternative> temp_target_control_onepair(BDD target, BDD initial, std::vector<BDD>* v,
                                                              std::vector<BDD>* pv, std::vector<BDD>* protocols,
-                                                             Cudd* manager, std::vector<BDD>* relation,
+                                                             Cudd* manager, const transitions& relation,
                                                              const scc_classes& sccs, const input_classes& inputs,
                                                              const node_name_map& nodes) {
   return report_target([&] {
@@ -100,7 +100,7 @@ std::vector<control_alternative> temp_target_control_onepair(BDD target, BDD ini
 }
 
 void temp_target_control(BDD initial, attractor_list attractors, std::vector<BDD>* v, std::vector<BDD>* pv,
-                         std::vector<BDD>* protocols, Cudd* manager, std::vector<BDD>* relation) {
+                         std::vector<BDD>* protocols, Cudd* manager, const transitions& relation) {
   print_temp_target_control_banner();
   const clock_reading start = read_clock();
   require_target_control_setting(attractors, v);

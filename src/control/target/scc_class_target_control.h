@@ -11,6 +11,7 @@
 #include "control/common/driver_nodes.h"
 #include "control/target/node_classes.h"
 #include "dd/dd.h"
+#include "utilities/encoding/dynamics.h"
 #include "utilities/report/attractor_order.h"
 
 // The controls of `target`, printed under its header with the cube cover of the region that
@@ -18,7 +19,7 @@
 // the search.
 std::vector<control_alternative> temp_target_control_onepair(BDD target, BDD initial, std::vector<BDD>* v,
                                                              std::vector<BDD>* pv, std::vector<BDD>* protocols,
-                                                             Cudd* manager, std::vector<BDD>* relation,
+                                                             Cudd* manager, const transitions& relation,
                                                              const scc_classes& sccs, const input_classes& inputs,
                                                              const node_name_map& nodes);
 
@@ -26,4 +27,4 @@ std::vector<control_alternative> temp_target_control_onepair(BDD target, BDD ini
 // "allpairs" every attractor in turn, and the total time. Needs the plain block tables and a
 // network of one bit per node (else a message and status 1).
 void temp_target_control(BDD initial, attractor_list attractors, std::vector<BDD>* v, std::vector<BDD>* pv,
-                         std::vector<BDD>* protocols, Cudd* manager, std::vector<BDD>* relation);
+                         std::vector<BDD>* protocols, Cudd* manager, const transitions& relation);

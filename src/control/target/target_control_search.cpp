@@ -162,7 +162,7 @@ std::vector<BDD> split_cubes(BDD set, Cudd* manager) {
 }
 
 bool temporary_control_verification(BDD basin, BDD control, BDD initial, std::vector<BDD>* v,
-                                    std::vector<BDD>* pv, Cudd* manager, std::vector<BDD>* relation,
+                                    std::vector<BDD>* pv, Cudd* manager, const transitions& relation,
                                     bool report) {
   const int verbosity = options["verbosity"];
   const bool findings = report && (verbosity >= 1 || control_debug);

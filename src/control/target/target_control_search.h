@@ -12,6 +12,7 @@
 
 #include "control/common/driver_nodes.h"
 #include "dd/dd.h"
+#include "utilities/encoding/dynamics.h"
 #include "utilities/common/clock.h"
 #include "utilities/model/node_set.h"
 #include "utilities/report/attractor_order.h"
@@ -50,7 +51,7 @@ std::vector<BDD> split_cubes(BDD set, Cudd* manager);
 // findings at verbosity 1 and above or under the debug switch, and the sets involved at
 // verbosity 5 or under the debug switch.
 bool temporary_control_verification(BDD basin, BDD control, BDD initial, std::vector<BDD>* v,
-                                    std::vector<BDD>* pv, Cudd* manager, std::vector<BDD>* relation,
+                                    std::vector<BDD>* pv, Cudd* manager, const transitions& relation,
                                     bool report = false);
 
 // The network's nodes whose state bit `set` depends on, in bit order.
@@ -64,7 +65,7 @@ struct target_search {
   std::vector<BDD>* v;
   std::vector<BDD>* pv;
   Cudd* manager;
-  std::vector<BDD>* relation;
+  transitions relation;
   bool report;                     // report verifications and, under the debug switch, subsets
   node_set left_out;               // nodes never named among a control's drivers
   int best;                        // the fewest drivers of a control found so far

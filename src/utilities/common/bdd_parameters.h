@@ -14,12 +14,16 @@
 
 class bool_expression;
 struct network_functions;
+struct union_form;
 
 struct bdd_parameters {
   Cudd* manager = nullptr;
   unsigned long agent_count = 0;
   bool_expression* initial_condition = nullptr;  // the InitStates condition
   std::vector<BDD>* transition_parts = nullptr;  // per agent: protocol AND evolution
+  // Parallel to transition_parts: each part as a union of line relations
+  // (utilities/encoding/union_relation.h), or null when not known.
+  std::vector<std::shared_ptr<const union_form>> part_lines;
   // When set, the network's moves as functions (utilities/encoding/network_functions.h); the
   // parts above may then still be empty: read them through relation_parts().
   std::shared_ptr<const network_functions> functions;

@@ -58,13 +58,14 @@ void set_up_decomposition(bdd_parameters* params) {
 }
 
 BDD encode_evolution_by_blocks(basic_agent* agent, bdd_parameters* params,
-                               std::vector<std::vector<int>>* merge_groups) {
+                               std::vector<std::vector<int>>* merge_groups,
+                               std::shared_ptr<const union_form>* lines) {
   if (options["merge"] == 1) {
     agent->compute_vpv_block_merge(params, merge_groups);
-    return agent->encode_evolution_block_merge(scc_indices, params, merge_groups);
+    return agent->encode_evolution_block_merge(scc_indices, params, merge_groups, lines);
   }
   agent->compute_vpv_block(params);
-  return agent->encode_evolution_block(scc_indices, params);
+  return agent->encode_evolution_block(scc_indices, params, lines);
 }
 
 void set_up_blocks_without_relations(basic_agent* agent, bdd_parameters* params) {

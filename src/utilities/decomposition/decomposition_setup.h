@@ -1,9 +1,12 @@
 #pragma once
 // The decomposition of the network before its relation is encoded, and the block-wise
 // encoding of an agent's evolution.
+#include <memory>
 #include <vector>
 
 #include "dd/dd.h"
+
+struct union_form;
 
 class basic_agent;
 struct bdd_parameters;
@@ -27,9 +30,10 @@ void refuse_merge_without_blocks();
 void set_up_decomposition(bdd_parameters* params);
 
 // The agent's evolution encoded block by block: over the SCC blocks, or over the merged
-// blocks when `merge_groups` is given.
+// blocks when `merge_groups` is given; its lines go to `lines` when given.
 BDD encode_evolution_by_blocks(basic_agent* agent, bdd_parameters* params,
-                               std::vector<std::vector<int>>* merge_groups);
+                               std::vector<std::vector<int>>* merge_groups,
+                               std::shared_ptr<const union_form>* lines = nullptr);
 
 // For a block-wise detection from the network's functions: the agent's block variable sets,
 // and the headers the block encoder prints, without encoding any relation.

@@ -8,30 +8,24 @@
 #include "utilities/detection/random_descent.h"
 #include "utilities/detection/reachability.h"
 
-block_detection::block_detection(std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
-                                 std::vector<BDD>* action_vars, std::vector<BDD>* transition_parts,
-                                 std::vector<BDD>* protocols, const network_functions* network, Cudd* manager)
-    : state_vars_(state_vars),
-      next_state_vars_(next_state_vars),
-      action_vars_(action_vars),
-      manager_(manager),
-      transition_parts_(transition_parts),
-      network_(network),
-      protocol_(protocols->size() > 1 ? (*protocols)[1] : manager->bddOne()),
-      relation_{network ? manager->bddOne() : (*transition_parts)[0], manager->bddOne()} {}
-
-transitions block_detection::network_moves() const {
-  return network_ ? transitions(network_) : transitions(transition_parts_);
-}
+block_detection::block_detection(const dynamics& network, std::vector<BDD>* protocols)
+    : network_(network),
+      state_vars_(network.state_vars),
+      next_state_vars_(network.next_state_vars),
+      action_vars_(network.action_vars),
+      manager_(network.manager),
+      protocol_(protocols->size() > 1 ? (*protocols)[1] : manager_->bddOne()),
+      relation_{network.moves.functions ? manager_->bddOne() : (*network.moves.relation)[0],
+                manager_->bddOne()} {}
 
 attractor_list block_detection::reached_from(const attractor_list& attractors,
                                              const BDD& initial) const {
-  return attractors_reached(attractors, initial, state_vars_, next_state_vars_, action_vars_, network_moves(),
+  return attractors_reached(attractors, initial, state_vars_, next_state_vars_, action_vars_, network_.moves,
                             manager_);
 }
 
 BDD block_detection::search_states(const BDD& initial) const {
-  return block_search_states(initial, state_vars_, next_state_vars_, action_vars_, network_moves(), manager_);
+  return block_search_states(initial, state_vars_, next_state_vars_, action_vars_, network_.moves, manager_);
 }
 
 void block_detection::search(const BDD& start, std::vector<BDD>* pick, std::vector<BDD>* next_pick,

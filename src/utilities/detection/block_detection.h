@@ -7,16 +7,15 @@
 
 #include "dd/dd.h"
 #include "utilities/detection/bottom_component_search.h"
+#include "utilities/encoding/dynamics.h"
 #include "utilities/encoding/network_functions.h"
 #include "utilities/report/attractor_order.h"
 
 class block_detection {
  public:
-  // With `network` (the network's functions) the relation parts are not read: the run has no
+  // When the network has functions its relation parts are not read: the run has no
   // environment relation and no protocol beside those folded into the functions.
-  block_detection(std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
-                  std::vector<BDD>* transition_parts, std::vector<BDD>* protocols,
-                  const network_functions* network, Cudd* manager);
+  block_detection(const dynamics& network, std::vector<BDD>* protocols);
 
   // The network agent's protocol; true when the run kept no protocols.
   const BDD& network_protocol() const { return protocol_; }
@@ -49,14 +48,12 @@ class block_detection {
 
  private:
   transitions moves() { return moves_ ? transitions(&*moves_) : transitions(&relation_); }
-  transitions network_moves() const;
 
+  const dynamics& network_;
   std::vector<BDD>* state_vars_;
   std::vector<BDD>* next_state_vars_;
   std::vector<BDD>* action_vars_;
   Cudd* manager_;
-  std::vector<BDD>* transition_parts_;
-  const network_functions* network_;
   BDD protocol_;
   std::vector<BDD> relation_;  // the environment's relation and the block's realised relation
   std::optional<network_functions> moves_;  // the realised relation's moves, when kept

@@ -7,7 +7,7 @@
 
 #include "utilities/common/options.h"
 #include "utilities/detection/explicit_moves.h"
-#include "utilities/detection/reachability.h"
+#include "utilities/detection/relational_product.h"
 #include "utilities/common/reordering_pause.h"
 
 BDD allsccs;
@@ -415,7 +415,7 @@ bottom_search_setup global_search_setup(int dividend, std::vector<BDD>* state_va
 std::vector<int> visit1(BDD state, int number, int dividend, std::vector<BDD>* stack,
                         state_numbers* numbers, std::vector<BDD>* state_vars,
                         std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
-                        std::vector<BDD>* relation, Cudd* manager, int* counter,
+                        const transitions& relation, Cudd* manager, int* counter,
                         std::vector<BDD>* attractors) {
   return search_bottom_components(
       state, number,

@@ -73,7 +73,7 @@ std::vector<int> search_bottom_components(const BDD& start, int number,
 std::vector<int> visit1(BDD state, int number, int dividend, std::vector<BDD>* stack,
                         state_numbers* numbers, std::vector<BDD>* state_vars,
                         std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
-                        std::vector<BDD>* relation, Cudd* manager, int* counter,
+                        const transitions& relation, Cudd* manager, int* counter,
                         std::vector<BDD>* attractors);
 
 // The setup of `visit1`, for callers that adjust it (the detector's fallback drops the limit).

@@ -14,7 +14,6 @@
 #include "utilities/detection/block_moves.h"
 #include "utilities/detection/block_walk.h"
 #include "utilities/detection/initial_reach.h"
-#include "utilities/encoding/union_relation.h"
 #include "utilities/report/attractor_report.h"
 
 namespace {
@@ -23,20 +22,18 @@ namespace {
 class scc_detection {
  public:
   // Searches the blocks from the states `in_st` and keeps the attractors `initial` reaches.
-  scc_detection(const BDD& in_st, const BDD& initial, std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
-                std::vector<BDD>* action_vars, std::vector<BDD>* transition_parts, std::vector<BDD>* protocols,
-                const network_functions* functions, Cudd* manager)
+  scc_detection(const BDD& in_st, const BDD& initial, const dynamics& network, std::vector<BDD>* protocols)
       : in_st_(in_st),
         initial_(initial),
-        state_vars_(state_vars),
-        next_state_vars_(next_state_vars),
-        manager_(manager),
-        blocks_(state_vars, next_state_vars, action_vars, transition_parts, protocols, functions, manager),
+        state_vars_(network.state_vars),
+        next_state_vars_(network.next_state_vars),
+        manager_(network.manager),
+        blocks_(network, protocols),
         block_lists_(allnodesccs->size()),
-        combined_{manager->bddOne()} {
-    vRTsccs->assign(allnodesccs->size(), manager->bddZero());
-    std::optional<std::vector<union_line>> lines = network_lines(functions, transition_parts);
-    if (lines && blocks_.environment_stays()) moves_.emplace(manager, std::move(*lines), in_st, state_vars);
+        combined_{manager_->bddOne()} {
+    vRTsccs->assign(allnodesccs->size(), manager_->bddZero());
+    std::optional<std::vector<union_line>> lines = network_lines(network.moves);
+    if (lines && blocks_.environment_stays()) moves_.emplace(manager_, std::move(*lines), in_st, state_vars_);
   }
 
   attractor_list run(const clock_reading& start) {
@@ -58,13 +55,12 @@ class scc_detection {
   }
 
  private:
-  // The network's lines over every state bit, protocol folded in: from its functions, or from
-  // the form recorded for the network agent's relation part. None when neither covers every
-  // state bit; the blocks are then searched through the relations of the block tables.
-  std::optional<std::vector<union_line>> network_lines(const network_functions* functions,
-                                                       std::vector<BDD>* transition_parts) const {
+  // The network's lines over every state bit, protocol folded in: from its functions, or its
+  // relation's lines. None when neither covers every state bit; the blocks are then searched
+  // through the relations of the block tables.
+  std::optional<std::vector<union_line>> network_lines(const transitions& moves) const {
     std::vector<union_line> lines;
-    if (functions != nullptr) {
+    if (const network_functions* functions = moves.functions) {
       for (const network_move& move : functions->moves) {
         if (move.flip.getNode() == nullptr) {
           lines.push_back(move.line);
@@ -76,10 +72,8 @@ class scc_detection {
       }
       return lines;
     }
-    if (transition_parts->size() < 2) return std::nullopt;
-    std::shared_ptr<const union_form> form = recorded_union_form(manager_, (*transition_parts)[1]);
-    if (form == nullptr || form->from.size() != state_vars_->size()) return std::nullopt;
-    return form->lines;
+    if (moves.lines == nullptr || moves.lines->from.size() != state_vars_->size()) return std::nullopt;
+    return moves.lines->lines;
   }
 
   void enter(int b) {
@@ -176,20 +170,16 @@ class scc_detection {
 
 }  // namespace
 
-attractor_list detect_attractor_asy(BDD in_st, std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
-                                    std::vector<BDD>* action_vars, std::vector<BDD>* transition_parts,
-                                    std::vector<BDD>* protocols, const network_functions* functions,
-                                    Cudd* manager) {
+attractor_list detect_attractor_asy(BDD in_st, const dynamics& network, std::vector<BDD>* protocols) {
   options["enableLimit"] = 0;
   const clock_reading start = read_clock();
   // The blocks are searched as for all states unless the initial states are a closed cube:
   // searching from the projections of other sets would cut each block's moves to them. The
   // attractors the initial states reach are kept at the end.
-  const transitions network = functions ? transitions(functions) : transitions(transition_parts);
-  const BDD all = block_search_states(in_st, state_vars, next_state_vars, action_vars, network, manager);
-  if (options["compositional"] > 0) project_in_st_2_scc(all, state_vars, manager);
-  scc_detection detection(all, in_st, state_vars, next_state_vars, action_vars, transition_parts, protocols, functions,
-                          manager);
+  const BDD all = block_search_states(in_st, network.state_vars, network.next_state_vars, network.action_vars,
+                                      network.moves, network.manager);
+  if (options["compositional"] > 0) project_in_st_2_scc(all, network.state_vars, network.manager);
+  scc_detection detection(all, in_st, network, protocols);
   adopt_new_top_order();
   return detection.run(start);
 }

@@ -4,16 +4,13 @@
 #include <vector>
 
 #include "dd/dd.h"
+#include "utilities/encoding/dynamics.h"
 #include "utilities/report/attractor_order.h"
-
-struct network_functions;
 
 // Searches every SCC block in topological order: a block without parents from the
 // initial states, a block with parents once per distinct projection of its parents'
 // attractors onto the nodes that drive it; joins the blocks' attractors and prints them.
-// With `functions` (the network's, network_functions.h) the blocks' moves come from them and
-// neither the relation parts nor the block tables' relations are read.
-attractor_list detect_attractor_asy(BDD in_st, std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
-                                    std::vector<BDD>* action_vars, std::vector<BDD>* transition_parts,
-                                    std::vector<BDD>* protocols, const network_functions* functions,
-                                    Cudd* manager);
+// The blocks' moves come from the network's functions or lines when it has them (and then
+// the block tables' relations are not read; with functions, neither are the relation parts),
+// else from the block tables' relations.
+attractor_list detect_attractor_asy(BDD in_st, const dynamics& network, std::vector<BDD>* protocols);

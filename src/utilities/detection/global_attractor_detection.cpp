@@ -14,7 +14,6 @@
 #include "utilities/detection/reachability.h"
 #include "utilities/detection/reachable_states.h"
 #include "utilities/report/attractor_report.h"
-#include "utilities/encoding/union_relation.h"
 
 namespace {
 
@@ -27,16 +26,14 @@ void enable_reordering(Cudd* manager) {
 // The state of one detection.
 class global_detection {
  public:
-  global_detection(const BDD& initial, std::vector<BDD>* v, std::vector<BDD>* pv,
-                   std::vector<BDD>* a, std::vector<BDD>* transition_parts,
-                   const network_functions* functions, Cudd* manager)
+  global_detection(const BDD& initial, dynamics& network)
       : initial(initial),
-        v(v),
-        pv(pv),
-        a(a),
-        network(transition_parts),
-        functions(functions),
-        manager(manager),
+        v(network.state_vars),
+        pv(network.next_state_vars),
+        a(network.action_vars),
+        network(network),
+        functions(network.moves.functions),
+        manager(network.manager),
         deferred(manager->bddZero()) {}
 
   attractor_list run() {
@@ -50,9 +47,10 @@ class global_detection {
     // Every attractor the initial states reach lies in their forward closure, and nothing
     // else does: the detection covers that set, so that settling one attractor's basin never
     // takes away the states that lead to another.
-    relation = *network;
+    relation = *network.moves.relation;
+    relation_lines = network.moves.lines;
     covered = remaining = forward_closure(initial, v, pv, a, moves(), manager);
-    if (options["selfloop"] == 1 && network->size() > 1) remove_fixed_points();
+    if (options["selfloop"] == 1 && relation.size() > 1) remove_fixed_points();
     do {
       while (!remaining.IsZero()) iteration();
       if (options["tarjanchoice"] == 0 && !deferred.IsZero()) {
@@ -66,8 +64,11 @@ class global_detection {
  private:
   // What the searches follow: the functions when given, else the detector's relation.
   transitions moves() {
-    return functions != nullptr ? transitions(functions) : transitions(&relation);
+    return functions != nullptr ? transitions(functions) : transitions(&relation, relation_lines);
   }
+
+  // Entry 1 of the detector's relation, with the lines of the whole relation when it has them.
+  line_relation own_part() { return network_part(transitions(&relation, relation_lines)); }
 
   double count(const BDD& set) const { return set.CountMinterm(static_cast<int>(v->size())); }
 
@@ -79,8 +80,9 @@ class global_detection {
   // remaining states as attractors of one state each.
   void remove_fixed_points() {
     if (options["verbosity"] > 0) print_remaining();
-    (*network)[1] = relation_without_self_loops(manager, (*network)[1], *v, *pv);
-    relation[1] = (*network)[1];
+    const line_relation looped = relation_without_self_loops(manager, own_part(), *v, *pv);
+    (*network.moves.relation)[1] = relation[1] = looped.relation;
+    network.moves.lines = relation_lines = looped.lines;
     BDD moving = Exists(manager, a, Exists(manager, pv, relation[1]));
     BDD fixed = remaining & !moving;
     std::cout << banner << " find " << count(fixed) << " attractor (selfloops) " << banner
@@ -112,7 +114,7 @@ class global_detection {
     if (options["reduceRT"] <= 0 || relation.size() < 2) return;
     const bool deferring = options["tarjanchoice"] == 0;
     const BDD kept = reduce_RT(deferring ? remaining | (deferred & !allsccs) : remaining, v, pv,
-                               a, &relation, manager, reorder);
+                               a, &relation, &relation_lines, manager, reorder);
     remaining &= kept;
     if (deferring) deferred &= kept;
   }
@@ -209,10 +211,10 @@ class global_detection {
     if (reorder) enable_reordering(manager);
     BDD forward;
     if (options["reverseRT"] == 1 && relation.size() > 1) {
-      std::vector<BDD> reversed{reversed_relation(manager, relation[0], *v, *pv),
-                                reversed_relation(manager, relation[1], *v, *pv)};
-      forward = compute_predecessors(state, manager->bddZero(), v, pv, a, &reversed, manager,
-                                     remaining) |
+      const line_relation back = reversed_relation(own_part(), *v, *pv);
+      std::vector<BDD> reversed{relation[0].SwapVariables(*v, *pv), back.relation};
+      forward = compute_predecessors(state, manager->bddZero(), v, pv, a,
+                                     transitions(&reversed, back.lines), manager, remaining) |
                 state;
     } else {
       unsigned depth = 1;
@@ -242,9 +244,10 @@ class global_detection {
   std::vector<BDD>* v;
   std::vector<BDD>* pv;
   std::vector<BDD>* a;
-  std::vector<BDD>* network;  // the caller's relation parts
+  dynamics& network;  // the caller's: entry 1 of its relation loses its self-loops (-selfloop)
   const network_functions* functions;  // when given, followed instead of the relation
-  std::vector<BDD> relation;  // the detector's own copy, narrowed by reduce_RT
+  std::vector<BDD> relation;  // the detector's own copy, narrowed by reduce_RT, and its lines
+  std::shared_ptr<const union_form> relation_lines;
   Cudd* manager;
   BDD remaining;
   BDD deferred;
@@ -272,14 +275,8 @@ BDD states_without_moves(const BDD& states, const std::vector<BDD>& relation,
 
 }  // namespace
 
-attractor_list detect_attractor_asy_global(BDD initial_states, std::vector<BDD>* state_vars,
-                                           std::vector<BDD>* next_state_vars,
-                                           std::vector<BDD>* action_vars,
-                                           std::vector<BDD>* transition_parts,
-                                           const network_functions* functions, Cudd* manager) {
-  return global_detection(initial_states, state_vars, next_state_vars, action_vars,
-                          transition_parts, functions, manager)
-      .run();
+attractor_list detect_attractor_asy_global(BDD initial_states, dynamics& network) {
+  return global_detection(initial_states, network).run();
 }
 
 bool global_detection_reads_relation() {
@@ -287,13 +284,19 @@ bool global_detection_reads_relation() {
 }
 
 BDD reduce_RT(BDD remaining, std::vector<BDD>* v, std::vector<BDD>* pv, std::vector<BDD>* a,
-              std::vector<BDD>* relation, Cudd* manager, bool reorder) {
-  BDD& part = (*relation)[1];
+              std::vector<BDD>* relation, std::shared_ptr<const union_form>* lines, Cudd* manager,
+              bool reorder) {
+  const BDD& part = (*relation)[1];
+  // Entry 1 and the lines narrowed together.
+  auto narrow = [&](const line_relation& narrowed) {
+    (*relation)[1] = narrowed.relation;
+    *lines = narrowed.lines;
+  };
   const int pair_vars = 2 * static_cast<int>(v->size());
   std::cout << "Reducing transition relation from " << part.CountMinterm(pair_vars) << " to "
             << std::flush;
   clock_reading start = read_clock();
-  part = relation_within(manager, part, remaining, *v, *pv);
+  narrow(relation_within(network_part(transitions(relation, *lines)), remaining, *v, *pv));
   std::cout << part.CountMinterm(pair_vars) << "\n";
   if (options["reduceRT"] == 1) return remaining;
   bool trimmed = false;
@@ -310,7 +313,7 @@ BDD reduce_RT(BDD remaining, std::vector<BDD>* v, std::vector<BDD>* pv, std::vec
       enable_reordering(manager);
       trimmed = true;
     }
-    part = relation_with_guard(manager, part, !sources);
+    narrow(relation_with_guard(network_part(transitions(relation, *lines)), !sources));
     std::cout << " " << part.CountMinterm(pair_vars) << std::flush;
   }
   if (trimmed) {

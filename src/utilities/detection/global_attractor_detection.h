@@ -6,30 +6,27 @@
 #include <vector>
 
 #include "dd/dd.h"
+#include "utilities/encoding/dynamics.h"
 #include "utilities/report/attractor_order.h"
 
-struct network_functions;
-
-// With option `selfloop` 1 the self-loops of entry 1 of `transition_parts` are removed for the
-// rest of the run; option `reduceRT` narrows only the detector's own copy of the relation.
-// Leaves option `enableLimit` at 0. With `functions` (network_functions.h) every image, search
-// and walk goes through them and `transition_parts` is not read; only for options under which
-// the detection does not read the relation itself (see below).
-attractor_list detect_attractor_asy_global(BDD initial_states, std::vector<BDD>* state_vars,
-                                           std::vector<BDD>* next_state_vars,
-                                           std::vector<BDD>* action_vars,
-                                           std::vector<BDD>* transition_parts,
-                                           const network_functions* functions, Cudd* manager);
+// With option `selfloop` 1 the self-loops of entry 1 of the network's relation are removed, with
+// its lines, for the rest of the run; option `reduceRT` narrows only the detector's own copy of
+// the relation. Leaves option `enableLimit` at 0. When the network has functions
+// (network_functions.h) every image, search and walk goes through them and the relation is not
+// read; only for options under which the detection does not read the relation itself (see
+// below).
+attractor_list detect_attractor_asy_global(BDD initial_states, dynamics& network);
 
 // Whether the options make the global detection read or change the relation itself
 // (-selfloop, -reduceRT, -reverseRT).
 bool global_detection_reads_relation();
 
-// Restricts entry 1 of `relation` to moves between states of `remaining`; with option
+// Restricts entry 1 of `relation` (and `lines`, the whole relation's lines when known, with it)
+// to moves between states of `remaining`; with option
 // `reduceRT` 2 it then drops, pass after pass, the moves out of states that have no
 // predecessor. Returns the remaining set: unchanged in mode 1, in mode 2 without the states
 // whose moves were dropped (the states that still have a predecessor, and those without any
 // move).
 BDD reduce_RT(BDD remaining, std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
-              std::vector<BDD>* action_vars, std::vector<BDD>* relation, Cudd* manager,
-              bool reorder);
+              std::vector<BDD>* action_vars, std::vector<BDD>* relation,
+              std::shared_ptr<const union_form>* lines, Cudd* manager, bool reorder);

@@ -32,10 +32,10 @@ void print_block_end(int block, double seconds) {
 
 }  // namespace
 
-attractor_list detect_attractor_asy_merge(BDD in_st, std::vector<BDD>* state_vars,
-                                          std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
-                                          std::vector<BDD>* transition_parts, std::vector<BDD>* protocols,
-                                          Cudd* manager) {
+attractor_list detect_attractor_asy_merge(BDD in_st, const dynamics& network, std::vector<BDD>* protocols) {
+  std::vector<BDD>* state_vars = network.state_vars;
+  std::vector<BDD>* next_state_vars = network.next_state_vars;
+  Cudd* manager = network.manager;
   options["enableLimit"] = 0;
   const clock_reading start = read_clock();
   const std::string rule(24, '=');
@@ -43,10 +43,10 @@ attractor_list detect_attractor_asy_merge(BDD in_st, std::vector<BDD>* state_var
   if (options["verbosity"] > 0)
     std::cout << rule << " Start attractor detection (decomposition-based -- merge) " << rule << "\n" << std::endl;
   adopt_new_top_order();
-  block_detection blocks(state_vars, next_state_vars, action_vars, transition_parts, protocols, nullptr, manager);
+  block_detection blocks(network, protocols);
   // Searched as for all states (or a closed cube of initial states); the attractors the
   // initial states reach are kept at the end.
-  const BDD all = block_search_states(in_st, state_vars, next_state_vars, action_vars, transition_parts, manager);
+  const BDD all = block_search_states(in_st, state_vars, next_state_vars, network.action_vars, network.moves, manager);
   attractor_list combined{manager->bddOne()};
   // The block being searched: its relation, the bits outside its parent nodes, its attractors.
   BDD block_relation;

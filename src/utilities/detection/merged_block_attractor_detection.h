@@ -3,12 +3,10 @@
 #include <vector>
 
 #include "dd/dd.h"
+#include "utilities/encoding/dynamics.h"
 #include "utilities/report/attractor_order.h"
 
 // Searches the merged blocks in file order: a block without parents from the initial states,
 // a block with parents once per distinct projection of the attractors found so far onto its
 // parent nodes; joins the blocks' attractors and prints them.
-attractor_list detect_attractor_asy_merge(BDD in_st, std::vector<BDD>* state_vars,
-                                          std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
-                                          std::vector<BDD>* transition_parts, std::vector<BDD>* protocols,
-                                          Cudd* manager);
+attractor_list detect_attractor_asy_merge(BDD in_st, const dynamics& network, std::vector<BDD>* protocols);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "utilities/detection/explicit_moves.h"
-#include "utilities/detection/reachability.h"
+#include "utilities/detection/relational_product.h"
 #include "utilities/common/reordering_pause.h"
 
 namespace {

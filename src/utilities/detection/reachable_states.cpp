@@ -5,7 +5,7 @@
 
 #include "utilities/common/clock.h"
 #include "utilities/common/options.h"
-#include "utilities/detection/reachability.h"
+#include "utilities/detection/relational_product.h"
 
 BDD compute_reach(BDD start, std::vector<BDD>* v, std::vector<BDD>* pv, std::vector<BDD>* a,
                   const transitions& relation, Cudd* manager, unsigned* steps, int thread,

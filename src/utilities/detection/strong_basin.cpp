@@ -12,7 +12,7 @@ namespace {
 // removes are found by one backward search instead: those that reach an allowed state outside
 // the candidates (such a path leaves them by a first step, which the shrinking removes first).
 BDD strong_basin(const BDD& target, const BDD& excluded, std::vector<BDD>* v,
-                 std::vector<BDD>* pv, std::vector<BDD>* relation, Cudd* manager,
+                 std::vector<BDD>* pv, const transitions& relation, Cudd* manager,
                  const BDD& restriction, bool keep_target) {
   BDD candidates =
       compute_predecessors_new(target, excluded, v, pv, relation, manager, restriction) | target;
@@ -37,12 +37,12 @@ BDD strong_basin(const BDD& target, const BDD& excluded, std::vector<BDD>* v,
 }  // namespace
 
 BDD compute_asy_basin(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                      std::vector<BDD>* relation, Cudd* manager, BDD restriction) {
+                      const transitions& relation, Cudd* manager, BDD restriction) {
   return strong_basin(target, excluded, v, pv, relation, manager, restriction, false);
 }
 
 BDD compute_strong_basin_general(BDD target, BDD excluded, std::vector<BDD>* v,
-                                 std::vector<BDD>* pv, std::vector<BDD>* relation, Cudd* manager,
+                                 std::vector<BDD>* pv, const transitions& relation, Cudd* manager,
                                  BDD restriction) {
   return strong_basin(target, excluded, v, pv, relation, manager, restriction, true);
 }

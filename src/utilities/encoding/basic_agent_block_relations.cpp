@@ -103,16 +103,16 @@ class scc_encoder {
   }
 
   // The closing messages; returns the whole evolution relation (for an agent without
-  // lines: it stays where it is), its union of lines recorded beside it, as the global
-  // encoder records it, so that images through it go line by line.
-  BDD finish() {
+  // lines: it stays where it is) and gives its union of lines in `lines` when asked, as the
+  // global encoder does, so that images through it go line by line.
+  BDD finish(std::shared_ptr<const union_form>* lines) {
     progress(5, "        encoding negation of all conditions ...");
     progress(5, "        encoding last transition ...");
     progress(5, "        adding last transition to the union ...");
     const BDD relation = so_far();
-    if (has_form_) {
+    if (has_form_ && lines != nullptr) {
       form_.add_stay(global_.none_enabled);
-      remember_union_form(params_->manager, relation, form_.take());
+      *lines = std::make_shared<const union_form>(form_.take());
     }
     return relation;
   }
@@ -211,9 +211,9 @@ void print_scc_header(int s, bool parent_nodes) {
 // `block_tables` in a run that computes basins or control, the block and all-ancestor
 // relations; returns the whole evolution.
 BDD encode_sccs(basic_agent* agent, std::vector<std::set<int>*>* scc_lines, bdd_parameters* params,
-                bool block_tables) {
+                bool block_tables, std::shared_ptr<const union_form>* lines) {
   scc_encoder encoder(agent, params, scc_lines, false);
-  if (!agent->get_evolution() || agent->get_evolution()->empty()) return encoder.finish();
+  if (!agent->get_evolution() || agent->get_evolution()->empty()) return encoder.finish(lines);
   // The block relations serve the basin and control methods only: the detector takes the
   // blocks' moves from the network's lines.
   const bool block_relations = block_tables && (options["control"] != 0 || options["basin"] == 1);
@@ -224,13 +224,14 @@ BDD encode_sccs(basic_agent* agent, std::vector<std::set<int>*>* scc_lines, bdd_
     encode_block_relation(s, encoder, params);
     encode_ancestors_relation(s, params);
   }
-  return encoder.finish();
+  return encoder.finish(lines);
 }
 
 }  // namespace
 
-BDD basic_agent::encode_evolution_block(std::vector<std::set<int>*>* scc_lines, bdd_parameters* params) {
-  return encode_sccs(this, scc_lines, params, true);
+BDD basic_agent::encode_evolution_block(std::vector<std::set<int>*>* scc_lines, bdd_parameters* params,
+                                        std::shared_ptr<const union_form>* lines) {
+  return encode_sccs(this, scc_lines, params, true, lines);
 }
 
 void basic_agent::print_block_headers() const {
@@ -238,14 +239,16 @@ void basic_agent::print_block_headers() const {
   for (int s : *top_order) print_scc_header(s, false);
 }
 
-BDD basic_agent::encode_evolution_scc(std::vector<std::set<int>*>* scc_lines, bdd_parameters* params) {
-  return encode_sccs(this, scc_lines, params, false);
+BDD basic_agent::encode_evolution_scc(std::vector<std::set<int>*>* scc_lines, bdd_parameters* params,
+                                      std::shared_ptr<const union_form>* lines) {
+  return encode_sccs(this, scc_lines, params, false, lines);
 }
 
 BDD basic_agent::encode_evolution_block_merge(std::vector<std::set<int>*>* scc_lines, bdd_parameters* params,
-                                              std::vector<std::vector<int>>* groups) {
+                                              std::vector<std::vector<int>>* groups,
+                                              std::shared_ptr<const union_form>* lines) {
   scc_encoder encoder(this, params, scc_lines, true);
-  if (!evolution || evolution->empty()) return encoder.finish();
+  if (!evolution || evolution->empty()) return encoder.finish(lines);
   const int group_count = groups ? static_cast<int>(groups->size()) : 0;
   for (int g = 0; g < group_count; ++g) {
     line_union block(params->manager);
@@ -268,5 +271,5 @@ BDD basic_agent::encode_evolution_block_merge(std::vector<std::set<int>*>* scc_l
     if (options["control"] != 0)
       (*mall_block_evol)[g] = parents.empty() ? block_relation : block_relation | (encoder.so_far() & block_frame);
   }
-  return encoder.finish();
+  return encoder.finish(lines);
 }

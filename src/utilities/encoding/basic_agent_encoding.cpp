@@ -93,10 +93,11 @@ BDD basic_agent::encode_protocol(bdd_parameters* params) const {
   return result;
 }
 
-BDD basic_agent::encode_evolution(bdd_parameters* params) const {
-  std::shared_ptr<const union_form> lines;
-  BDD relation = encode_evolution_lines(params, true, &lines);
-  if (lines != nullptr) remember_union_form(params->manager, relation, *lines);
+BDD basic_agent::encode_evolution(bdd_parameters* params,
+                                  std::shared_ptr<const union_form>* lines) const {
+  std::shared_ptr<const union_form> found;
+  BDD relation = encode_evolution_lines(params, true, &found);
+  if (lines != nullptr) *lines = std::move(found);
   return relation;
 }
 

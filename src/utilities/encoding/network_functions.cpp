@@ -79,17 +79,23 @@ bool encode_network_functions(bdd_parameters* params) {
   return true;
 }
 
-void add_relation_part(bdd_parameters* params, const BDD& protocol, const BDD& evolution) {
-  params->transition_parts->push_back(relation_with_guard(params->manager, evolution, protocol));
+void add_relation_part(bdd_parameters* params, const BDD& protocol, const line_relation& evolution) {
+  line_relation part = relation_with_guard(evolution, protocol);
+  params->transition_parts->push_back(part.relation);
+  params->part_lines.resize(params->transition_parts->size() - 1);
+  params->part_lines.push_back(std::move(part.lines));
   // The block-wise analyses read the network agent's protocol, so it is kept even when the
   // options discard the per-agent halves; only the evolutions are then left out.
   params->protocols->push_back(protocol);
-  if (options["discardpe"] == 0 || options["overflow"] == 1) params->evolutions->push_back(evolution);
+  if (options["discardpe"] == 0 || options["overflow"] == 1) params->evolutions->push_back(evolution.relation);
 }
 
 std::vector<BDD>* relation_parts(bdd_parameters* params) {
   if (params->functions != nullptr && params->transition_parts->empty())
-    for (basic_agent* agent : *agents)
-      add_relation_part(params, agent->encode_protocol(params), agent->encode_evolution(params));
+    for (basic_agent* agent : *agents) {
+      line_relation evolution;
+      evolution.relation = agent->encode_evolution(params, &evolution.lines);
+      add_relation_part(params, agent->encode_protocol(params), evolution);
+    }
   return params->transition_parts;
 }

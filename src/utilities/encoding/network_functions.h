@@ -41,10 +41,10 @@ bool encode_network_functions(bdd_parameters* params);
 network_functions functions_of_form(Cudd* manager, const union_form& form, const BDD& guard,
                                     const std::vector<BDD>& v, const std::vector<BDD>& pv);
 
-// Appends an agent's relation part (protocol AND evolution) to the run's parts, its protocol to
-// the protocols and, unless -discardpe (without -a) leaves it out, its evolution to the
-// evolutions.
-void add_relation_part(bdd_parameters* params, const BDD& protocol, const BDD& evolution);
+// Appends an agent's relation part (protocol AND evolution) to the run's parts, with its lines
+// when the evolution's are known, its protocol to the protocols and, unless -discardpe (without
+// -a) leaves it out, its evolution to the evolutions.
+void add_relation_part(bdd_parameters* params, const BDD& protocol, const line_relation& evolution);
 
 // The relation parts (one per agent: protocol AND evolution), built on the first call when the
 // encoder kept the network as functions, as the encoder builds them otherwise.

@@ -2,23 +2,9 @@
 #include "utilities/encoding/union_relation.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <memory>
 
 namespace {
-
-struct recorded_form {
-  BDD relation;  // keeps the key node alive, so it cannot stand for another function
-  std::shared_ptr<const union_form> form;
-  unsigned long last_use;
-};
-
-// The forms recorded under one manager, tied to it (Cudd::Attached): they go with it.
-struct form_table {
-  unsigned long uses = 0;
-  std::unordered_map<DdNode*, recorded_form> forms;
-};
-
-form_table& table_of(Cudd* manager) { return manager->Attached<form_table>(); }
 
 bool same_variables(const std::vector<BDD>& a, const std::vector<BDD>& b) {
   if (a.size() != b.size()) return false;
@@ -30,48 +16,30 @@ bool same_variables(const std::vector<BDD>& a, const std::vector<BDD>& b) {
   return x == y;
 }
 
-// The form of `relation` when its frame is exactly the variables (v, pv), else null: only then
-// do conditions on the next values of v stay within the frame.
-std::shared_ptr<const union_form> form_over(Cudd* manager, const BDD& relation,
-                                            const std::vector<BDD>& v,
-                                            const std::vector<BDD>& pv) {
-  std::shared_ptr<const union_form> form = recorded_union_form(manager, relation);
+// The lines of `relation` when their frame is exactly the variables (v, pv), else null: only
+// then do conditions on the next values of v stay within the frame.
+const union_form* form_over(const line_relation& relation, const std::vector<BDD>& v,
+                            const std::vector<BDD>& pv) {
+  const union_form* form = relation.lines.get();
   if (form == nullptr || !same_variables(form->from, v) || !same_variables(form->to, pv))
     return nullptr;
   return form;
 }
 
-// A copy of `form` with every line relation and the stay part replaced.
+// A copy of `form` with every line relation and the stay part replaced; null without a form.
 template <typename LineMap, typename StayMap>
-union_form transformed(const union_form& form, LineMap line_map, StayMap stay_map) {
-  union_form result{form.from, form.to, {}, stay_map(form.stay)};
-  for (const union_line& line : form.lines) {
+std::shared_ptr<const union_form> transformed(const union_form* form, LineMap line_map,
+                                              StayMap stay_map) {
+  if (form == nullptr) return nullptr;
+  union_form result{form->from, form->to, {}, stay_map(form->stay)};
+  for (const union_line& line : form->lines) {
     BDD relation = line_map(line);
     if (!relation.IsZero()) result.lines.push_back({relation, line.changed, line.changed_next});
   }
-  return result;
+  return std::make_shared<const union_form>(std::move(result));
 }
 
 }  // namespace
-
-void remember_union_form(Cudd* manager, const BDD& relation, union_form form) {
-  form_table& t = table_of(manager);
-  t.forms[relation.getNode()] = recorded_form{
-      relation, std::make_shared<const union_form>(std::move(form)), ++t.uses};
-  if (t.forms.size() <= kept_union_forms) return;
-  auto oldest = std::min_element(t.forms.begin(), t.forms.end(), [](const auto& a, const auto& b) {
-    return a.second.last_use < b.second.last_use;
-  });
-  t.forms.erase(oldest);
-}
-
-std::shared_ptr<const union_form> recorded_union_form(Cudd* manager, const BDD& relation) {
-  form_table& t = table_of(manager);
-  auto found = t.forms.find(relation.getNode());
-  if (found == t.forms.end()) return nullptr;
-  found->second.last_use = ++t.uses;
-  return found->second.form;
-}
 
 union_form_builder::union_form_builder(Cudd* manager, std::vector<BDD> from, std::vector<BDD> to)
     : form{std::move(from), std::move(to), {}, manager->bddZero()} {}
@@ -107,8 +75,10 @@ union_form union_form_builder::take() {
   return std::move(form);
 }
 
-bool remember_group_lines(Cudd* manager, const BDD& relation, const std::vector<BDD>& from,
-                          const std::vector<BDD>& to, const std::vector<std::vector<size_t>>& groups) {
+std::shared_ptr<const union_form> group_lines(Cudd* manager, const BDD& relation,
+                                              const std::vector<BDD>& from,
+                                              const std::vector<BDD>& to,
+                                              const std::vector<std::vector<size_t>>& groups) {
   union_form_builder form(manager, from, to);
   BDD covered = manager->bddZero();
   for (const std::vector<size_t>& group : groups) {
@@ -125,64 +95,52 @@ bool remember_group_lines(Cudd* manager, const BDD& relation, const std::vector<
     covered |= line & keep;
     form.add_line(line, group);
   }
-  if (covered != relation) return false;
-  remember_union_form(manager, relation, form.take());
-  return true;
+  if (covered != relation) return nullptr;
+  return std::make_shared<const union_form>(form.take());
 }
 
-BDD relation_with_guard(Cudd* manager, const BDD& relation, const BDD& guard) {
-  BDD result = relation & guard;
-  if (std::shared_ptr<const union_form> form = recorded_union_form(manager, relation))
-    remember_union_form(manager, result,
-                        transformed(
-                            *form, [&](const union_line& line) { return line.relation & guard; },
-                            [&](const BDD& stay) { return stay & guard; }));
-  return result;
+line_relation relation_with_guard(const line_relation& relation, const BDD& guard) {
+  return {relation.relation & guard,
+          transformed(
+              relation.lines.get(), [&](const union_line& line) { return line.relation & guard; },
+              [&](const BDD& stay) { return stay & guard; })};
 }
 
-BDD relation_within(Cudd* manager, const BDD& relation, const BDD& set,
-                    const std::vector<BDD>& v, const std::vector<BDD>& pv) {
-  BDD result = relation & set & set.SwapVariables(v, pv);
+line_relation relation_within(const line_relation& relation, const BDD& set,
+                              const std::vector<BDD>& v, const std::vector<BDD>& pv) {
   // Within a line every bit it does not change keeps its value, so the next state lies in the
   // set when the set holds with only the changed bits read at their next values.
-  if (std::shared_ptr<const union_form> form = form_over(manager, relation, v, pv))
-    remember_union_form(manager, result,
-                        transformed(
-                            *form,
-                            [&](const union_line& line) {
-                              return line.relation & set &
-                                     set.SwapVariables(line.changed, line.changed_next);
-                            },
-                            [&](const BDD& stay) { return stay & set; }));
-  return result;
+  return {relation.relation & set & set.SwapVariables(v, pv),
+          transformed(
+              form_over(relation, v, pv),
+              [&](const union_line& line) {
+                return line.relation & set & set.SwapVariables(line.changed, line.changed_next);
+              },
+              [&](const BDD& stay) { return stay & set; })};
 }
 
-BDD relation_without_self_loops(Cudd* manager, const BDD& relation, const std::vector<BDD>& v,
+line_relation relation_without_self_loops(Cudd* manager, const line_relation& relation,
+                                          const std::vector<BDD>& v, const std::vector<BDD>& pv) {
+  return {relation.relation & !manager->Xeqy(v, pv),
+          transformed(
+              form_over(relation, v, pv),
+              [&](const union_line& line) {
+                return line.relation & !manager->Xeqy(line.changed, line.changed_next);
+              },
+              [&](const BDD&) { return manager->bddZero(); })};
+}
+
+line_relation reversed_relation(const line_relation& relation, const std::vector<BDD>& v,
                                 const std::vector<BDD>& pv) {
-  BDD result = relation & !manager->Xeqy(v, pv);
-  if (std::shared_ptr<const union_form> form = form_over(manager, relation, v, pv))
-    remember_union_form(manager, result,
-                        transformed(
-                            *form,
-                            [&](const union_line& line) {
-                              return line.relation &
-                                     !manager->Xeqy(line.changed, line.changed_next);
-                            },
-                            [&](const BDD&) { return manager->bddZero(); }));
-  return result;
-}
-
-BDD reversed_relation(Cudd* manager, const BDD& relation, const std::vector<BDD>& v,
-                      const std::vector<BDD>& pv) {
-  BDD result = relation.SwapVariables(v, pv);
-  if (std::shared_ptr<const union_form> form = form_over(manager, relation, v, pv)) {
+  line_relation result{relation.relation.SwapVariables(v, pv), nullptr};
+  if (const union_form* form = form_over(relation, v, pv)) {
     // The reversed line moves from its next values back to the current ones: its frame is
     // the next-state variables, its changed bits their next-state twins' partners.
     union_form reversed{form->to, form->from, {}, form->stay.SwapVariables(v, pv)};
     for (const union_line& line : form->lines)
       reversed.lines.push_back(
           {line.relation.SwapVariables(v, pv), line.changed_next, line.changed});
-    remember_union_form(manager, result, std::move(reversed));
+    result.lines = std::make_shared<const union_form>(std::move(reversed));
   }
   return result;
 }

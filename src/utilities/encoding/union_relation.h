@@ -6,11 +6,8 @@
 // self-loops of every state in which a line keeps its variable's value make the relation grow
 // fast with the number of variables, and so does the cost of every image taken through it.
 // Kept apart, each line reads a few variables and changes fewer, and an image is the union of
-// the lines' small images. The encoder records that form beside the BDD it returns; the image
-// operations (`relational_product`) use it whenever they are given that BDD.
-//
-// The forms live in a table keyed by the relation's node, tied to the manager that made them
-// and destroyed with it.
+// the lines' small images. The encoders hand that form out beside the BDD they return, and the
+// dynamics of an analysis (dynamics.h) carry it to the image operations.
 #include <memory>
 #include <vector>
 
@@ -33,13 +30,11 @@ struct union_form {
   BDD stay;                       // over `from` and parameters: states that may keep every bit
 };
 
-// Records that `relation` equals the union described by `form`.
-void remember_union_form(Cudd* manager, const BDD& relation, union_form form);
-// The form recorded for `relation` by the running manager, or null. The table keeps the forms
-// of the relations used last (`kept_union_forms`): a form that falls out of it only makes the
-// images of its relation go through the BDD again, and frees the relations it held.
-std::shared_ptr<const union_form> recorded_union_form(Cudd* manager, const BDD& relation);
-constexpr size_t kept_union_forms = 16;
+// A relation with, when known, the same relation as a union of lines.
+struct line_relation {
+  BDD relation;
+  std::shared_ptr<const union_form> lines;  // null when not known
+};
 
 // The lines of an agent, gathered while its relation is encoded: lines that change the same
 // bits are merged, and a line that changes nothing joins the stay part.
@@ -62,24 +57,26 @@ class union_form_builder {
   std::vector<pending_line> lines;
 };
 
-// Records for `relation`, over the frame (from, to) and parameters, the form with one line per
-// group of frame positions, when the relation is such a union: none of its moves changes bits of
-// two groups. Returns whether it is (a relation whose moves change several groups at once gets
-// no form).
-bool remember_group_lines(Cudd* manager, const BDD& relation, const std::vector<BDD>& from,
-                          const std::vector<BDD>& to, const std::vector<std::vector<size_t>>& groups);
+// The form of `relation`, over the frame (from, to) and parameters, with one line per group of
+// frame positions, when the relation is such a union: none of its moves changes bits of two
+// groups. Null otherwise (a relation whose moves change several groups at once has no such
+// form).
+std::shared_ptr<const union_form> group_lines(Cudd* manager, const BDD& relation,
+                                              const std::vector<BDD>& from,
+                                              const std::vector<BDD>& to,
+                                              const std::vector<std::vector<size_t>>& groups);
 
-// The relation transformations of the detectors, each computed on the BDD as usual and, when
-// the relation has a recorded form, recorded for the result too.
+// The relation transformations of the detectors and control, each computed on the BDD as usual
+// and, when the relation's lines are known, on its lines too.
 //
 // relation AND guard, for a guard over current-state bits and parameters.
-BDD relation_with_guard(Cudd* manager, const BDD& relation, const BDD& guard);
+line_relation relation_with_guard(const line_relation& relation, const BDD& guard);
 // relation AND set AND (set over the next-state variables): the moves inside `set`.
-BDD relation_within(Cudd* manager, const BDD& relation, const BDD& set,
-                    const std::vector<BDD>& v, const std::vector<BDD>& pv);
+line_relation relation_within(const line_relation& relation, const BDD& set,
+                              const std::vector<BDD>& v, const std::vector<BDD>& pv);
 // relation AND NOT (v = pv): the relation without its self-loops.
-BDD relation_without_self_loops(Cudd* manager, const BDD& relation, const std::vector<BDD>& v,
-                                const std::vector<BDD>& pv);
+line_relation relation_without_self_loops(Cudd* manager, const line_relation& relation,
+                                          const std::vector<BDD>& v, const std::vector<BDD>& pv);
 // The relation with current and next values exchanged.
-BDD reversed_relation(Cudd* manager, const BDD& relation, const std::vector<BDD>& v,
-                      const std::vector<BDD>& pv);
+line_relation reversed_relation(const line_relation& relation, const std::vector<BDD>& v,
+                                const std::vector<BDD>& pv);

@@ -114,8 +114,9 @@ class basic_agent {
   // The states and action codes that some protocol line allows; true without protocol lines.
   BDD encode_protocol(bdd_parameters* params) const;
   // One step: exactly one enabled evolution line fires, changing only what it assigns, or
-  // nothing changes when no line is enabled.
-  BDD encode_evolution(bdd_parameters* params) const;
+  // nothing changes when no line is enabled. The same step as a union of lines goes to `lines`
+  // when given (null when a line assigns a variable outside the agent).
+  BDD encode_evolution(bdd_parameters* params, std::shared_ptr<const union_form>* lines = nullptr) const;
   // The same step as the lines of a union form, without forming the relation; null when a line
   // assigns a variable outside the agent.
   std::shared_ptr<const union_form> evolution_lines(bdd_parameters* params) const;
@@ -141,15 +142,19 @@ class basic_agent {
   // Fills the node sets and variable vectors of the SCC blocks, or of the merged blocks.
   void compute_vpv_block(bdd_parameters* params);
   void compute_vpv_block_merge(bdd_parameters* params, std::vector<std::vector<int>>* groups);
-  // The evolution relation, encoded SCC by SCC while the SCC and block relations are filled.
-  BDD encode_evolution_block(std::vector<std::set<int>*>* scc_lines, bdd_parameters* params);
+  // The evolution relation, encoded SCC by SCC while the SCC and block relations are filled;
+  // these encoders give its lines as encode_evolution does.
+  BDD encode_evolution_block(std::vector<std::set<int>*>* scc_lines, bdd_parameters* params,
+                             std::shared_ptr<const union_form>* lines = nullptr);
   // The progress headers of encode_evolution_block alone, for runs that take the blocks' moves
   // from the network's functions and encode no relation.
   void print_block_headers() const;
   // The same SCC relations without the block tables; each SCC's header names its parent nodes.
-  BDD encode_evolution_scc(std::vector<std::set<int>*>* scc_lines, bdd_parameters* params);
+  BDD encode_evolution_scc(std::vector<std::set<int>*>* scc_lines, bdd_parameters* params,
+                           std::shared_ptr<const union_form>* lines = nullptr);
   BDD encode_evolution_block_merge(std::vector<std::set<int>*>* scc_lines, bdd_parameters* params,
-                                   std::vector<std::vector<int>>* groups);
+                                   std::vector<std::vector<int>>* groups,
+                                   std::shared_ptr<const union_form>* lines = nullptr);
 
  private:
   void generate_action_bdd_value();

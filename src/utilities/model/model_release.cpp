@@ -50,6 +50,7 @@ void free_cudd_memory(bdd_parameters *record) {
   delete record->evolutions;
   delete record->protocols;
   delete record->transition_parts;
+  record->part_lines.clear();
   record->functions.reset();
   delete record->initial_states;
   delete record->reachable_states;

@@ -42,7 +42,7 @@ Cudd* create_manager() {
 
 }  // namespace
 
-bdd_parameters* create_manager_and_variables(clock_reading* encoding_start) {
+bdd_parameters* create_manager_and_variables(const analysis_mode& mode, clock_reading* encoding_start) {
   allocate_bits();
   Cudd* manager = create_manager();
   parameters = create_bdd_parameters(manager, agents->size(), is_istates, options["nomerge"] == 1);
@@ -51,7 +51,7 @@ bdd_parameters* create_manager_and_variables(clock_reading* encoding_start) {
                          parameters->action_vars, manager);
   // The searches through the network's functions start from the structural order, and their
   // reports print in the declared one; every other analysis keeps the order it works in.
-  if (analysis_mode_from_options().functions_suffice) {
+  if (mode.functions_suffice) {
     impose_structural_order(manager);
     print_in_declared_order(manager);
   }

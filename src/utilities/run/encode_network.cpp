@@ -21,18 +21,24 @@ namespace {
 
 const std::string rule(65, '=');
 
-BDD encode_evolution_of(basic_agent* agent, bdd_parameters* params, evolution_encoding encoding) {
+// The agent's evolution, with its lines when the encoder gives them.
+line_relation encode_evolution_of(basic_agent* agent, bdd_parameters* params, evolution_encoding encoding) {
+  line_relation evolution;
   switch (encoding) {
     case evolution_encoding::by_blocks:
-      return encode_evolution_by_blocks(agent, params, merge_groups);
+      evolution.relation = encode_evolution_by_blocks(agent, params, merge_groups, &evolution.lines);
+      break;
     case evolution_encoding::synchronous_blocks:
-      return agent->encode_evolution_smv_scc(scc_indices, params);
+      evolution.relation = agent->encode_evolution_smv_scc(scc_indices, params);
+      break;
     case evolution_encoding::synchronous_smv:
-      return agent->encode_evolution_smv(params);
+      evolution.relation = agent->encode_evolution_smv(params);
+      break;
     case evolution_encoding::plain:
+      evolution.relation = agent->encode_evolution(params, &evolution.lines);
       break;
   }
-  return agent->encode_evolution(params);
+  return evolution;
 }
 
 BDD encode_initial_states(bdd_parameters* params) {
@@ -57,9 +63,8 @@ void refuse_environment_that_stops(bdd_parameters* params) {
 
 }  // namespace
 
-BDD encode_network(bdd_parameters* params, const clock_reading& encoding_start) {
+BDD encode_network(bdd_parameters* params, const analysis_mode& mode, const clock_reading& encoding_start) {
   refuse_merge_without_blocks();
-  const analysis_mode mode = analysis_mode_from_options();
   if (mode.decomposed) set_up_decomposition(params);
   // The global detection works from the network's functions; the relation is then built only
   // when an analysis reads it.

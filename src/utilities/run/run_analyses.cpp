@@ -23,23 +23,18 @@
 #include "utilities/run/analysis_mode.h"
 #include "utilities/run/control_selection.h"
 #include "utilities/detection/synchronous_detection.h"
+#include "utilities/encoding/dynamics.h"
 
 namespace {
 
-attractor_list detect(const analysis_mode& mode, bdd_parameters* params, const BDD& initial) {
+attractor_list detect(const analysis_mode& mode, dynamics& network, bdd_parameters* params, const BDD& initial) {
   switch (mode.detection) {
     case detection_mode::global:
-      return detect_attractor_asy_global(initial, params->state_vars, params->next_state_vars,
-                                         params->action_vars, params->transition_parts,
-                                         params->functions.get(), params->manager);
+      return detect_attractor_asy_global(initial, network);
     case detection_mode::blocks:
-      return detect_attractor_asy(initial, params->state_vars, params->next_state_vars, params->action_vars,
-                                  params->transition_parts, params->protocols, params->functions.get(),
-                                  params->manager);
+      return detect_attractor_asy(initial, network, params->protocols);
     case detection_mode::merged_blocks:
-      return detect_attractor_asy_merge(initial, params->state_vars, params->next_state_vars,
-                                        params->action_vars, params->transition_parts, params->protocols,
-                                        params->manager);
+      return detect_attractor_asy_merge(initial, network, params->protocols);
     case detection_mode::synchronous:
       return detect_attractor_syn(initial, params->state_vars, params->next_state_vars,
                                   params->next_state_add_vars, params->action_vars,
@@ -51,27 +46,27 @@ attractor_list detect(const analysis_mode& mode, bdd_parameters* params, const B
 }
 
 // The strong basin of every attractor, printed; the basins are not used further.
-void compute_basins(const analysis_mode& mode, bdd_parameters* params, const BDD& initial,
+void compute_basins(const analysis_mode& mode, const dynamics& network, bdd_parameters* params, const BDD& initial,
                     const attractor_list& attractors) {
   if (mode.detection == detection_mode::global) {
     compute_basins_global(initial, params->state_vars, params->next_state_vars, params->manager, attractors,
-                          params->transition_parts);
+                          network.moves);
     return;
   }
   if (mode.detection == detection_mode::blocks) {
     compute_basins_bts(initial, params->state_vars, params->next_state_vars, params->protocols, params->manager,
-                       attractors, params->transition_parts);
+                       attractors, network.moves);
     return;
   }
   stop_with_message("Error: please check the command.");
 }
 
 // Runs the control operation the options select (asynchronous runs only).
-void run_control(const analysis_mode& mode, bdd_parameters* p, const BDD& initial,
+void run_control(const analysis_mode& mode, const dynamics& network, bdd_parameters* p, const BDD& initial,
                  const attractor_list& attractors) {
   std::vector<BDD>* v = p->state_vars;
   std::vector<BDD>* pv = p->next_state_vars;
-  std::vector<BDD>* parts = p->transition_parts;
+  const transitions& parts = network.moves;
   const std::string& rm_pert = undesiredPerturbations_file;
   const std::string& rm_id = undesiredAttractorID_file;
   switch (selected_control(mode)) {
@@ -131,22 +126,23 @@ void check_attractor_numbers(const attractor_list& attractors) {
 
 }  // namespace
 
-int run_analyses(bdd_parameters* params, BDD initial_states, const clock_reading& run_start) {
+int run_analyses(bdd_parameters* params, const analysis_mode& mode, BDD initial_states,
+                 const clock_reading& run_start) {
   params->reachable_states = new BDD(initial_states);
   if (options["optimization"] == 1) {
     if (options["verbosity"] > 0) std::cout << "Forcing BDD reordering..." << std::endl;
     params->manager->ReduceHeap(REORDERING, 10);
   }
   check_exclusion_files();
-  const analysis_mode mode = analysis_mode_from_options();
+  dynamics network = network_dynamics(params);
   attractor_list attractors;
   if (options["control"] != GSI) {
-    attractors = detect(mode, params, initial_states);
+    attractors = detect(mode, network, params, initial_states);
     check_attractor_numbers(attractors);
   }
   if (options["basin"] == 1 || options["control"] == ITC || options["control"] == IFC)
-    compute_basins(mode, params, initial_states, attractors);
-  if (mode.asynchronous) run_control(mode, params, initial_states, attractors);
+    compute_basins(mode, network, params, initial_states, attractors);
+  if (mode.asynchronous) run_control(mode, network, params, initial_states, attractors);
   clear_node_sccs();
   if (options["verbosity"] > 0)
     std::cout << "execution time = " << seconds_since(run_start) << "\nmemory in use: "

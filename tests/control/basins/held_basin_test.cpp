@@ -123,7 +123,7 @@ TEST(HeldBasinGlobal, MatchesExhaustiveSearch) {
         if (switched.admits(s)) part.push_back(s);
       for (const auto& [goal, held] : {std::make_pair(target, kept), std::make_pair(part, switched)}) {
         const BDD found = held_strong_basin_global(enc.states(goal), enc.all_states(), &enc.v, &enc.pv,
-                                                   &enc.manager, &enc.relation, held_cube(&enc.manager, enc.v, held));
+                                                   &enc.manager, enc.moves(), held_cube(&enc.manager, enc.v, held));
         ASSERT_EQ(enc.decode(found), test_networks::exhaustive_strong_basin(net, goal, held))
             << to_bnet(net) << "held " << held.mask << " at " << held.values;
       }

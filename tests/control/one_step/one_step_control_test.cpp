@@ -167,9 +167,9 @@ TEST_F(OneStepControl, AllPairsLeaveTheLastPairInTheOptions) {
   ASSERT_EQ(attractors.size(), 3u);
   const std::string ids = folder.write("ids.txt", "3\n");
   using entry = void (*)(BDD, std::vector<BDD>*, std::vector<BDD>*, Cudd*, attractor_list,
-                         std::vector<BDD>*, bdd_parameters*, std::string, std::string);
+                         const transitions&, bdd_parameters*, std::string, std::string);
   const entry entries[] = {
-      [](BDD i, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* m, attractor_list a, std::vector<BDD>* r,
+      [](BDD i, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* m, attractor_list a, const transitions& r,
          bdd_parameters* p, std::string, std::string id) { temporary_stc_global(i, v, pv, m, a, r, p, id); },
       temporary_stc_decomp, permanent_stc_global, permanent_stc_decomp};
   for (const entry run : entries)

@@ -115,7 +115,8 @@ struct encoded_model {
       : model("net.tovl", text), nodes(std::move(nodes)) {
     for (basic_agent* agent : {model.agent(0), model.agent(1)})
       model.transition_parts.push_back(
-          relation_with_guard(model.manager, agent->encode_evolution(&model.params), agent->encode_protocol(&model.params)));
+          relation_with_guard({agent->encode_evolution(&model.params), nullptr}, agent->encode_protocol(&model.params))
+              .relation);
   }
   // The state with the node values of s and the counter at 0.
   BDD state(uint32_t s) {

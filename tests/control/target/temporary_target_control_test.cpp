@@ -63,7 +63,7 @@ uint32_t mask_of(const node_set& nodes) {
 class TemporaryTargetControl : public decomposition_fixture {
  protected:
   using entry = void (*)(BDD, attractor_list, std::vector<BDD>*, std::vector<BDD>*, std::vector<BDD>*, Cudd*,
-                         std::vector<BDD>*);
+                         const transitions&);
 
   // The report of an entry with `initial_states`, times written as T.
   std::string report(entry run, const attractor_list& attractors, const BDD& initial_states) {

@@ -26,7 +26,7 @@ struct small_graph {
   }
   std::vector<int> search(uint32_t start) {
     std::vector<int> result = visit1(enc.state(start), 2, 1000, &stack, &numbers, &enc.v, &enc.pv,
-                                     &enc.a, &enc.relation, &enc.manager, &counter, &found);
+                                     &enc.a, enc.moves(), &enc.manager, &counter, &found);
     stack.clear();
     numbers.clear();
     return result;
@@ -116,7 +116,7 @@ TEST(BottomComponentSearch, OneLargeAttractorNeedsNoRecursion) {
   std::vector<BDD> found, stack;
   state_numbers numbers;
   testing::internal::CaptureStdout();
-  visit1(enc.state(0), 2, 1000, &stack, &numbers, &enc.v, &enc.pv, &enc.a, &enc.relation,
+  visit1(enc.state(0), 2, 1000, &stack, &numbers, &enc.v, &enc.pv, &enc.a, enc.moves(),
          &enc.manager, &counter, &found);
   std::string progress = testing::internal::GetCapturedStdout();
   ASSERT_EQ(found.size(), 1u);

@@ -23,14 +23,15 @@ struct run_result {
 run_result detect(encoded_network& enc, const BDD& initial,
                   const network_functions* functions = nullptr) {
   testing::internal::CaptureStdout();
-  attractor_list found = detect_attractor_asy_global(initial, &enc.v, &enc.pv, &enc.a,
-                                                     &enc.relation, functions, &enc.manager);
+  dynamics network{&enc.manager, &enc.v, &enc.pv, &enc.a, enc.moves()};
+  network.moves.functions = functions;
+  attractor_list found = detect_attractor_asy_global(initial, network);
   return {decode_all(enc, found), testing::internal::GetCapturedStdout()};
 }
 
 // The network's functions, as the encoder records them.
 network_functions functions_of(encoded_network& enc) {
-  return functions_of_form(&enc.manager, *recorded_union_form(&enc.manager, enc.relation[1]),
+  return functions_of_form(&enc.manager, *enc.lines,
                            enc.manager.bddOne(), enc.v, enc.pv);
 }
 
@@ -155,8 +156,9 @@ TEST(GlobalAttractorDetection, TrimmingKeepsStatesWithoutMoves) {
   };
   for (const trimming_case& c : cases) {
     std::vector<BDD> relation{c.other_part, network};
+    std::shared_ptr<const union_form> lines;
     testing::internal::CaptureStdout();
-    BDD kept = reduce_RT(enc.all_states(), &enc.v, &enc.pv, &enc.a, &relation, &enc.manager, false);
+    BDD kept = reduce_RT(enc.all_states(), &enc.v, &enc.pv, &enc.a, &relation, &lines, &enc.manager, false);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(enc.decode(kept), c.kept);
     EXPECT_EQ(relation[1], move(3, 3));

@@ -67,7 +67,7 @@ TEST(RandomDescent, ByEvaluationWalksAsThroughTheRelation) {
   for (int trial = 0; trial < 6; ++trial) {
     test_networks::encoded_network enc(test_networks::random_network(6 + trial, 3, rng));
     const network_functions functions = functions_of_form(
-        &enc.manager, *recorded_union_form(&enc.manager, enc.relation[1]), enc.manager.bddOne(),
+        &enc.manager, *enc.lines, enc.manager.bddOne(),
         enc.v, enc.pv);
     test_networks::state_set allowed;
     for (uint32_t s = 0; s < (1u << enc.n); ++s)
@@ -77,7 +77,7 @@ TEST(RandomDescent, ByEvaluationWalksAsThroughTheRelation) {
       const BDD start = enc.state(allowed[rng() % allowed.size()]);
       const int moves = 1 + walk * 3;
       std::mt19937 by_relation(walk), by_functions(walk);
-      BDD expected = random_descent(start, within, moves, &enc.v, &enc.pv, &enc.a, &enc.relation,
+      BDD expected = random_descent(start, within, moves, &enc.v, &enc.pv, &enc.a, enc.moves(),
                                     &enc.manager, by_relation);
       EXPECT_EQ(random_descent(start, within, moves, &enc.v, &enc.pv, &enc.a, &functions,
                                &enc.manager, by_functions),

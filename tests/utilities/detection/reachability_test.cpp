@@ -90,7 +90,7 @@ TEST_P(ReachabilityTest, MatchesExplicitSearch) {
   BDD none = enc.manager.bddZero();
   auto* v = &enc.v;
   auto* pv = &enc.pv;
-  auto* rel = &enc.relation;
+  const transitions rel = enc.moves();
   Cudd* m = &enc.manager;
   EXPECT_EQ(enc.decode(compute_onestep_predecessors(t, none, v, pv, rel, m, r)),
             listed(g.pre(target, within)));
@@ -131,9 +131,9 @@ TEST_P(ReachabilityTest, SaturationUnderShuffledOrdersMatchesLayers) {
     membership within = random_set(g.count(), rng, round == 0 ? 1.0 : 0.7);
     BDD t = enc.states(listed(target)), r = enc.states(listed(within));
     BDD none = m->bddZero();
-    EXPECT_EQ(enc.decode(compute_predecessors_new(t, none, &enc.v, &enc.pv, &enc.relation, m, r)),
+    EXPECT_EQ(enc.decode(compute_predecessors_new(t, none, &enc.v, &enc.pv, enc.moves(), m, r)),
               listed(layers(g, target, within, true)));
-    EXPECT_EQ(enc.decode(compute_successors_new(t, none, &enc.v, &enc.pv, &enc.relation, m, r)),
+    EXPECT_EQ(enc.decode(compute_successors_new(t, none, &enc.v, &enc.pv, enc.moves(), m, r)),
               listed(layers(g, target, within, false)));
   }
 }
@@ -152,11 +152,11 @@ TEST(Reachability, SplitTakesTheExcludedSetOutOfTheFirstLayer) {
   BDD excluded = enc.state(0);
   BDD all = enc.all_states();
   options["split"] = 1;
-  EXPECT_TRUE(compute_predecessors_new(target, excluded, &enc.v, &enc.pv, &enc.relation,
+  EXPECT_TRUE(compute_predecessors_new(target, excluded, &enc.v, &enc.pv, enc.moves(),
                                        &enc.manager, all)
                   .IsZero());
   options["split"] = 0;
-  EXPECT_EQ(compute_predecessors_new(target, excluded, &enc.v, &enc.pv, &enc.relation,
+  EXPECT_EQ(compute_predecessors_new(target, excluded, &enc.v, &enc.pv, enc.moves(),
                                      &enc.manager, all),
             excluded);
 }
@@ -168,15 +168,15 @@ TEST(Reachability, EmptySetsAndSelfLoops) {
   encoded_network enc(net);
   BDD x = enc.state(1), all = enc.all_states(), none = enc.manager.bddZero();
   testing::internal::CaptureStdout();
-  EXPECT_TRUE(compute_predecessors_new(none, none, &enc.v, &enc.pv, &enc.relation, &enc.manager,
+  EXPECT_TRUE(compute_predecessors_new(none, none, &enc.v, &enc.pv, enc.moves(), &enc.manager,
                                        all)
                   .IsZero());
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(compute_onestep_predecessors(x, none, &enc.v, &enc.pv, &enc.relation, &enc.manager,
+  EXPECT_EQ(compute_onestep_predecessors(x, none, &enc.v, &enc.pv, enc.moves(), &enc.manager,
                                          all),
             x);
   testing::internal::CaptureStdout();
-  EXPECT_TRUE(compute_predecessors_new(x, none, &enc.v, &enc.pv, &enc.relation, &enc.manager, all)
+  EXPECT_TRUE(compute_predecessors_new(x, none, &enc.v, &enc.pv, enc.moves(), &enc.manager, all)
                   .IsZero());
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out.rfind("    New computing predecessors ............ ", 0), 0u) << out;
@@ -209,13 +209,13 @@ TEST(StrongBasin, IsWhereTheAttractorIsTheOnlyOneReachable) {
       }
       BDD target = enc.states(attractors[k]);
       BDD none = enc.manager.bddZero();
-      EXPECT_EQ(enc.decode(compute_asy_basin(target, none, &enc.v, &enc.pv, &enc.relation,
+      EXPECT_EQ(enc.decode(compute_asy_basin(target, none, &enc.v, &enc.pv, enc.moves(),
                                              &enc.manager, enc.all_states())),
                 expected)
           << "seed " << seed << " attractor " << k;
-      EXPECT_EQ(compute_strong_basin_general(target, none, &enc.v, &enc.pv, &enc.relation,
+      EXPECT_EQ(compute_strong_basin_general(target, none, &enc.v, &enc.pv, enc.moves(),
                                              &enc.manager, enc.all_states()),
-                compute_asy_basin(target, none, &enc.v, &enc.pv, &enc.relation, &enc.manager,
+                compute_asy_basin(target, none, &enc.v, &enc.pv, enc.moves(), &enc.manager,
                                   enc.all_states()));
     }
   }
@@ -239,7 +239,7 @@ TEST(ReachabilityThroughFunctions, SameSetsAsThroughTheRelation) {
     }
     encoded_network enc(net);
     const network_functions functions = functions_of_form(
-        &enc.manager, *recorded_union_form(&enc.manager, enc.relation[1]), enc.manager.bddOne(),
+        &enc.manager, *enc.lines, enc.manager.bddOne(),
         enc.v, enc.pv);
     ASSERT_EQ(functions.fixed[0], 1);
     for (int round = 0; round < 6; ++round) {
@@ -255,10 +255,10 @@ TEST(ReachabilityThroughFunctions, SameSetsAsThroughTheRelation) {
       if (start.empty()) continue;
       const BDD from = enc.states(start), within = enc.states(allowed);
       EXPECT_EQ(reaching(from, &enc.v, &enc.pv, &functions, &enc.manager, within),
-                reaching(from, &enc.v, &enc.pv, &enc.relation, &enc.manager, within))
+                reaching(from, &enc.v, &enc.pv, enc.moves(), &enc.manager, within))
           << "trial " << trial << " round " << round;
       EXPECT_EQ(reached_from(from, &enc.v, &enc.pv, &enc.a, &functions, &enc.manager),
-                reached_from(from, &enc.v, &enc.pv, &enc.a, &enc.relation, &enc.manager))
+                reached_from(from, &enc.v, &enc.pv, &enc.a, enc.moves(), &enc.manager))
           << "trial " << trial << " round " << round;
     }
   }

@@ -14,6 +14,7 @@
 #include "support/talven_run.h"
 #include "parser/qorin_driver.h"
 #include "support/scratch_dir.h"
+#include "utilities/run/analysis_mode.h"
 #include "utilities/run/run_phases.h"
 #include "utilities/model/basic_agent.h"
 #include "utilities/decomposition/decomposition_setup.h"
@@ -209,9 +210,10 @@ TEST(SynchronousRun, TheRunPhasesDetectTheSynchronousAttractors) {
   clock_reading run_start = start_up(static_cast<int>(argv.size()), argv.data());
   options["asynBN"] = 0;  // no option reaches the synchronous path
   load_model(driver, file);
+  const analysis_mode mode = analysis_mode_from_options();
   clock_reading encoding_start;
-  bdd_parameters* params = create_manager_and_variables(&encoding_start);
-  EXPECT_EQ(run_analyses(params, encode_network(params, encoding_start), run_start), 0);
+  bdd_parameters* params = create_manager_and_variables(mode, &encoding_start);
+  EXPECT_EQ(run_analyses(params, mode, encode_network(params, mode, encoding_start), run_start), 0);
   std::string out = testing::internal::GetCapturedStdout();
   // The run leaves the process to end; the next test needs its manager and model gone.
   test_globals::release_manager_state();

@@ -146,7 +146,7 @@ TEST_F(Decomposition, RandomNetworksAreEncodedAndDetectedExactly) {
         EXPECT_EQ(relation[1], relation_of(ordered)) << bnet;
       }
       // The whole relation keeps its lines beside it, as the global encoder's does.
-      const std::shared_ptr<const union_form> form = recorded_union_form(&manager(), relation[1]);
+      const std::shared_ptr<const union_form> form = part_lines[1];
       ASSERT_NE(form, nullptr) << bnet;
       EXPECT_EQ(test_networks::expanded_union_form(manager(), *form), relation[1]) << bnet;
       std::vector<state_set> found;

@@ -7,6 +7,7 @@
 #include "support/loaded_model.h"
 #include "support/run_options.h"
 #include "utilities/detection/reachability.h"
+#include "utilities/detection/relational_product.h"
 
 using test_models::loaded_model;
 

@@ -1,5 +1,5 @@
-// Relations kept as unions of lines: every transformation keeps the recorded form equal to the
-// BDD it goes with, and products taken line by line equal products taken through the BDD.
+// Relations kept as unions of lines: every transformation keeps the lines equal to the BDD they
+// go with, and products taken line by line equal products taken through the BDD.
 #include "utilities/encoding/union_relation.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <random>
 
 #include "support/network_relation.h"
-#include "utilities/detection/reachability.h"
+#include "utilities/detection/relational_product.h"
 
 using namespace test_networks;
 
@@ -22,12 +22,13 @@ BDD random_set(encoded_network& enc, std::mt19937& rng, double p) {
 }
 
 // Forward and backward products, with and without a care set, both ways.
-void expect_same_products(encoded_network& enc, const BDD& relation, std::mt19937& rng) {
-  std::vector<BDD> parts{enc.manager.bddOne(), relation};
-  relational_product post(&enc.manager, parts, {&enc.v}),
-      post_plain(&enc.manager, parts, {&enc.v}, false);
-  relational_product pre(&enc.manager, parts, {&enc.pv}),
-      pre_plain(&enc.manager, parts, {&enc.pv}, false);
+void expect_same_products(encoded_network& enc, const line_relation& relation, std::mt19937& rng) {
+  std::vector<BDD> parts{enc.manager.bddOne(), relation.relation};
+  const transitions moves(&parts, relation.lines);
+  relational_product post(&enc.manager, moves, {&enc.v}),
+      post_plain(&enc.manager, moves, {&enc.v}, false);
+  relational_product pre(&enc.manager, moves, {&enc.pv}),
+      pre_plain(&enc.manager, moves, {&enc.pv}, false);
   for (int round = 0; round < 4; ++round) {
     BDD set = random_set(enc, rng, 0.2), care = random_set(enc, rng, 0.6);
     BDD next_set = set.SwapVariables(enc.v, enc.pv), next_care = care.SwapVariables(enc.v, enc.pv);
@@ -45,21 +46,20 @@ TEST(UnionRelation, TransformationsKeepTheFormAndTheProducts) {
   for (int trial = 0; trial < 12; ++trial) {
     encoded_network enc(random_network(5 + trial % 3, 3, rng));
     Cudd& m = enc.manager;
-    const BDD& network = enc.relation[1];
+    const line_relation network{enc.relation[1], enc.lines};
     BDD inside = random_set(enc, rng, 0.7), guard = random_set(enc, rng, 0.8);
-    std::vector<BDD> relations{
+    std::vector<line_relation> relations{
         network,
         relation_without_self_loops(&m, network, enc.v, enc.pv),
-        relation_within(&m, network, inside, enc.v, enc.pv),
-        relation_with_guard(&m, network, guard),
-        relation_with_guard(&m, relation_within(&m, network, inside, enc.v, enc.pv), !guard),
-        reversed_relation(&m, network, enc.v, enc.pv),
+        relation_within(network, inside, enc.v, enc.pv),
+        relation_with_guard(network, guard),
+        relation_with_guard(relation_within(network, inside, enc.v, enc.pv), !guard),
+        reversed_relation(network, enc.v, enc.pv),
     };
     for (size_t r = 0; r < relations.size(); ++r) {
       SCOPED_TRACE("trial " + std::to_string(trial) + ", relation " + std::to_string(r));
-      std::shared_ptr<const union_form> form = recorded_union_form(&m, relations[r]);
-      ASSERT_NE(form, nullptr);
-      EXPECT_EQ(expanded_union_form(m, *form), relations[r]);
+      ASSERT_NE(relations[r].lines, nullptr);
+      EXPECT_EQ(expanded_union_form(m, *relations[r].lines), relations[r].relation);
       expect_same_products(enc, relations[r], rng);
     }
   }
@@ -84,52 +84,36 @@ TEST(UnionRelation, ProductsFallBackToTheBddWhereLinesCannotServe) {
   std::mt19937 rng(3);
   encoded_network enc(random_network(5, 2, rng));
   Cudd& m = enc.manager;
-  std::vector<BDD> parts{m.bddOne(), enc.relation[1]};
+  const transitions moves = enc.moves();
   // A set that reads next values cannot go line by line when current values are quantified.
   BDD mixed = enc.v[0] & enc.pv[1];
-  relational_product post(&m, parts, {&enc.v}), plain(&m, parts, {&enc.v}, false);
+  relational_product post(&m, moves, {&enc.v}), plain(&m, moves, {&enc.v}, false);
   EXPECT_EQ(post.apply(mixed), plain.apply(mixed));
-  // Quantifying only part of the frame, or with a second non-trivial part, uses the parts.
+  // Quantifying only part of the frame uses the parts.
   std::vector<BDD> some{enc.v[0], enc.v[1]};
-  relational_product partial(&m, parts, {&some}), partial_plain(&m, parts, {&some}, false);
+  relational_product partial(&m, moves, {&some}), partial_plain(&m, moves, {&some}, false);
   BDD set = random_set(enc, rng, 0.3);
   EXPECT_EQ(partial.apply(set), partial_plain.apply(set));
-  std::vector<BDD> two{enc.v[2], enc.relation[1]};
-  relational_product both(&m, two, {&enc.v}), both_plain(&m, two, {&enc.v}, false);
-  EXPECT_EQ(both.apply(set), both_plain.apply(set));
 }
 
-TEST(UnionRelation, FormsGoWithTheirManager) {
-  {
-    Cudd first(4);
-    union_form_builder builder(&first, {first.bddVar(0)}, {first.bddVar(1)});
-    builder.add_line(first.bddVar(1), {0});
-    remember_union_form(&first, first.bddVar(1), builder.take());
-    EXPECT_NE(recorded_union_form(&first, first.bddVar(1)), nullptr);
-  }
-  Cudd second(4);
-  EXPECT_EQ(recorded_union_form(&second, second.bddVar(1)), nullptr);
-  union_form_builder builder(&second, {second.bddVar(0)}, {second.bddVar(1)});
-  builder.add_line(!second.bddVar(1), {0});
-  remember_union_form(&second, !second.bddVar(1), builder.take());
-  EXPECT_NE(recorded_union_form(&second, !second.bddVar(1)), nullptr);
-}
-
-TEST(UnionRelation, TheTableKeepsTheFormsUsedLast) {
+// The lines of a relation only travel beside it: a relation without lines keeps none through
+// the transformations, and a relation split by node groups has lines only when no move
+// changes two groups at once.
+TEST(UnionRelation, LinesGoOnlyWhereTheyAreKnown) {
   std::mt19937 rng(9);
   encoded_network enc(random_network(5, 2, rng));
   Cudd& m = enc.manager;
-  std::vector<BDD> parts{m.bddOne(), relation_with_guard(&m, enc.relation[1], enc.v[0])};
-  relational_product early(&m, parts, {&enc.pv}), plain(&m, parts, {&enc.pv}, false);
-  std::vector<BDD> made;
-  for (size_t k = 0; k < 2 * kept_union_forms; ++k) {
-    made.push_back(relation_with_guard(&m, enc.relation[1], random_set(enc, rng, 0.5)));
-    ASSERT_NE(recorded_union_form(&m, enc.relation[1]), nullptr);  // in use, so kept
-  }
-  EXPECT_EQ(recorded_union_form(&m, parts[1]), nullptr);
-  EXPECT_EQ(recorded_union_form(&m, made.front()), nullptr);
-  EXPECT_NE(recorded_union_form(&m, made.back()), nullptr);
-  // A product made before its form left the table still has it.
-  BDD set = random_set(enc, rng, 0.3).SwapVariables(enc.v, enc.pv);
-  EXPECT_EQ(early.apply(set), plain.apply(set));
+  const line_relation bare{enc.relation[1], nullptr};
+  EXPECT_EQ(relation_with_guard(bare, enc.v[0]).lines, nullptr);
+  EXPECT_EQ(relation_within(bare, enc.v[1], enc.v, enc.pv).lines, nullptr);
+  EXPECT_EQ(reversed_relation(bare, enc.v, enc.pv).lines, nullptr);
+  std::vector<std::vector<size_t>> nodes;
+  for (size_t k = 0; k < enc.v.size(); ++k) nodes.push_back({k});
+  const std::shared_ptr<const union_form> by_node = group_lines(&m, enc.relation[1], enc.v, enc.pv, nodes);
+  ASSERT_NE(by_node, nullptr);
+  EXPECT_EQ(expanded_union_form(m, *by_node), enc.relation[1]);
+  // Both bits at once: no union of single-node lines.
+  const BDD together = (enc.pv[0] ^ enc.v[0]) & (enc.pv[1] ^ enc.v[1]) &
+                       m.Xeqy({enc.v.begin() + 2, enc.v.end()}, {enc.pv.begin() + 2, enc.pv.end()});
+  EXPECT_EQ(group_lines(&m, together, enc.v, enc.pv, nodes), nullptr);
 }

@@ -1,0 +1,237 @@
+// The relational product through the moves of a dynamics, and saturation through them.
+#include "utilities/detection/relational_product.h"
+
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+
+#include "utilities/encoding/network_functions.h"
+
+namespace {
+
+std::vector<unsigned> indices_of(const std::vector<BDD>& vars) {
+  std::vector<unsigned> indices;
+  for (const BDD& var : vars) indices.push_back(var.SupportIndices().front());
+  return indices;
+}
+
+}  // namespace
+
+relational_product::relational_product(Cudd* manager, const transitions& moves,
+                                       const std::vector<const std::vector<BDD>*>& quantified,
+                                       bool by_lines)
+    : manager(manager),
+      parts(moves.relation != nullptr ? *moves.relation : std::vector<BDD>()),
+      cubes(parts.size(), manager->bddOne()),
+      leading(manager->bddOne()),
+      parameters(manager->bddOne()) {
+  // For each variable index, the last part that depends on it.
+  std::vector<int> last_part(static_cast<size_t>(manager->ReadSize()), -1);
+  for (size_t i = 0; i < parts.size(); ++i)
+    for (unsigned index : parts[i].SupportIndices()) last_part[index] = static_cast<int>(i);
+  std::vector<char> is_quantified(last_part.size(), 0);
+  for (const std::vector<BDD>* vars : quantified)
+    for (const BDD& var : *vars) {
+      unsigned index = var.SupportIndices().front();
+      is_quantified[index] = 1;
+      int part = last_part[index];
+      if (part < 0)
+        leading &= var;
+      else
+        cubes[part] &= var;
+    }
+  if (moves.functions != nullptr)
+    take_functions(*moves.functions, quantified);
+  else if (by_lines && moves.lines != nullptr)
+    take_form(*moves.lines, is_quantified);
+}
+
+void relational_product::take_form(const union_form& form, const std::vector<char>& is_quantified) {
+  // The line-by-line product needs all of one side of the frame quantified and nothing of the
+  // other.
+  std::vector<unsigned> from_side = indices_of(form.from), to_side = indices_of(form.to);
+  auto all = [&](const std::vector<unsigned>& side) {
+    return std::all_of(side.begin(), side.end(), [&](unsigned i) { return is_quantified[i]; });
+  };
+  auto none = [&](const std::vector<unsigned>& side) {
+    return std::none_of(side.begin(), side.end(), [&](unsigned i) { return is_quantified[i]; });
+  };
+  if (all(from_side) && none(to_side)) {
+    forward = true;
+  } else if (all(to_side) && none(from_side)) {
+    forward = false;
+  } else {
+    return;
+  }
+  by_moves = true;
+  from = form.from;
+  to = form.to;
+  from_indices = from_side;
+  to_indices = to_side;
+  std::sort(from_indices.begin(), from_indices.end());
+  std::sort(to_indices.begin(), to_indices.end());
+  std::vector<char> in_frame(is_quantified.size(), 0);
+  for (unsigned i : from_side) in_frame[i] = 1;
+  for (unsigned i : to_side) in_frame[i] = 1;
+  for (size_t i = 0; i < is_quantified.size(); ++i)
+    if (is_quantified[i] && !in_frame[i]) parameters &= manager->bddVar(static_cast<int>(i));
+  stay = form.stay;
+  for (const union_line& line : form.lines) {
+    step s{line.relation, false, 0, line.changed, line.changed_next, parameters,
+           indices_of(line.changed)};
+    for (const BDD& var : forward ? line.changed : line.changed_next) s.cube &= var;
+    steps.push_back(std::move(s));
+  }
+}
+
+void relational_product::take_functions(const network_functions& functions,
+                                        const std::vector<const std::vector<BDD>*>& quantified) {
+  by_moves = true;
+  from = functions.state_vars;
+  to = functions.next_state_vars;
+  from_indices = indices_of(from);
+  to_indices = indices_of(to);
+  forward = false;
+  for (const std::vector<BDD>* vars : quantified)
+    for (const BDD& var : *vars)
+      forward = forward || (!from.empty() && var == from.front());
+  std::sort(from_indices.begin(), from_indices.end());
+  std::sort(to_indices.begin(), to_indices.end());
+  parameters = functions.parameters;
+  stay = manager->bddZero();
+  for (size_t bit = 0; bit < from.size(); ++bit)
+    if (functions.fixed[bit] != 0) never_changing.push_back(from[bit]);
+  for (const network_move& move : functions.moves) {
+    step s;
+    for (unsigned bit : move.bits) s.changed_indices.push_back(from[bit].SupportIndices().front());
+    if (move.flip.getNode() != nullptr) {
+      s.relation = move.flip;
+      s.is_flip = true;
+      s.flip_index = s.changed_indices.front();
+    } else {
+      s.relation = move.line.relation;
+      s.changed = move.line.changed;
+      s.changed_next = move.line.changed_next;
+      s.cube = parameters;
+      for (const BDD& var : forward ? s.changed : s.changed_next) s.cube &= var;
+    }
+    steps.push_back(std::move(s));
+  }
+}
+
+bool relational_product::reads_none_of(const BDD& set, const std::vector<unsigned>& vars) const {
+  std::vector<unsigned> support = set.SupportIndices();
+  std::vector<unsigned> clash;
+  std::set_intersection(support.begin(), support.end(), vars.begin(), vars.end(),
+                        std::back_inserter(clash));
+  return clash.empty();
+}
+
+BDD relational_product::image(const step& s, const BDD& relation, const BDD& source) const {
+  if (s.is_flip)
+    return forward ? (source & relation).Flip(s.flip_index) : source.Flip(s.flip_index) & relation;
+  return forward ? source.AndAbstract(relation, s.cube).SwapVariables(s.changed_next, s.changed)
+                 : source.SwapVariables(s.changed, s.changed_next).AndAbstract(relation, s.cube);
+}
+
+BDD relational_product::apply_by_lines(const BDD& set, const BDD& care) const {
+  if (!reads_none_of(set, forward ? to_indices : from_indices)) return BDD();
+  // Both directions collect the result over the frame's current variables (`from`).
+  // The care set is applied to every move's image before the union: the images of one set
+  // through the moves overlap far more than their parts inside the care set do.
+  BDD source = forward ? set : set.SwapVariables(from, to);
+  BDD within = care;
+  if (forward && !care.IsOne()) within = care.SwapVariables(from, to);
+  BDD result = source.AndAbstract(stay, parameters) & within;
+  for (const step& s : steps) result |= image(s, s.relation, source) & within;
+  return forward ? result.SwapVariables(from, to) : result;
+}
+
+bool relational_product::saturates(const BDD& set) const {
+  return by_moves && reads_none_of(set, to_indices);
+}
+
+BDD relational_product::fixed_subspace(const BDD& set) const {
+  BDD subspace = manager->bddOne();
+  for (const BDD& var : never_changing) {
+    if ((set & var).IsZero())
+      subspace &= !var;
+    else if ((set & !var).IsZero())
+      subspace &= var;
+  }
+  return subspace;
+}
+
+BDD relational_product::saturate(BDD found, const BDD& within) const {
+  // Each move with the restriction folded in once: a predecessor must lie in `within`, and a
+  // successor lies in it when `within` holds with the changed bits read at their new values.
+  std::vector<size_t> order;
+  std::vector<BDD> guarded(steps.size());
+  for (size_t l = 0; l < steps.size(); ++l) {
+    const step& s = steps[l];
+    BDD moved_within = !forward ? within
+                       : s.is_flip ? within.Flip(s.flip_index)
+                                   : within.SwapVariables(s.changed, s.changed_next);
+    guarded[l] = s.relation & moved_within;
+  }
+  // Bits that never change keep the values the start set gives them: the search runs in that
+  // subspace, over functions and sets that no longer read those bits.
+  const BDD subspace = fixed_subspace(found);
+  if (!subspace.IsOne()) {
+    BDD bits = manager->bddOne();
+    for (unsigned index : subspace.SupportIndices()) bits &= manager->bddVar(static_cast<int>(index));
+    found = found.ExistAbstract(bits);
+    for (BDD& g : guarded) g = g.AndAbstract(subspace, bits);
+  }
+  for (size_t l = 0; l < steps.size(); ++l)
+    if (!guarded[l].IsZero()) order.push_back(l);
+  // From the bottom of the order up: a move sits at the deepest level of its changed bits.
+  std::vector<int> depth(steps.size(), 0);
+  for (size_t l : order)
+    for (unsigned index : steps[l].changed_indices)
+      depth[l] = std::max(depth[l], manager->ReadPerm(static_cast<int>(index)));
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t x, size_t y) { return depth[x] > depth[y]; });
+  std::vector<char> in_support(static_cast<size_t>(manager->ReadSize()), 0);
+  auto refresh_support = [&] {
+    std::fill(in_support.begin(), in_support.end(), 0);
+    for (unsigned index : found.SupportIndices()) in_support[index] = 1;
+  };
+  auto depends = [&](size_t l) {
+    return std::any_of(steps[l].changed_indices.begin(), steps[l].changed_indices.end(),
+                       [&](unsigned index) { return in_support[index] != 0; });
+  };
+  refresh_support();
+  for (size_t k = 0; k < order.size();) {
+    const size_t l = order[k];
+    if (!depends(l)) {
+      ++k;
+      continue;
+    }
+    BDD fresh = image(steps[l], guarded[l], found) - found;
+    if (fresh.IsZero()) {
+      ++k;
+      continue;
+    }
+    found |= fresh;
+    refresh_support();
+    k = 0;
+  }
+  return found & subspace;
+}
+
+BDD relational_product::apply(const BDD& set) const { return apply(set, manager->bddOne()); }
+
+BDD relational_product::apply(const BDD& set, const BDD& care) const {
+  if (by_moves) {
+    BDD result = apply_by_lines(set, care);
+    if (result.getNode() != nullptr) return result;
+    if (parts.empty()) throw std::logic_error("an image through the functions of a set over both sides");
+  }
+  BDD result = set;
+  if (!leading.IsOne()) result = result.ExistAbstract(leading);
+  for (size_t i = 0; i < parts.size() && !result.IsZero(); ++i)
+    result = result.AndAbstract(parts[i], cubes[i]);
+  return care.IsOne() ? result : result & care;
+}
+

@@ -1,0 +1,81 @@
+#pragma once
+// The relational product of a set with the moves of a dynamics (dynamics.h), and the saturated
+// searches through them: what every image and reachability operation is built on.
+#include <vector>
+
+#include "dd/dd.h"
+#include "utilities/encoding/dynamics.h"
+
+// How to form the relational product of a set with a relation vector: the variables to
+// quantify, each assigned to the last part whose support holds it, so that every part is
+// applied in one conjunction-and-quantification step (`AndAbstract`). When the moves carry
+// their lines (union_relation.h) and the quantified variables are all of one side of their
+// frame, the product is taken line by line instead.
+// Through the network's functions the product is taken move by move: forward when the
+// quantified variables hold the current-state ones, else backward; the sets are given and
+// returned over the same sides as through the relation.
+class relational_product {
+ public:
+  // `by_lines` false keeps to the parts: the right choice for images of single states, which
+  // one pass through the whole relation gives at a fraction of the cost of one pass per line.
+  relational_product(Cudd* manager, const transitions& moves,
+                     const std::vector<const std::vector<BDD>*>& quantified,
+                     bool by_lines = true);
+  // (set AND every part) with the quantified variables removed.
+  BDD apply(const BDD& set) const;
+  // The same AND `care`, a set over the result's variables; cheaper than conjoining after.
+  BDD apply(const BDD& set, const BDD& care) const;
+
+  // Saturated searches, for products taken line by line and sets over current-state variables.
+  // True when `set` can be saturated.
+  bool saturates(const BDD& set) const;
+  // Adds to `found` every state of `within` that reaches it (predecessors when quantifying
+  // next values) or is reached from it (successors when quantifying current values) through
+  // states of `within`, and returns `found`. The moves are tried from the one whose changed
+  // bits lie lowest in the variable order upwards; the first that adds states is applied and
+  // the search restarts from the bottom, so most steps work on the small functions near the
+  // bottom of the order. A move whose changed bits the set does not depend on adds nothing and
+  // is skipped. The result is the least fixpoint, the same set as a search layer by layer.
+  BDD saturate(BDD found, const BDD& within) const;
+
+ private:
+  // One move of the line-by-line product: a flip function (`flip_index` its bit's variable)
+  // or a line relation with the variables its image quantifies.
+  struct step {
+    BDD relation;
+    bool is_flip = false;
+    unsigned flip_index = 0;
+    std::vector<BDD> changed, changed_next;
+    BDD cube;
+    std::vector<unsigned> changed_indices;
+  };
+  void take_form(const union_form& form, const std::vector<char>& is_quantified);
+  void take_functions(const network_functions& functions,
+                      const std::vector<const std::vector<BDD>*>& quantified);
+  // The product through the moves, or an empty handle when the set reads a variable the
+  // moves cannot take (a next value when quantifying current ones, or the reverse).
+  BDD apply_by_lines(const BDD& set, const BDD& care) const;
+  // The image of a set over the frame's current variables through one move, restricted by
+  // `relation` (the move's own, or one with a restriction folded in).
+  BDD image(const step& s, const BDD& relation, const BDD& source) const;
+  bool reads_none_of(const BDD& set, const std::vector<unsigned>& vars) const;
+  // The cube of the values `set` gives to every never-changing bit it fixes.
+  BDD fixed_subspace(const BDD& set) const;
+
+  Cudd* manager;
+  std::vector<BDD> parts;  // the relation parts, in vector order
+  std::vector<BDD> cubes;  // per part, the variables quantified in its step
+  BDD leading;             // the quantified variables that no part mentions
+
+  // The line-by-line product: whether it runs from current to next values (else from next to
+  // current), the frame, the moves, the states that stay and the parameters quantified.
+  bool by_moves = false;
+  bool forward = true;
+  std::vector<BDD> from, to;
+  std::vector<step> steps;
+  BDD stay;
+  BDD parameters;
+  std::vector<unsigned> from_indices, to_indices;  // the frame's variables (sorted)
+  std::vector<BDD> never_changing;  // through the functions: the bits no move changes
+};
+

@@ -1,0 +1,32 @@
+// The dynamics an analysis searches, and the whole network's in the run's record.
+#include "utilities/encoding/dynamics.h"
+
+#include "utilities/common/bdd_parameters.h"
+#include "utilities/encoding/network_functions.h"
+
+dynamics network_dynamics(bdd_parameters* params) {
+  dynamics d{params->manager, params->state_vars, params->next_state_vars, params->action_vars, {}};
+  d.moves.functions = params->functions.get();
+  d.moves.relation = params->transition_parts;
+  d.moves.lines = lines_of_parts(*params->transition_parts, params->part_lines);
+  return d;
+}
+
+std::shared_ptr<const union_form> lines_of_parts(
+    const std::vector<BDD>& parts, const std::vector<std::shared_ptr<const union_form>>& part_lines) {
+  std::shared_ptr<const union_form> lines;
+  size_t moving = 0;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (parts[i].IsOne()) continue;
+    ++moving;
+    if (i < part_lines.size()) lines = part_lines[i];
+  }
+  return moving == 1 ? lines : nullptr;
+}
+
+line_relation network_part(const transitions& moves) {
+  const std::vector<BDD>& parts = *moves.relation;
+  bool others_true = true;
+  for (size_t i = 0; i < parts.size(); ++i) others_true = others_true && (i == 1 || parts[i].IsOne());
+  return {parts[1], others_true ? moves.lines : nullptr};
+}

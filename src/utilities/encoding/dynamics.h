@@ -1,0 +1,52 @@
+#pragma once
+// The dynamics an analysis searches: the manager, the current- and next-state variables, and
+// the moves in every form an image can be taken through. The run builds the whole network's
+// once (`network_dynamics`) and passes it to detection, basins and control; a block-wise
+// search builds one per block.
+#include <memory>
+#include <vector>
+
+#include "dd/dd.h"
+#include "utilities/encoding/union_relation.h"
+
+struct bdd_parameters;
+struct network_functions;
+
+// The moves, in the forms known for them:
+// - `relation`: parts whose conjunction is the transition relation (an empty vector is true);
+// - `lines`: the same relation as a union of line relations (union_relation.h), when known;
+// - `functions`: the network's per-node functions (network_functions.h), which hold no
+//   self-loop; when set the searches follow them, and `relation` may be null.
+struct transitions {
+  transitions() = default;
+  transitions(std::vector<BDD>* relation) : relation(relation) {}  // NOLINT: a vector converts
+  transitions(const network_functions* functions) : functions(functions) {}  // NOLINT
+  transitions(std::vector<BDD>* relation, std::shared_ptr<const union_form> lines)
+      : relation(relation), lines(std::move(lines)) {}
+  const BDD& part(size_t i) const { return (*relation)[i]; }
+
+  std::vector<BDD>* relation = nullptr;
+  std::shared_ptr<const union_form> lines;
+  const network_functions* functions = nullptr;
+};
+
+struct dynamics {
+  Cudd* manager = nullptr;
+  std::vector<BDD>* state_vars = nullptr;       // current values, one per state bit
+  std::vector<BDD>* next_state_vars = nullptr;  // their next-value twins
+  std::vector<BDD>* action_vars = nullptr;      // parameters that moves read, never change
+  transitions moves;
+};
+
+// The whole network's dynamics in the run's record: its functions when the encoder kept the
+// network as functions (the relation parts are then built on first use, relation_parts()),
+// else the relation parts with the lines of the one part that is not true, when known.
+dynamics network_dynamics(bdd_parameters* params);
+
+// The lines of the conjunction of `parts` given the lines of each (`part_lines`, parallel):
+// those of the one part that is not true; null when several parts are not true.
+std::shared_ptr<const union_form> lines_of_parts(
+    const std::vector<BDD>& parts, const std::vector<std::shared_ptr<const union_form>>& part_lines);
+
+// The network part (entry 1 of the relation) with its lines, when `moves` has them.
+line_relation network_part(const transitions& moves);
