@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 
 #include "support/scratch_dir.h"
 #include "support/bnet_reader.h"
@@ -107,6 +108,36 @@ TEST(BnetFunctions, RepeatedNegationsGiveTermsTovlReads) {
     EXPECT_EQ(printed, test_runs::in_name_order(net, test_networks::exhaustive_attractors(net)));
   }
   EXPECT_EQ(read_bnet_function("!!").problem, "an operand is missing at the end");
+}
+
+// A random function over the names: operators, repeated negations, parentheses, constants and
+// blanks as bnet files write them.
+std::string random_function(std::mt19937 &rng, const std::vector<std::string> &names, int depth) {
+  const auto pick = [&](int n) { return static_cast<int>(rng() % n); };
+  const int kind = depth <= 0 ? 0 : pick(5);
+  if (kind == 0) return pick(8) == 0 ? std::string(pick(2) ? "1" : "0") : names[pick(names.size())];
+  if (kind == 1) return std::string(1 + pick(3), '!') + (pick(2) ? " " : "") + random_function(rng, names, depth - 1);
+  if (kind == 2) return "(" + random_function(rng, names, depth - 1) + ")";
+  return random_function(rng, names, depth - 1) + (pick(2) ? " & " : "|") + random_function(rng, names, depth - 1);
+}
+
+// Every random network the reader accepts translates into a model that parses and has the
+// attractors of an exhaustive search; the names include TOVL keywords.
+TEST(BnetFunctions, RandomFunctionsTranslateIntoModelsWithTheirAttractors) {
+  std::mt19937 rng(28);
+  const std::vector<std::string> names = {"a", "end", "X"};
+  scratch_dir dir;
+  for (int round = 0; round < 20; ++round) {
+    std::string text;
+    for (const std::string &name : names) text += name + ", " + random_function(rng, names, 4) + "\n";
+    const std::string bnet = dir.write("net.bnet", text);
+    const test_runs::run_result run = test_runs::run_talven({"-q", bnet});
+    ASSERT_EQ(run.status, 0) << text << run.out;
+    const test_networks::boolean_network net = test_networks::read_bnet(bnet);
+    std::vector<test_networks::state_set> printed = test_runs::printed_attractors(run.out, net.size());
+    std::sort(printed.begin(), printed.end());
+    EXPECT_EQ(printed, test_runs::in_name_order(net, test_networks::exhaustive_attractors(net))) << text;
+  }
 }
 
 TEST(BnetFunctions, NamesThatTovlWouldNotReadAreEscaped) {
