@@ -140,6 +140,40 @@ TEST(BnetFunctions, RandomFunctionsTranslateIntoModelsWithTheirAttractors) {
   }
 }
 
+// The reader and the walks over the model's terms recurse once per level of parentheses and
+// negations, on the program's large stack: a function may nest them up to the bound, and is
+// refused past it.
+TEST(BnetFunctions, NestingIsBounded) {
+  const std::size_t most = max_bnet_nesting;
+  const std::string too_deep =
+      "has a malformed function (it nests parentheses and negations more than " + std::to_string(most) + " deep)";
+  const struct {
+    std::string function;
+    bool accepted;
+  } cases[] = {
+      {std::string(most, '(') + "a" + std::string(most, ')'), true},
+      {std::string(most, '!') + "a", true},
+      {std::string(most / 2, '!') + std::string(most / 2, '(') + "a" + std::string(most / 2, ')'), true},
+      {std::string(most + 1, '(') + "a" + std::string(most + 1, ')'), false},
+      {std::string(most + 1, '!') + "a", false},
+      // Deep enough to overflow the reader's stack without the bound.
+      {std::string(3000000, '(') + "a" + std::string(3000000, ')'), false},
+      {"a & " + std::string(most / 2 + 1, '(') + std::string(most / 2, '!') + "a" + std::string(most / 2 + 1, ')'),
+       false},
+  };
+  scratch_dir dir;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.function.substr(0, 20));
+    const std::string bnet = dir.write("net.bnet", "a, " + c.function + "\n");
+    const test_runs::run_result run = test_runs::run_talven({"-q", bnet});
+    EXPECT_EQ(run.status, c.accepted ? 0 : 1);
+    if (c.accepted)
+      EXPECT_NE(run.out.find("number of attractors = "), std::string::npos);
+    else
+      EXPECT_EQ(run.out.substr(0, run.out.find(": a, ")), "Error: line 1 of " + bnet + " " + too_deep);
+  }
+}
+
 TEST(BnetFunctions, NamesThatTovlWouldNotReadAreEscaped) {
   for (const char *name : {"A", "E", "F", "G", "K", "O", "U", "X", "AG", "EX", "end", "if", "and", "or",
                            "true", "false", "boolean", "Agent", "Vars", "Other", "Environment", "_a", "1a"})

@@ -111,18 +111,22 @@ class function_reader {
   // repeated negation is written with parentheses, "!!b" as "~(~b)".
   std::optional<bool> negation() {
     if (take('!')) {
+      if (!enter()) return std::nullopt;
       const bool repeated = !at_end() && text_[at_] == '!';
       term_ += repeated ? "~(" : "~";
       std::optional<bool> value = negation();
       if (repeated && problem_.empty()) term_ += ')';
+      --depth_;
       return value ? std::optional<bool>(!*value) : std::nullopt;
     }
     return operand();
   }
   std::optional<bool> operand() {
     if (take('(')) {
+      if (!enter()) return std::nullopt;
       term_ += '(';
       std::optional<bool> value = disjunction();
+      --depth_;
       if (!problem_.empty()) return std::nullopt;
       if (!take(')')) {
         fail("a \"(\" is not closed");
@@ -151,8 +155,17 @@ class function_reader {
     return std::nullopt;
   }
 
+  // One level deeper into parentheses or negations; false, with the problem, past the bound
+  // that the reader and the walks over the model's terms keep within their stack.
+  bool enter() {
+    if (++depth_ <= max_bnet_nesting) return true;
+    fail("it nests parentheses and negations more than " + std::to_string(max_bnet_nesting) + " deep");
+    return false;
+  }
+
   const std::string& text_;
   std::size_t at_ = 0;
+  std::size_t depth_ = 0;
   std::string term_;
   std::set<std::string> inputs_;
   std::string problem_;

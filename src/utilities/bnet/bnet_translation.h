@@ -32,6 +32,9 @@ std::string convert_model_format(std::string file_name);
 // node without a line of its own.
 void convertBnetToTovl(std::string input_name, std::string output_name);
 
+// The deepest nesting of parentheses and negations a bnet function may have.
+constexpr std::size_t max_bnet_nesting = 100000;
+
 // Reads one bnet function: its TOVL term, the nodes it reads, or its value when it reads
 // none. A malformed function gives what is wrong with it and no term.
 struct bnet_function {
