@@ -3,7 +3,10 @@
 #include "support/random_model.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
+
+#include "support/random_network.h"
 
 namespace test_models {
 
@@ -247,58 +250,13 @@ std::vector<attractor_text> exhaustive_model_attractors(const random_model& mode
         work.push_back(t);
       }
   }
-  // The strongly connected components of the reached states (iterative Tarjan), and those that
-  // no move leaves.
-  const int none = -1;
-  std::vector<int> index(n, none), low(n, 0), component(n, none);
-  std::vector<int> stack;
-  std::vector<bool> on_stack(n, false);
-  std::vector<std::vector<int>> components;
-  int counter = 0;
-  for (int root = 0; root < n; ++root) {
-    if (!reached[root] || index[root] != none) continue;
-    std::vector<std::pair<int, size_t>> path{{root, 0}};
-    index[root] = low[root] = counter++;
-    stack.push_back(root);
-    on_stack[root] = true;
-    while (!path.empty()) {
-      const int v = path.back().first;
-      size_t& k = path.back().second;
-      if (k < next[v].size()) {
-        const int w = next[v][k++];
-        if (index[w] == none) {
-          index[w] = low[w] = counter++;
-          stack.push_back(w);
-          on_stack[w] = true;
-          path.push_back({w, 0});
-        } else if (on_stack[w]) {
-          low[v] = std::min(low[v], index[w]);
-        }
-        continue;
-      }
-      path.pop_back();
-      if (!path.empty()) low[path.back().first] = std::min(low[path.back().first], low[v]);
-      if (low[v] != index[v]) continue;
-      std::vector<int> members;
-      int w;
-      do {
-        w = stack.back();
-        stack.pop_back();
-        on_stack[w] = false;
-        component[w] = static_cast<int>(components.size());
-        members.push_back(w);
-      } while (w != v);
-      components.push_back(members);
-    }
-  }
+  // The bottom components of the reached states.
   std::vector<attractor_text> attractors;
-  for (size_t c = 0; c < components.size(); ++c) {
-    bool bottom = true;
-    for (int s : components[c])
-      for (int t : next[s]) bottom = bottom && component[t] == static_cast<int>(c);
-    if (!bottom) continue;
+  const auto moves = [&](uint32_t s) { return std::vector<uint32_t>(next[s].begin(), next[s].end()); };
+  for (const test_networks::state_set& component :
+       test_networks::bottom_components(static_cast<uint32_t>(n), moves, reached)) {
     attractor_text attractor;
-    for (int s : components[c]) attractor.push_back(text_of(model, states[s]));
+    for (uint32_t s : component) attractor.push_back(text_of(model, states[s]));
     std::sort(attractor.begin(), attractor.end());
     attractors.push_back(attractor);
   }

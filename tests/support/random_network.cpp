@@ -1,6 +1,7 @@
 #include "support/random_network.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace test_networks {
 
@@ -80,8 +81,9 @@ std::vector<uint32_t> async_successors(const boolean_network& net, uint32_t s) {
   return out;
 }
 
-std::vector<state_set> exhaustive_attractors(const boolean_network& net) {
-  const uint32_t count = 1u << net.size();
+std::vector<state_set> bottom_components(uint32_t count,
+                                         const std::function<std::vector<uint32_t>(uint32_t)>& successors,
+                                         const std::vector<bool>& included) {
   const uint32_t none = UINT32_MAX;
   std::vector<uint32_t> index(count, none), low(count, 0), component(count, none);
   std::vector<uint32_t> stack;
@@ -90,14 +92,14 @@ std::vector<state_set> exhaustive_attractors(const boolean_network& net) {
   uint32_t next_index = 0;
   // Iterative Tarjan: each frame is a state and the position of its next successor.
   for (uint32_t root = 0; root < count; ++root) {
-    if (index[root] != none) continue;
+    if (index[root] != none || (!included.empty() && !included[root])) continue;
     std::vector<std::pair<uint32_t, size_t>> path{{root, 0}};
     index[root] = low[root] = next_index++;
     stack.push_back(root);
     on_stack[root] = true;
     while (!path.empty()) {
       uint32_t v = path.back().first;
-      std::vector<uint32_t> succ = async_successors(net, v);
+      std::vector<uint32_t> succ = successors(v);
       size_t& k = path.back().second;
       if (k < succ.size()) {
         uint32_t w = succ[k++];
@@ -130,7 +132,7 @@ std::vector<state_set> exhaustive_attractors(const boolean_network& net) {
   for (uint32_t c = 0; c < components.size(); ++c) {
     bool bottom = true;
     for (uint32_t s : components[c])
-      for (uint32_t t : async_successors(net, s)) bottom = bottom && component[t] == c;
+      for (uint32_t t : successors(s)) bottom = bottom && component[t] == c;
     if (!bottom) continue;
     state_set members = components[c];
     std::sort(members.begin(), members.end());
@@ -138,6 +140,10 @@ std::vector<state_set> exhaustive_attractors(const boolean_network& net) {
   }
   std::sort(attractors.begin(), attractors.end());
   return attractors;
+}
+
+std::vector<state_set> exhaustive_attractors(const boolean_network& net) {
+  return bottom_components(1u << net.size(), [&](uint32_t s) { return async_successors(net, s); });
 }
 
 std::vector<state_set> exhaustive_weak_basins(const boolean_network& net, const std::vector<state_set>& attractors) {

@@ -2,6 +2,7 @@
 // Random Boolean networks and an exhaustive search of their asynchronous state graph:
 // the independent answer against which the symbolic attractor detectors are checked.
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -43,6 +44,13 @@ std::vector<uint32_t> async_successors(const boolean_network& net, uint32_t stat
 // Every attractor (bottom strongly connected component) of the asynchronous state graph over
 // all 2^n states: a state moves to each state that sets one node to its function's value.
 std::vector<state_set> exhaustive_attractors(const boolean_network& net);
+
+// The bottom strongly connected components, each sorted, in ascending order, of the graph over
+// the states 0..count-1 with the given successors, among the states `included` marks (every
+// state when it is empty; the successors of an included state must be included).
+std::vector<state_set> bottom_components(uint32_t count,
+                                         const std::function<std::vector<uint32_t>(uint32_t)>& successors,
+                                         const std::vector<bool>& included = {});
 
 // Per attractor (as exhaustive_attractors gives them), the states from which it can be reached
 // in zero or more moves: its weak basin.
