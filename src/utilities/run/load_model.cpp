@@ -1,7 +1,6 @@
 // Run phase: the model file read, parsed and checked.
 #include "utilities/run/run_phases.h"
 
-#include <filesystem>
 #include <iostream>
 
 #include "parser/consistency_check.h"
@@ -10,6 +9,7 @@
 #include "utilities/bnet/bnet_translation.h"
 #include "utilities/model/globals.h"
 #include "utilities/model/model_release.h"
+#include "utilities/common/irregular_file.h"
 #include "utilities/common/options.h"
 #include "utilities/common/stop.h"
 
@@ -34,11 +34,7 @@ basictype *resolve_key_variable(const std::string &agent_name, const std::string
 // be read without end: the run stops with status 1. Missing files and folders are reported by
 // the readers.
 void refuse_irregular_model(const std::string &path) {
-  std::error_code error;
-  const auto status = std::filesystem::status(path, error);
-  if (error || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status) ||
-      std::filesystem::is_directory(status))
-    return;
+  if (!is_irregular_file(path, false)) return;
   stop_with_message("Error: the model file \"" + path + "\" is not a regular file.");
 }
 

@@ -2,12 +2,12 @@
 #include "utilities/run/run_phases.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 
 #include "utilities/common/banner.h"
 #include "utilities/model/globals.h"
 #include "utilities/common/help.h"
+#include "utilities/common/irregular_file.h"
 #include "utilities/common/options.h"
 #include "utilities/common/stop.h"
 #include "utilities/decomposition/decomposition_setup.h"
@@ -29,10 +29,7 @@ void refuse_irregular_side_files() {
                     {"-rmID", "undesiredAttractorID", undesiredAttractorID_file},
                     {"-rmPert", "undesiredPert", undesiredPerturbations_file}};
   for (const auto& side : side_files) {
-    if (options[side.key] != 1) continue;
-    std::error_code error;
-    const auto status = std::filesystem::status(side.file, error);
-    if (error || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) continue;
+    if (options[side.key] != 1 || !is_irregular_file(side.file, true)) continue;
     stop_with_message("Error: the file \"" + side.file + "\" given with " + side.option + " is not a regular file.");
   }
 }
