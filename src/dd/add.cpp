@@ -94,7 +94,8 @@ template <class Op>
 ADD combine(const ADD& f, const ADD& g, const char* operation, Op op) {
   const Parts& left = AddAccess::parts(f, operation);
   const Parts& right = AddAccess::parts(g, operation);
-  return combine_parts(left, right, [&](std::size_t i, std::size_t j) { return op(left[i].value, right[j].value); });
+  return combine_parts(left, right,
+                       [&](std::size_t i, std::size_t j) { return op(left[i].value, right[j].value); });
 }
 
 template <class Op>
@@ -171,7 +172,9 @@ ADD ADD::Times(const ADD& other) const {
 }
 
 ADD ADD::Divide(const ADD& other) const {
-  return combine(*this, other, "Divide", [](double a, double b) { return a == 0 ? 0.0 : b == 1 ? a : a / b; });
+  return combine(*this, other, "Divide", [](double a, double b) {
+    return a == 0 ? 0.0 : b == 1 ? a : a / b;
+  });
 }
 
 ADD ADD::Or(const ADD& other) const {
@@ -183,17 +186,20 @@ ADD ADD::Cmpl() const {
 }
 
 BDD ADD::BddThreshold(double value) const {
-  return select(*this, "BddThreshold", [](double a, double bound) { return a >= bound; }, value);
+  return select(
+      *this, "BddThreshold", [](double a, double bound) { return a >= bound; }, value);
 }
 
 BDD ADD::BddPattern() const {
-  return select(*this, "BddPattern", [](double a, double) { return a != 0; }, 0);
+  return select(
+      *this, "BddPattern", [](double a, double) { return a != 0; }, 0);
 }
 
 ADD ADD::SwapVariables(const std::vector<ADD>& x, const std::vector<ADD>& y) const {
   std::vector<BDD> bx = variables_of(x, "SwapVariables"), by = variables_of(y, "SwapVariables");
   PartitionBuilder result;
-  for (const Part& a : AddAccess::parts(*this, "SwapVariables")) result.add(a.value, a.set.SwapVariables(bx, by));
+  for (const Part& a : AddAccess::parts(*this, "SwapVariables"))
+    result.add(a.value, a.set.SwapVariables(bx, by));
   return result.build();
 }
 
@@ -204,7 +210,8 @@ ADD ADD::ExistAbstract(const ADD& cube) const {
     fail("ExistAbstract: the cube must be a product of ADD variables");
   BDD set = ones.set;
   BDD support = BddAccess::adopt(1);
-  for (unsigned int index : set.SupportIndices()) support &= BddAccess::adopt(bdd_ithvar(static_cast<int>(index)));
+  for (unsigned int index : set.SupportIndices())
+    support &= BddAccess::adopt(bdd_ithvar(static_cast<int>(index)));
   if (set != support) fail("ExistAbstract: the cube must be a product of ADD variables");
   ADD result = *this;
   for (unsigned int index : set.SupportIndices()) result = sum_over(result, static_cast<int>(index));

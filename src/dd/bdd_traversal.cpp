@@ -31,9 +31,8 @@ BDD literal(int index, bool positive) {
 
 // The conjunction of literals (variable index, value), built from the bottom level up.
 BDD cube_of(std::vector<std::pair<int, bool>> literals) {
-  std::sort(literals.begin(), literals.end(), [](const auto& a, const auto& b) {
-    return bdd_var2level(a.first) > bdd_var2level(b.first);
-  });
+  std::sort(literals.begin(), literals.end(),
+            [](const auto& a, const auto& b) { return bdd_var2level(a.first) > bdd_var2level(b.first); });
   BDD cube = BddAccess::adopt(1);
   for (const auto& [index, value] : literals) cube = literal(index, value) & cube;
   return cube;
@@ -312,7 +311,8 @@ void BDD::print(int nvars, int verbosity) const {
     std::cout << ": is the zero DD\n";
   } else {
     char line[128];
-    std::snprintf(line, sizeof line, ": %d nodes %d leaves %g minterms\n", nodeCount(), 1, CountMinterm(nvars));
+    std::snprintf(line, sizeof line, ": %d nodes %d leaves %g minterms\n", nodeCount(), 1,
+                  CountMinterm(nvars));
     std::cout << line;
     if (verbosity >= 2) {
       PrintMinterm();

@@ -101,45 +101,54 @@ class BDD {
 
   DdNode* getNode() const;  // identity of the function (a map key; never dereference); null when empty
 
-  bool operator==(const BDD& other) const { return node_ == other.node_; }  // same function
-  bool operator!=(const BDD& other) const { return node_ != other.node_; }  // different functions
-  BDD operator&(const BDD& other) const;   // conjunction
-  BDD operator|(const BDD& other) const;   // disjunction
-  BDD operator^(const BDD& other) const;   // exclusive or
-  BDD operator-(const BDD& other) const;   // this and not other
-  BDD operator!() const;                   // negation
-  BDD operator~() const;                   // negation
-  BDD& operator&=(const BDD& other);       // conjoin in place
-  BDD& operator|=(const BDD& other);       // disjoin in place
-  BDD& operator^=(const BDD& other);       // exclusive or in place
-  BDD& operator-=(const BDD& other);       // remove other in place
-  bool operator<=(const BDD& other) const { return Leq(other); }   // implication
-  bool operator>=(const BDD& other) const { return other.Leq(*this); }  // reverse implication
-  bool operator<(const BDD& other) const { return *this != other && Leq(other); }   // strict implication
+  bool operator==(const BDD& other) const { return node_ == other.node_; }         // same function
+  bool operator!=(const BDD& other) const { return node_ != other.node_; }         // different functions
+  BDD operator&(const BDD& other) const;                                           // conjunction
+  BDD operator|(const BDD& other) const;                                           // disjunction
+  BDD operator^(const BDD& other) const;                                           // exclusive or
+  BDD operator-(const BDD& other) const;                                           // this and not other
+  BDD operator!() const;                                                           // negation
+  BDD operator~() const;                                                           // negation
+  BDD& operator&=(const BDD& other);                                               // conjoin in place
+  BDD& operator|=(const BDD& other);                                               // disjoin in place
+  BDD& operator^=(const BDD& other);                                               // exclusive or in place
+  BDD& operator-=(const BDD& other);                                               // remove other in place
+  bool operator<=(const BDD& other) const { return Leq(other); }                   // implication
+  bool operator>=(const BDD& other) const { return other.Leq(*this); }             // reverse implication
+  bool operator<(const BDD& other) const { return *this != other && Leq(other); }  // strict implication
   bool operator>(const BDD& other) const { return *this != other && other.Leq(*this); }  // strict reverse
 
   bool Leq(const BDD& other) const;  // this implies other (builds no node)
   bool IsZero() const;               // the constant false
   bool IsOne() const;                // the constant true
 
-  BDD ExistAbstract(const BDD& cube, unsigned int limit = 0) const;  // quantify the cube's (positive) variables; limit ignored
-  BDD AndAbstract(const BDD& g, const BDD& cube, unsigned int limit = 0) const;  // exists cube. (this and g) in one pass; limit ignored
-  BDD ExistAbstractVars(const std::vector<BDD>& vars) const;  // quantify the variables of the listed positive cubes (variables, true)
-  BDD SwapVariables(const std::vector<BDD>& x, const std::vector<BDD>& y) const;  // rename x[i] <-> y[i], both ways at once
-  BDD Flip(unsigned int index) const;  // this with variable `index` negated: f(..., !x, ...)
-  BDD PickOneMinterm(const std::vector<BDD>& vars) const;  // one full assignment of exactly vars in this (else branch first, free ones 0)
-  BDD SplitSet(const std::vector<BDD>& vars, double m) const;  // a subset with exactly m minterms over vars (this must depend on vars only)
-  BDD LargestCube() const;  // a cube of this with the fewest literals (then branch on ties)
+  BDD ExistAbstract(const BDD& cube,
+                    unsigned int limit = 0) const;  // quantify the cube's (positive) variables; limit ignored
+  BDD AndAbstract(const BDD& g, const BDD& cube,
+                  unsigned int limit = 0) const;  // exists cube. (this and g) in one pass; limit ignored
+  BDD ExistAbstractVars(const std::vector<BDD>& vars)
+      const;  // quantify the variables of the listed positive cubes (variables, true)
+  BDD SwapVariables(const std::vector<BDD>& x,
+                    const std::vector<BDD>& y) const;  // rename x[i] <-> y[i], both ways at once
+  BDD Flip(unsigned int index) const;                  // this with variable `index` negated: f(..., !x, ...)
+  BDD PickOneMinterm(const std::vector<BDD>& vars)
+      const;  // one full assignment of exactly vars in this (else branch first, free ones 0)
+  BDD SplitSet(const std::vector<BDD>& vars,
+               double m) const;  // a subset with exactly m minterms over vars (this must depend on vars only)
+  BDD LargestCube() const;       // a cube of this with the fewest literals (then branch on ties)
 
-  bool Eval(const std::vector<char>& values) const;  // the value under an assignment (values[index] 0 or 1 per variable); makes no node
+  bool Eval(const std::vector<char>& values)
+      const;  // the value under an assignment (values[index] 0 or 1 per variable); makes no node
   double CountMinterm(int nvars) const;  // fraction of satisfying assignments times 2^nvars
-  int nodeCount() const;                 // nodes as with complemented edges (f and !f share), the constant included
+  int nodeCount() const;  // nodes as with complemented edges (f and !f share), the constant included
   std::vector<unsigned int> SupportIndices() const;  // indices of the variables this depends on, ascending
-  std::vector<std::vector<int>> GetMinterm() const;  // paths to true, else branch first; one 0/1/2 entry per manager variable
+  std::vector<std::vector<int>> GetMinterm()
+      const;        // paths to true, else branch first; one 0/1/2 entry per manager variable
   ADD Add() const;  // the 0/1 ADD of this
 
-  void PrintMinterm() const;                        // one line per path to true: "0"/"1"/"-" per variable, then "  1"
-  void print(int nvars, int verbosity = 1) const;   // 1: ": N nodes L leaves M minterms"; 2 (and above): also the cubes and an empty line
+  void PrintMinterm() const;  // one line per path to true: "0"/"1"/"-" per variable, then "  1"
+  void print(int nvars, int verbosity = 1)
+      const;  // 1: ": N nodes L leaves M minterms"; 2 (and above): also the cubes and an empty line
 
  private:
   explicit BDD(int adopted);  // wraps an engine node, taking a reference
@@ -177,7 +186,8 @@ class ADD {
   BDD BddThreshold(double value) const;  // assignments whose value is >= value
   BDD BddPattern() const;                // assignments whose value is not 0
   ADD SwapVariables(const std::vector<ADD>& x, const std::vector<ADD>& y) const;  // rename x[i] <-> y[i]
-  ADD ExistAbstract(const ADD& cube) const;  // sum over the variables of the cube (a product of ADD variables)
+  ADD ExistAbstract(
+      const ADD& cube) const;  // sum over the variables of the cube (a product of ADD variables)
   ADD MatrixMultiply(const ADD& other, const std::vector<ADD>& z) const;  // sum over z of this times other
 
   bool IsZero() const;  // the constant 0
@@ -199,25 +209,26 @@ class Cudd {
   // numVarsZ and numSlots are accepted and ignored; cacheSize is a lower bound of the
   // operation cache; maxMemory (bytes, 0: no limit) bounds the node table.
   explicit Cudd(unsigned int numVars = 0, unsigned int numVarsZ = 0,
-                unsigned int numSlots = CUDD_UNIQUE_SLOTS,
-                unsigned int cacheSize = CUDD_CACHE_SLOTS, unsigned long maxMemory = 0);
+                unsigned int numSlots = CUDD_UNIQUE_SLOTS, unsigned int cacheSize = CUDD_CACHE_SLOTS,
+                unsigned long maxMemory = 0);
   ~Cudd();
   Cudd(const Cudd&) = delete;
   Cudd& operator=(const Cudd&) = delete;
 
   DdManager* getManager() const;  // the manager for the Cudd_* free functions
 
-  BDD bddVar(int index) const;   // projection function of variable index (created if new)
-  BDD bddOne() const;            // constant true
-  BDD bddZero() const;           // constant false
-  ADD addVar(int index) const;   // 0/1 ADD of variable index (created if new)
-  ADD addOne() const;            // constant 1
-  ADD addZero() const;           // constant 0
+  BDD bddVar(int index) const;       // projection function of variable index (created if new)
+  BDD bddOne() const;                // constant true
+  BDD bddZero() const;               // constant false
+  ADD addVar(int index) const;       // 0/1 ADD of variable index (created if new)
+  ADD addOne() const;                // constant 1
+  ADD addZero() const;               // constant 0
   ADD constant(double value) const;  // constant ADD
   BDD Xeqy(const std::vector<BDD>& x, const std::vector<BDD>& y) const;  // and of x[i] <-> y[i]
 
   void ShuffleHeap(int* permutation) const;  // impose an order: entry l is the variable placed at level l
-  void ReduceHeap(int method = CUDD_REORDER_SIFT, int minsize = 0) const;  // reorder now (below minsize nodes: nothing)
+  void ReduceHeap(int method = CUDD_REORDER_SIFT,
+                  int minsize = 0) const;                    // reorder now (below minsize nodes: nothing)
   void AutodynEnable(int method = CUDD_REORDER_SIFT) const;  // reorder automatically as live nodes grow
   void AutodynDisable() const;                               // stop automatic reordering
   int ReorderingStatus(Cudd_ReorderingType* method) const;   // 1 when automatic reordering is on; its method
@@ -241,11 +252,11 @@ class Cudd {
   unsigned int ReadLooseUpTo() const;              // the kept value
   int ReadGroupcheck() const;                      // the kept value
 
-  int ReadSize() const;                  // number of BDD variables
-  std::size_t ReadMemoryInUse() const;   // bytes held by the engine's tables and caches
-  int ReadInvPerm(int level) const;      // variable index at a level
-  int ReadPerm(int index) const;         // level of a variable index
-  void info() const;                     // statistics report on standard output
+  int ReadSize() const;                 // number of BDD variables
+  std::size_t ReadMemoryInUse() const;  // bytes held by the engine's tables and caches
+  int ReadInvPerm(int level) const;     // variable index at a level
+  int ReadPerm(int index) const;        // level of a variable index
+  void info() const;                    // statistics report on standard output
   // The same report written straight to a file descriptor without allocating or
   // locking (async-signal-safe), for a signal handler.
   void write_info(int fd) const;
@@ -258,24 +269,24 @@ class Cudd {
 
 // ---------------------------------------------------------------------------
 // Free functions on the manager (the names of the C interface of such managers).
-void Cudd_AutodynEnable(DdManager* manager, int method);   // as Cudd::AutodynEnable
-void Cudd_AutodynDisable(DdManager* manager);              // as Cudd::AutodynDisable
+void Cudd_AutodynEnable(DdManager* manager, int method);           // as Cudd::AutodynEnable
+void Cudd_AutodynDisable(DdManager* manager);                      // as Cudd::AutodynDisable
 int Cudd_ReduceHeap(DdManager* manager, int method, int minsize);  // as Cudd::ReduceHeap; returns 1
 // Declares a group of the size variables at consecutive levels starting at variable low's
 // level; reordering keeps it together (MTR_FIXED also keeps its internal order). The
 // group's indices must be consecutive too (always so before any reordering).
 MtrNode* Cudd_MakeTreeNode(DdManager* manager, unsigned int low, unsigned int size, unsigned int type);
-int Cudd_ReadSize(DdManager* manager);                     // number of BDD variables
-int Cudd_ReadInvPerm(DdManager* manager, int level);       // variable index at a level
-int Cudd_ReadPerm(DdManager* manager, int index);          // level of a variable index
+int Cudd_ReadSize(DdManager* manager);                // number of BDD variables
+int Cudd_ReadInvPerm(DdManager* manager, int level);  // variable index at a level
+int Cudd_ReadPerm(DdManager* manager, int index);     // level of a variable index
 
 // ADD apply with a user operator, asked only on pairs of constants.
 ADD Cudd_addApply(DdManager* manager, DD_AOP op, const ADD& f, const ADD& g);
-DdNode* Cudd_ReadOne(DdManager* manager);                  // the constant 1 (for operators)
-DdNode* Cudd_ReadZero(DdManager* manager);                 // the constant 0 (for operators)
-DdNode* Cudd_addConst(DdManager* manager, double value);   // any constant (for operators)
-bool Cudd_IsConstant(const DdNode* node);                  // true for every operator argument
-double Cudd_V(const DdNode* node);                         // value of a constant
+DdNode* Cudd_ReadOne(DdManager* manager);                 // the constant 1 (for operators)
+DdNode* Cudd_ReadZero(DdManager* manager);                // the constant 0 (for operators)
+DdNode* Cudd_addConst(DdManager* manager, double value);  // any constant (for operators)
+bool Cudd_IsConstant(const DdNode* node);                 // true for every operator argument
+double Cudd_V(const DdNode* node);                        // value of a constant
 
 // A cube of f whose minterms all lie at the minimal Hamming distance from g; the distance
 // goes to *distance. Either argument false gives false and distance -1.

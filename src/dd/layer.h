@@ -33,23 +33,23 @@ struct SwapTable {
 };
 
 struct DdManager {
-  int size = 0;                       // number of variables
-  std::size_t node_table_bytes = 0;   // bytes per node of the engine (for memory reports)
-  int cache_entries = 0;              // entries of each operation cache
+  int size = 0;                      // number of variables
+  std::size_t node_table_bytes = 0;  // bytes per node of the engine (for memory reports)
+  int cache_entries = 0;             // entries of each operation cache
   unsigned int max_cache_hard = 0, min_hit = 0, loose_up_to = 0;
   int group_check = CUDD_GROUP_CHECK;
-  int autodyn_method = -1;            // -1: automatic reordering off
+  int autodyn_method = -1;  // -1: automatic reordering off
   std::vector<VariableGroup> groups;
-  bool blocks_current = false;        // the engine's blocks match `groups`
-  int reorder_holds = 0;              // nesting of traversals that forbid reordering
-  unsigned long serial = 0;           // the manager's number in the order of creation
-  int next_dyn = 4004;                // live nodes at which automatic reordering is next due
+  bool blocks_current = false;  // the engine's blocks match `groups`
+  int reorder_holds = 0;        // nesting of traversals that forbid reordering
+  unsigned long serial = 0;     // the manager's number in the order of creation
+  int next_dyn = 4004;          // live nodes at which automatic reordering is next due
   long gc_count = 0;
   double gc_seconds = 0;
   long reorderings = 0;
   std::unordered_map<std::size_t, std::vector<SwapTable>> swap_tables;  // by hash of the lists
-  std::map<std::uint64_t, std::unique_ptr<DdNode>> constants;  // interned ADD constants
-  std::map<std::type_index, std::shared_ptr<void>> attached;    // Cudd::Attached, by type
+  std::map<std::uint64_t, std::unique_ptr<DdNode>> constants;           // interned ADD constants
+  std::map<std::type_index, std::shared_ptr<void>> attached;            // Cudd::Attached, by type
 };
 
 // Access to the handles' internals for the layer's own files.
@@ -59,9 +59,9 @@ struct BddAccess {
 };
 
 namespace dd_layer {
-DdManager& manager();                 // the running manager (ends the process when there is none)
+DdManager& manager();                      // the running manager (ends the process when there is none)
 [[noreturn]] void fail(const char* what);  // message on standard error, exit status 1
-int var_node(int index);              // engine node of variable index, creating variables as needed
+int var_node(int index);                   // engine node of variable index, creating variables as needed
 // Automatic reordering when the live nodes reach `next_dyn`. Live nodes are counted after a
 // collection: the engine's own, or one made when the nodes in use (live or dead) reach
 // `check_at`. Checks and reorderings run when a result is adopted by a handle (a point where
@@ -69,13 +69,13 @@ int var_node(int index);              // engine node of variable index, creating
 extern bool reorder_due;
 extern int check_at;
 void reorder_when_due();
-void schedule_check();  // sets `check_at` from the nodes now in use
-void hold_reordering();               // forbid reordering (nested)
-void release_reordering();            // undo one hold_reordering
-void prepare_blocks();                // hand the declared groups to the engine
-int reorder_method(int method);       // engine method for a reordering method number
+void schedule_check();                  // sets `check_at` from the nodes now in use
+void hold_reordering();                 // forbid reordering (nested)
+void release_reordering();              // undo one hold_reordering
+void prepare_blocks();                  // hand the declared groups to the engine
+int reorder_method(int method);         // engine method for a reordering method number
 std::uint64_t value_key(double value);  // canonical bits of a constant (one NaN, one zero)
-DdNode* constant_node(double value);  // interned constant
+DdNode* constant_node(double value);    // interned constant
 }  // namespace dd_layer
 
 // Keeps reordering off while a traversal holds engine nodes of its own.

@@ -29,8 +29,7 @@ void on_collection(int before, bddGbcStat* stat) {
   running->gc_count++;
   running->gc_seconds = static_cast<double>(stat->sumtime) / CLOCKS_PER_SEC;
   // After a collection every used node is live.
-  if (running->autodyn_method >= 0 && bdd_getnodenum() >= running->next_dyn)
-    dd_layer::reorder_due = true;
+  if (running->autodyn_method >= 0 && bdd_getnodenum() >= running->next_dyn) dd_layer::reorder_due = true;
 }
 
 void on_resize(int, int) {}
@@ -55,7 +54,8 @@ int initial_nodes(unsigned int variables, unsigned long max_memory) {
 constexpr int kCacheRatio = 4;
 int initial_cache(int nodes, unsigned int requested) {
   int cache = nodes / kCacheRatio;
-  if (requested > CUDD_CACHE_SLOTS) cache = std::max<int>(cache, static_cast<int>(std::min(requested, 1u << 26)));
+  if (requested > CUDD_CACHE_SLOTS)
+    cache = std::max<int>(cache, static_cast<int>(std::min(requested, 1u << 26)));
   return cache;
 }
 

@@ -79,8 +79,8 @@ bool check_protocol(basic_agent *agent, const agent_scope &scope) {
         passed = false;
       }
     }
-    passed &= line->get_condition()->check_var_and_value_flat(scope.obsvars, scope.vars,
-                                                              scope.name, is_agents);
+    passed &=
+        line->get_condition()->check_var_and_value_flat(scope.obsvars, scope.vars, scope.name, is_agents);
   }
   return passed;
 }
@@ -97,8 +97,7 @@ bool check_evolution(basic_agent *agent, const agent_scope &scope, variable_doma
       passed = false;
     }
     for (assignment *a : *line->get_assignments()) passed &= a->check_var_and_value(env_obsvars, scope.vars);
-    passed &= line->get_condition()->check_evolution_flat(scope.obsvars, scope.vars, scope.name,
-                                                          is_agents);
+    passed &= line->get_condition()->check_evolution_flat(scope.obsvars, scope.vars, scope.name, is_agents);
   }
   return passed;
 }
@@ -121,8 +120,8 @@ bool check_agent(basic_agent *agent, bool is_environment, agent_variable_domains
   const agent_scope scope{is_environment ? nullptr : &observables, &by_agent[name], name};
   progress("  checking red states ... ");
   if (agent->get_redstates())
-    passed &= agent->get_redstates()->check_var_and_value_flat(scope.obsvars, scope.vars,
-                                                               scope.name, is_agents);
+    passed &=
+        agent->get_redstates()->check_var_and_value_flat(scope.obsvars, scope.vars, scope.name, is_agents);
   passed &= check_protocol(agent, scope);
   passed &= check_evolution(agent, scope, environment->get_obsvars());
   return passed;

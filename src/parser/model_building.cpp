@@ -44,8 +44,8 @@ basic_agent *make_agent(std::string *name, local_observables *lobsvars, variable
                         protocol_lines *protocol, evolution_lines *evolution) {
   auto *obs_map = obsvars ? obsvars->first : nullptr;
   auto *obs_vec = obsvars ? obsvars->second : nullptr;
-  auto *agent = new basic_agent(name, lobsvars, obs_map, obs_vec, vars->first, vars->second,
-                                redstates, actions, protocol, evolution);
+  auto *agent = new basic_agent(name, lobsvars, obs_map, obs_vec, vars->first, vars->second, redstates,
+                                actions, protocol, evolution);
   delete obsvars;
   delete vars;
   return agent;
@@ -79,9 +79,8 @@ void add_environment(variable_list *obsvars, variable_list *vars, bool_expressio
 }
 
 void add_empty_environment() {
-  basic_agent *environment =
-      make_agent(environment_name(), nullptr, new_variable_list(), new_variable_list(), nullptr,
-                 new name_set, new protocol_lines, new evolution_lines);
+  basic_agent *environment = make_agent(environment_name(), nullptr, new_variable_list(), new_variable_list(),
+                                        nullptr, new name_set, new protocol_lines, new evolution_lines);
   (*is_agents)["Environment"] = environment;
   agents->insert(agents->begin(), environment);
 }
@@ -89,8 +88,7 @@ void add_empty_environment() {
 basic_agent *new_agent(std::string *name, local_observables *lobsvars, variable_list *vars,
                        bool_expression *redstates, name_set *actions, protocol_lines *protocol,
                        evolution_lines *evolution) {
-  return make_agent(intern_name(name), lobsvars, nullptr, vars, redstates, actions, protocol,
-                    evolution);
+  return make_agent(intern_name(name), lobsvars, nullptr, vars, redstates, actions, protocol, evolution);
 }
 
 void register_agent(basic_agent *agent, qorin_driver &driver) {
@@ -108,8 +106,7 @@ void register_agent(basic_agent *agent, qorin_driver &driver) {
 }
 
 variable_list *new_variable_list(basictype *first) {
-  auto *list = new variable_list(new std::map<std::string, basictype *>,
-                                 new std::vector<basictype *>);
+  auto *list = new variable_list(new std::map<std::string, basictype *>, new std::vector<basictype *>);
   return first ? add_variable(list, first) : list;
 }
 
@@ -131,8 +128,8 @@ basictype *new_range(std::string *name, int lower, int upper, qorin_driver &driv
   std::string *interned = intern_name(name);
   if (lower > upper) {
     // An empty range has no encoding: report it and reject the model.
-    std::cout << "Error: the lower bound " << lower << " is greater than the upper bound "
-              << upper << std::endl;
+    std::cout << "Error: the lower bound " << lower << " is greater than the upper bound " << upper
+              << std::endl;
     driver.error_flag = true;
     return nullptr;
   }
@@ -182,9 +179,7 @@ protocol_line *new_protocol_line(bool_expression *condition, name_set *actions) 
   return new protocol_line(condition, actions);
 }
 
-protocol_line *new_other_line(name_set *actions) {
-  return new protocol_line(new bool_expression(), actions);
-}
+protocol_line *new_other_line(name_set *actions) { return new protocol_line(new bool_expression(), actions); }
 
 evolution_line *new_evolution_line(assignment_list *assignments, bool_expression *guard) {
   return new evolution_line(assignments, guard);
@@ -252,9 +247,7 @@ bool_expression *state_atom(variable *left, expression *right) {
   return atom;
 }
 
-void set_state_condition(bool_expression *&target, bool_expression *condition) {
-  target = condition;
-}
+void set_state_condition(bool_expression *&target, bool_expression *condition) { target = condition; }
 
 expression *new_arithmetic(unsigned char op, expression *left, expression *right) {
   if (!left || !right) return nullptr;

@@ -119,7 +119,8 @@ TEST_F(AddProperties, ApplyAsksTheOperatorOnConstants) {
   for (int round = 0; round < 6; ++round) {
     Values vf = random_values(), vg = random_values();
     ADD f = build(vf), g = build(vg);
-    for (const Case& c : cases) expect_values(Cudd_addApply(mgr.getManager(), c.op, f, g), pointwise(vf, vg, c.expected));
+    for (const Case& c : cases)
+      expect_values(Cudd_addApply(mgr.getManager(), c.op, f, g), pointwise(vf, vg, c.expected));
   }
   ADD f = build(random_values());
   EXPECT_TRUE(Cudd_addApply(mgr.getManager(), less_than, f, f).IsZero());

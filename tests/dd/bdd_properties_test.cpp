@@ -65,7 +65,10 @@ class BddProperties : public ::testing::TestWithParam<bool> {
     return result;
   }
 
-  Table random_table() { return std::bernoulli_distribution(0.3)(rng) ? truth::random_sparse_table(rng, n, 4) : truth::random_table(rng, n); }
+  Table random_table() {
+    return std::bernoulli_distribution(0.3)(rng) ? truth::random_sparse_table(rng, n, 4)
+                                                 : truth::random_table(rng, n);
+  }
   BDD build(const Table& t) { return truth::build(mgr, t, n); }
   Table table(const BDD& f) { return truth::table_of(mgr, f, n); }
 
@@ -386,7 +389,8 @@ TEST_P(BddProperties, ClosestCubeFollowsTheFourWayRecursion) {
       tf = truth::random_sparse_table(rng, n, 6);
       for (std::size_t a = 0; a < tf.size(); ++a) tf[a] = tf[a] && std::bernoulli_distribution(0.05)(rng);
       tg = truth::random_sparse_table(rng, n, 6);
-      for (std::size_t a = 0; a < tg.size(); ++a) tg[a] = tg[a] && !tf[a] && std::bernoulli_distribution(0.05)(rng);
+      for (std::size_t a = 0; a < tg.size(); ++a)
+        tg[a] = tg[a] && !tf[a] && std::bernoulli_distribution(0.05)(rng);
     }
     if (truth::count(tf) == 0 || truth::count(tg) == 0) continue;
     std::vector<std::uint32_t> in_g;

@@ -76,15 +76,34 @@ TEST(DdFailures, EndTheProcessWithAMessage) {
     const char* message;
   };
   const Case cases[] = {
-      {"pick from false", [](Cudd& m) { m.bddZero().PickOneMinterm({m.bddVar(0)}); }, "PickOneMinterm of the constant false"},
-      {"non-positive cube", [](Cudd& m) { m.bddVar(0).ExistAbstract(m.bddVar(1) | m.bddVar(2)); }, "positive variables"},
-      {"empty handle", [](Cudd& m) { BDD empty; empty = empty & m.bddVar(0); }, "decision-diagram layer"},
-      {"empty ADD", [](Cudd& m) { ADD empty; empty = empty + m.addOne(); }, "empty ADD handle"},
+      {"pick from false", [](Cudd& m) { m.bddZero().PickOneMinterm({m.bddVar(0)}); },
+       "PickOneMinterm of the constant false"},
+      {"non-positive cube", [](Cudd& m) { m.bddVar(0).ExistAbstract(m.bddVar(1) | m.bddVar(2)); },
+       "positive variables"},
+      {"empty handle",
+       [](Cudd& m) {
+         BDD empty;
+         empty = empty & m.bddVar(0);
+       },
+       "decision-diagram layer"},
+      {"empty ADD",
+       [](Cudd& m) {
+         ADD empty;
+         empty = empty + m.addOne();
+       },
+       "empty ADD handle"},
       {"second manager", [](Cudd&) { Cudd other(2); }, "second manager"},
-      {"not a permutation", [](Cudd& m) { int order[4] = {0, 1, 1, 3}; m.ShuffleHeap(order); }, "not a permutation"},
-      {"operator without answer", [](Cudd& m) { Cudd_addApply(m.getManager(), no_answer, m.addOne(), m.addOne()); }, "gave no result"},
+      {"not a permutation",
+       [](Cudd& m) {
+         int order[4] = {0, 1, 1, 3};
+         m.ShuffleHeap(order);
+       },
+       "not a permutation"},
+      {"operator without answer",
+       [](Cudd& m) { Cudd_addApply(m.getManager(), no_answer, m.addOne(), m.addOne()); }, "gave no result"},
       {"split beyond the set", [](Cudd& m) { m.bddVar(0).SplitSet({m.bddVar(0)}, 2); }, "SplitSet"},
-      {"swap lists of unequal length", [](Cudd& m) { m.bddVar(0).SwapVariables({m.bddVar(0)}, {}); }, "differ in length"},
+      {"swap lists of unequal length", [](Cudd& m) { m.bddVar(0).SwapVariables({m.bddVar(0)}, {}); },
+       "differ in length"},
   };
   for (const Case& c : cases) {
     EXPECT_EXIT(

@@ -21,8 +21,8 @@ TEST(BnetStrings, SplitKeepsInnerAndLeadingEmptyPiecesButNoTrailingOne) {
     std::string text;
     pieces expected;
   } cases[] = {
-      {"a,,b", {"a", "", "b"}}, {",a", {"", "a"}}, {"a,", {"a"}},
-      {",", {""}},              {"", {}},          {"x,f,extra", {"x", "f", "extra"}},
+      {"a,,b", {"a", "", "b"}},           {",a", {"", "a"}}, {"a,", {"a"}}, {",", {""}}, {"", {}},
+      {"x,f,extra", {"x", "f", "extra"}},
   };
   for (const auto &c : cases) EXPECT_EQ(split_string(c.text, ','), c.expected) << c.text;
 }
@@ -116,9 +116,11 @@ std::string random_function(std::mt19937 &rng, const std::vector<std::string> &n
   const auto pick = [&](int n) { return static_cast<int>(rng() % n); };
   const int kind = depth <= 0 ? 0 : pick(5);
   if (kind == 0) return pick(8) == 0 ? std::string(pick(2) ? "1" : "0") : names[pick(names.size())];
-  if (kind == 1) return std::string(1 + pick(3), '!') + (pick(2) ? " " : "") + random_function(rng, names, depth - 1);
+  if (kind == 1)
+    return std::string(1 + pick(3), '!') + (pick(2) ? " " : "") + random_function(rng, names, depth - 1);
   if (kind == 2) return "(" + random_function(rng, names, depth - 1) + ")";
-  return random_function(rng, names, depth - 1) + (pick(2) ? " & " : "|") + random_function(rng, names, depth - 1);
+  return random_function(rng, names, depth - 1) + (pick(2) ? " & " : "|") +
+         random_function(rng, names, depth - 1);
 }
 
 // Every random network the reader accepts translates into a model that parses and has the
@@ -145,8 +147,8 @@ TEST(BnetFunctions, RandomFunctionsTranslateIntoModelsWithTheirAttractors) {
 // refused past it.
 TEST(BnetFunctions, NestingIsBounded) {
   const std::size_t most = max_bnet_nesting;
-  const std::string too_deep =
-      "has a malformed function (it nests parentheses and negations more than " + std::to_string(most) + " deep)";
+  const std::string too_deep = "has a malformed function (it nests parentheses and negations more than " +
+                               std::to_string(most) + " deep)";
   const struct {
     std::string function;
     bool accepted;
@@ -158,7 +160,8 @@ TEST(BnetFunctions, NestingIsBounded) {
       {std::string(most + 1, '!') + "a", false},
       // Deep enough to overflow the reader's stack without the bound.
       {std::string(3000000, '(') + "a" + std::string(3000000, ')'), false},
-      {"a & " + std::string(most / 2 + 1, '(') + std::string(most / 2, '!') + "a" + std::string(most / 2 + 1, ')'),
+      {"a & " + std::string(most / 2 + 1, '(') + std::string(most / 2, '!') + "a" +
+           std::string(most / 2 + 1, ')'),
        false},
   };
   scratch_dir dir;
@@ -175,8 +178,9 @@ TEST(BnetFunctions, NestingIsBounded) {
 }
 
 TEST(BnetFunctions, NamesThatTovlWouldNotReadAreEscaped) {
-  for (const char *name : {"A", "E", "F", "G", "K", "O", "U", "X", "AG", "EX", "end", "if", "and", "or",
-                           "true", "false", "boolean", "Agent", "Vars", "Other", "Environment", "_a", "1a"})
+  for (const char *name :
+       {"A",   "E",  "F",    "G",     "K",       "O",     "U",    "X",     "AG",          "EX", "end", "if",
+        "and", "or", "true", "false", "boolean", "Agent", "Vars", "Other", "Environment", "_a", "1a"})
     EXPECT_EQ(tovl_name(name), std::string("\\") + name);
   for (const char *name : {"a", "Ag", "ends", "x_1", "M", "B"}) EXPECT_EQ(tovl_name(name), name);
 }
@@ -230,8 +234,9 @@ TEST(BnetTranslation, UndefinedInputNamesTheFirstLineThatUsesIt) {
   network["a"] = bnet_node{"b&c", {}, {"b", "c"}, 4};
   network["b"] = bnet_node{"d", {}, {"d"}, 2};
   network["c"] = bnet_node{"c", {}, {"c"}, 3};
-  EXPECT_EQ(undefined_input(network, "net.bnet"),
-            "Error: line 2 of net.bnet uses d, which has no line of its own (an input node needs one: d, d).");
+  EXPECT_EQ(
+      undefined_input(network, "net.bnet"),
+      "Error: line 2 of net.bnet uses d, which has no line of its own (an input node needs one: d, d).");
   network["d"] = bnet_node{"", true, {}, 5};
   EXPECT_EQ(undefined_input(network, "net.bnet"), "");
 }
@@ -259,9 +264,7 @@ TEST(BnetTranslation, WritesOnlyOverItsOwnFiles) {
   scratch_dir dir;
   const std::string bnet = dir.write("net.bnet", "a, !a\n");
   const std::string tovl = dir.file("net.tovl");
-  const auto translate = [&] {
-    return test_runs::run_talven({"-q", bnet});
-  };
+  const auto translate = [&] { return test_runs::run_talven({"-q", bnet}); };
 
   // Its own file is replaced.
   test_runs::run_result run = translate();
@@ -277,8 +280,9 @@ TEST(BnetTranslation, WritesOnlyOverItsOwnFiles) {
     std::string message;
   } cases[] = {
       {"a user's model", [&] { dir.write("net.tovl", "Agent M -- mine\n"); },
-       "Error: " + tovl + " was not written by a bnet translation; it is not replaced (move it away to translate " +
-           bnet + ").\n"},
+       "Error: " + tovl +
+           " was not written by a bnet translation; it is not replaced (move it away to translate " + bnet +
+           ").\n"},
       {"a link to the input", [&] { ASSERT_EQ(symlink(bnet.c_str(), tovl.c_str()), 0); },
        "Error: " + tovl + " is a symbolic link; the translation is not written through it.\n"},
       {"a link to a generated file",
@@ -310,18 +314,23 @@ TEST(BnetTranslation, MalformedLinesAreRefusedByLine) {
     std::string text, message;
   } cases[] = {
       {"a, a\nb, a\na, b\n", "line 3 of net.bnet defines a a second time (first in line 1): a, b"},
-      {"a, b c\nb, b\n", "line 1 of net.bnet has a malformed function (an operator is missing before \"c\"): a, b c"},
+      {"a, b c\nb, b\n",
+       "line 1 of net.bnet has a malformed function (an operator is missing before \"c\"): a, b c"},
       {"a, !a, junk\n", "line 1 of net.bnet has a third field: a, !a, junk"},
-      {"a, a ^ b\nb, b\n", "line 1 of net.bnet has a malformed function (the character \"^\" is not allowed): a, a ^ b"},
+      {"a, a ^ b\nb, b\n",
+       "line 1 of net.bnet has a malformed function (the character \"^\" is not allowed): a, a ^ b"},
       {"a, ~a\n", "line 1 of net.bnet has a malformed function (the character \"~\" is not allowed): a, ~a"},
       {"a, a\nb,\n", "line 2 of net.bnet has no Boolean function: b,"},
       {"a\n", "line 1 of net.bnet has no Boolean function: a"},
       {" , a\n", "line 1 of net.bnet has no node name:  , a"},
-      {"a-1, a\n", "line 1 of net.bnet names a node \"a-1\" that is not a name of letters, digits and _: a-1, a"},
+      {"a-1, a\n",
+       "line 1 of net.bnet names a node \"a-1\" that is not a name of letters, digits and _: a-1, a"},
       {"1, a\n", "line 1 of net.bnet names a node \"1\" that is not a name of letters, digits and _: 1, a"},
       {"  # indented, a\n",
-       "line 1 of net.bnet names a node \"# indented\" that is not a name of letters, digits and _:   # indented, a"},
-      {"a, c\nb, b & d\n", "line 1 of net.bnet uses c, which has no line of its own (an input node needs one: c, c)."},
+       "line 1 of net.bnet names a node \"# indented\" that is not a name of letters, digits and _:   # "
+       "indented, a"},
+      {"a, c\nb, b & d\n",
+       "line 1 of net.bnet uses c, which has no line of its own (an input node needs one: c, c)."},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);

@@ -54,9 +54,8 @@ TEST_F(ConsistencyCheck, FindingsOfTheCheckItself) {
            agent_m.substr(agent_m.find("    Other")) + init,
        "      error: action alpha is not defined.\n      error: action zeta is not defined.\n"},
       {"two assignments in single-assignment style",
-       "Semantics = SingleAssignment;\n" +
-           agent_m.substr(0, agent_m.find("x=true if")) + "x=true and y=false if y=true;\n" +
-           agent_m.substr(agent_m.find("  end Evolution")) + init,
+       "Semantics = SingleAssignment;\n" + agent_m.substr(0, agent_m.find("x=true if")) +
+           "x=true and y=false if y=true;\n" + agent_m.substr(agent_m.find("  end Evolution")) + init,
        "      only one assignment is allowed in smv style\n"},
   };
   for (const auto &c : cases) {

@@ -72,8 +72,7 @@ TEST_F(TovlParse, SyntaxErrorsAreReportedAtTheirLocations) {
        "model.tovl:15.5-6: syntax error, unexpected NEQ, expecting EQ\n"},
       {"reserved word as variable", edit(base_model, "x: boolean", "X: boolean"),
        "model.tovl:3.4: syntax error, unexpected X, expecting identifier\n"},
-      {"invalid character", edit(base_model, "  Vars:", "  Vars: #"),
-       "model.tovl:2.8: invalid character\n"},
+      {"invalid character", edit(base_model, "  Vars:", "  Vars: #"), "model.tovl:2.8: invalid character\n"},
       {"adjacent invalid characters", "$%" + base_model,
        "model.tovl:1.0: invalid character\nmodel.tovl:1.0-1: invalid character\n"},
       {"end of file right after a comment spans it",
@@ -95,7 +94,8 @@ TEST_F(TovlParse, WordsThatOnlyBeginWithAKeywordAreNames) {
                          "    Action1: {agent, a_1};\n    AGENT: -3..-1;\n")))
       << diagnostics;
   basic_agent *m = (*is_agents)["M"];
-  for (const char *name : {"Agents", "endx", "Action1", "AGENT"}) EXPECT_TRUE(m->get_vars()->count(name)) << name;
+  for (const char *name : {"Agents", "endx", "Action1", "AGENT"})
+    EXPECT_TRUE(m->get_vars()->count(name)) << name;
   auto *range = static_cast<rangedint *>((*m->get_vars())["endx"]);
   EXPECT_EQ(range->get_upperbound(), 7);
   EXPECT_EQ(static_cast<rangedint *>((*m->get_vars())["AGENT"])->get_lowerbound(), -3);
@@ -104,7 +104,8 @@ TEST_F(TovlParse, WordsThatOnlyBeginWithAKeywordAreNames) {
 // A backslash before a name makes it an identifier even when it is a keyword or begins with a
 // digit or "_"; the name is kept without the backslash, and a lone backslash stays invalid.
 TEST_F(TovlParse, EscapedNamesAreIdentifiers) {
-  std::string model = edit(base_model, "    y: boolean;\n", "    y: boolean;\n    \\end: boolean;\n    \\_1: 0..2;\n");
+  std::string model =
+      edit(base_model, "    y: boolean;\n", "    y: boolean;\n    \\end: boolean;\n    \\_1: 0..2;\n");
   model = edit(model, "x=true if y=true;", "\\end=true if \\X=true;\n    x=false if \\end=true and \\_1>1;");
   model = edit(model, "    x: boolean;\n", "    x: boolean;\n    \\X: boolean;\n");
   model = edit(model, "M.x=true;", "M.\\end=true;");
@@ -135,8 +136,7 @@ TEST_F(TovlParse, EnvironmentAndLocalObservables) {
       "  Vars:\n    e: {lo, hi};\n  end Vars\n  Actions = {};\n  Protocol:\n  end Protocol\n"
       "  Evolution:\n    e=hi if M.Action=none;\n    e=lo if M.Action=none;\n  end Evolution\n"
       "end Agent\n" +
-      edit(edit(base_model, "  Vars:", "  Lobsvars = {e};\n  Vars:"), "if y=true",
-           "if Environment.e=hi") +
+      edit(edit(base_model, "  Vars:", "  Lobsvars = {e};\n  Vars:"), "if y=true", "if Environment.e=hi") +
       "";
   ASSERT_TRUE(parse(edit(model, "M.x=true;", "M.x=true and Environment.e=lo;"))) << diagnostics;
   EXPECT_EQ(options["smv"], 1);
@@ -206,8 +206,7 @@ TEST_F(TovlParse, DuplicatesWarnUnlessQuiet) {
   const std::string model = edit(edit(base_model, "    y: boolean;\n", "    y: boolean;\n    x: 0..1;\n"),
                                  "Actions = {none}", "Actions = {none, none}");
   ASSERT_TRUE(parse(model));
-  EXPECT_EQ(printed,
-            "warning: type x has already been defined.\nwarning: action none has been defined.\n");
+  EXPECT_EQ(printed, "warning: type x has already been defined.\nwarning: action none has been defined.\n");
   EXPECT_EQ((*(*is_agents)["M"]->get_vars())["x"]->get_type(), DOMAIN_BOOL);
   TearDown();
   SetUp();
@@ -239,7 +238,8 @@ TEST_F(TovlParse, RecoveryNeverReleasesInternedObjects) {
       "    e=true if M.Action=none and M.Action=none;\n"
       "    e=false if M.Action=none or ;\n"
       "  end Evolution\nend Agent\n";
-  const std::string broken_agent = edit(base_model, "if y=true", "if Environment.e=true and x=Environment.e )");
+  const std::string broken_agent =
+      edit(base_model, "if y=true", "if Environment.e=true and x=Environment.e )");
   const std::string broken_init = edit(broken_agent, "M.x=true;", "M.x=true and M.x=true and ( M.y=true");
   EXPECT_FALSE(parse(environment + broken_init));
   EXPECT_NE(diagnostics, "");

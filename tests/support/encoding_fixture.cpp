@@ -24,7 +24,6 @@ encoding_fixture::~encoding_fixture() { test_globals::release_manager_state(); }
 
 BDD encoding_fixture::cube(const std::vector<BDD>& vars, const std::vector<bool>& bits) {
   BDD result = cudd->bddOne();
-  for (size_t k = 0; k < vars.size() && k < bits.size(); ++k)
-    result &= bits[k] ? vars[k] : !vars[k];
+  for (size_t k = 0; k < vars.size() && k < bits.size(); ++k) result &= bits[k] ? vars[k] : !vars[k];
   return result;
 }

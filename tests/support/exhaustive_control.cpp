@@ -11,8 +11,7 @@ bool contains(const state_set& set, uint32_t s) { return std::binary_search(set.
 
 }  // namespace
 
-exhaustive_pair::exhaustive_pair(const boolean_network& net, const state_set& source,
-                                 const state_set& target)
+exhaustive_pair::exhaustive_pair(const boolean_network& net, const state_set& source, const state_set& target)
     : net(net), source(source), target(target), basin(exhaustive_strong_basin(net, target)) {
   const uint32_t all = 1u << net.size();
   for (uint32_t x = 0; x < all; ++x)
@@ -42,8 +41,7 @@ bool exhaustive_pair::valid(uint32_t x, uint32_t mask, switch_kind kind) {
 bool exhaustive_pair::valid_at(int distance, switch_kind kind) {
   for (uint32_t x : region)
     for (uint32_t s : source)
-      if (hamming(x, s) == distance && hamming(x, source) == distance && valid(x, x ^ s, kind))
-        return true;
+      if (hamming(x, s) == distance && hamming(x, source) == distance && valid(x, x ^ s, kind)) return true;
   return false;
 }
 

@@ -5,8 +5,7 @@
 
 namespace test_graphs {
 
-bit_space::bit_space(int max_bits)
-    : owner(std::make_unique<Cudd>(2 * max_bits)), max_bits(max_bits) {
+bit_space::bit_space(int max_bits) : owner(std::make_unique<Cudd>(2 * max_bits)), max_bits(max_bits) {
   manager = owner.get();
   use(max_bits);
 }
@@ -53,8 +52,7 @@ state_list bit_space::states_of(const BDD& set) const {
 BDD bit_space::relation(const successor_lists& successors) const {
   BDD result = manager->bddZero();
   for (uint32_t s = 0; s < successors.size(); ++s)
-    for (uint32_t t : successors[s])
-      result |= state(s) & state(t).SwapVariables(vars, next_vars);
+    for (uint32_t t : successors[s]) result |= state(s) & state(t).SwapVariables(vars, next_vars);
   return result;
 }
 
@@ -93,8 +91,7 @@ std::vector<state_list> function_cycles(const successor_lists& successors) {
     uint32_t on_cycle = s;
     for (uint32_t i = 0; i < n; ++i) on_cycle = successors[on_cycle][0];
     state_list cycle{on_cycle};
-    for (uint32_t t = successors[on_cycle][0]; t != on_cycle; t = successors[t][0])
-      cycle.push_back(t);
+    for (uint32_t t = successors[on_cycle][0]; t != on_cycle; t = successors[t][0]) cycle.push_back(t);
     std::sort(cycle.begin(), cycle.end());
     cycles.insert(cycle);
   }

@@ -13,7 +13,7 @@
 
 namespace test_graphs {
 
-using state_list = std::vector<uint32_t>;       // ascending
+using state_list = std::vector<uint32_t>;         // ascending
 using successor_lists = std::vector<state_list>;  // entry s: the successors of state s
 
 // One manager for a whole test (creating one is slow), with room for up to `max_bits` state

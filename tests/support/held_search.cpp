@@ -29,8 +29,7 @@ std::vector<bool> backward_closure(const std::vector<std::vector<uint32_t>>& suc
 
 }  // namespace
 
-std::vector<uint32_t> held_successors(const boolean_network& net, uint32_t state,
-                                      const held_nodes& held) {
+std::vector<uint32_t> held_successors(const boolean_network& net, uint32_t state, const held_nodes& held) {
   if (!held.admits(state)) return {};
   std::vector<uint32_t> out = async_successors(net, state);
   for (int i = 0; i < net.size(); ++i)
@@ -55,7 +54,8 @@ state_set exhaustive_strong_basin(const boolean_network& net, const state_set& t
   return basin;
 }
 
-bool exhaustive_temporary_control(const boolean_network& net, const state_set& basin, const held_nodes& held) {
+bool exhaustive_temporary_control(const boolean_network& net, const state_set& basin,
+                                  const held_nodes& held) {
   state_set controlled, landing;
   for (uint32_t s = 0; s < (1u << net.size()); ++s)
     if (held.admits(s)) controlled.push_back(s);

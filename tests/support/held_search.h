@@ -17,8 +17,7 @@ struct held_nodes {
 
 // The moves of a state while the held nodes keep their values: none from a state that does
 // not show the held values; otherwise one move per node, a held node's move staying put.
-std::vector<uint32_t> held_successors(const boolean_network& net, uint32_t state,
-                                      const held_nodes& held);
+std::vector<uint32_t> held_successors(const boolean_network& net, uint32_t state, const held_nodes& held);
 
 // The strong basin of `target` under the held dynamics: the target, and every state from
 // which every reachable state (itself included) can still reach the target.

@@ -19,7 +19,9 @@ class term_builder {
   expression* I(int value) { return new int_value(value); }
   expression* B(bool value) { return new bool_value(value); }
   expression* E(const std::string& value) { return new enum_value(names(value)); }
-  expression* arith(unsigned char op, expression* l, expression* r) { return new arithmetic_expression(op, l, r); }
+  expression* arith(unsigned char op, expression* l, expression* r) {
+    return new arithmetic_expression(op, l, r);
+  }
   expression* bits(unsigned char op, expression* l, expression* r) { return new bit_expression(op, l, r); }
   expression* plus(expression* l, expression* r) { return arith(TERM_PLUS, l, r); }
   expression* band(expression* l, expression* r) { return bits(TERM_BITAND, l, r); }

@@ -21,12 +21,12 @@ inline std::string captured(const std::function<void()>& print) {
 
 // The statement ends the process with the status, after printing text on standard output
 // (the output is sent to standard error inside the dying process, where the check reads it).
-#define EXPECT_STOPS(statement, status, text)                                            \
-  EXPECT_EXIT(                                                                            \
-      {                                                                                   \
-        std::cout.rdbuf(std::cerr.rdbuf());                                               \
-        statement;                                                                        \
-      },                                                                                  \
+#define EXPECT_STOPS(statement, status, text) \
+  EXPECT_EXIT(                                \
+      {                                       \
+        std::cout.rdbuf(std::cerr.rdbuf());   \
+        statement;                            \
+      },                                      \
       testing::ExitedWithCode(status), text)
 
 // Whether the ADD takes the value v in the state (a minterm of the bits it reads).

@@ -10,10 +10,10 @@ namespace test_networks {
 
 // How the modules regulate each other.
 enum class module_shape {
-  chain,        // module k reads module k-1
-  diamond,      // 0 -> 1, 0 -> 2, {1, 2} -> 3
+  chain,          // module k reads module k-1
+  diamond,        // 0 -> 1, 0 -> 2, {1, 2} -> 3
   several_roots,  // 0 and 1 have no parents; 2 reads both; 3 reads 2
-  random_dag,   // each module reads up to two earlier modules
+  random_dag,     // each module reads up to two earlier modules
 };
 
 // A network of modules of 1 to 3 nodes, at most `max_nodes` nodes in all. Each module is

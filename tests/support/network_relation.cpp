@@ -7,8 +7,7 @@
 
 namespace test_networks {
 
-encoded_network::encoded_network(const boolean_network& net)
-    : manager(2 * net.size()), n(net.size()) {
+encoded_network::encoded_network(const boolean_network& net) : manager(2 * net.size()), n(net.size()) {
   for (int k = 0; k < n; ++k) {
     v.push_back(manager.bddVar(2 * k));
     pv.push_back(manager.bddVar(2 * k + 1));

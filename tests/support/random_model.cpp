@@ -12,18 +12,24 @@ namespace test_models {
 
 int model_variable::size() const {
   switch (kind) {
-    case domain_kind::boolean: return 2;
-    case domain_kind::integer: return high + 1;
-    case domain_kind::enumeration: return static_cast<int>(values.size());
+    case domain_kind::boolean:
+      return 2;
+    case domain_kind::integer:
+      return high + 1;
+    case domain_kind::enumeration:
+      return static_cast<int>(values.size());
   }
   return 0;
 }
 
 std::string model_variable::text(int value) const {
   switch (kind) {
-    case domain_kind::boolean: return value ? "true" : "false";
-    case domain_kind::integer: return std::to_string(value);
-    case domain_kind::enumeration: return values[value];
+    case domain_kind::boolean:
+      return value ? "true" : "false";
+    case domain_kind::integer:
+      return std::to_string(value);
+    case domain_kind::enumeration:
+      return values[value];
   }
   return "";
 }
@@ -62,7 +68,9 @@ model_atom random_atom(const random_model& model, int variable, std::mt19937& rn
   const model_variable& v = model.variables[variable];
   if (v.kind == domain_kind::integer) {
     const char op = "=<>"[pick(rng, 0, 2)];
-    const int value = op == '<' ? pick(rng, 1, v.high) : op == '>' ? pick(rng, 0, v.high - 1) : pick(rng, 0, v.high);
+    const int value = op == '<'   ? pick(rng, 1, v.high)
+                      : op == '>' ? pick(rng, 0, v.high - 1)
+                                  : pick(rng, 0, v.high);
     return {variable, op, value};
   }
   const char op = v.kind == domain_kind::enumeration && pick(rng, 0, 2) == 0 ? '#' : '=';
@@ -110,16 +118,19 @@ std::string declaration(const model_variable& v) {
 
 std::string qualified(const model_variable& v) { return (v.environment ? "Environment." : "M.") + v.name; }
 
-const char* const no_actions =
-    "  Actions = {none};\n  Protocol:\n    Other: {none};\n  end Protocol\n";
+const char* const no_actions = "  Actions = {none};\n  Protocol:\n    Other: {none};\n  end Protocol\n";
 
 bool holds(const model_atom& atom, const state& s) {
   const int value = s[atom.variable];
   switch (atom.op) {
-    case '=': return value == atom.value;
-    case '#': return value != atom.value;
-    case '<': return value < atom.value;
-    default: return value > atom.value;
+    case '=':
+      return value == atom.value;
+    case '#':
+      return value != atom.value;
+    case '<':
+      return value < atom.value;
+    default:
+      return value > atom.value;
   }
 }
 
@@ -158,7 +169,8 @@ std::vector<state> successors(const random_model& model, const state& s) {
 
 state_text text_of(const random_model& model, const state& s) {
   std::vector<std::string> parts;
-  for (size_t i = 0; i < s.size(); ++i) parts.push_back(model.variables[i].name + "=" + model.variables[i].text(s[i]));
+  for (size_t i = 0; i < s.size(); ++i)
+    parts.push_back(model.variables[i].name + "=" + model.variables[i].text(s[i]));
   std::sort(parts.begin(), parts.end());
   std::string text;
   for (const std::string& part : parts) text += (text.empty() ? "" : " ") + part;
@@ -170,9 +182,11 @@ state_text text_of(const random_model& model, const state& s) {
 random_model random_tovl_model(bool environment, std::mt19937& rng) {
   random_model model;
   const int env_count = environment ? pick(rng, 1, 2) : 0;
-  for (int i = 0; i < env_count; ++i) model.variables.push_back(random_variable("e" + std::to_string(i), true, rng));
+  for (int i = 0; i < env_count; ++i)
+    model.variables.push_back(random_variable("e" + std::to_string(i), true, rng));
   const int count = pick(rng, 3, 5);
-  for (int i = 0; i < count; ++i) model.variables.push_back(random_variable("v" + std::to_string(i), false, rng));
+  for (int i = 0; i < count; ++i)
+    model.variables.push_back(random_variable("v" + std::to_string(i), false, rng));
   const int line_count = pick(rng, 2, 6);
   for (int l = 0; l < line_count; ++l) {
     model_line line;
@@ -206,13 +220,15 @@ std::string random_model::text() const {
     std::string assignments, guard;
     for (const model_assignment& a : line.assignments)
       assignments += (assignments.empty() ? "" : " and ") + assignment_text(*this, a);
-    for (const model_atom& atom : line.guard) guard += (guard.empty() ? "" : " and ") + atom_text(*this, atom);
+    for (const model_atom& atom : line.guard)
+      guard += (guard.empty() ? "" : " and ") + atom_text(*this, atom);
     text += "    " + assignments + " if " + guard + ";\n";
   }
   std::string initial_states;
   for (size_t i = 0; i < variables.size(); ++i)
     if (initial[i] >= 0)
-      initial_states += (initial_states.empty() ? "" : " and ") + qualified(variables[i]) + "=" + variables[i].text(initial[i]);
+      initial_states += (initial_states.empty() ? "" : " and ") + qualified(variables[i]) + "=" +
+                        variables[i].text(initial[i]);
   if (initial_states.empty()) {
     const model_variable& v = variables.back();
     for (int value = 0; value < v.size(); ++value)

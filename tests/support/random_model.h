@@ -14,10 +14,10 @@ enum class domain_kind { boolean, integer, enumeration };
 struct model_variable {
   std::string name;
   domain_kind kind;
-  int high = 1;                     // integer: the range 0 .. high
-  std::vector<std::string> values;  // enumeration: its values, in sorted order
-  bool environment = false;         // declared by the Environment, which has no lines
-  int size() const;                 // the number of values
+  int high = 1;                       // integer: the range 0 .. high
+  std::vector<std::string> values;    // enumeration: its values, in sorted order
+  bool environment = false;           // declared by the Environment, which has no lines
+  int size() const;                   // the number of values
   std::string text(int value) const;  // a value as the model writes it
 };
 

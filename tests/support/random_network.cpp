@@ -146,7 +146,8 @@ std::vector<state_set> exhaustive_attractors(const boolean_network& net) {
   return bottom_components(1u << net.size(), [&](uint32_t s) { return async_successors(net, s); });
 }
 
-std::vector<state_set> exhaustive_weak_basins(const boolean_network& net, const std::vector<state_set>& attractors) {
+std::vector<state_set> exhaustive_weak_basins(const boolean_network& net,
+                                              const std::vector<state_set>& attractors) {
   const uint32_t count = 1u << net.size();
   std::vector<std::vector<uint32_t>> predecessors(count);
   for (uint32_t s = 0; s < count; ++s)

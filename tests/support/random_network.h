@@ -11,10 +11,10 @@ namespace test_networks {
 
 // A Boolean network as truth tables. A state is a bit mask: bit i is the value of node i.
 struct boolean_network {
-  std::vector<std::string> names;               // node names, in declaration order
-  std::vector<std::vector<int>> regulators;     // per node, the nodes its function reads
-  std::vector<std::vector<bool>> tables;        // per node, 2^|regulators| function values;
-                                                // entry k: regulator j has the value of bit j of k
+  std::vector<std::string> names;            // node names, in declaration order
+  std::vector<std::vector<int>> regulators;  // per node, the nodes its function reads
+  std::vector<std::vector<bool>> tables;     // per node, 2^|regulators| function values;
+                                             // entry k: regulator j has the value of bit j of k
   int size() const { return static_cast<int>(names.size()); }
   // The value of node i's function in `state`.
   bool next_value(int i, uint32_t state) const;
@@ -54,7 +54,8 @@ std::vector<state_set> bottom_components(uint32_t count,
 
 // Per attractor (as exhaustive_attractors gives them), the states from which it can be reached
 // in zero or more moves: its weak basin.
-std::vector<state_set> exhaustive_weak_basins(const boolean_network& net, const std::vector<state_set>& attractors);
+std::vector<state_set> exhaustive_weak_basins(const boolean_network& net,
+                                              const std::vector<state_set>& attractors);
 
 // Per attractor, the states from which it and no other attractor can be reached: its strong
 // basin.

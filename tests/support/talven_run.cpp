@@ -49,8 +49,7 @@ run_result run_talven(const std::vector<std::string>& words) {
   return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
-std::vector<test_networks::state_set> printed_attractors(const std::string& out, int nodes,
-                                                         int stride) {
+std::vector<test_networks::state_set> printed_attractors(const std::string& out, int nodes, int stride) {
   std::vector<test_networks::state_set> attractors;
   std::istringstream in(out);
   std::string line;
@@ -106,7 +105,8 @@ namespace {
 // One line of a state's expression, "(e=true) and (a=false and b=true) or": its terms, sorted.
 std::string state_terms(std::string line) {
   if (line.size() >= 3 && line.compare(line.size() - 3, 3, " or") == 0) line.erase(line.size() - 3);
-  line.erase(std::remove_if(line.begin(), line.end(), [](char c) { return c == '(' || c == ')'; }), line.end());
+  line.erase(std::remove_if(line.begin(), line.end(), [](char c) { return c == '(' || c == ')'; }),
+             line.end());
   std::vector<std::string> terms;
   std::istringstream words(line);
   for (std::string word; words >> word;)
@@ -128,7 +128,8 @@ std::vector<std::vector<std::string>> printed_state_texts(const std::string& out
       attractors.emplace_back();
       continue;
     }
-    if (!attractors.empty() && !line.empty() && line[0] == '(') attractors.back().push_back(state_terms(line));
+    if (!attractors.empty() && !line.empty() && line[0] == '(')
+      attractors.back().push_back(state_terms(line));
   }
   for (std::vector<std::string>& states : attractors) std::sort(states.begin(), states.end());
   return attractors;

@@ -18,8 +18,7 @@ run_result run_talven(const std::vector<std::string>& words);
 // The attractors of a report, in report order, each as its sorted states over the first
 // `nodes` state bits (bit k of a state is state bit k, the BDD variable `stride` * k: 2 in the
 // default order, 1 under "-o 1").
-std::vector<test_networks::state_set> printed_attractors(const std::string& out, int nodes,
-                                                         int stride = 2);
+std::vector<test_networks::state_set> printed_attractors(const std::string& out, int nodes, int stride = 2);
 
 // Attractors of a network given as node masks (bit i: node i) with their states renumbered
 // as the program lays out the nodes of the network's bnet file (state bit k is the node whose

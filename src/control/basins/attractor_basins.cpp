@@ -39,8 +39,7 @@ BDD basin_by_blocks(const BDD& target, const BDD& initial_states, std::vector<BD
 }  // namespace
 
 std::vector<BDD> compute_basins_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                       Cudd* manager, attractor_list attractors,
-                                       const transitions& moves) {
+                                       Cudd* manager, attractor_list attractors, const transitions& moves) {
   const std::vector<BDD> basins = per_attractor(attractors, [&](const BDD& attractor) {
     return compute_asy_basin(attractor, manager->bddZero(), v, pv, moves, manager, initial_states);
   });
@@ -65,8 +64,8 @@ std::vector<BDD> compute_basins_bts(BDD initial_states, std::vector<BDD>* v, std
 }
 
 std::vector<BDD> compute_basins_bts_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                          std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                                          const transitions& transition_parts,
+                                          std::vector<BDD>* protocols, Cudd* manager,
+                                          attractor_list attractors, const transitions& transition_parts,
                                           std::vector<std::vector<int>>* groups) {
   std::cout << "======================== Start basin computation (asy-bts-merge) "
                "===============================\n\n";

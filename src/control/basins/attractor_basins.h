@@ -11,8 +11,7 @@
 // The strong basin of each attractor, in attractor order, over the whole relation; prints
 // each as "The strong basin of attractor k : N" and its cubes.
 std::vector<BDD> compute_basins_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                       Cudd* manager, attractor_list attractors,
-                                       const transitions& moves);
+                                       Cudd* manager, attractor_list attractors, const transitions& moves);
 
 // The same block by block over the SCC blocks, with the time taken and, at verbosity 2 and
 // above, the block traces; prints each as "The basin of attractor k : N" and its cubes.
@@ -24,8 +23,8 @@ std::vector<BDD> compute_basins_bts(BDD initial_states, std::vector<BDD>* v, std
 // encoders built for a control run), with its banners and the time taken. Empty, after a
 // message, when those tables do not describe every merged block.
 std::vector<BDD> compute_basins_bts_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                          std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                                          const transitions& transition_parts,
+                                          std::vector<BDD>* protocols, Cudd* manager,
+                                          attractor_list attractors, const transitions& transition_parts,
                                           std::vector<std::vector<int>>* groups);
 
 // The strong basin of one target, block by block; reports it at verbosity 1 and above.

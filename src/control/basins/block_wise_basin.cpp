@@ -42,7 +42,12 @@ class basin_walk {
  public:
   basin_walk(const basin_block_tables& blocks, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
              const basin_seed& seed, bool free_ancestors)
-      : blocks(blocks), v(v), pv(pv), manager(manager), free_ancestors(free_ancestors), stored(seed.stored),
+      : blocks(blocks),
+        v(v),
+        pv(pv),
+        manager(manager),
+        free_ancestors(free_ancestors),
+        stored(seed.stored),
         basin(seed.basin.value_or(manager->bddOne())) {}
 
   // The moves of block m's ancestors as their stored relations allow (any move with free
@@ -73,7 +78,8 @@ class basin_walk {
     if (!root) relation &= ancestor_relation(m);
     if (!free_ancestors)
       stored[m] = stored_relation(m) | relation | manager->Xeqy(*(*blocks.current)[m], *(*blocks.next)[m]);
-    return {relation, group_lines(manager, relation, *(*blocks.current)[m], *(*blocks.next)[m], node_positions(m))};
+    return {relation,
+            group_lines(manager, relation, *(*blocks.current)[m], *(*blocks.next)[m], node_positions(m))};
   }
 
   // A set projected onto block m's nodes and its ancestors'.
@@ -123,7 +129,8 @@ class basin_walk {
 }  // namespace
 
 basin_block_tables plain_basin_blocks() {
-  basin_block_tables blocks{*top_order, {}, allblocknodes, allparentnodes, vall_blocks, pvall_blocks, all_block_evol};
+  basin_block_tables blocks{*top_order,  {},           allblocknodes, allparentnodes,
+                            vall_blocks, pvall_blocks, all_block_evol};
   blocks.confining.resize(allnodesccs->size());
   for (int m : *top_order) get_parent_sccs(m, &blocks.confining[m]);
   return blocks;
@@ -135,11 +142,13 @@ std::optional<basin_block_tables> merged_basin_blocks(const std::vector<std::vec
                   mvall_blocks && mpvall_blocks && mall_block_evol && mallblocknodes->size() >= groups &&
                   mallparentnodes->size() >= groups && mvall_blocks->size() >= groups &&
                   mpvall_blocks->size() >= groups;
-  basin_block_tables blocks{{}, {}, mallblocknodes, mallparentnodes, mvall_blocks, mpvall_blocks, mall_block_evol};
+  basin_block_tables blocks{
+      {}, {}, mallblocknodes, mallparentnodes, mvall_blocks, mpvall_blocks, mall_block_evol};
   for (size_t g = 0; complete && g < groups; ++g) {
     blocks.order.push_back(static_cast<int>(g));
     blocks.confining.emplace_back((*m_topology)[g]->begin(), (*m_topology)[g]->end());
-    for (int parent : blocks.confining[g]) complete = complete && parent >= 0 && static_cast<size_t>(parent) < g;
+    for (int parent : blocks.confining[g])
+      complete = complete && parent >= 0 && static_cast<size_t>(parent) < g;
   }
   if (complete) return blocks;
   std::cout << "Error: the merged-block tables do not describe every merged block." << std::endl;
@@ -152,8 +161,8 @@ BDD network_protocol(std::vector<BDD>* protocols, Cudd* manager) {
 
 BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int trace_threshold,
                      const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
-                     const BDD& environment, const BDD& protocol, const BDD& held,
-                     Cudd* manager, const basin_seed& seed, const basin_walk_variant& variant) {
+                     const BDD& environment, const BDD& protocol, const BDD& held, Cudd* manager,
+                     const basin_seed& seed, const basin_walk_variant& variant) {
   const bool trace = options["verbosity"] >= trace_threshold;
   basin_walk walk(blocks, v, pv, manager, seed, variant.free_ancestors);
   std::vector<BDD> relation{environment, manager->bddOne()};

@@ -14,14 +14,14 @@
 
 // The tables one block-wise basin reads, all indexed by block (an SCC, or a merged group).
 struct basin_block_tables {
-  std::vector<int> order;                      // every block once, parents first
-  std::vector<std::vector<int>> confining;     // per block: the blocks whose relations confine
-                                               // its ancestors' moves; empty for a root block
-  std::vector<node_set*>* nodes;               // per block: its nodes and its ancestors' nodes
-  std::vector<node_set*>* ancestor_nodes;      // per block: its ancestors' nodes
-  std::vector<std::vector<BDD>*>* current;     // per block: the current-state variables of `nodes`
-  std::vector<std::vector<BDD>*>* next;        // the next-state twins
-  std::map<int, BDD>* relations;               // per block: its relation over `nodes`
+  std::vector<int> order;                   // every block once, parents first
+  std::vector<std::vector<int>> confining;  // per block: the blocks whose relations confine
+                                            // its ancestors' moves; empty for a root block
+  std::vector<node_set*>* nodes;            // per block: its nodes and its ancestors' nodes
+  std::vector<node_set*>* ancestor_nodes;   // per block: its ancestors' nodes
+  std::vector<std::vector<BDD>*>* current;  // per block: the current-state variables of `nodes`
+  std::vector<std::vector<BDD>*>* next;     // the next-state twins
+  std::map<int, BDD>* relations;            // per block: its relation over `nodes`
 };
 
 // The plain SCC blocks in `top_order`; each block's ancestors move as the relations of all
@@ -67,11 +67,9 @@ BDD network_protocol(std::vector<BDD>* protocols, Cudd* manager);
 // block prints a start and an end line naming it by its index.
 BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int trace_threshold,
                      const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
-                     const BDD& environment, const BDD& protocol, const BDD& held,
-                     Cudd* manager, const basin_seed& seed = {},
-                     const basin_walk_variant& variant = {});
+                     const BDD& environment, const BDD& protocol, const BDD& held, Cudd* manager,
+                     const basin_seed& seed = {}, const basin_walk_variant& variant = {});
 // The same with nothing held.
 BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int trace_threshold,
                      const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
-                     const BDD& environment, const BDD& protocol, Cudd* manager,
-                     const basin_seed& seed = {});
+                     const BDD& environment, const BDD& protocol, Cudd* manager, const basin_seed& seed = {});

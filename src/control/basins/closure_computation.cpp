@@ -14,9 +14,8 @@ double state_count(const BDD& set) { return set.CountMinterm(states_count); }
 
 }  // namespace
 
-BDD compute_predecessors_closure(BDD target, BDD excluded, std::vector<BDD>* v,
-                                 std::vector<BDD>* pv, const transitions& transition_parts,
-                                 Cudd* manager, BDD restriction) {
+BDD compute_predecessors_closure(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                 const transitions& transition_parts, Cudd* manager, BDD restriction) {
   if (target.IsZero()) return manager->bddZero();
   std::vector<BDD> layers;  // ends with the empty layer that stopped the search
   backward_search how;
@@ -24,53 +23,46 @@ BDD compute_predecessors_closure(BDD target, BDD excluded, std::vector<BDD>* v,
   how.title_level = INT_MAX;
   how.step_level = INT_MAX;
   how.layers = &layers;
-  const BDD found = layered_predecessors(target, excluded, v, pv, transition_parts, manager,
-                                         restriction, how);
+  const BDD found =
+      layered_predecessors(target, excluded, v, pv, transition_parts, manager, restriction, how);
   std::cout << "#Iteration for weak basin computation: " << layers.size() - 1 << "\n";
   return found;
 }
 
-BDD compute_onestep_successors_closure(BDD set, BDD excluded, std::vector<BDD>* v,
-                                       std::vector<BDD>* pv, const transitions& transition_parts,
-                                       Cudd* manager, BDD restriction) {
-  return compute_onestep_successors_new(set, excluded, v, pv, transition_parts, manager,
-                                        restriction);
+BDD compute_onestep_successors_closure(BDD set, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                       const transitions& transition_parts, Cudd* manager, BDD restriction) {
+  return compute_onestep_successors_new(set, excluded, v, pv, transition_parts, manager, restriction);
 }
 
-BDD compute_onestep_predecessors_closure(BDD set, BDD excluded, std::vector<BDD>* v,
-                                         std::vector<BDD>* pv,
+BDD compute_onestep_predecessors_closure(BDD set, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
                                          const transitions& transition_parts, Cudd* manager,
                                          BDD restriction) {
-  return compute_onestep_predecessors(set, excluded, v, pv, transition_parts, manager,
-                                      restriction);
+  return compute_onestep_predecessors(set, excluded, v, pv, transition_parts, manager, restriction);
 }
 
 std::pair<BDD, BDD> compute_basins_closure(BDD target, BDD excluded, std::vector<BDD>* v,
-                                           std::vector<BDD>* pv,
-                                           const transitions& transition_parts, Cudd* manager,
-                                           BDD restriction) {
-  const BDD weak = compute_predecessors_closure(target, excluded, v, pv, transition_parts,
-                                                manager, restriction) |
-                   target;
+                                           std::vector<BDD>* pv, const transitions& transition_parts,
+                                           Cudd* manager, BDD restriction) {
+  const BDD weak =
+      compute_predecessors_closure(target, excluded, v, pv, transition_parts, manager, restriction) | target;
   // Shrink the weak basin by the states with a step out of it until a pass removes nothing.
   BDD kept = weak;
   int passes = 0;
   for (BDD leaving = manager->bddOne(); !leaving.IsZero(); ++passes) {
-    const BDD exits = compute_onestep_successors_closure(kept, excluded, v, pv,
-                                                         transition_parts, manager,
-                                                         restriction) &
-                      !kept;
-    leaving = compute_onestep_predecessors_closure(exits, excluded, v, pv, transition_parts,
-                                                   manager, restriction) &
-              kept;
+    const BDD exits =
+        compute_onestep_successors_closure(kept, excluded, v, pv, transition_parts, manager, restriction) &
+        !kept;
+    leaving =
+        compute_onestep_predecessors_closure(exits, excluded, v, pv, transition_parts, manager, restriction) &
+        kept;
     kept &= !leaving;
   }
   std::cout << "#Iteration from WB to SB: " << passes << "\n";
   return {weak, target | kept};
 }
 
-void forward_closure(std::pair<BDD, BDD> basins, BDD restriction, std::vector<BDD>* v,
-                     std::vector<BDD>* pv, Cudd* manager, const transitions& transition_parts) {
+void forward_closure(std::pair<BDD, BDD> basins, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
+                     Cudd* manager, const transitions& transition_parts) {
   const BDD& weak = basins.first;
   const BDD& strong = basins.second;
   const BDD between = weak & !strong;
@@ -79,12 +71,10 @@ void forward_closure(std::pair<BDD, BDD> basins, BDD restriction, std::vector<BD
             << "Size of weak basin - strong basin = " << state_count(between) << "\n";
   const BDD none = manager->bddZero();
   const auto post = [&](const BDD& set) {
-    return compute_onestep_successors_closure(set, none, v, pv, transition_parts, manager,
-                                              restriction);
+    return compute_onestep_successors_closure(set, none, v, pv, transition_parts, manager, restriction);
   };
   const auto pre = [&](const BDD& set) {
-    return compute_onestep_predecessors_closure(set, none, v, pv, transition_parts, manager,
-                                                restriction);
+    return compute_onestep_predecessors_closure(set, none, v, pv, transition_parts, manager, restriction);
   };
   BDD previous = post(between) & strong;
   BDD layered = none;
@@ -103,14 +93,13 @@ void forward_closure(std::pair<BDD, BDD> basins, BDD restriction, std::vector<BD
   }
 }
 
-void closure_computation(BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
-                         Cudd* manager, attractor_list attractors,
-                         const transitions& transition_parts) {
+void closure_computation(BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
+                         attractor_list attractors, const transitions& transition_parts) {
   for (size_t i = 0; i < attractors.size(); ++i) {
-    std::cout << std::string(45, '-') << "\n" << "Attractor " << i + 1 << ":\n";
-    const std::pair<BDD, BDD> basins =
-        compute_basins_closure(attractors[i], manager->bddZero(), v, pv, transition_parts,
-                               manager, restriction);
+    std::cout << std::string(45, '-') << "\n"
+              << "Attractor " << i + 1 << ":\n";
+    const std::pair<BDD, BDD> basins = compute_basins_closure(attractors[i], manager->bddZero(), v, pv,
+                                                              transition_parts, manager, restriction);
     forward_closure(basins, restriction, v, pv, manager, transition_parts);
   }
 }

@@ -7,22 +7,20 @@
 #include "utilities/detection/strong_basin.h"
 #include "utilities/encoding/union_relation.h"
 
-BDD compute_strong_basin_decomp(BDD target, BDD restriction, std::vector<BDD>* v,
-                                std::vector<BDD>* pv, Cudd* manager, const transitions& moves) {
+BDD compute_strong_basin_decomp(BDD target, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                Cudd* manager, const transitions& moves) {
   return block_wise_basin(target, plain_basin_blocks(), 2, restriction, v, pv, (*moves.relation)[0],
                           manager->bddOne(), manager);
 }
 
-BDD compute_strong_basin_control(BDD target, BDD restriction, std::vector<BDD>* v,
-                                 std::vector<BDD>* pv, Cudd* manager,
-                                 const transitions& moves, BDD control) {
-  return block_wise_basin(target, plain_basin_blocks(), INT_MAX, restriction, v, pv,
-                          (*moves.relation)[0], manager->bddOne(), control, manager);
+BDD compute_strong_basin_control(BDD target, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                 Cudd* manager, const transitions& moves, BDD control) {
+  return block_wise_basin(target, plain_basin_blocks(), INT_MAX, restriction, v, pv, (*moves.relation)[0],
+                          manager->bddOne(), control, manager);
 }
 
-BDD held_strong_basin_global(BDD target, BDD restriction, std::vector<BDD>* v,
-                             std::vector<BDD>* pv, Cudd* manager, const transitions& moves,
-                             BDD control) {
+BDD held_strong_basin_global(BDD target, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
+                             Cudd* manager, const transitions& moves, BDD control) {
   const line_relation within = relation_within(network_part(moves), control, *v, *pv);
   std::vector<BDD> held{(*moves.relation)[0], within.relation};
   return compute_asy_basin(target, manager->bddZero(), v, pv, transitions(&held, within.lines), manager,

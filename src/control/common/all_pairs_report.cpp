@@ -24,8 +24,8 @@ std::string joined(const std::vector<int>& list) {
 }
 
 template <typename T>
-void print_summary(const pair_times& times, const std::vector<std::vector<T>>& counts,
-                   double total_seconds, bool with_unit) {
+void print_summary(const pair_times& times, const std::vector<std::vector<T>>& counts, double total_seconds,
+                   bool with_unit) {
   std::cout << std::string(77, '*') << std::endl;
   std::cout << std::endl << "print all the time costs:" << std::endl << std::endl;
   print_table(times);
@@ -38,13 +38,9 @@ void print_summary(const pair_times& times, const std::vector<std::vector<T>>& c
 
 }  // namespace
 
-pair_times make_pair_times(int n) {
-  return pair_times(n, std::vector<float>(n, 0.0f));
-}
+pair_times make_pair_times(int n) { return pair_times(n, std::vector<float>(n, 0.0f)); }
 
-pair_counts make_pair_counts(int n) {
-  return pair_counts(n, std::vector<int>(n, 0));
-}
+pair_counts make_pair_counts(int n) { return pair_counts(n, std::vector<int>(n, 0)); }
 
 void print_undesired_attractor_ids(const std::vector<int>& positions) {
   std::cout << "IDs of undesired attractors" << std::endl;
@@ -52,13 +48,13 @@ void print_undesired_attractor_ids(const std::vector<int>& positions) {
   std::cout << std::endl;
 }
 
-void print_all_pairs_summary(const pair_times& times, const pair_counts& counts,
-                             double total_seconds, bool with_unit) {
+void print_all_pairs_summary(const pair_times& times, const pair_counts& counts, double total_seconds,
+                             bool with_unit) {
   print_summary(times, counts, total_seconds, with_unit);
 }
 
-void print_all_pairs_summary(const pair_times& times, const pair_lists& counts,
-                             double total_seconds, bool with_unit) {
+void print_all_pairs_summary(const pair_times& times, const pair_lists& counts, double total_seconds,
+                             bool with_unit) {
   std::vector<std::vector<std::string>> texts;
   for (const auto& row : counts) {
     texts.emplace_back();

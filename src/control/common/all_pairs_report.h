@@ -20,10 +20,10 @@ void print_undesired_attractor_ids(const std::vector<int>& positions);
 
 // A line of 77 stars, the time table and the count table (every cell followed by a tab),
 // then "total time costs=" and the total, with " seconds" after it when `with_unit`.
-void print_all_pairs_summary(const pair_times& times, const pair_counts& counts,
-                             double total_seconds, bool with_unit);
-void print_all_pairs_summary(const pair_times& times, const pair_lists& counts,
-                             double total_seconds, bool with_unit);
+void print_all_pairs_summary(const pair_times& times, const pair_counts& counts, double total_seconds,
+                             bool with_unit);
+void print_all_pairs_summary(const pair_times& times, const pair_lists& counts, double total_seconds,
+                             bool with_unit);
 
 // At verbosity above 0: an empty line, the End control line and two empty lines.
 void print_end_control_banner();

@@ -21,8 +21,8 @@ using region_table = std::map<std::vector<DdNode*>, known_region>;
 
 }  // namespace
 
-BDD control_region(const BDD& target, const BDD& restriction, std::vector<BDD>* v,
-                   std::vector<BDD>* pv, Cudd* manager, const transitions& relation) {
+BDD control_region(const BDD& target, const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
+                   Cudd* manager, const transitions& relation) {
   auto find = [&] {
     return compute_predecessors_new(target, manager->bddZero(), v, pv, relation, manager, restriction) |
            target;
@@ -48,10 +48,10 @@ BDD driver_values(Cudd* manager, const BDD& set, const node_set& drivers, std::v
   return Exists(manager, &quantified, set);
 }
 
-std::vector<control_alternative> search_control_levels(Cudd* manager, BDD region,
-                                                       const BDD& source, std::vector<BDD>* v,
-                                                       int bound, const control_test& valid,
-                                                       int* last_distance, int max_distance) {
+std::vector<control_alternative> search_control_levels(Cudd* manager, BDD region, const BDD& source,
+                                                       std::vector<BDD>* v, int bound,
+                                                       const control_test& valid, int* last_distance,
+                                                       int max_distance) {
   std::vector<control_alternative> found;
   bool done = false;
   int distance = 0;

@@ -19,8 +19,8 @@ using control_test = std::function<bool(const control_alternative&)>;
 // and the target itself: where the source may usefully be switched to. Found once per manager
 // for the same target, restriction, relation and variables, unless the search prints its
 // progress (verbosity above 1).
-BDD control_region(const BDD& target, const BDD& restriction, std::vector<BDD>* v,
-                   std::vector<BDD>* pv, Cudd* manager, const transitions& relation);
+BDD control_region(const BDD& target, const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
+                   Cudd* manager, const transitions& relation);
 
 // The values that `set` gives the driver nodes: `set` with every current-state variable
 // quantified except the bits of the drivers.
@@ -34,8 +34,7 @@ BDD driver_values(Cudd* manager, const BDD& set, const node_set& drivers, std::v
 // bound, also every valid candidate below it. Levels at a distance above `max_distance` are
 // not searched. The distance of the last level found goes to *distance when given (0 when no
 // level was found).
-std::vector<control_alternative> search_control_levels(Cudd* manager, BDD region,
-                                                       const BDD& source, std::vector<BDD>* v,
-                                                       int bound, const control_test& valid,
-                                                       int* distance = nullptr,
+std::vector<control_alternative> search_control_levels(Cudd* manager, BDD region, const BDD& source,
+                                                       std::vector<BDD>* v, int bound,
+                                                       const control_test& valid, int* distance = nullptr,
                                                        int max_distance = INT_MAX);

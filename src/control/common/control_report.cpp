@@ -29,7 +29,8 @@ void print_source_and_target(const BDD& source, const BDD& target) {
 void print_control_result(std::vector<control_alternative> alternatives, std::vector<BDD>* v) {
   int path = 0;
   for (const control_alternative& alternative : alternatives) {
-    std::cout << std::endl << "PATH " << ++path << " - #perturbations: " << alternative.second.size() << std::endl;
+    std::cout << std::endl
+              << "PATH " << ++path << " - #perturbations: " << alternative.second.size() << std::endl;
     std::cout << "\tControl set: ";
     for (basictype* node : alternative.second)
       std::cout << node->get_name() << "=" << node->state_to_number(alternative.first, *v) << " ";

@@ -22,7 +22,8 @@ bool known_scc(int scc) {
 }
 
 // Appends the variables of the SCCs of `group` to the two lists.
-void append_group_variables(const std::vector<int>& group, std::vector<BDD>* current, std::vector<BDD>* next) {
+void append_group_variables(const std::vector<int>& group, std::vector<BDD>* current,
+                            std::vector<BDD>* next) {
   for (int scc : group) {
     if (!known_scc(scc)) continue;
     current->insert(current->end(), (*vsccs)[scc]->begin(), (*vsccs)[scc]->end());
@@ -66,7 +67,8 @@ void print_solutions(Cudd* manager, const BDD& basin, const BDD& source, std::ve
   int distance = -1;
   std::vector<BDD> states;
   std::vector<node_set> drivers;
-  compute_driver_nodes_all_block(manager, basin, source, state_vars, block_vars, nodes, &distance, &states, &drivers);
+  compute_driver_nodes_all_block(manager, basin, source, state_vars, block_vars, nodes, &distance, &states,
+                                 &drivers);
   std::cout << "\nSolutions:" << std::endl;
   for (size_t k = 0; k < states.size(); ++k) {
     std::cout << "solution " << k << std::endl;
@@ -83,7 +85,8 @@ void construct_v_pv_scc(std::vector<std::vector<int>>* groups, std::vector<std::
                         std::vector<std::vector<BDD>*>* other_pv) {
   for (size_t i = 0; i < groups->size(); ++i) {
     auto own_current = std::make_unique<std::vector<BDD>>(), own_next = std::make_unique<std::vector<BDD>>();
-    auto rest_current = std::make_unique<std::vector<BDD>>(), rest_next = std::make_unique<std::vector<BDD>>();
+    auto rest_current = std::make_unique<std::vector<BDD>>(),
+         rest_next = std::make_unique<std::vector<BDD>>();
     append_group_variables((*groups)[i], own_current.get(), own_next.get());
     for (size_t j = 0; j < groups->size(); ++j)
       if (j != i) append_group_variables((*groups)[j], rest_current.get(), rest_next.get());
@@ -94,8 +97,9 @@ void construct_v_pv_scc(std::vector<std::vector<int>>* groups, std::vector<std::
   }
 }
 
-void full_control_merge(BDD, std::vector<BDD>* state_vars, std::vector<BDD>*, Cudd* manager, std::vector<BDD>*,
-                        attractor_list attractors, std::vector<BDD> basins, std::vector<std::vector<int>>* groups) {
+void full_control_merge(BDD, std::vector<BDD>* state_vars, std::vector<BDD>*, Cudd* manager,
+                        std::vector<BDD>*, attractor_list attractors, std::vector<BDD> basins,
+                        std::vector<std::vector<int>>* groups) {
   const std::string problem = report_problem(attractors, basins, groups);
   if (!problem.empty()) {
     std::cout << "Error: " << problem << "." << std::endl;
@@ -115,6 +119,8 @@ void full_control_merge(BDD, std::vector<BDD>* state_vars, std::vector<BDD>*, Cu
       print_solutions(manager, basin, source, state_vars, lists.group_v[i], (*groups)[i]);
     else
       std::cout << "In this scc, no node needs to be perturbed." << std::endl;
-    std::cout << "\n" << trace_rule << " Finish processing scc " << i << " " << trace_rule << " \n" << std::endl;
+    std::cout << "\n"
+              << trace_rule << " Finish processing scc " << i << " " << trace_rule << " \n"
+              << std::endl;
   }
 }

@@ -103,8 +103,8 @@ BDD update_source2(Cudd* manager, node_set a, node_set b, BDD x, BDD, std::vecto
   return picked_without(manager, &bits, x, picks) & values;
 }
 
-void find_same_restriction(std::vector<int>* out, std::vector<BDD>* v, std::vector<BDD>* pv,
-                           Cudd* manager, attractor_list attractors, int block, int reference) {
+void find_same_restriction(std::vector<int>* out, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
+                           attractor_list attractors, int block, int reference) {
   std::vector<int> blocks;
   get_parent_sccs(block, &blocks);
   blocks.push_back(block);
@@ -119,8 +119,7 @@ void check_split(bool* split, std::vector<int> positions, std::vector<BDD>* v, s
   report_split(split, positions, v, pv, manager, attractors, children_outside({block}), reference);
 }
 
-void check_split_merge(bool* split, std::vector<int> positions, std::vector<BDD>* v,
-                       std::vector<BDD>* pv, Cudd* manager, attractor_list attractors,
-                       std::vector<int> group, int, int reference) {
+void check_split_merge(bool* split, std::vector<int> positions, std::vector<BDD>* v, std::vector<BDD>* pv,
+                       Cudd* manager, attractor_list attractors, std::vector<int> group, int, int reference) {
   report_split(split, positions, v, pv, manager, attractors, children_outside(group), reference);
 }

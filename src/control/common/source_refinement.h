@@ -28,8 +28,8 @@ BDD update_source2(Cudd* manager, node_set a, node_set b, BDD x, BDD y, std::vec
 
 // Appends, ascending, every position other than `reference` whose attractor equals the
 // reference attractor on the nodes of `block` and of all its ancestor blocks.
-void find_same_restriction(std::vector<int>* out, std::vector<BDD>* v, std::vector<BDD>* pv,
-                           Cudd* manager, attractor_list attractors, int block, int reference);
+void find_same_restriction(std::vector<int>* out, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
+                           attractor_list attractors, int block, int reference);
 
 // Sets *split when the attractor at one of `positions` differs from the reference attractor
 // on the nodes of the blocks that `block` regulates, printing "There is a split." at
@@ -40,6 +40,6 @@ void check_split(bool* split, std::vector<int> positions, std::vector<BDD>* v, s
 
 // The same for a merged block, the blocks of `group`: its children are the blocks outside
 // the group that a block of the group regulates. `merged_block` takes no part.
-void check_split_merge(bool* split, std::vector<int> positions, std::vector<BDD>* v,
-                       std::vector<BDD>* pv, Cudd* manager, attractor_list attractors,
-                       std::vector<int> group, int merged_block, int reference);
+void check_split_merge(bool* split, std::vector<int> positions, std::vector<BDD>* v, std::vector<BDD>* pv,
+                       Cudd* manager, attractor_list attractors, std::vector<int> group, int merged_block,
+                       int reference);

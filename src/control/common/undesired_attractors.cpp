@@ -95,7 +95,8 @@ std::vector<int> exclude_undesired_attractors(std::string file, attractor_list a
   return positions_outside(count, undesired);
 }
 
-std::vector<BDD> select_control_attractors(std::vector<BDD> attractors, bdd_parameters* params, std::string file) {
+std::vector<BDD> select_control_attractors(std::vector<BDD> attractors, bdd_parameters* params,
+                                           std::string file) {
   if (options["control"] == 0) return {};
   const int count = static_cast<int>(attractors.size());
   const bool listed = options["undesiredAttractorID"] == 1;

@@ -33,4 +33,5 @@ std::vector<int> exclude_undesired_attractors(std::string file, attractor_list a
 // With a control method chosen, the attractors the file does not name (the file is read
 // when "undesiredAttractorID" is 1), in their order, after a report that numbers them anew
 // from 1; without one, an empty list and no report.
-std::vector<BDD> select_control_attractors(std::vector<BDD> attractors, bdd_parameters* params, std::string file);
+std::vector<BDD> select_control_attractors(std::vector<BDD> attractors, bdd_parameters* params,
+                                           std::string file);

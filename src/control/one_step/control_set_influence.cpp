@@ -53,8 +53,8 @@ int distance_of(const BDD& reached, const BDD& source, std::vector<BDD>* state_v
   int distance = -1;
   std::vector<BDD> states;
   std::vector<node_set> drivers;
-  compute_driver_nodes_all_block(manager, reached, source, state_vars, &care, without(all_nodes, dont_care), &distance, &states,
-                                 &drivers);
+  compute_driver_nodes_all_block(manager, reached, source, state_vars, &care, without(all_nodes, dont_care),
+                                 &distance, &states, &drivers);
   return drivers.empty() ? -1 : static_cast<int>(drivers.front().size());
 }
 
@@ -75,13 +75,14 @@ void display_cn_influence(node_set& control_set, std::vector<control_matrix*>& c
   std::map<basictype*, node_use> uses;
   for (size_t i = 0; i < target_lists.size(); ++i) {
     std::cout << i << " / " << static_cast<int>(attractor_states.size()) - 1 << std::endl;
-    for (int j : target_lists[i]) count_uses(control_set, control_matrices, static_cast<int>(i), j, reached[i][j], &uses);
+    for (int j : target_lists[i])
+      count_uses(control_set, control_matrices, static_cast<int>(i), j, reached[i][j], &uses);
   }
   std::vector<std::vector<int>> distances(target_lists.size());
   for (size_t i = 0; i < target_lists.size(); ++i)
     for (int j : target_lists[i])
-      distances[i].push_back(distance_of(reached[i][j], attractor_states[i], state_vars, care_vars[j], all_nodes,
-                                         dont_care_nodes[j], manager));
+      distances[i].push_back(distance_of(reached[i][j], attractor_states[i], state_vars, care_vars[j],
+                                         all_nodes, dont_care_nodes[j], manager));
   for (basictype* node : control_set)
     std::cout << node->get_name() << " (" << node->get_index_begin() << "), used " << uses[node].used << "-"
               << uses[node].needed << " / " << pairs << std::endl;

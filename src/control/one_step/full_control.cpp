@@ -49,7 +49,8 @@ void refuse_unsearchable(const std::vector<BDD>& sources, const std::vector<BDD>
         stop_with_message("Error: full control lists target " + std::to_string(j) + " of " +
                           std::to_string(targets.size()) + " targets.");
       if (targets[j].IsZero())
-        stop_with_message("Error: target " + std::to_string(j) + " of full control is empty; no move reaches it.");
+        stop_with_message("Error: target " + std::to_string(j) +
+                          " of full control is empty; no move reaches it.");
     }
 }
 
@@ -78,8 +79,8 @@ struct level_table {
   // The valid sets of sub-block k of the given size.
   static std::unique_ptr<std::vector<node_set>> sets_of_size(full_control_data& data, size_t k, int size) {
     auto level = std::make_unique<std::vector<node_set>>();
-    compute_C_A_js(size, data.sub_blocks[k], data.target_lists, data.control_matrices[k], data.target_order[k],
-                   level.get());
+    compute_C_A_js(size, data.sub_blocks[k], data.target_lists, data.control_matrices[k],
+                   data.target_order[k], level.get());
     return level;
   }
   void add(std::unique_ptr<std::vector<node_set>> level, size_t k) { levels[k].push_back(level.release()); }
@@ -113,7 +114,8 @@ std::vector<node_set> full_controls_of_step(full_control_data& data, level_table
     std::vector<std::vector<node_set*>> choices;
     compute_C_A_js_unions(lists, 0, {}, &choices);
     for (std::vector<node_set*>& choice : choices) {
-      if (!is_full_control(choice, data.control_matrices, data.targets, data.target_lists, data.manager)) continue;
+      if (!is_full_control(choice, data.control_matrices, data.targets, data.target_lists, data.manager))
+        continue;
       node_set control_set;
       for (node_set* set : choice) control_set.insert(set->begin(), set->end());
       found.push_back(control_set);
@@ -138,7 +140,8 @@ std::vector<node_set> search_control_sets(full_control_data& data, level_table& 
     if (!control_sets.empty()) break;
     for (size_t k = 0; k < data.sub_blocks.size(); ++k) {
       const size_t size = step + 1 + table.smallest(k);
-      if (size <= data.sub_blocks[k].size()) table.add(level_table::sets_of_size(data, k, static_cast<int>(size)), k);
+      if (size <= data.sub_blocks[k].size())
+        table.add(level_table::sets_of_size(data, k, static_cast<int>(size)), k);
     }
   }
   return control_sets;
@@ -162,8 +165,8 @@ std::unique_ptr<control_matrix> block_matrix(const full_control_data& data, size
 }
 
 void print_control_sets(const std::vector<node_set>& control_sets, size_t node_count) {
-  std::cout << "C_As - size " << (control_sets.empty() ? 0 : control_sets.front().size()) << " / " << node_count
-            << std::endl;
+  std::cout << "C_As - size " << (control_sets.empty() ? 0 : control_sets.front().size()) << " / "
+            << node_count << std::endl;
   for (size_t c = 0; c < control_sets.size(); ++c) {
     std::cout << asterisks << "\n#" << c + 1 << std::endl;
     for (basictype* node : control_sets[c]) std::cout << node->get_name() << ",";
@@ -198,7 +201,8 @@ full_control_data::full_control_data(std::vector<BDD>* state_vars, Cudd* manager
     }
   for (const BDD& source : sources) {
     state_projections.emplace_back();
-    for (const std::vector<BDD>& vars : block_vars) state_projections.back().push_back(source.PickOneMinterm(vars));
+    for (const std::vector<BDD>& vars : block_vars)
+      state_projections.back().push_back(source.PickOneMinterm(vars));
   }
   for (size_t k = 0; k < sub_blocks.size(); ++k) {
     std::vector<size_t> counts;
@@ -249,7 +253,8 @@ void instant_full_control(std::vector<BDD>* state_vars, Cudd* manager, std::vect
   if (verbose) std::cout << "Computing projections .. " << std::endl;
   node_set all_nodes;
   for (const node_set& block : sub_blocks) all_nodes.insert(block.begin(), block.end());
-  if (state_vars->size() != all_nodes.size()) stop_with_message("ERROR in full control : not enough nodes given by sub_blocks");
+  if (state_vars->size() != all_nodes.size())
+    stop_with_message("ERROR in full control : not enough nodes given by sub_blocks");
   full_control_data data(state_vars, manager, attractor_states, targets, target_lists, sub_blocks);
   if (verbose) std::cout << "Filling matrices ..\nComputing initial C_A_js .." << std::endl;
   level_table table;
@@ -291,7 +296,8 @@ void compute_C_A_js(int size, node_set& block_nodes, std::vector<std::vector<int
       for (int j : order) {
         if (!is_listed(target_lists[i], j)) continue;
         std::vector<block_move>& moves = (*block_matrix)[i][j];
-        if (std::none_of(moves.begin(), moves.end(), [&](block_move& m) { return is_included(&m.first, &subset); }))
+        if (std::none_of(moves.begin(), moves.end(),
+                         [&](block_move& m) { return is_included(&m.first, &subset); }))
           return false;
       }
     return true;
@@ -335,8 +341,8 @@ void compute_step_combinations(int budget, std::vector<std::vector<std::vector<n
   }
 }
 
-void compute_C_A_js_unions(std::vector<std::vector<node_set>*>& lists, int block, std::vector<node_set*> current,
-                           std::vector<std::vector<node_set*>>* out) {
+void compute_C_A_js_unions(std::vector<std::vector<node_set>*>& lists, int block,
+                           std::vector<node_set*> current, std::vector<std::vector<node_set*>>* out) {
   const int count = static_cast<int>(lists.size());
   if (block > count) stop_with_message("ERROR : compute_C_A_js_unions");
   if (block == count) {
@@ -366,6 +372,7 @@ bool is_full_control(std::vector<node_set*>& choice, std::vector<control_matrix*
                      std::vector<BDD>& targets, std::vector<std::vector<int>>& target_lists, Cudd* manager) {
   for (size_t i = 0; i < target_lists.size(); ++i)
     for (int j : target_lists[i])
-      if (reachable_part(control_matrices, targets, static_cast<int>(i), j, choice, manager).IsZero()) return false;
+      if (reachable_part(control_matrices, targets, static_cast<int>(i), j, choice, manager).IsZero())
+        return false;
   return true;
 }

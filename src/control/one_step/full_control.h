@@ -51,14 +51,14 @@ struct full_control_data {
   std::vector<std::vector<int>>& target_lists;
   std::vector<node_set> sub_blocks;
   node_set all_nodes;
-  std::vector<node_set> dont_care_nodes;                         // [j]
-  std::vector<std::vector<BDD>> block_vars;                      // [k]
-  std::vector<std::vector<std::vector<BDD>>> care_vars;          // [j][k]
-  std::vector<std::vector<BDD>> state_projections;               // [n][k]
+  std::vector<node_set> dont_care_nodes;                          // [j]
+  std::vector<std::vector<BDD>> block_vars;                       // [k]
+  std::vector<std::vector<std::vector<BDD>>> care_vars;           // [j][k]
+  std::vector<std::vector<BDD>> state_projections;                // [n][k]
   std::vector<std::vector<std::vector<BDD>>> target_projections;  // [j][k]
-  std::vector<std::vector<int>> target_order;                    // [k]: targets, fewest projections first
-  std::vector<std::unique_ptr<control_matrix>> matrices;         // [k]
-  std::vector<control_matrix*> control_matrices;                 // [k], views of `matrices`
+  std::vector<std::vector<int>> target_order;                     // [k]: targets, fewest projections first
+  std::vector<std::unique_ptr<control_matrix>> matrices;          // [k]
+  std::vector<control_matrix*> control_matrices;                  // [k], views of `matrices`
 };
 
 // The nodes on whose bit the target does not depend; none for an empty target.
@@ -81,8 +81,8 @@ bool is_included(const node_set* a, const node_set* b);
 void compute_step_combinations(int budget, std::vector<std::vector<std::vector<node_set>*>>& levels,
                                std::vector<std::vector<int>>* out, int block, std::vector<int> current);
 // Appends, after `current`, every choice of one set from each list from `block` on.
-void compute_C_A_js_unions(std::vector<std::vector<node_set>*>& lists, int block, std::vector<node_set*> current,
-                           std::vector<std::vector<node_set*>>* out);
+void compute_C_A_js_unions(std::vector<std::vector<node_set>*>& lists, int block,
+                           std::vector<node_set*> current, std::vector<std::vector<node_set*>>* out);
 // Whether the sub-block sets of the choice together move every source into every target it
 // lists.
 bool is_full_control(std::vector<node_set*>& choice, std::vector<control_matrix*>& control_matrices,

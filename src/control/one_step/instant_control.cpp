@@ -50,7 +50,8 @@ int report_alternatives(Cudd* manager, const BDD& region, const BDD& source, std
     return 0;
   }
   int distance = static_cast<int>(v->size());
-  const std::vector<control_alternative> alternatives = compute_driver_nodes_all(manager, region, source, v, &distance);
+  const std::vector<control_alternative> alternatives =
+      compute_driver_nodes_all(manager, region, source, v, &distance);
   if (alternatives.empty()) {
     std::cout << std::endl << no_paths << std::endl << std::endl;
     return 0;
@@ -120,17 +121,20 @@ void run_all_pairs(int n, const std::vector<int>& left_out, const std::string& t
 }
 
 void print_time_line(const clock_reading& start) {
-  std::cout << "execution time of control  = " << seconds_since(start) << " seconds" << std::endl << std::endl;
+  std::cout << "execution time of control  = " << seconds_since(start) << " seconds" << std::endl
+            << std::endl;
 }
 
 }  // namespace
 
 void print_instant_stc_global_banner() {
-  std::cout << std::endl << "====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL (GLOBAL) ======" << std::endl;
+  std::cout << std::endl
+            << "====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL (GLOBAL) ======" << std::endl;
 }
 
 void print_instant_stc_decomp_banner() {
-  std::cout << std::endl << "====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL (DECOMP) ======" << std::endl;
+  std::cout << std::endl
+            << "====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL (DECOMP) ======" << std::endl;
 }
 
 void instant_stc_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
@@ -154,15 +158,15 @@ void instant_stc_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD
   const int s = options["sourceindex"], t = options["targetindex"];
   std::cout << std::endl;
   print_pair(s, t);
-  const BDD basin = blocks_basin(attractors[t], 2, initial_states, v, pv, protocols, manager, transition_parts);
+  const BDD basin =
+      blocks_basin(attractors[t], 2, initial_states, v, pv, protocols, manager, transition_parts);
   const BDD region = allowed_region(basin, attractors[s], params, perturbation_file);
   report_alternatives(manager, region, attractors[s], v, 2);
   print_time_line(start);
 }
 
-void instant_stc_global_allpairs(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                 Cudd* manager, attractor_list attractors,
-                                 const transitions& transition_parts) {
+void instant_stc_global_allpairs(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
+                                 attractor_list attractors, const transitions& transition_parts) {
   require_attractor_indices(attractors, false);
   print_instant_stc_global_banner();
   basin_cache basins(attractors.size(), [&](int j) {

@@ -27,9 +27,8 @@ void instant_stc_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD
 
 // Every ordered pair of distinct attractors, from one state of the source, then the tables of
 // times and driver counts.
-void instant_stc_global_allpairs(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                 Cudd* manager, attractor_list attractors,
-                                 const transitions& transition_parts);
+void instant_stc_global_allpairs(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
+                                 attractor_list attractors, const transitions& transition_parts);
 
 // The same block by block, leaving out the attractors of the "-rmID" file and narrowing each
 // basin by the "-rmPert" file when the options ask for them.

@@ -20,6 +20,6 @@ void instant_stc_decomp_merge(BDD initial_states, std::vector<BDD>* v, std::vect
 // target lies inside the source state's part: that part seeds the basin and those blocks'
 // stored relations. Every block is still computed.
 void optimal_source_target_control_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                         std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                                         const transitions& transition_parts,
+                                         std::vector<BDD>* protocols, Cudd* manager,
+                                         attractor_list attractors, const transitions& transition_parts,
                                          std::vector<std::vector<int>>* groups);

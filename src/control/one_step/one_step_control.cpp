@@ -35,9 +35,7 @@ void run_all_pairs(const one_step_driver& driver, int count, const std::string& 
   pair_counts drivers = make_pair_counts(count);
   const clock_reading start = read_clock();
   const std::vector<int> undesired = listed_undesired_attractors(undesired_file);
-  auto left_out = [&](int i) {
-    return std::find(undesired.begin(), undesired.end(), i) != undesired.end();
-  };
+  auto left_out = [&](int i) { return std::find(undesired.begin(), undesired.end(), i) != undesired.end(); };
   for (int i = 0; i < count; ++i)
     for (int j = 0; j < count; ++j) {
       if (i == j || left_out(i) || left_out(j)) continue;
@@ -58,13 +56,12 @@ void run_all_pairs(const one_step_driver& driver, int count, const std::string& 
 
 std::vector<control_alternative> search_pair(const one_step_setting& setting,
                                              const attractor_list& attractors,
-                                             const control_test_maker& make_test,
-                                             bdd_parameters* params,
+                                             const control_test_maker& make_test, bdd_parameters* params,
                                              const std::string* perturbation_file, int bound) {
   const BDD source = attractors[options["sourceindex"]];
   const BDD target = attractors[options["targetindex"]];
-  BDD region = control_region(target, setting.initial, setting.v, setting.pv, setting.manager,
-                              setting.relation);
+  BDD region =
+      control_region(target, setting.initial, setting.v, setting.pv, setting.manager, setting.relation);
   const control_test valid = make_test(setting, target);
   if (perturbation_file && options["undesiredPert"] == 1) {
     region &= exclude_undesired_perturbations(source, params, *perturbation_file);
@@ -82,8 +79,8 @@ std::vector<control_alternative> search_pair(const one_step_setting& setting,
 void print_pair_header(bool dashes, bool empty_line) {
   if (dashes) std::cout << std::string(43, '-') << "\n";
   if (empty_line) std::cout << "\n";
-  std::cout << "source - " << options["sourceindex"] + 1 << " target - "
-            << options["targetindex"] + 1 << std::endl;
+  std::cout << "source - " << options["sourceindex"] + 1 << " target - " << options["targetindex"] + 1
+            << std::endl;
 }
 
 void drive_one_step_control(const one_step_driver& driver, const attractor_list& attractors,
@@ -94,8 +91,7 @@ void drive_one_step_control(const one_step_driver& driver, const attractor_list&
     const clock_reading start = read_clock();
     if (driver.pair_header) driver.pair_header();
     print_control_result(driver.search(), driver.v);
-    std::cout << "execution time for control = " << seconds_since(start) << " seconds\n"
-              << std::endl;
+    std::cout << "execution time for control = " << seconds_since(start) << " seconds\n" << std::endl;
   } else {
     run_all_pairs(driver, static_cast<int>(attractors.size()), undesired_attractor_file);
   }

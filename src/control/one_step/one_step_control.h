@@ -39,8 +39,7 @@ using control_test_maker = std::function<control_test(const one_step_setting&, c
 // satisfying the constraints." between empty lines.
 std::vector<control_alternative> search_pair(const one_step_setting& setting,
                                              const attractor_list& attractors,
-                                             const control_test_maker& make_test,
-                                             bdd_parameters* params,
+                                             const control_test_maker& make_test, bdd_parameters* params,
                                              const std::string* perturbation_file, int bound);
 
 // The pair header: optionally a line of 43 '-', optionally an empty line, then

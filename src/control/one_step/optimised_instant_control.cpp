@@ -23,9 +23,14 @@ class optimised_control {
  public:
   optimised_control(const BDD& initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                     std::vector<BDD>* protocols, Cudd* manager, const transitions& transition_parts)
-      : initial_states(initial_states), v(v), pv(pv), manager(manager),
-        environment(transition_parts.part(0)), protocol(network_protocol(protocols, manager)),
-        blocks(plain_basin_blocks()), outside(blocknodes->size()) {
+      : initial_states(initial_states),
+        v(v),
+        pv(pv),
+        manager(manager),
+        environment(transition_parts.part(0)),
+        protocol(network_protocol(protocols, manager)),
+        blocks(plain_basin_blocks()),
+        outside(blocknodes->size()) {
     for (int b : *top_order) construct_v_pv(*(*blocknodes)[b], &outside[b].current, &outside[b].next, v, pv);
   }
 
@@ -70,7 +75,8 @@ void instant_stc_opt_decomp(BDD initial_states, std::vector<BDD>* v, std::vector
                             std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
                             const transitions& transition_parts) {
   require_attractor_indices(attractors, true);
-  std::cout << "====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL(OPT-DECOMP) ======" << std::endl << std::endl;
+  std::cout << "====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL(OPT-DECOMP) ======" << std::endl
+            << std::endl;
   optimised_control control(initial_states, v, pv, protocols, manager, transition_parts);
   const clock_reading start = read_clock();
   const int p = options["sourceindex"], q = options["targetindex"];
@@ -96,7 +102,8 @@ void opt_STC_asy_decomp_repeat(BDD initial_states, std::vector<BDD>* v, std::vec
     for (int j = 0; j < n; ++j) {
       if (i == j) continue;
       const clock_reading pair_start = read_clock();
-      counts[i][j] = static_cast<int>(control.drivers(attractors[i].PickOneMinterm(*v), attractors[j]).size());
+      counts[i][j] =
+          static_cast<int>(control.drivers(attractors[i].PickOneMinterm(*v), attractors[j]).size());
       times[i][j] = static_cast<float>(seconds_since(pair_start));
     }
   print_all_pairs_summary(times, counts, seconds_since(start), false);

@@ -23,25 +23,20 @@ control_test permanent_test(const one_step_setting& setting, const BDD& target);
 // header. The by-blocks one honours "-rmPert" and reports when nothing is found; the other
 // takes the file name and ignores it.
 std::vector<control_alternative> permanent_stc_global_onepair(
-    BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-    attractor_list attractors, const transitions& relation, bdd_parameters* params,
-    std::string perturbation_file);
+    BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager, attractor_list attractors,
+    const transitions& relation, bdd_parameters* params, std::string perturbation_file);
 std::vector<control_alternative> permanent_stc_decomp_onepair(
-    BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-    attractor_list attractors, const transitions& relation, bdd_parameters* params,
-    std::string perturbation_file);
+    BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager, attractor_list attractors,
+    const transitions& relation, bdd_parameters* params, std::string perturbation_file);
 
 // "-control OP": one pair, or every pair with "-allpairs" (leaving out the "-rmID" attractors).
 void permanent_stc_global(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-                          attractor_list attractors, const transitions& relation,
-                          bdd_parameters* params, std::string perturbation_file,
-                          std::string undesired_attractor_file);
+                          attractor_list attractors, const transitions& relation, bdd_parameters* params,
+                          std::string perturbation_file, std::string undesired_attractor_file);
 void permanent_stc_decomp(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-                          attractor_list attractors, const transitions& relation,
-                          bdd_parameters* params, std::string perturbation_file,
-                          std::string undesired_attractor_file);
+                          attractor_list attractors, const transitions& relation, bdd_parameters* params,
+                          std::string perturbation_file, std::string undesired_attractor_file);
 // With "-maxpert": every valid control below the bound, then those of the first level at or
 // above it that has one; one pair only.
-void perm_stc_decomp_with_limit(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                Cudd* manager, attractor_list attractors,
-                                const transitions& relation);
+void perm_stc_decomp_with_limit(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
+                                attractor_list attractors, const transitions& relation);

@@ -83,9 +83,8 @@ BDD encode_perturbations_to_BDD(std::vector<std::string> on_nodes, std::vector<s
 }
 
 void verify_temporary_control(BDD restriction, std::vector<BDD>* state_vars,
-                              std::vector<BDD>* next_state_vars, Cudd* manager,
-                              attractor_list attractors, const transitions& transition_parts,
-                              bdd_parameters* params) {
+                              std::vector<BDD>* next_state_vars, Cudd* manager, attractor_list attractors,
+                              const transitions& transition_parts, bdd_parameters* params) {
   const int t = options["targetindex"];
   if (t < 0 || t >= static_cast<int>(attractors.size())) reject_attractor_indices();
   const BDD perturbed = encode_perturbations_to_BDD({"PU1", "Gfi1", "CEBPA"}, {"GATA2"}, manager, params);
@@ -97,19 +96,21 @@ void verify_temporary_control(BDD restriction, std::vector<BDD>* state_vars,
   if (valid) {
     std::cout << "The control is an instantaneous control." << std::endl;
   } else {
-    std::vector<BDD> held{transition_parts.part(0), transition_parts.part(1) & perturbed &
-                                                      perturbed.SwapVariables(*state_vars, *next_state_vars)};
+    std::vector<BDD> held{
+        transition_parts.part(0),
+        transition_parts.part(1) & perturbed & perturbed.SwapVariables(*state_vars, *next_state_vars)};
     const BDD remaining = basin & perturbed;
     show_set("strong basin remain ", remaining, true);
     if (!remaining.IsZero()) {
-      const BDD held_basin = compute_asy_basin(remaining, manager->bddZero(), state_vars, next_state_vars, &held,
-                                               manager, restriction);
+      const BDD held_basin = compute_asy_basin(remaining, manager->bddZero(), state_vars, next_state_vars,
+                                               &held, manager, restriction);
       show_set("new basin ", held_basin, true);
       show_set("pertBDD - new strong basin", perturbed & !held_basin, false);
       valid = !perturbed.IsZero() && (perturbed & !held_basin).IsZero();
     }
   }
-  std::cout << std::endl << stars << std::endl
+  std::cout << std::endl
+            << stars << std::endl
             << "The control is a temporary control: " << (valid ? "true" : "false") << std::endl
             << std::endl;
 }

@@ -24,6 +24,5 @@ BDD encode_perturbations_to_BDD(std::vector<std::string> on_nodes, std::vector<s
 // network's moves that keep P's values. Prints the verdict, and the sets at verbosity above 0.
 // Ends the run with status 1 when "targetindex" names no attractor of the list.
 void verify_temporary_control(BDD restriction, std::vector<BDD>* state_vars,
-                              std::vector<BDD>* next_state_vars, Cudd* manager,
-                              attractor_list attractors, const transitions& transition_parts,
-                              bdd_parameters* params);
+                              std::vector<BDD>* next_state_vars, Cudd* manager, attractor_list attractors,
+                              const transitions& transition_parts, bdd_parameters* params);

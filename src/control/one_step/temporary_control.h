@@ -26,25 +26,21 @@ control_test temporary_test_in_basin(const one_step_setting& setting, const BDD&
 std::vector<control_alternative> temp_stc_global_onepair(BDD initial, std::vector<BDD>* v,
                                                          std::vector<BDD>* pv, Cudd* manager,
                                                          attractor_list attractors,
-                                                         const transitions& relation,
-                                                         bdd_parameters* params);
+                                                         const transitions& relation, bdd_parameters* params);
 std::vector<control_alternative> temp_stc_decomp_onepair(BDD initial, std::vector<BDD>* v,
                                                          std::vector<BDD>* pv, Cudd* manager,
                                                          attractor_list attractors,
-                                                         const transitions& relation,
-                                                         bdd_parameters* params,
+                                                         const transitions& relation, bdd_parameters* params,
                                                          std::string perturbation_file);
 
 // "-control OT": one pair, or every pair with "-allpairs" (leaving out the "-rmID" attractors).
 void temporary_stc_global(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-                          attractor_list attractors, const transitions& relation,
-                          bdd_parameters* params, std::string undesired_attractor_file);
-void temporary_stc_decomp(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-                          attractor_list attractors, const transitions& relation,
-                          bdd_parameters* params, std::string perturbation_file,
+                          attractor_list attractors, const transitions& relation, bdd_parameters* params,
                           std::string undesired_attractor_file);
+void temporary_stc_decomp(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
+                          attractor_list attractors, const transitions& relation, bdd_parameters* params,
+                          std::string perturbation_file, std::string undesired_attractor_file);
 // With "-maxpert": every valid control below the bound, then those of the first level at or
 // above it that has one; one pair only.
-void temp_stc_decomp_with_limit(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                Cudd* manager, attractor_list attractors,
-                                const transitions& relation);
+void temp_stc_decomp_with_limit(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
+                                attractor_list attractors, const transitions& relation);

@@ -73,7 +73,9 @@ void cut(std::vector<BDD>* relation, const BDD& from, const BDD& to, bdd_paramet
 // The perturbation counter of the network agent as a term, with the name it points to.
 struct counter_term {
   explicit counter_term(basic_agent* network)
-      : domain(counter_domain(network)), name(domain->get_name()), term(network->get_name_point(), &name, domain) {}
+      : domain(counter_domain(network)),
+        name(domain->get_name()),
+        term(network->get_name_point(), &name, domain) {}
   basictype* domain;
   std::string name;
   variable term;
@@ -104,8 +106,9 @@ std::vector<BDD> level_relation(const std::vector<BDD>& transition_parts, const 
 // The basins and entries of the levels for k perturbations: the strong basin of the target at
 // counter k, and below it, per level, the states one move short of the next level's basin and
 // the strong basin of those entries under the ordinary moves that stay in them once there.
-void search_levels(int k, const BDD& target, const counter_levels& counter, const transitions& transition_parts,
-                   bdd_parameters* params, std::vector<BDD>* basins, std::vector<BDD>* entries) {
+void search_levels(int k, const BDD& target, const counter_levels& counter,
+                   const transitions& transition_parts, bdd_parameters* params, std::vector<BDD>* basins,
+                   std::vector<BDD>* entries) {
   Cudd* manager = params->manager;
   const BDD none = manager->bddZero(), all = manager->bddOne();
   std::vector<BDD>*v = params->state_vars, *pv = params->next_state_vars;
@@ -115,7 +118,8 @@ void search_levels(int k, const BDD& target, const counter_levels& counter, cons
   (*basins)[k] = compute_asy_basin(target & counter.values[k], none, v, pv, &relation, manager, all);
   for (int p = k - 1; p >= 0; --p) {
     (*entries)[p] =
-        compute_onestep_predecessors((*basins)[p + 1], none, v, pv, transition_parts, manager, all) & counter.values[p];
+        compute_onestep_predecessors((*basins)[p + 1], none, v, pv, transition_parts, manager, all) &
+        counter.values[p];
     relation = level_relation(*transition_parts.relation, counter.holds[p]);
     remove_direct_successors((*entries)[p], &relation, params);
     (*basins)[p] = compute_asy_basin((*entries)[p], none, v, pv, &relation, manager, all) & counter.values[p];
@@ -136,7 +140,8 @@ std::pair<BDD, BDD> level_move(const BDD& start, int level, const std::vector<BD
   const BDD reached = compute_successors_new(start, none, v, pv, &ordinary, manager, all) | start;
   BDD from = reached & level_entries[level - 1];
   if (single && !from.IsZero()) from = from.PickOneMinterm(*v);
-  BDD to = compute_onestep_successors_new(from, none, v, pv, transition_parts, manager, all) & level_basins[level];
+  BDD to =
+      compute_onestep_successors_new(from, none, v, pv, transition_parts, manager, all) & level_basins[level];
   if (single && !to.IsZero()) to = to.PickOneMinterm(*v);
   return {from, to};
 }
@@ -156,8 +161,9 @@ std::vector<BDD> single_moves(BDD moves, bdd_parameters* params) {
 // Reports modes 0 and 2: every reprogramming path, level by level; mode 0 lists nothing when a
 // level has `listed_moves_limit` moves or more.
 void report_all_paths(const BDD& source, const std::vector<BDD>& basins, const std::vector<BDD>& entries,
-                      const transitions& transition_parts, bdd_parameters* params, const counter_levels& counter,
-                      variable* counter_var, bool limited, const clock_reading& start) {
+                      const transitions& transition_parts, bdd_parameters* params,
+                      const counter_levels& counter, variable* counter_var, bool limited,
+                      const clock_reading& start) {
   level_step_map steps;
   compute_paths(source, 1, &steps, basins, entries, transition_parts, params, counter.holds);
   std::vector<BDD> move_sets;
@@ -175,20 +181,21 @@ void report_all_paths(const BDD& source, const std::vector<BDD>& basins, const s
   for (size_t j = 0; j < moves.size(); ++j) {
     std::cout << "STEP " << j + 1 << std::endl;
     std::vector<node_set> drivers;
-    compute_driver_nodes_restricted(params->manager, params->state_vars, params->next_state_vars, moves[j], &drivers,
-                                    counter_var, params);
+    compute_driver_nodes_restricted(params->manager, params->state_vars, params->next_state_vars, moves[j],
+                                    &drivers, counter_var, params);
   }
 }
 
 void report_one_path(const BDD& source, const std::vector<BDD>& basins, const std::vector<BDD>& entries,
-                     const transitions& transition_parts, bdd_parameters* params, const counter_levels& counter,
-                     variable* counter_var, const clock_reading& start) {
+                     const transitions& transition_parts, bdd_parameters* params,
+                     const counter_levels& counter, variable* counter_var, const clock_reading& start) {
   std::vector<BDD> moves;
   compute_path_limited(source, 1, &moves, basins, entries, transition_parts, params, counter.holds);
-  std::cout << "\nexecution time = " << seconds_since(start) << "\n\nOne sequential reprogramming path:" << std::endl;
+  std::cout << "\nexecution time = " << seconds_since(start)
+            << "\n\nOne sequential reprogramming path:" << std::endl;
   std::vector<node_set> drivers;
-  compute_driver_nodes_restricted(params->manager, params->state_vars, params->next_state_vars, moves, &drivers,
-                                  counter_var, params);
+  compute_driver_nodes_restricted(params->manager, params->state_vars, params->next_state_vars, moves,
+                                  &drivers, counter_var, params);
 }
 
 void print_set(const char* title, const BDD& set) {
@@ -211,12 +218,14 @@ void seq_instant_general(BDD source, std::vector<BDD>*, std::vector<BDD>*, Cudd*
   const counter_levels levels = encode_counter(&counter.term, most, params);
   const BDD free_source = extract_target_no_counter(source, &counter.term, params);
   print_set("source attractor:", free_source);
-  const BDD target = extract_target_no_counter(network->get_redstates()->encode_bdd_flat(params, manager->bddOne()),
-                                               &counter.term, params);
+  const BDD target = extract_target_no_counter(
+      network->get_redstates()->encode_bdd_flat(params, manager->bddOne()), &counter.term, params);
   print_set("target attractor:", target);
   if ((free_source - target).IsZero()) {
-    std::cout << "\n" << std::string(45, '-') << "\nThe source and the target are the same.\n"
-              << "The minimum number of perturbation is 0\nThe BDD consisting of all reprogramming paths: \n\n";
+    std::cout
+        << "\n"
+        << std::string(45, '-') << "\nThe source and the target are the same.\n"
+        << "The minimum number of perturbation is 0\nThe BDD consisting of all reprogramming paths: \n\n";
     stop_with_message("execution time = 0", 0);
   }
   for (int k = 0; k <= most; ++k) {
@@ -229,7 +238,8 @@ void seq_instant_general(BDD source, std::vector<BDD>*, std::vector<BDD>*, Cudd*
     }
     std::cout << "The minimum number of perturbation is " << k << std::endl;
     if (k >= 1 && (mode == 0 || mode == 2))
-      report_all_paths(source, basins, entries, transition_parts, params, levels, &counter.term, mode == 0, start);
+      report_all_paths(source, basins, entries, transition_parts, params, levels, &counter.term, mode == 0,
+                       start);
     else if (k >= 1 && mode == 1)
       report_one_path(source, basins, entries, transition_parts, params, levels, &counter.term, start);
     break;
@@ -264,7 +274,8 @@ void remove_successors(BDD S, std::vector<BDD>* relation, bdd_parameters* params
   cut(relation, moves, layer, params);
   while (!layer.IsZero()) {
     const BDD from = layer;
-    if (options["verbosity"] >= 1) std::cout << "number of states: " << layer.CountMinterm(states_count) << std::endl;
+    if (options["verbosity"] >= 1)
+      std::cout << "number of states: " << layer.CountMinterm(states_count) << std::endl;
     layer = ends_outside(moves_from(layer, *relation), seen, params);
     seen |= layer;
     cut(relation, from, layer, params);
@@ -297,12 +308,14 @@ void compute_path_limited(BDD start, int level, BDD* out, const std::vector<BDD>
                           const std::vector<BDD>& level_entries, const transitions& transition_parts,
                           bdd_parameters* params, const std::vector<BDD>& counter_holds) {
   std::vector<BDD> moves;
-  compute_path_limited(start, level, &moves, level_basins, level_entries, transition_parts, params, counter_holds);
+  compute_path_limited(start, level, &moves, level_basins, level_entries, transition_parts, params,
+                       counter_holds);
   for (const BDD& move : moves) *out |= move;
 }
 
-void compute_driver_nodes_restricted(Cudd* manager, std::vector<BDD>* v, std::vector<BDD>* pv, std::vector<BDD> moves,
-                                     std::vector<node_set>* out, variable* counter, bdd_parameters* params) {
+void compute_driver_nodes_restricted(Cudd* manager, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                     std::vector<BDD> moves, std::vector<node_set>* out, variable* counter,
+                                     bdd_parameters* params) {
   node_set nodes;
   for (const auto& entry : *(*agents)[1]->get_vars()) nodes.insert(entry.second);
   std::vector<BDD> kept;

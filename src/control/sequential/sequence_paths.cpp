@@ -31,8 +31,8 @@ void print_attractor_sequence(int first, const std::vector<int>& after) {
 }
 
 // "   nodes - <label>: " and every driver whose value in `reached` is (or is not) "1".
-void print_switched(const char* label, const node_set& drivers, const BDD& reached,
-                    bdd_parameters* params, bool on) {
+void print_switched(const char* label, const node_set& drivers, const BDD& reached, bdd_parameters* params,
+                    bool on) {
   std::cout << "   nodes - " << label << ": ";
   for (basictype* node : drivers)
     if ((node->state_to_number(reached, *params->state_vars) == "1") == on)
@@ -40,8 +40,7 @@ void print_switched(const char* label, const node_set& drivers, const BDD& reach
   std::cout << std::endl;
 }
 
-void print_step_in_full(const std::vector<control_alternative>& alternatives,
-                        bdd_parameters* params) {
+void print_step_in_full(const std::vector<control_alternative>& alternatives, bdd_parameters* params) {
   int m = 0;
   for (const control_alternative& alternative : alternatives) {
     const BDD reached = to_states(alternative.first, params);
@@ -89,9 +88,8 @@ void print_seq_paths(const std::vector<seq_path>& paths, bdd_parameters* params,
 }
 
 void seq_path_printer::print(int total, const std::vector<int>& after, const step_refs& steps) {
-  std::string text = "\nPATH " + std::to_string(++number_) + " - #perturbations: " +
-                     std::to_string(total) + "\nSequence of the attractors: " +
-                     std::to_string(source_ + 1);
+  std::string text = "\nPATH " + std::to_string(++number_) + " - #perturbations: " + std::to_string(total) +
+                     "\nSequence of the attractors: " + std::to_string(source_ + 1);
   for (int a : after) text += " -> " + std::to_string(a + 1);
   text += "\n";
   for (size_t s = 0; s < steps.size(); ++s)
@@ -100,8 +98,7 @@ void seq_path_printer::print(int total, const std::vector<int>& after, const ste
 }
 
 // "\t\tControl set m: " and every driver with its value in the reached cube, per alternative.
-const std::string& seq_path_printer::step_lines(
-    const std::vector<control_alternative>& alternatives) {
+const std::string& seq_path_printer::step_lines(const std::vector<control_alternative>& alternatives) {
   auto [found, added] = lines_.try_emplace(&alternatives);
   if (!added) return found->second;
   std::string& text = found->second;
@@ -125,7 +122,6 @@ std::vector<int> extract_num_drivers(const std::vector<seq_path>& paths) {
 std::vector<int> distinct_totals(const std::vector<int>& totals) {
   std::vector<int> distinct;
   for (int total : totals)
-    if (std::find(distinct.begin(), distinct.end(), total) == distinct.end())
-      distinct.push_back(total);
+    if (std::find(distinct.begin(), distinct.end(), total) == distinct.end()) distinct.push_back(total);
   return distinct;
 }

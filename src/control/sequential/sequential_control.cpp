@@ -47,8 +47,7 @@ struct sequential_kind {
       check;
 };
 
-sequential_kind kind_of(sequence_step kind, const attractor_list& attractors,
-                        bdd_parameters* p) {
+sequential_kind kind_of(sequence_step kind, const attractor_list& attractors, bdd_parameters* p) {
   Cudd* manager = p->manager;
   std::vector<BDD>* v = p->state_vars;
   std::vector<BDD>* pv = p->next_state_vars;
@@ -63,16 +62,21 @@ sequential_kind kind_of(sequence_step kind, const attractor_list& attractors,
   switch (kind) {
     case sequence_step::instantaneous:
       return {"========= ATTRACTOR-BASED SEQUENTIAL INSTANTANEOUS SOURCE-TARGET CONTROL (DECOMP) =========",
-              false, "\n" + std::string(no_direct_path) + "\n\n", std::string(zero_threshold) + "\n\n",
+              false,
+              "\n" + std::string(no_direct_path) + "\n\n",
+              std::string(zero_threshold) + "\n\n",
               [=](int x, bool) {
                 return step_aim{basin(x), [=](int y, const BDD& region, int) {
-                                  return instant_path_s2t(manager, attractors[y], region, initial, v, pv, parts);
+                                  return instant_path_s2t(manager, attractors[y], region, initial, v, pv,
+                                                          parts);
                                 }};
               },
               nullptr};
     case sequence_step::temporary:
       return {"========= ATTRACTOR-BASED SEQUENTIAL TEMPORARY SOURCE-TARGET CONTROL (DECOMP) =========",
-              true, quiet_no_direct, spaced_threshold,
+              true,
+              quiet_no_direct,
+              spaced_threshold,
               [=](int x, bool is_target) {
                 BDD region, target_basin;
                 if (is_target) {
@@ -92,11 +96,13 @@ sequential_kind kind_of(sequence_step kind, const attractor_list& attractors,
       break;
   }
   return {"========= ATTRACTOR-BASED SEQUENTIAL PERMANENT SOURCE-TARGET CONTROL (DECOMP) =========",
-          true, quiet_no_direct, spaced_threshold,
+          true,
+          quiet_no_direct,
+          spaced_threshold,
           [=](int x, bool) {
             return step_aim{reaching(x), [=](int y, const BDD& region, int max_distance) {
-                              return perm_path_s2t(manager, attractors[y], attractors[x], region, initial,
-                                                   v, pv, parts, max_distance);
+                              return perm_path_s2t(manager, attractors[y], attractors[x], region, initial, v,
+                                                   pv, parts, max_distance);
                             }};
           },
           [=](const step_controls& step, int x, const std::vector<int>& after, const step_refs& steps) {
@@ -140,9 +146,17 @@ class sequence_search {
  public:
   sequence_search(const sequential_kind& kind, const attractor_list& attractors, bdd_parameters* params,
                   const std::string& perturbation_file, const std::vector<int>& allowed, step_memo* memo)
-      : kind_(kind), memo_(memo), attractors_(attractors), params_(params), perturbation_file_(perturbation_file),
-        allowed_(allowed), source_(options["sourceindex"]), target_(options["targetindex"]),
-        bound_(options["maxpert"]), reuse_(options["verbosity"] <= 0), stored_(attractors.size()),
+      : kind_(kind),
+        memo_(memo),
+        attractors_(attractors),
+        params_(params),
+        perturbation_file_(perturbation_file),
+        allowed_(allowed),
+        source_(options["sourceindex"]),
+        target_(options["targetindex"]),
+        bound_(options["maxpert"]),
+        reuse_(options["verbosity"] <= 0),
+        stored_(attractors.size()),
         extended_(attractors.size(), 0) {}
 
   // Runs the search with its messages and prints the sequences found from the source.
@@ -345,8 +359,8 @@ class sequence_search {
       if (checked.alternatives.size() != found.alternatives.size())
         kept = table(own_steps_.emplace_back(std::move(checked)));
     }
-    stored_[y].push_back({rest.total + found.perturbations, x, static_cast<int>(index), kept,
-                          rest.after | signature_bit(x)});
+    stored_[y].push_back(
+        {rest.total + found.perturbations, x, static_cast<int>(index), kept, rest.after | signature_bit(x)});
     return true;
   }
 
@@ -450,8 +464,7 @@ void run_sequential(sequence_step step, const attractor_list& attractors, bdd_pa
 }  // namespace
 
 std::vector<seq_path> search_control_sequences(sequence_step kind, const attractor_list& attractors,
-                                               bdd_parameters* params,
-                                               const std::string& perturbation_file,
+                                               bdd_parameters* params, const std::string& perturbation_file,
                                                const std::vector<int>& allowed) {
   step_memo memo;
   const sequential_kind step_kind = kind_of(kind, attractors, params);
@@ -461,44 +474,36 @@ std::vector<seq_path> search_control_sequences(sequence_step kind, const attract
 }
 
 void sequential_instantaneous_control(attractor_list attractors, bdd_parameters* params,
-                                      std::string perturbation_file,
-                                      std::string undesired_attractor_file) {
+                                      std::string perturbation_file, std::string undesired_attractor_file) {
   run_sequential(sequence_step::instantaneous, attractors, params, perturbation_file,
                  undesired_attractor_file);
 }
 
 void sequential_temporary_control(attractor_list attractors, bdd_parameters* params,
-                                  std::string perturbation_file,
-                                  std::string undesired_attractor_file) {
-  run_sequential(sequence_step::temporary, attractors, params, perturbation_file,
-                 undesired_attractor_file);
+                                  std::string perturbation_file, std::string undesired_attractor_file) {
+  run_sequential(sequence_step::temporary, attractors, params, perturbation_file, undesired_attractor_file);
 }
 
 void sequential_permanent_control(attractor_list attractors, bdd_parameters* params,
-                                  std::string perturbation_file,
-                                  std::string undesired_attractor_file) {
-  run_sequential(sequence_step::permanent, attractors, params, perturbation_file,
-                 undesired_attractor_file);
+                                  std::string perturbation_file, std::string undesired_attractor_file) {
+  run_sequential(sequence_step::permanent, attractors, params, perturbation_file, undesired_attractor_file);
 }
 
-seq_pair_result sequential_instantaneous_control_onepair(attractor_list attractors,
-                                                         bdd_parameters* params,
+seq_pair_result sequential_instantaneous_control_onepair(attractor_list attractors, bdd_parameters* params,
                                                          std::string perturbation_file,
                                                          std::vector<int> allowed) {
   step_memo memo;
   return run_pair(sequence_step::instantaneous, attractors, params, perturbation_file, allowed, &memo);
 }
 
-seq_pair_result sequential_temporary_control_onepair(attractor_list attractors,
-                                                     bdd_parameters* params,
+seq_pair_result sequential_temporary_control_onepair(attractor_list attractors, bdd_parameters* params,
                                                      std::string perturbation_file,
                                                      std::vector<int> allowed) {
   step_memo memo;
   return run_pair(sequence_step::temporary, attractors, params, perturbation_file, allowed, &memo);
 }
 
-seq_pair_result sequential_permanent_control_onepair(attractor_list attractors,
-                                                     bdd_parameters* params,
+seq_pair_result sequential_permanent_control_onepair(attractor_list attractors, bdd_parameters* params,
                                                      std::string perturbation_file,
                                                      std::vector<int> allowed) {
   step_memo memo;

@@ -28,34 +28,25 @@ struct seq_pair_result {
 // attractors (all but those of the "-rmID" file when "undesiredAttractorID" is 1), each with
 // its sequences and time, and for all pairs the tables of times and totals.
 void sequential_instantaneous_control(attractor_list attractors, bdd_parameters* params,
-                                      std::string perturbation_file,
-                                      std::string undesired_attractor_file);
+                                      std::string perturbation_file, std::string undesired_attractor_file);
 void sequential_temporary_control(attractor_list attractors, bdd_parameters* params,
-                                  std::string perturbation_file,
-                                  std::string undesired_attractor_file);
+                                  std::string perturbation_file, std::string undesired_attractor_file);
 void sequential_permanent_control(attractor_list attractors, bdd_parameters* params,
-                                  std::string perturbation_file,
-                                  std::string undesired_attractor_file);
+                                  std::string perturbation_file, std::string undesired_attractor_file);
 
 // The search for the pair of the options with its messages and its report of the sequences
 // found; returns those sequences, from the source. `allowed` lists the attractors a sequence
 // may visit, ascending. Prints no pair header and no time line.
 std::vector<seq_path> search_control_sequences(sequence_step kind, const attractor_list& attractors,
-                                               bdd_parameters* params,
-                                               const std::string& perturbation_file,
+                                               bdd_parameters* params, const std::string& perturbation_file,
                                                const std::vector<int>& allowed);
 
 // The searches for the pair of the options, with the time line; `allowed` lists the attractors a sequence may
 // visit, ascending.
-seq_pair_result sequential_instantaneous_control_onepair(attractor_list attractors,
-                                                         bdd_parameters* params,
+seq_pair_result sequential_instantaneous_control_onepair(attractor_list attractors, bdd_parameters* params,
                                                          std::string perturbation_file,
                                                          std::vector<int> allowed);
-seq_pair_result sequential_temporary_control_onepair(attractor_list attractors,
-                                                     bdd_parameters* params,
-                                                     std::string perturbation_file,
-                                                     std::vector<int> allowed);
-seq_pair_result sequential_permanent_control_onepair(attractor_list attractors,
-                                                     bdd_parameters* params,
-                                                     std::string perturbation_file,
-                                                     std::vector<int> allowed);
+seq_pair_result sequential_temporary_control_onepair(attractor_list attractors, bdd_parameters* params,
+                                                     std::string perturbation_file, std::vector<int> allowed);
+seq_pair_result sequential_permanent_control_onepair(attractor_list attractors, bdd_parameters* params,
+                                                     std::string perturbation_file, std::vector<int> allowed);

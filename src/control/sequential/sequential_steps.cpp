@@ -14,15 +14,14 @@ namespace {
 // The step relation of each alternative: the states left (the closest cube of the source, or
 // the whole source) AND the cube reached over the next-state variables.
 step_controls as_step(Cudd* manager, const BDD& source, int distance,
-                      const std::vector<control_alternative>& found, bool whole_source,
-                      std::vector<BDD>* v, std::vector<BDD>* pv) {
+                      const std::vector<control_alternative>& found, bool whole_source, std::vector<BDD>* v,
+                      std::vector<BDD>* pv) {
   step_controls step;
   if (found.empty()) return step;
   step.perturbations = distance;
   for (const auto& [cube, drivers] : found) {
     int d = 0;
-    const BDD from =
-        whole_source ? source : Cudd_bddClosestCube(manager->getManager(), source, cube, &d);
+    const BDD from = whole_source ? source : Cudd_bddClosestCube(manager->getManager(), source, cube, &d);
     step.alternatives.emplace_back(from & cube.SwapVariables(*v, *pv), drivers);
   }
   return step;
@@ -45,9 +44,8 @@ bool agree(Cudd* manager, const BDD& a, const BDD& b, const node_set& nodes, std
 
 // The held sets left by `held` after each alternative of `step`, when every one of them
 // agrees between `reached` and `next`.
-bool narrow_held(const node_set& held, const std::vector<control_alternative>& step,
-                 const BDD& reached, const BDD& next, std::vector<BDD>* v, Cudd* manager,
-                 std::vector<node_set>* left) {
+bool narrow_held(const node_set& held, const std::vector<control_alternative>& step, const BDD& reached,
+                 const BDD& next, std::vector<BDD>* v, Cudd* manager, std::vector<node_set>* left) {
   for (const control_alternative& alternative : step) {
     node_set rest = without(held, alternative.second);
     if (!agree(manager, reached, next, rest, v)) return false;
@@ -58,9 +56,8 @@ bool narrow_held(const node_set& held, const std::vector<control_alternative>& s
 
 }  // namespace
 
-step_controls instant_path_s2t(Cudd* manager, BDD source, BDD region, BDD /*initial*/,
-                               std::vector<BDD>* v, std::vector<BDD>* pv,
-                               const transitions& /*relation*/) {
+step_controls instant_path_s2t(Cudd* manager, BDD source, BDD region, BDD /*initial*/, std::vector<BDD>* v,
+                               std::vector<BDD>* pv, const transitions& /*relation*/) {
   int distance = 0;
   const std::vector<control_alternative> found =
       compute_driver_nodes_all(manager, region, source, v, &distance);
@@ -68,33 +65,30 @@ step_controls instant_path_s2t(Cudd* manager, BDD source, BDD region, BDD /*init
 }
 
 step_controls temp_path_s2t(Cudd* manager, BDD source, BDD region, BDD basin, BDD initial,
-                            std::vector<BDD>* v, std::vector<BDD>* pv,
-                            const transitions& relation, int max_distance) {
+                            std::vector<BDD>* v, std::vector<BDD>* pv, const transitions& relation,
+                            int max_distance) {
   const one_step_setting setting{initial, v, pv, manager, relation, true};
   return held_step(manager, source, region, false, v, pv, temporary_test_in_basin(setting, basin),
                    max_distance);
 }
 
 step_controls perm_path_s2t(Cudd* manager, BDD source, BDD aimed, BDD region, BDD initial,
-                            std::vector<BDD>* v, std::vector<BDD>* pv,
-                            const transitions& relation, int max_distance) {
+                            std::vector<BDD>* v, std::vector<BDD>* pv, const transitions& relation,
+                            int max_distance) {
   const one_step_setting setting{initial, v, pv, manager, relation, true};
-  return held_step(manager, source, region, true, v, pv, permanent_test(setting, aimed),
-                   max_distance);
+  return held_step(manager, source, region, true, v, pv, permanent_test(setting, aimed), max_distance);
 }
 
-step_controls valid_seq_perm_control(const step_controls& step, BDD reached,
-                                     const std::vector<int>& after, const step_refs& steps,
-                                     const attractor_list& attractors, std::vector<BDD>* v,
-                                     Cudd* manager) {
+step_controls valid_seq_perm_control(const step_controls& step, BDD reached, const std::vector<int>& after,
+                                     const step_refs& steps, const attractor_list& attractors,
+                                     std::vector<BDD>* v, Cudd* manager) {
   step_controls kept;
   for (const control_alternative& alternative : step.alternatives) {
     std::vector<node_set> held_sets;
-    if (!narrow_held(alternative.second, *steps[0], reached, attractors[after[0]], v, manager,
-                     &held_sets))
+    if (!narrow_held(alternative.second, *steps[0], reached, attractors[after[0]], v, manager, &held_sets))
       continue;
-    if (steps.size() > 1 && !permanent_control_validation_recursion(
-                                held_sets, reached, after, steps, 1, attractors, v, manager))
+    if (steps.size() > 1 &&
+        !permanent_control_validation_recursion(held_sets, reached, after, steps, 1, attractors, v, manager))
       continue;
     kept.alternatives.push_back(alternative);
   }
@@ -108,11 +102,10 @@ bool permanent_control_validation_recursion(const std::vector<node_set>& held_se
                                             std::vector<BDD>* v, Cudd* manager) {
   if (held_sets.empty()) return true;
   std::vector<node_set> left;
-  if (!narrow_held(held_sets.front(), *steps[from], reached, attractors[after[from]], v, manager,
-                   &left))
+  if (!narrow_held(held_sets.front(), *steps[from], reached, attractors[after[from]], v, manager, &left))
     return false;
   if (from + 1 < after.size())
-    return permanent_control_validation_recursion(left, reached, after, steps, from + 1,
-                                                  attractors, v, manager);
+    return permanent_control_validation_recursion(left, reached, after, steps, from + 1, attractors, v,
+                                                  manager);
   return true;
 }

@@ -12,9 +12,8 @@
 // An instantaneous step from `source` into `region` (a strong basin): every cube of the region
 // at the minimal Hamming distance, each from the closest cube of the source. The initial
 // states and the relation are not needed.
-step_controls instant_path_s2t(Cudd* manager, BDD source, BDD region, BDD initial,
-                               std::vector<BDD>* v, std::vector<BDD>* pv,
-                               const transitions& relation);
+step_controls instant_path_s2t(Cudd* manager, BDD source, BDD region, BDD initial, std::vector<BDD>* v,
+                               std::vector<BDD>* pv, const transitions& relation);
 
 // A temporary step from `source` towards the attractor whose strong basin is `basin`: the
 // cubes of `region` at the smallest distance with a valid temporary control (the cube meets
@@ -22,24 +21,23 @@ step_controls instant_path_s2t(Cudd* manager, BDD source, BDD region, BDD initia
 // closest cube of the source. (0, no alternatives) when there is none at a distance of at
 // most `max_distance`.
 step_controls temp_path_s2t(Cudd* manager, BDD source, BDD region, BDD basin, BDD initial,
-                            std::vector<BDD>* v, std::vector<BDD>* pv,
-                            const transitions& relation, int max_distance = INT_MAX);
+                            std::vector<BDD>* v, std::vector<BDD>* pv, const transitions& relation,
+                            int max_distance = INT_MAX);
 
 // A permanent step from `source` to the attractor `aimed`: the cubes of `region` at the
 // smallest distance whose drivers show in `aimed` exactly their switched values and that
 // meet the strong basin of `aimed` with the drivers held for ever, each from the whole source;
 // (0, no alternatives) when there is none at a distance of at most `max_distance`.
 step_controls perm_path_s2t(Cudd* manager, BDD source, BDD aimed, BDD region, BDD initial,
-                            std::vector<BDD>* v, std::vector<BDD>* pv,
-                            const transitions& relation, int max_distance = INT_MAX);
+                            std::vector<BDD>* v, std::vector<BDD>* pv, const transitions& relation,
+                            int max_distance = INT_MAX);
 
 // The alternatives of a permanent `step` into attractor `reached` whose held drivers, where
 // the following steps (`steps`, into the attractors `after`) do not switch them again, keep
 // their values in the later attractors; (0, no alternatives) when none does.
-step_controls valid_seq_perm_control(const step_controls& step, BDD reached,
-                                     const std::vector<int>& after, const step_refs& steps,
-                                     const attractor_list& attractors, std::vector<BDD>* v,
-                                     Cudd* manager);
+step_controls valid_seq_perm_control(const step_controls& step, BDD reached, const std::vector<int>& after,
+                                     const step_refs& steps, const attractor_list& attractors,
+                                     std::vector<BDD>* v, Cudd* manager);
 
 // Whether the first of the held node sets, narrowed by each alternative of the next step,
 // agrees between `reached` and the next attractor ahead, and so on along the sequence. The

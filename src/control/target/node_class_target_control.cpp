@@ -29,12 +29,15 @@ void cover(const std::vector<BDD>& cubes, size_t index, const std::vector<BDD>& 
 
 }  // namespace
 
-std::vector<control_alternative> compute_temporary_target_control(
-    BDD region, BDD basin, BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-    const transitions& relation, const node_set& free_input_nodes, const node_set& non_input_nodes,
-    std::vector<BDD>* tried) {
-  target_search search{basin, initial, initial, v, pv, manager, relation, false,
-                       {}, static_cast<int>(network_nodes().size()), *tried, {}};
+std::vector<control_alternative> compute_temporary_target_control(BDD region, BDD basin, BDD initial,
+                                                                  std::vector<BDD>* v, std::vector<BDD>* pv,
+                                                                  Cudd* manager, const transitions& relation,
+                                                                  const node_set& free_input_nodes,
+                                                                  const node_set& non_input_nodes,
+                                                                  std::vector<BDD>* tried) {
+  target_search search{basin,   initial,  initial, v,  pv,
+                       manager, relation, false,   {}, static_cast<int>(network_nodes().size()),
+                       *tried,  {}};
   const std::vector<BDD> cubes = compute_cubes(region, manager);
   std::vector<bool> covered(cubes.size(), false);
   const int first_size = free_input_nodes.empty() ? 1 : 0;
@@ -52,19 +55,21 @@ std::vector<control_alternative> compute_temporary_target_control(
   return search.found;
 }
 
-std::vector<control_alternative> temporary_target_control_onepair(BDD target, BDD initial, std::vector<BDD>* v,
-                                                                  std::vector<BDD>* pv,
+std::vector<control_alternative> temporary_target_control_onepair(BDD target, BDD initial,
+                                                                  std::vector<BDD>* v, std::vector<BDD>* pv,
                                                                   std::vector<BDD>* protocols, Cudd* manager,
                                                                   const transitions& relation,
                                                                   const node_set& free_input_nodes,
                                                                   const node_set& non_input_nodes) {
-  return report_target([&] {
-    const BDD basin = compute_target_basin_decomp(initial, v, pv, protocols, manager, target, relation);
-    const BDD region = control_region(target, initial, v, pv, manager, relation);
-    std::vector<BDD> tried;
-    return compute_temporary_target_control(region, basin, initial, v, pv, manager, relation, free_input_nodes,
-                                            non_input_nodes, &tried);
-  }, v);
+  return report_target(
+      [&] {
+        const BDD basin = compute_target_basin_decomp(initial, v, pv, protocols, manager, target, relation);
+        const BDD region = control_region(target, initial, v, pv, manager, relation);
+        std::vector<BDD> tried;
+        return compute_temporary_target_control(region, basin, initial, v, pv, manager, relation,
+                                                free_input_nodes, non_input_nodes, &tried);
+      },
+      v);
 }
 
 void temporary_target_control(BDD initial, attractor_list attractors, std::vector<BDD>* v,

@@ -17,14 +17,16 @@
 // strong basin), all valid ones of the smallest size per cube, never more drivers than the
 // smallest control found so far; a cube inside a control found is skipped. The controls tried
 // are added to `tried`, and one already there is not tried again.
-std::vector<control_alternative> compute_temporary_target_control(
-    BDD region, BDD basin, BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-    const transitions& relation, const node_set& free_input_nodes, const node_set& non_input_nodes,
-    std::vector<BDD>* tried);
+std::vector<control_alternative> compute_temporary_target_control(BDD region, BDD basin, BDD initial,
+                                                                  std::vector<BDD>* v, std::vector<BDD>* pv,
+                                                                  Cudd* manager, const transitions& relation,
+                                                                  const node_set& free_input_nodes,
+                                                                  const node_set& non_input_nodes,
+                                                                  std::vector<BDD>* tried);
 
 // The controls of `target`, printed under its header.
-std::vector<control_alternative> temporary_target_control_onepair(BDD target, BDD initial, std::vector<BDD>* v,
-                                                                  std::vector<BDD>* pv,
+std::vector<control_alternative> temporary_target_control_onepair(BDD target, BDD initial,
+                                                                  std::vector<BDD>* v, std::vector<BDD>* pv,
                                                                   std::vector<BDD>* protocols, Cudd* manager,
                                                                   const transitions& relation,
                                                                   const node_set& free_input_nodes,

@@ -67,7 +67,9 @@ void print_list(const char* label, const std::vector<int>& sccs) {
   std::cout << std::endl;
 }
 
-void print_titled(const char* title) { std::cout << rule << std::endl << title << std::endl << rule << std::endl; }
+void print_titled(const char* title) {
+  std::cout << rule << std::endl << title << std::endl << rule << std::endl;
+}
 
 void print_classification(const network_classes& classes) {
   const std::map<std::string, int> scc_of = scc_of_names();
@@ -79,7 +81,8 @@ void print_classification(const network_classes& classes) {
   std::cout << std::endl;
   print_titled("Input nodes:");
   std::cout << "compute the associated SCCs for input nodes..." << std::endl << "\tfixed input nodes: ";
-  for (const std::string& name : classes.inputs[fixed_inputs]) std::cout << name << " - " << scc_of.at(name) << std::endl;
+  for (const std::string& name : classes.inputs[fixed_inputs])
+    std::cout << name << " - " << scc_of.at(name) << std::endl;
   std::cout << std::endl << "\tnon-fixed input nodes: " << std::endl;
   for (const std::string& name : classes.inputs[free_inputs])
     std::cout << "\t\t" << name << " - " << scc_of.at(name) << std::endl;
@@ -119,7 +122,7 @@ network_classes classify_network(const BDD& initial, bool print_graph) {
   }
   for (int scc = 0; scc < static_cast<int>(allnodesccs->size()); ++scc) {
     const std::string name = single_name(scc);
-    const scc_class shape = name.empty() ? multi_node_sccs
+    const scc_class shape = name.empty()                         ? multi_node_sccs
                             : regulates_itself(regulation, name) ? selfloop_sccs
                                                                  : trivial_sccs;
     classes.sccs[shape].push_back(scc);

@@ -25,8 +25,10 @@ bool announces() { return options["verbosity"] >= 1 || control_debug; }
 
 void print_cube_header(size_t number, const BDD& cube) {
   const std::string rule(48, '=');
-  std::cout << std::endl << rule << std::endl << "Processing cube " << number << " - "
-            << cube.SupportIndices().size() << " support variables" << std::endl
+  std::cout << std::endl
+            << rule << std::endl
+            << "Processing cube " << number << " - " << cube.SupportIndices().size() << " support variables"
+            << std::endl
             << rule << std::endl;
 }
 
@@ -67,36 +69,37 @@ std::vector<basictype*> candidates(const BDD& part, const scc_classes& sccs, con
 
 }  // namespace
 
-std::vector<control_alternative> temp_target_control_onepair(BDD target, BDD initial, std::vector<BDD>* v,
-                                                             std::vector<BDD>* pv, std::vector<BDD>* protocols,
-                                                             Cudd* manager, const transitions& relation,
-                                                             const scc_classes& sccs, const input_classes& inputs,
-                                                             const node_name_map& nodes) {
-  return report_target([&] {
-    const BDD basin = compute_target_basin_decomp(initial, v, pv, protocols, manager, target, relation);
-    const BDD region = control_region(target, initial, v, pv, manager, relation);
-    std::vector<BDD> trivial = class_bits(sccs[trivial_sccs]);
-    std::vector<BDD> selfloop = class_bits(sccs[selfloop_sccs]);
-    std::vector<BDD> multi = class_bits(sccs[multi_node_sccs]);
-    node_set fixed_input_nodes;
-    for (const std::string& name : inputs[fixed_inputs]) fixed_input_nodes.insert(nodes.at(name));
-    target_search search{basin, initial, manager->bddOne(), v, pv, manager, relation, true,
-                         fixed_input_nodes, states_count, {}, {}};
-    const std::vector<BDD> cubes = split_cubes(Exists(manager, &trivial, region), manager);
-    const int constrained = static_cast<int>(initial.SupportIndices().size());
-    for (size_t c = 0; c < cubes.size(); ++c) {
-      const BDD& cube = cubes[c];
-      if (!temporary_control_verification(basin, cube, initial, v, pv, manager, relation, true)) break;
-      if (announces()) print_cube_header(c + 1, cube);
-      const BDD selfloop_part = Exists(manager, &multi, cube);
-      const BDD multi_part = Exists(manager, &selfloop, cube);
-      if (control_debug && options["verbosity"] >= 4) print_projections(cube, selfloop_part, multi_part);
-      const int kept = static_cast<int>(selfloop_part.SupportIndices().size()) - constrained;
-      search_cube(&search, {selfloop_part, multi_part, candidates(multi_part, sccs, nodes), 0,
-                            search.best - kept, true});
-    }
-    return search.found;
-  }, v);
+std::vector<control_alternative> temp_target_control_onepair(
+    BDD target, BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, std::vector<BDD>* protocols,
+    Cudd* manager, const transitions& relation, const scc_classes& sccs, const input_classes& inputs,
+    const node_name_map& nodes) {
+  return report_target(
+      [&] {
+        const BDD basin = compute_target_basin_decomp(initial, v, pv, protocols, manager, target, relation);
+        const BDD region = control_region(target, initial, v, pv, manager, relation);
+        std::vector<BDD> trivial = class_bits(sccs[trivial_sccs]);
+        std::vector<BDD> selfloop = class_bits(sccs[selfloop_sccs]);
+        std::vector<BDD> multi = class_bits(sccs[multi_node_sccs]);
+        node_set fixed_input_nodes;
+        for (const std::string& name : inputs[fixed_inputs]) fixed_input_nodes.insert(nodes.at(name));
+        target_search search{basin, initial,           manager->bddOne(), v,  pv, manager, relation,
+                             true,  fixed_input_nodes, states_count,      {}, {}};
+        const std::vector<BDD> cubes = split_cubes(Exists(manager, &trivial, region), manager);
+        const int constrained = static_cast<int>(initial.SupportIndices().size());
+        for (size_t c = 0; c < cubes.size(); ++c) {
+          const BDD& cube = cubes[c];
+          if (!temporary_control_verification(basin, cube, initial, v, pv, manager, relation, true)) break;
+          if (announces()) print_cube_header(c + 1, cube);
+          const BDD selfloop_part = Exists(manager, &multi, cube);
+          const BDD multi_part = Exists(manager, &selfloop, cube);
+          if (control_debug && options["verbosity"] >= 4) print_projections(cube, selfloop_part, multi_part);
+          const int kept = static_cast<int>(selfloop_part.SupportIndices().size()) - constrained;
+          search_cube(&search, {selfloop_part, multi_part, candidates(multi_part, sccs, nodes), 0,
+                                search.best - kept, true});
+        }
+        return search.found;
+      },
+      v);
 }
 
 void temp_target_control(BDD initial, attractor_list attractors, std::vector<BDD>* v, std::vector<BDD>* pv,

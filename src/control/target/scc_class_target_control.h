@@ -17,11 +17,10 @@
 // The controls of `target`, printed under its header with the cube cover of the region that
 // reaches it; their drivers leave out the fixed input nodes. A cube that fails as a whole ends
 // the search.
-std::vector<control_alternative> temp_target_control_onepair(BDD target, BDD initial, std::vector<BDD>* v,
-                                                             std::vector<BDD>* pv, std::vector<BDD>* protocols,
-                                                             Cudd* manager, const transitions& relation,
-                                                             const scc_classes& sccs, const input_classes& inputs,
-                                                             const node_name_map& nodes);
+std::vector<control_alternative> temp_target_control_onepair(
+    BDD target, BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, std::vector<BDD>* protocols,
+    Cudd* manager, const transitions& relation, const scc_classes& sccs, const input_classes& inputs,
+    const node_name_map& nodes);
 
 // The banner, the classification (split_sccs_inputs), the target of "targetindex" or with
 // "allpairs" every attractor in turn, and the total time. Needs the plain block tables and a

@@ -83,9 +83,9 @@ std::optional<bool> try_subset(target_search* search, const cube_choice& cube, c
     if (debug) std::cout << "This control set has been checked." << std::endl;
     return std::nullopt;
   }
-  const bool valid = temporary_control_verification(search->basin, *control & search->domain, search->initial,
-                                                    search->v, search->pv, search->manager, search->relation,
-                                                    search->report);
+  const bool valid =
+      temporary_control_verification(search->basin, *control & search->domain, search->initial, search->v,
+                                     search->pv, search->manager, search->relation, search->report);
   search->tried.push_back(*control);
   return valid;
 }
@@ -99,7 +99,8 @@ void print_temp_target_control_banner() {
 
 void require_target_control_setting(const attractor_list& attractors, std::vector<BDD>* v) {
   if (!plain_block_tables_built())
-    stop_with_message("Error: temporary target control needs the block tables of -compositional 2 without -merge.");
+    stop_with_message(
+        "Error: temporary target control needs the block tables of -compositional 2 without -merge.");
   if (!one_bit_network(v))
     stop_with_message("Error: temporary target control needs a Boolean network of one state bit per node.");
   require_attractor_indices(attractors, false);
@@ -189,7 +190,8 @@ bool temporary_control_verification(BDD basin, BDD control, BDD initial, std::ve
       valid = !control.IsZero() && (control - held).IsZero();
     }
   }
-  if (findings) std::cout << "The control is a temporary control: " << (valid ? "true" : "false") << std::endl;
+  if (findings)
+    std::cout << "The control is a temporary control: " << (valid ? "true" : "false") << std::endl;
   return valid;
 }
 
@@ -225,10 +227,12 @@ std::vector<BDD> search_cube(target_search* search, const cube_choice& cube) {
   return controls;
 }
 
-std::vector<control_alternative> report_target(const std::function<std::vector<control_alternative>()>& search,
-                                               std::vector<BDD>* v) {
+std::vector<control_alternative> report_target(
+    const std::function<std::vector<control_alternative>()>& search, std::vector<BDD>* v) {
   const std::string rule(60, '*');
-  std::cout << std::endl << rule << std::endl << "TARGET ATTRACTOR #" << options["targetindex"] + 1 << std::endl
+  std::cout << std::endl
+            << rule << std::endl
+            << "TARGET ATTRACTOR #" << options["targetindex"] + 1 << std::endl
             << rule << std::endl;
   const clock_reading start = read_clock();
   const std::vector<control_alternative> found = search();
@@ -253,6 +257,7 @@ void for_each_target(const attractor_list& attractors, const clock_reading& star
       one_target(attractors[i]);
     }
   }
-  std::cout << std::endl << "Time for temporary target control = " << seconds_since(start) << " seconds"
-            << std::endl << std::endl;
+  std::cout << std::endl
+            << "Time for temporary target control = " << seconds_since(start) << " seconds" << std::endl
+            << std::endl;
 }

@@ -59,17 +59,17 @@ node_set support_nodes(const BDD& set);
 
 // What the search for one target keeps across its cubes.
 struct target_search {
-  BDD basin;                       // the target's strong basin
-  BDD initial;                     // the initial states: the basins are taken within them
-  BDD domain;                      // what a control is conjoined with before it is verified
+  BDD basin;    // the target's strong basin
+  BDD initial;  // the initial states: the basins are taken within them
+  BDD domain;   // what a control is conjoined with before it is verified
   std::vector<BDD>* v;
   std::vector<BDD>* pv;
   Cudd* manager;
   transitions relation;
-  bool report;                     // report verifications and, under the debug switch, subsets
-  node_set left_out;               // nodes never named among a control's drivers
-  int best;                        // the fewest drivers of a control found so far
-  std::vector<BDD> tried;          // every control verified or accepted so far
+  bool report;                             // report verifications and, under the debug switch, subsets
+  node_set left_out;                       // nodes never named among a control's drivers
+  int best;                                // the fewest drivers of a control found so far
+  std::vector<BDD> tried;                  // every control verified or accepted so far
   std::vector<control_alternative> found;  // the controls with their drivers, in order found
 };
 
@@ -94,8 +94,8 @@ std::vector<BDD> search_cube(target_search* search, const cube_choice& cube);
 // '*'; runs `search`; prints an empty line and one "Control set " line per control with its
 // number, ": " and each driver as name=value followed by a blank; with "allpairs" 1 also an
 // empty line and "Execution time = " with the seconds taken. Returns the controls.
-std::vector<control_alternative> report_target(const std::function<std::vector<control_alternative>()>& search,
-                                               std::vector<BDD>* v);
+std::vector<control_alternative> report_target(
+    const std::function<std::vector<control_alternative>()>& search, std::vector<BDD>* v);
 
 // Runs `one_target` for the attractor of "targetindex", or with "allpairs" 1 for every attractor
 // in turn with "targetindex" set to its position (other values run none), then prints an empty

@@ -12,7 +12,8 @@
 #include "utilities/common/file_replacement.h"
 #include "utilities/common/stop.h"
 
-const char* const generated_file_mark = "-- TOVL translation of a bnet file, rewritten at every translation of ";
+const char* const generated_file_mark =
+    "-- TOVL translation of a bnet file, rewritten at every translation of ";
 
 namespace {
 
@@ -55,8 +56,9 @@ class function_reader {
     std::optional<bool> value = disjunction();
     if (problem_.empty() && !at_end()) {
       if (text_[at_] == ')') return fail("a \")\" closes no \"(\"");
-      fail(is_name_character(text_[at_]) ? "an operator is missing before \"" + name_at() + "\""
-                                         : "the character \"" + std::string(1, text_[at_]) + "\" is not allowed");
+      fail(is_name_character(text_[at_])
+               ? "an operator is missing before \"" + name_at() + "\""
+               : "the character \"" + std::string(1, text_[at_]) + "\" is not allowed");
     }
     result.problem = problem_;
     if (!problem_.empty()) return result;
@@ -102,10 +104,12 @@ class function_reader {
     return value;
   }
   std::optional<bool> disjunction() {
-    return chain('|', [this] { return conjunction(); }, [](bool a, bool b) { return a || b; });
+    return chain(
+        '|', [this] { return conjunction(); }, [](bool a, bool b) { return a || b; });
   }
   std::optional<bool> conjunction() {
-    return chain('&', [this] { return negation(); }, [](bool a, bool b) { return a && b; });
+    return chain(
+        '&', [this] { return negation(); }, [](bool a, bool b) { return a && b; });
   }
   // TOVL's "~" takes a name, a constant or a parenthesised term, never another "~": a
   // repeated negation is written with parentheses, "!!b" as "~(~b)".
@@ -137,7 +141,8 @@ class function_reader {
     }
     const std::string name = name_at();
     if (name.empty()) {
-      if (at_end()) fail("an operand is missing at the end");
+      if (at_end())
+        fail("an operand is missing at the end");
       else if (text_[at_] == '&' || text_[at_] == '|' || text_[at_] == ')')
         fail("an operand is missing before \"" + std::string(1, text_[at_]) + "\"");
       else
@@ -175,17 +180,20 @@ class function_reader {
 void read_definition(const std::string& raw, unsigned line_number, const std::string& file_name,
                      bnet_network& network) {
   auto refuse = [&](const std::string& what) {
-    stop_with_message("Error: line " + std::to_string(line_number) + " of " + file_name + " " + what + ": " + raw);
+    stop_with_message("Error: line " + std::to_string(line_number) + " of " + file_name + " " + what + ": " +
+                      raw);
   };
   const std::vector<std::string> fields = split_string(raw, ',');
   if (fields.size() < 2 || trimmed(fields[1]).empty()) refuse("has no Boolean function");
   if (fields.size() > 2) refuse("has a third field");
   const std::string target = trimmed(fields[0]);
   if (target.empty()) refuse("has no node name");
-  if (!is_node_name(target)) refuse("names a node \"" + target + "\" that is not a name of letters, digits and _");
+  if (!is_node_name(target))
+    refuse("names a node \"" + target + "\" that is not a name of letters, digits and _");
   auto earlier = network.find(target);
   if (earlier != network.end())
-    refuse("defines " + target + " a second time (first in line " + std::to_string(earlier->second.line) + ")");
+    refuse("defines " + target + " a second time (first in line " + std::to_string(earlier->second.line) +
+           ")");
   bnet_function function = read_bnet_function(fields[1]);
   if (!function.problem.empty()) refuse("has a malformed function (" + function.problem + ")");
   network[target] = bnet_node{function.term, function.constant, function.inputs, line_number};
@@ -196,7 +204,8 @@ void write_initial_states(const bnet_network& network, std::ostringstream& out) 
   std::string constants;
   for (const auto& [name, node] : network)
     if (node.constant)
-      constants += (constants.empty() ? "M." : " and M.") + tovl_name(name) + "=" + (*node.constant ? "true" : "false");
+      constants += (constants.empty() ? "M." : " and M.") + tovl_name(name) + "=" +
+                   (*node.constant ? "true" : "false");
   if (constants.empty()) {  // every state is initial
     const std::string first = tovl_name(network.begin()->first);
     constants = "M." + first + "=true or M." + first + "=false";
@@ -217,13 +226,16 @@ void refuse_foreign_output(const std::string& input_name, const std::string& out
   struct stat output;
   if (lstat(output_name.c_str(), &output) != 0) return;  // nothing there yet
   if (S_ISLNK(output.st_mode))
-    stop_with_message("Error: " + output_name + " is a symbolic link; the translation is not written through it.");
+    stop_with_message("Error: " + output_name +
+                      " is a symbolic link; the translation is not written through it.");
   struct stat input;
   if (stat(input_name.c_str(), &input) == 0 && input.st_dev == output.st_dev && input.st_ino == output.st_ino)
-    stop_with_message("Error: " + output_name + " is the bnet file itself; the translation would overwrite it.");
+    stop_with_message("Error: " + output_name +
+                      " is the bnet file itself; the translation would overwrite it.");
   if (!S_ISREG(output.st_mode)) stop_with_message("Unable to open " + output_name + ".");
   if (!is_generated(output_name))
-    stop_with_message("Error: " + output_name + " was not written by a bnet translation; it is not replaced " +
+    stop_with_message("Error: " + output_name +
+                      " was not written by a bnet translation; it is not replaced " +
                       "(move it away to translate " + input_name + ").");
 }
 
@@ -254,12 +266,54 @@ std::string erase_from_string(std::string text, std::string pattern) {
 
 std::string tovl_name(const std::string& name) {
   // The words of the TOVL scanner: a node of that name is written escaped.
-  static const std::set<std::string> keywords = {
-      "Semantics", "MultiAssignment", "SingleAssignment", "Agent", "RedStates", "GreenStates",
-      "Actions", "Action", "Protocol", "Evolution", "Evaluation", "InitStates", "SourceStates",
-      "TargetStates", "Groups", "Fairness", "Formulae", "end", "Environment", "Obsvars",
-      "Lobsvars", "Vars", "boolean", "Other", "if", "and", "or", "AG", "EG", "AX", "EX", "X", "F",
-      "G", "AF", "EF", "A", "E", "K", "GK", "GCK", "O", "DK", "MA", "SA", "true", "false", "U"};
+  static const std::set<std::string> keywords = {"Semantics",
+                                                 "MultiAssignment",
+                                                 "SingleAssignment",
+                                                 "Agent",
+                                                 "RedStates",
+                                                 "GreenStates",
+                                                 "Actions",
+                                                 "Action",
+                                                 "Protocol",
+                                                 "Evolution",
+                                                 "Evaluation",
+                                                 "InitStates",
+                                                 "SourceStates",
+                                                 "TargetStates",
+                                                 "Groups",
+                                                 "Fairness",
+                                                 "Formulae",
+                                                 "end",
+                                                 "Environment",
+                                                 "Obsvars",
+                                                 "Lobsvars",
+                                                 "Vars",
+                                                 "boolean",
+                                                 "Other",
+                                                 "if",
+                                                 "and",
+                                                 "or",
+                                                 "AG",
+                                                 "EG",
+                                                 "AX",
+                                                 "EX",
+                                                 "X",
+                                                 "F",
+                                                 "G",
+                                                 "AF",
+                                                 "EF",
+                                                 "A",
+                                                 "E",
+                                                 "K",
+                                                 "GK",
+                                                 "GCK",
+                                                 "O",
+                                                 "DK",
+                                                 "MA",
+                                                 "SA",
+                                                 "true",
+                                                 "false",
+                                                 "U"};
   if (keywords.count(name) || !std::isalpha(static_cast<unsigned char>(name[0]))) return "\\" + name;
   return name;
 }

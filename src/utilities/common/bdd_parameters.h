@@ -27,8 +27,8 @@ struct bdd_parameters {
   // When set, the network's moves as functions (utilities/encoding/network_functions.h); the
   // parts above may then still be empty: read them through relation_parts().
   std::shared_ptr<const network_functions> functions;
-  std::vector<BDD>* evolutions = nullptr;        // per agent, when kept
-  std::vector<BDD>* protocols = nullptr;         // per agent, with the relation parts
+  std::vector<BDD>* evolutions = nullptr;  // per agent, when kept
+  std::vector<BDD>* protocols = nullptr;   // per agent, with the relation parts
   BDD* initial_states = nullptr;
   BDD* reachable_states = nullptr;
   // Containers that exist only under -nomerge; nothing fills them.

@@ -23,7 +23,7 @@ BDD Exists(Cudd*, std::vector<BDD>* vars1, std::vector<BDD>* vars2, BDD f) {
 BDD Exists(Cudd*, std::vector<BDD>* vars, BDD f, unsigned int first, unsigned int last) {
   if (first > last || first >= vars->size()) return f;
   auto end = vars->begin() + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(last) + 1,
-                                                       static_cast<std::ptrdiff_t>(vars->size()));
+                                                      static_cast<std::ptrdiff_t>(vars->size()));
   return f.ExistAbstractVars(std::vector<BDD>(vars->begin() + first, end));
 }
 
@@ -55,13 +55,17 @@ static bool value_ge(double a, double b) { return a >= b; }
 static bool value_eq(double a, double b) { return a == b; }
 static bool value_ne(double a, double b) { return a != b; }
 
-ADD addEQ(Cudd* manager, ADD f, ADD g) { return Cudd_addApply(manager->getManager(), compare_constants<value_eq>, f, g); }
+ADD addEQ(Cudd* manager, ADD f, ADD g) {
+  return Cudd_addApply(manager->getManager(), compare_constants<value_eq>, f, g);
+}
 
 ADD addNEQ(Cudd* manager, ADD f, ADD g) {
   return Cudd_addApply(manager->getManager(), compare_constants<value_ne>, f, g);
 }
 
-ADD addLT(Cudd* manager, ADD f, ADD g) { return Cudd_addApply(manager->getManager(), compare_constants<value_lt>, f, g); }
+ADD addLT(Cudd* manager, ADD f, ADD g) {
+  return Cudd_addApply(manager->getManager(), compare_constants<value_lt>, f, g);
+}
 
 ADD addLE(Cudd* manager, ADD f, ADD g) {
   return Cudd_addApply(manager->getManager(), compare_constants<value_le>, f, g);

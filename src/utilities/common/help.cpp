@@ -6,7 +6,8 @@
 void print_help() {
   static const char* const lines[] = {
       " Command options:",
-      "  -compositional Number \t Choose the way to decompose the network (0: global (default); 2: decomposition)",
+      "  -compositional Number \t Choose the way to decompose the network (0: global (default); 2: "
+      "decomposition)",
       "  -control String \t Choose the control methods (OI, OT, OP, ASI, AST, ASP)",
       "  -sin Number \t Set the index of the source attractor",
       "  -tin Number \t Set the index of the target attractor",

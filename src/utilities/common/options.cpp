@@ -53,26 +53,83 @@ namespace {
 
 // The defaults, stored in this order before any word is read.
 const std::pair<const char*, int> option_defaults[] = {
-    {"verbosity", 0},     {"bdd_stats", 0},     {"cex", 0},          {"exportmodel", 0},
-    {"simulation", 0},    {"quiet", 0},         {"experiment", 2},   {"smv", 0},
-    {"fullatl", 0},       {"atlnewstate", 0},   {"atlcex", 0},       {"subset", 1},
-    {"ordering", 2},      {"dao", 3},           {"dyn", 1},          {"groupcheck", 1},
-    {"bddgroup", 3},      {"deadlock", 0},      {"overflow", 0},     {"paratran", 0},
-    {"existswap", 0},     {"discardpe", 0},     {"ef", 1},           {"parallel", 0},
-    {"semiparallel", 0},  {"po", 0},            {"nomerge", 0},      {"bind", 0},
-    {"split", 0},         {"debug", 0},         {"optimization", 0}, {"cachesize", 0},
-    {"maxmem", 0},        {"maxcachehard", 0},  {"minhit", 0},       {"looseupto", 0},
-    {"nobddcache", 0},    {"ATLsemantics", 0},  {"counter", 10},     {"newpo", 0},
-    {"affinity", 0},      {"mergeformula", 0},  {"gckparallel", 0},  {"uniform", 0},
-    {"uni-parallel", 0},  {"steadystates", 1},  {"newtarjan", 1},    {"newpred", 1},
-    {"asynBN", 1},        {"compositional", 0}, {"prefilter", 0},    {"printloops", 0},
-    {"manualorder", 0},   {"totalorder", 0},    {"selfloop", 0},     {"restrict", 0},
-    {"scc", 0},           {"dividend", 1000},   {"newtoporder", 0},  {"maxdepth", 0},
-    {"tarjanchoice", -1}, {"reduceRT", 0},      {"reverseRT", 0},    {"enableLimit", 0},
-    {"sourceindex", 0},   {"targetindex", 0},   {"maxsize", 10},     {"control", 0},
-    {"pertCounter", 0},   {"merge", 0},         {"path", 0},         {"optimise", 0},
-    {"basin", 0},         {"allpairs", 0},      {"undesiredAttractorID", 0},
-    {"undesiredPert", 0}, {"maxpert", 0},
+    {"verbosity", 0},
+    {"bdd_stats", 0},
+    {"cex", 0},
+    {"exportmodel", 0},
+    {"simulation", 0},
+    {"quiet", 0},
+    {"experiment", 2},
+    {"smv", 0},
+    {"fullatl", 0},
+    {"atlnewstate", 0},
+    {"atlcex", 0},
+    {"subset", 1},
+    {"ordering", 2},
+    {"dao", 3},
+    {"dyn", 1},
+    {"groupcheck", 1},
+    {"bddgroup", 3},
+    {"deadlock", 0},
+    {"overflow", 0},
+    {"paratran", 0},
+    {"existswap", 0},
+    {"discardpe", 0},
+    {"ef", 1},
+    {"parallel", 0},
+    {"semiparallel", 0},
+    {"po", 0},
+    {"nomerge", 0},
+    {"bind", 0},
+    {"split", 0},
+    {"debug", 0},
+    {"optimization", 0},
+    {"cachesize", 0},
+    {"maxmem", 0},
+    {"maxcachehard", 0},
+    {"minhit", 0},
+    {"looseupto", 0},
+    {"nobddcache", 0},
+    {"ATLsemantics", 0},
+    {"counter", 10},
+    {"newpo", 0},
+    {"affinity", 0},
+    {"mergeformula", 0},
+    {"gckparallel", 0},
+    {"uniform", 0},
+    {"uni-parallel", 0},
+    {"steadystates", 1},
+    {"newtarjan", 1},
+    {"newpred", 1},
+    {"asynBN", 1},
+    {"compositional", 0},
+    {"prefilter", 0},
+    {"printloops", 0},
+    {"manualorder", 0},
+    {"totalorder", 0},
+    {"selfloop", 0},
+    {"restrict", 0},
+    {"scc", 0},
+    {"dividend", 1000},
+    {"newtoporder", 0},
+    {"maxdepth", 0},
+    {"tarjanchoice", -1},
+    {"reduceRT", 0},
+    {"reverseRT", 0},
+    {"enableLimit", 0},
+    {"sourceindex", 0},
+    {"targetindex", 0},
+    {"maxsize", 10},
+    {"control", 0},
+    {"pertCounter", 0},
+    {"merge", 0},
+    {"path", 0},
+    {"optimise", 0},
+    {"basin", 0},
+    {"allpairs", 0},
+    {"undesiredAttractorID", 0},
+    {"undesiredPert", 0},
+    {"maxpert", 0},
 };
 
 // The words of -control and the methods they select.
@@ -304,8 +361,7 @@ std::vector<std::string> split_items(const std::string& word) {
 }
 
 void report_rejected(const std::string& shown, const option_rule& rule) {
-  std::cout << "Parameter " << shown << " is not allowed in " << rule.words[0] << " option."
-            << std::endl;
+  std::cout << "Parameter " << shown << " is not allowed in " << rule.words[0] << " option." << std::endl;
 }
 
 void report_invalid_expression(const std::string& text) {
@@ -447,7 +503,8 @@ bool read_options(int argc, char* argv[]) {
     const std::string word = argv[i];
     const option_rule* rule = find_rule(word);
     if (!rule) {
-      std::cout << "qorin" << " invalid option: " << word << std::endl;
+      std::cout << "qorin"
+                << " invalid option: " << word << std::endl;
       print_help();
       error = true;
     } else if (rule->form == value_form::flag || rule->form == value_form::help) {

@@ -32,7 +32,8 @@ void print_node_to_scc() {
   for (size_t i = 0; i < allnodesccs->size(); ++i)
     for (const std::string& name : *(*allnodesccs)[i]) component_of[name] = static_cast<int>(i);
   std::cout << "Node2SCC:" << std::endl;
-  for (const auto& entry : component_of) std::cout << "  " << entry.first << " --> " << entry.second << std::endl;
+  for (const auto& entry : component_of)
+    std::cout << "  " << entry.first << " --> " << entry.second << std::endl;
 }
 
 void print_decomposition() {
@@ -122,7 +123,8 @@ std::vector<std::pair<basictype*, std::string>> constant_variables(const basic_a
 
 }  // namespace
 
-void basic_agent::build_adjacency_matrix(regulation_map* regulation, std::map<std::string, std::set<int>*>* lines) {
+void basic_agent::build_adjacency_matrix(regulation_map* regulation,
+                                         std::map<std::string, std::set<int>*>* lines) {
   for (size_t k = 0; k < evolution->size(); ++k) {
     evolution_line* line = (*evolution)[k];
     std::set<std::string> assigned;
@@ -133,7 +135,8 @@ void basic_agent::build_adjacency_matrix(regulation_map* regulation, std::map<st
     std::set<std::string> read;
     line->get_condition()->collect_vars(&read);
     for (assignment* a : *line->get_assignments()) a->collect_vars(&read);
-    for (const std::string& regulator : read) entry_of(regulation, regulator)->insert(assigned.begin(), assigned.end());
+    for (const std::string& regulator : read)
+      entry_of(regulation, regulator)->insert(assigned.begin(), assigned.end());
     // The variables a line assigns together move together: each regulates the others, so that
     // they share a block and no block sees half of the line's move.
     for (const std::string& name : assigned)
@@ -164,8 +167,9 @@ void basic_agent::compute_node_sccs(bdd_parameters* params) {
   // any value at any time: the blocks' attractors would be wrong.
   for (const auto& entry : regulation)
     if (!nodes.count(entry.first))
-      stop_with_message("Error: -compositional needs evolution lines that read only their own agent's variables ("
-                        + entry.first + " is read in " + agent + ").");
+      stop_with_message(
+          "Error: -compositional needs evolution lines that read only their own agent's variables (" +
+          entry.first + " is read in " + agent + ").");
   if (!nodes.empty()) {
     const std::string first = (obs_first ? vec_obsvars->front() : vec_vars->front())->get_name();
     search_sccs(&regulation, first, nodes, options["dividend"], allnodesccs);
@@ -178,13 +182,14 @@ void basic_agent::compute_node_sccs(bdd_parameters* params) {
   for (const auto& [variable, owner] : constants) {
     const std::string name = variable->get_name();
     if (node_of.count(name))
-      stop_with_message("Error: -compositional needs distinct names for the variables of " + owner + " and of " +
-                        agent + " (" + name + " is declared in both).");
+      stop_with_message("Error: -compositional needs distinct names for the variables of " + owner +
+                        " and of " + agent + " (" + name + " is declared in both).");
     node_of[name] = variable;
     constant_names.insert(name);
   }
   if (!constants.empty())
-    search_sccs(&regulation, constants.front().first->get_name(), constant_names, options["dividend"], allnodesccs);
+    search_sccs(&regulation, constants.front().first->get_name(), constant_names, options["dividend"],
+                allnodesccs);
   for (std::set<std::string>* scc : *allnodesccs) {
     auto* members = new node_set;
     auto* current = new std::vector<BDD>;
@@ -198,7 +203,8 @@ void basic_agent::compute_node_sccs(bdd_parameters* params) {
         next->push_back((*params->next_state_vars)[k]);
       }
       auto assigned_by = lines.find(name);
-      if (assigned_by != lines.end()) scc_lines->insert(assigned_by->second->begin(), assigned_by->second->end());
+      if (assigned_by != lines.end())
+        scc_lines->insert(assigned_by->second->begin(), assigned_by->second->end());
     }
     alltypesccs->push_back(members);
     vsccs->push_back(current);
@@ -257,11 +263,13 @@ void basic_agent::compute_vpv_block(bdd_parameters* params) {
     append_node_bits(*block, params->state_vars, params->next_state_vars, (*vblocks)[b], (*pvblocks)[b]);
     if (!with_ancestors) continue;
     node_set* ancestors = (*allparentnodes)[b];
-    for (int p : *(*rev_topology)[b]) ancestors->insert((*allblocknodes)[p]->begin(), (*allblocknodes)[p]->end());
+    for (int p : *(*rev_topology)[b])
+      ancestors->insert((*allblocknodes)[p]->begin(), (*allblocknodes)[p]->end());
     node_set* all = (*allblocknodes)[b];
     *all = *(*alltypesccs)[b];
     all->insert(ancestors->begin(), ancestors->end());
-    append_node_bits(*all, params->state_vars, params->next_state_vars, (*vall_blocks)[b], (*pvall_blocks)[b]);
+    append_node_bits(*all, params->state_vars, params->next_state_vars, (*vall_blocks)[b],
+                     (*pvall_blocks)[b]);
   }
 }
 
@@ -286,7 +294,8 @@ void basic_agent::compute_vpv_block_merge(bdd_parameters* params, std::vector<st
     auto* all = new node_set;
     auto* ancestors = new node_set;
     for (int c : (*groups)[g]) all->insert((*alltypesccs)[c]->begin(), (*alltypesccs)[c]->end());
-    for (int q : *(*m_topology)[g]) ancestors->insert((*mallblocknodes)[q]->begin(), (*mallblocknodes)[q]->end());
+    for (int q : *(*m_topology)[g])
+      ancestors->insert((*mallblocknodes)[q]->begin(), (*mallblocknodes)[q]->end());
     add_block(all, ancestors, params, mallblocknodes, mallparentnodes, mvall_blocks, mpvall_blocks);
   }
 }

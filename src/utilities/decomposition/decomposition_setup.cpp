@@ -34,12 +34,14 @@ void set_up_decomposition(bdd_parameters* params) {
   int evolving = 0;
   for (basic_agent* agent : *agents)
     if (agent->get_evolution() && !agent->get_evolution()->empty()) ++evolving;
-  if (evolving > 1) stop_with_message("Error: -compositional needs a model in which a single agent has evolution lines.");
+  if (evolving > 1)
+    stop_with_message("Error: -compositional needs a model in which a single agent has evolution lines.");
   const clock_reading start = read_clock();
   create_decomposition_tables(merged);
   for (basic_agent* agent : *agents) agent->compute_node_sccs(params);
   if (options["newtoporder"] == 1) {
-    const std::string problem = check_component_order(newTopOrder ? *newTopOrder : std::vector<int>{}, *rev_topology);
+    const std::string problem =
+        check_component_order(newTopOrder ? *newTopOrder : std::vector<int>{}, *rev_topology);
     if (!problem.empty()) stop_with_message("Error in the order given with -newtoporder: " + problem + ".");
   }
   if (merged) {
@@ -51,8 +53,8 @@ void set_up_decomposition(bdd_parameters* params) {
   if (options["verbosity"] > 2) {
     const std::string rule(65, '=');
     std::cout << rule << std::endl
-              << "It took " << seconds_since(start) << " seconds to perform SCC decomposition on Boolean network."
-              << std::endl
+              << "It took " << seconds_since(start)
+              << " seconds to perform SCC decomposition on Boolean network." << std::endl
               << rule << std::endl;
   }
 }

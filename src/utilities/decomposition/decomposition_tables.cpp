@@ -110,8 +110,8 @@ void clear_node_sccs() {
   for (auto** table : {&alltypesccs, &blocknodes, &parentnodes, &allblocknodes, &allparentnodes, &mblocknodes,
                        &mparentnodes, &mallblocknodes, &mallparentnodes})
     release(*table);
-  for (auto** table : {&vsccs, &pvsccs, &vblocks, &pvblocks, &vall_blocks, &pvall_blocks, &mvblocks, &mpvblocks,
-                       &mvall_blocks, &mpvall_blocks})
+  for (auto** table : {&vsccs, &pvsccs, &vblocks, &pvblocks, &vall_blocks, &pvall_blocks, &mvblocks,
+                       &mpvblocks, &mvall_blocks, &mpvall_blocks})
     release(*table);
   for (auto** table : {&scc_bdd, &scc_xeqy_bdd, &vRTsccs}) release_values(*table);
   for (auto** table : {&partial_scc_evol, &block_evol, &all_block_evol, &mblock_evol, &mall_block_evol})

@@ -27,8 +27,8 @@ extern std::vector<node_set*>* blocknodes;       // SCC nodes and parent nodes
 extern std::vector<node_set*>* parentnodes;      // parent nodes regulating the SCC
 extern std::vector<std::vector<BDD>*>* vblocks;  // current-state variables of blocknodes
 extern std::vector<std::vector<BDD>*>* pvblocks;
-extern std::vector<node_set*>* allblocknodes;    // SCC nodes and all ancestor nodes
-extern std::vector<node_set*>* allparentnodes;   // all ancestor nodes
+extern std::vector<node_set*>* allblocknodes;   // SCC nodes and all ancestor nodes
+extern std::vector<node_set*>* allparentnodes;  // all ancestor nodes
 extern std::vector<std::vector<BDD>*>* vall_blocks;
 extern std::vector<std::vector<BDD>*>* pvall_blocks;
 

@@ -170,12 +170,10 @@ std::string check_component_order(const std::vector<int>& order, const std::vect
   std::vector<bool> placed(n, false);
   for (int c : order) {
     if (c < 0 || c >= n)
-      return "SCC " + std::to_string(c) + " does not exist (the network has " + std::to_string(n) +
-             " SCCs)";
+      return "SCC " + std::to_string(c) + " does not exist (the network has " + std::to_string(n) + " SCCs)";
     if (placed[c]) return "SCC " + std::to_string(c) + " is listed twice";
     for (int p : *parents[c])
-      if (!placed[p])
-        return "SCC " + std::to_string(c) + " comes before its parent " + std::to_string(p);
+      if (!placed[p]) return "SCC " + std::to_string(c) + " comes before its parent " + std::to_string(p);
     placed[c] = true;
   }
   for (int c = 0; c < n; ++c)

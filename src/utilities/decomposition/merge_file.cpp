@@ -83,7 +83,8 @@ std::string check_merge_groups(const std::vector<std::vector<int>>& groups,
   for (size_t g = 0; g < groups.size(); ++g) {
     for (int scc : groups[g]) {
       if (scc < 0 || scc >= n)
-        return "SCC " + std::to_string(scc) + " does not exist (the network has " + std::to_string(n) + " SCCs)";
+        return "SCC " + std::to_string(scc) + " does not exist (the network has " + std::to_string(n) +
+               " SCCs)";
       if (group_of[scc] >= 0) return "SCC " + std::to_string(scc) + " is listed twice";
       group_of[scc] = static_cast<int>(g);
     }
@@ -97,8 +98,9 @@ std::string check_merge_groups(const std::vector<std::vector<int>>& groups,
         const int parent_group = group_of[parent];
         if (parent_group == static_cast<int>(g)) continue;
         if (parent_group > static_cast<int>(g))
-          return "SCC " + std::to_string(parent) + ", a parent of SCC " + std::to_string(scc) + ", is in line " +
-                 std::to_string(parent_group + 1) + ", after its child's line " + std::to_string(g + 1);
+          return "SCC " + std::to_string(parent) + ", a parent of SCC " + std::to_string(scc) +
+                 ", is in line " + std::to_string(parent_group + 1) + ", after its child's line " +
+                 std::to_string(g + 1);
         (*group_parents)[g].insert(parent_group);
       }
     }
@@ -122,11 +124,13 @@ bool merge(std::string file, std::vector<std::vector<int>>* groups) {
     std::cout << "Error in the merge file \"" << file << "\": " << problem << "." << std::endl;
     return false;
   }
-  for (const std::set<int>& parent_groups : group_parents) m_topology->push_back(new std::set<int>(parent_groups));
+  for (const std::set<int>& parent_groups : group_parents)
+    m_topology->push_back(new std::set<int>(parent_groups));
   if (options["verbosity"] > 2 && options["merge"] == 1) print_group_parents();
   std::vector<int> group_of(rev_topology->size());
   for (size_t g = 0; g < groups->size(); ++g)
     for (int scc : (*groups)[g]) group_of[scc] = static_cast<int>(g);
-  for (const std::vector<int>& group : *groups) merge_block_topology->push_back(regulating_nodes(group, group_of));
+  for (const std::vector<int>& group : *groups)
+    merge_block_topology->push_back(regulating_nodes(group, group_of));
   return true;
 }

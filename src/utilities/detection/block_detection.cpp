@@ -18,8 +18,7 @@ block_detection::block_detection(const dynamics& network, std::vector<BDD>* prot
       relation_{network.moves.functions ? manager_->bddOne() : (*network.moves.relation)[0],
                 manager_->bddOne()} {}
 
-attractor_list block_detection::reached_from(const attractor_list& attractors,
-                                             const BDD& initial) const {
+attractor_list block_detection::reached_from(const attractor_list& attractors, const BDD& initial) const {
   return attractors_reached(attractors, initial, state_vars_, next_state_vars_, action_vars_, network_.moves,
                             manager_);
 }
@@ -31,8 +30,9 @@ BDD block_detection::search_states(const BDD& initial) const {
 void block_detection::search(const BDD& start, std::vector<BDD>* pick, std::vector<BDD>* next_pick,
                              const BDD& restriction, int* count, std::vector<BDD>* found) {
   const bool shortcut = moves_ && pick->size() > small_block_bits;
-  const bottom_search_setup setup = block_visit_setup(options["dividend"], pick, next_pick, moves(), state_vars_,
-                                                       next_state_vars_, action_vars_, manager_, count, found);
+  const bottom_search_setup setup =
+      block_visit_setup(options["dividend"], pick, next_pick, moves(), state_vars_, next_state_vars_,
+                        action_vars_, manager_, count, found);
   const bool prune = options["newtarjan"] == 1;
   allsccs = manager_->bddZero();
   for (BDD remaining = start; !remaining.IsZero();) {
@@ -42,8 +42,8 @@ void block_detection::search(const BDD& start, std::vector<BDD>* pick, std::vect
     }
     BDD state = remaining.PickOneMinterm(*pick);
     if (shortcut)
-      state = random_descent(state, remaining, 10 * static_cast<int>(pick->size()), pick, next_pick, action_vars_,
-                             moves(), manager_, walks_);
+      state = random_descent(state, remaining, 10 * static_cast<int>(pick->size()), pick, next_pick,
+                             action_vars_, moves(), manager_, walks_);
     if (!(shortcut && settled_by_sets(state, setup, moves())))
       visit4(state, 2, options["dividend"], &stack_, &numbers_, pick, next_pick, moves(), state_vars_,
              next_state_vars_, action_vars_, manager_, count, found);
@@ -51,8 +51,8 @@ void block_detection::search(const BDD& start, std::vector<BDD>* pick, std::vect
     stack_.clear();
     numbers_.clear();
     if (prune) {
-      remaining &= !compute_predecessors(newsccs, manager_->bddZero(), state_vars_, next_state_vars_, action_vars_,
-                                         moves(), manager_, restriction & !allsccs);
+      remaining &= !compute_predecessors(newsccs, manager_->bddZero(), state_vars_, next_state_vars_,
+                                         action_vars_, moves(), manager_, restriction & !allsccs);
       newsccs = BDD();
     }
   }

@@ -55,7 +55,7 @@ class block_detection {
   std::vector<BDD>* action_vars_;
   Cudd* manager_;
   BDD protocol_;
-  std::vector<BDD> relation_;  // the environment's relation and the block's realised relation
+  std::vector<BDD> relation_;               // the environment's relation and the block's realised relation
   std::optional<network_functions> moves_;  // the realised relation's moves, when kept
   std::vector<BDD> stack_;
   state_numbers numbers_;

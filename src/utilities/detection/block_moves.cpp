@@ -9,7 +9,8 @@ unsigned index_of(const BDD& var) { return var.SupportIndices().front(); }
 
 }  // namespace
 
-block_moves::block_moves(Cudd* manager, std::vector<union_line> network, const BDD& states, std::vector<BDD>* v)
+block_moves::block_moves(Cudd* manager, std::vector<union_line> network, const BDD& states,
+                         std::vector<BDD>* v)
     : manager_(manager), network_(std::move(network)), states_(states), v_(v) {
   for (const BDD& var : *v_) state_indices_.push_back(index_of(var));
   for (const union_line& line : network_) {

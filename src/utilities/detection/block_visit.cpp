@@ -22,12 +22,12 @@ report_style intermediate_style() {
 }  // namespace
 
 bottom_search_setup block_visit_setup(int dividend, std::vector<BDD>* pick, std::vector<BDD>* next_pick,
-                                       const transitions& relation, std::vector<BDD>* state_vars,
-                                       std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
-                                       Cudd* manager, int* count, std::vector<BDD>* found) {
+                                      const transitions& relation, std::vector<BDD>* state_vars,
+                                      std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
+                                      Cudd* manager, int* count, std::vector<BDD>* found) {
   // The global search's settings, over the block's pick vector and without a depth limit.
-  bottom_search_setup setup = global_search_setup(dividend, state_vars, next_state_vars, action_vars, relation,
-                                                  manager, count, found);
+  bottom_search_setup setup = global_search_setup(dividend, state_vars, next_state_vars, action_vars,
+                                                  relation, manager, count, found);
   setup.pick_vars = pick;
   setup.next_pick_vars = next_pick;
   setup.depth_limit = -1;
@@ -48,11 +48,10 @@ bottom_search_setup block_visit_setup(int dividend, std::vector<BDD>* pick, std:
 
 std::vector<int> visit4(BDD state, int index, int dividend, std::vector<BDD>* stack, state_numbers* numbers,
                         std::vector<BDD>* pick, std::vector<BDD>* next_pick, const transitions& relation,
-                        std::vector<BDD>* state_vars,
-                        std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars, Cudd* manager,
-                        int* count, std::vector<BDD>* found) {
+                        std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
+                        std::vector<BDD>* action_vars, Cudd* manager, int* count, std::vector<BDD>* found) {
   return search_bottom_components(state, index,
                                   block_visit_setup(dividend, pick, next_pick, relation, state_vars,
-                                                     next_state_vars, action_vars, manager, count, found),
+                                                    next_state_vars, action_vars, manager, count, found),
                                   stack, numbers);
 }

@@ -12,9 +12,9 @@
 // functions over the pick vector), no depth limit. Every
 // bottom component increments `count`, joins `found` and, at verbosity 2, is printed.
 bottom_search_setup block_visit_setup(int dividend, std::vector<BDD>* pick, std::vector<BDD>* next_pick,
-                                       const transitions& relation, std::vector<BDD>* state_vars,
-                                       std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
-                                       Cudd* manager, int* count, std::vector<BDD>* found);
+                                      const transitions& relation, std::vector<BDD>* state_vars,
+                                      std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
+                                      Cudd* manager, int* count, std::vector<BDD>* found);
 
 // Searches from `state` with number `index` over the pick vector `pick` (`next_pick` its
 // next-state twins) under the parts of `relation`. Every bottom component increments `count`, joins `found` and, at
@@ -22,6 +22,5 @@ bottom_search_setup block_visit_setup(int dividend, std::vector<BDD>* pick, std:
 // the top visit's result (empty after an early stop below it).
 std::vector<int> visit4(BDD state, int index, int dividend, std::vector<BDD>* stack, state_numbers* numbers,
                         std::vector<BDD>* pick, std::vector<BDD>* next_pick, const transitions& relation,
-                        std::vector<BDD>* state_vars,
-                        std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars, Cudd* manager,
-                        int* count, std::vector<BDD>* found);
+                        std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
+                        std::vector<BDD>* action_vars, Cudd* manager, int* count, std::vector<BDD>* found);

@@ -30,9 +30,8 @@ void walk_blocks(const BDD& initial, const block_walk& walk) {
   }
 }
 
-void for_agreeing_pairs(const attractor_list& first, const attractor_list& second,
-                        std::vector<BDD>* outside, Cudd* manager,
-                        const std::function<void(size_t i, size_t j)>& meet) {
+void for_agreeing_pairs(const attractor_list& first, const attractor_list& second, std::vector<BDD>* outside,
+                        Cudd* manager, const std::function<void(size_t i, size_t j)>& meet) {
   auto projected = [&](const attractor_list& list) {
     attractor_list result;
     for (const BDD& attractor : list) result.push_back(Exists(manager, outside, attractor));
@@ -42,8 +41,7 @@ void for_agreeing_pairs(const attractor_list& first, const attractor_list& secon
   const attractor_list second_seen = outside ? projected(second) : attractor_list();
   for (size_t i = 0; i < first.size(); ++i)
     for (size_t j = 0; j < second.size(); ++j) {
-      const bool agree =
-          outside ? first_seen[i] == second_seen[j] : !(first[i] & second[j]).IsZero();
+      const bool agree = outside ? first_seen[i] == second_seen[j] : !(first[i] & second[j]).IsZero();
       if (agree) meet(i, j);
     }
 }
@@ -53,8 +51,7 @@ attractor_list join_block(const attractor_list& first, const attractor_list& sec
   attractor_list joined;
   for_agreeing_pairs(first, second, outside, manager, [&](size_t i, size_t j) {
     const BDD both = first[i] & second[j];
-    if (!outside || std::find(joined.begin(), joined.end(), both) == joined.end())
-      joined.push_back(both);
+    if (!outside || std::find(joined.begin(), joined.end(), both) == joined.end()) joined.push_back(both);
   });
   return joined;
 }
@@ -69,8 +66,8 @@ void print_scc_header(int block) {
 
 void print_scc_footer(int block, double seconds, const char* suffix) {
   if (options["verbosity"] <= 0) return;
-  std::cout << std::string(39, ' ') << "End of processing scc " << block << ": " << seconds
-            << " seconds" << suffix << std::endl;
+  std::cout << std::string(39, ' ') << "End of processing scc " << block << ": " << seconds << " seconds"
+            << suffix << std::endl;
 }
 
 void print_parent_sccs(const std::vector<int>& blocks) {

@@ -9,7 +9,8 @@ bool settled_by_sets(const BDD& start, const bottom_search_setup& setup, const t
   std::vector<BDD>* pv = setup.next_pick_vars;
   const BDD component = reached_from(start, v, pv, setup.action_vars, moves, setup.manager) | start;
   if (!(component & allsccs).IsZero()) return false;
-  const BDD back = Exists(setup.manager, setup.action_vars, reaching(start, v, pv, moves, setup.manager, component));
+  const BDD back =
+      Exists(setup.manager, setup.action_vars, reaching(start, v, pv, moves, setup.manager, component));
   if (!(component & !back & !start).IsZero()) return false;
   allsccs |= component;
   if (setup.grow_newsccs) newsccs |= component;

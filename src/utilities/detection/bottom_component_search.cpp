@@ -26,17 +26,14 @@ void clear_search_globals() {
 
 namespace {
 
-void add_to(std::optional<BDD>& set, const BDD& states) {
-  set = set ? *set | states : states;
-}
+void add_to(std::optional<BDD>& set, const BDD& states) { set = set ? *set | states : states; }
 
 // States of the pick variables as short text keys (their values packed eight to a byte), the
 // cubes that stand for them, and the order in which the library's pick-one-minterm would hand
 // out the states of a set.
 class state_codec {
  public:
-  state_codec(Cudd* manager, const std::vector<BDD>& pick_vars,
-              const std::vector<BDD>& next_pick_vars)
+  state_codec(Cudd* manager, const std::vector<BDD>& pick_vars, const std::vector<BDD>& next_pick_vars)
       : manager(manager), vars(pick_vars), next_vars(next_pick_vars) {
     for (const BDD& var : vars) indices.push_back(var.SupportIndices().front());
     for (const BDD& var : next_vars) next_indices.push_back(var.SupportIndices().front());
@@ -173,8 +170,7 @@ struct frame {
 
 class bottom_search {
  public:
-  bottom_search(const bottom_search_setup& setup, std::vector<BDD>* stack,
-                state_numbers* numbers)
+  bottom_search(const bottom_search_setup& setup, std::vector<BDD>* stack, state_numbers* numbers)
       : setup(setup),
         stack(*stack),
         numbers(*numbers),
@@ -270,8 +266,7 @@ class bottom_search {
     std::vector<std::string> keys, unsettled_keys;
     BDD unsettled = successors - allsccs;
     if (codec.enumerate(successors, keys) &&
-        (unsettled == successors || unsettled.IsZero() ||
-         codec.enumerate(unsettled, unsettled_keys))) {
+        (unsettled == successors || unsettled.IsZero() || codec.enumerate(unsettled, unsettled_keys))) {
       std::unordered_set<std::string> open(unsettled_keys.begin(), unsettled_keys.end());
       for (std::string& k : keys) {
         bool is_open = unsettled == successors || open.count(k) > 0;
@@ -375,17 +370,15 @@ class bottom_search {
 
 }  // namespace
 
-std::vector<int> search_bottom_components(const BDD& start, int number,
-                                          const bottom_search_setup& setup,
+std::vector<int> search_bottom_components(const BDD& start, int number, const bottom_search_setup& setup,
                                           std::vector<BDD>* stack, state_numbers* numbers) {
   reordering_paused paused(setup.manager);
   return bottom_search(setup, stack, numbers).run(start, number);
 }
 
 bottom_search_setup global_search_setup(int dividend, std::vector<BDD>* state_vars,
-                                        std::vector<BDD>* next_state_vars,
-                                        std::vector<BDD>* action_vars, const transitions& moves,
-                                        Cudd* manager, int* counter,
+                                        std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
+                                        const transitions& moves, Cudd* manager, int* counter,
                                         std::vector<BDD>* attractors) {
   bottom_search_setup setup;
   setup.pick_vars = state_vars;
@@ -402,8 +395,7 @@ bottom_search_setup global_search_setup(int dividend, std::vector<BDD>* state_va
   setup.stop_at_attractor = options["newtarjan"] == 1;
   setup.grow_newsccs = options["restrict"] == 1 || options["newtarjan"] == 1;
   setup.progress = [](int number, size_t depth) {
-    std::cout << "exploring " << number - 1 << " state: depth of stack = " << depth << " ... "
-              << std::endl;
+    std::cout << "exploring " << number - 1 << " state: depth of stack = " << depth << " ... " << std::endl;
   };
   setup.bottom_found = [counter, attractors](const BDD& component) {
     ++*counter;
@@ -412,14 +404,12 @@ bottom_search_setup global_search_setup(int dividend, std::vector<BDD>* state_va
   return setup;
 }
 
-std::vector<int> visit1(BDD state, int number, int dividend, std::vector<BDD>* stack,
-                        state_numbers* numbers, std::vector<BDD>* state_vars,
-                        std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
-                        const transitions& relation, Cudd* manager, int* counter,
-                        std::vector<BDD>* attractors) {
-  return search_bottom_components(
-      state, number,
-      global_search_setup(dividend, state_vars, next_state_vars, action_vars, relation, manager,
-                          counter, attractors),
-      stack, numbers);
+std::vector<int> visit1(BDD state, int number, int dividend, std::vector<BDD>* stack, state_numbers* numbers,
+                        std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
+                        std::vector<BDD>* action_vars, const transitions& relation, Cudd* manager,
+                        int* counter, std::vector<BDD>* attractors) {
+  return search_bottom_components(state, number,
+                                  global_search_setup(dividend, state_vars, next_state_vars, action_vars,
+                                                      relation, manager, counter, attractors),
+                                  stack, numbers);
 }

@@ -115,8 +115,8 @@ class scc_detection {
     std::vector<BDD> next_outside;
     construct_v_pv(control_, &outside_, &next_outside, state_vars_, next_state_vars_);
     if (!moves_) {
-      const BDD parent_moves = one_parent ? (*vRTsccs)[*parents.begin()]
-                                          : blocks_.network_protocol() & partial_scc_evol->at(b);
+      const BDD parent_moves =
+          one_parent ? (*vRTsccs)[*parents.begin()] : blocks_.network_protocol() & partial_scc_evol->at(b);
       control_moves_ = Exists(manager_, &next_outside, Exists(manager_, &outside_, parent_moves));
       control_moves_ &= (*scc_xeqy_bdd)[b];
     }

@@ -8,8 +8,7 @@
 explicit_moves::explicit_moves(Cudd* manager, const network_functions& functions)
     : manager(manager), functions(functions) {
   for (const BDD& var : functions.state_vars) indices.push_back(var.SupportIndices().front());
-  for (const network_move& move : functions.moves)
-    only_flips = only_flips && move.flip.getNode() != nullptr;
+  for (const network_move& move : functions.moves) only_flips = only_flips && move.flip.getNode() != nullptr;
 }
 
 assignment explicit_moves::of_cube(const BDD& cube) const {
@@ -39,8 +38,8 @@ bool explicit_moves::holds(const BDD& set, const assignment& state) const {
     std::vector<char> is_state_bit(static_cast<size_t>(manager->ReadSize()), 0);
     for (unsigned index : indices) is_state_bit[index] = 1;
     const std::vector<unsigned> support = set.SupportIndices();
-    examined_by_evaluation = std::all_of(support.begin(), support.end(),
-                                         [&](unsigned index) { return is_state_bit[index] != 0; });
+    examined_by_evaluation =
+        std::all_of(support.begin(), support.end(), [&](unsigned index) { return is_state_bit[index] != 0; });
   }
   return examined_by_evaluation ? set.Eval(state) : cube_of(state) <= set;
 }

@@ -72,9 +72,7 @@ class global_detection {
 
   double count(const BDD& set) const { return set.CountMinterm(static_cast<int>(v->size())); }
 
-  void print_remaining() const {
-    std::cout << "Number of remaining states: " << count(remaining) << "\n";
-  }
+  void print_remaining() const { std::cout << "Number of remaining states: " << count(remaining) << "\n"; }
 
   // Removes every self-loop of the network's relation and reports the fixed points among the
   // remaining states as attractors of one state each.
@@ -85,8 +83,7 @@ class global_detection {
     network.moves.lines = relation_lines = looped.lines;
     BDD moving = Exists(manager, a, Exists(manager, pv, relation[1]));
     BDD fixed = remaining & !moving;
-    std::cout << banner << " find " << count(fixed) << " attractor (selfloops) " << banner
-              << "\n";
+    std::cout << banner << " find " << count(fixed) << " attractor (selfloops) " << banner << "\n";
     fixed.print(static_cast<int>(v->size()), 2);
     for (BDD rest = fixed; !rest.IsZero();) {
       BDD state = rest.PickOneMinterm(*v);
@@ -102,8 +99,8 @@ class global_detection {
 
   // Removes the states that reach `settled` from the remaining set and settles them.
   void prune(const BDD& settled) {
-    BDD reaching = compute_predecessors(settled, manager->bddZero(), v, pv, a, moves(),
-                                        manager, covered & !allsccs);
+    BDD reaching =
+        compute_predecessors(settled, manager->bddZero(), v, pv, a, moves(), manager, covered & !allsccs);
     remaining &= !reaching;
     allsccs |= reaching;
   }
@@ -113,8 +110,8 @@ class global_detection {
   void narrow_relation(bool reorder) {
     if (options["reduceRT"] <= 0 || relation.size() < 2) return;
     const bool deferring = options["tarjanchoice"] == 0;
-    const BDD kept = reduce_RT(deferring ? remaining | (deferred & !allsccs) : remaining, v, pv,
-                               a, &relation, &relation_lines, manager, reorder);
+    const BDD kept = reduce_RT(deferring ? remaining | (deferred & !allsccs) : remaining, v, pv, a, &relation,
+                               &relation_lines, manager, reorder);
     remaining &= kept;
     if (deferring) deferred &= kept;
   }
@@ -141,14 +138,14 @@ class global_detection {
     if (options["verbosity"] > 2) print_remaining();
     if (options["newtarjan"] == 1) newsccs = manager->bddZero();
     early_return = false;
-    bottom_search_setup setup = global_search_setup(options["dividend"], v, pv, a, moves(),
-                                                    manager, &counter, &attractors);
+    bottom_search_setup setup =
+        global_search_setup(options["dividend"], v, pv, a, moves(), manager, &counter, &attractors);
     if (unlimited) setup.depth_limit = -1;
     const bool shortcut = fresh && setup.depth_limit < 0 && v->size() > small_network_bits;
     if (fresh) start_state = remaining.PickOneMinterm(*v);
     if (shortcut)
-      start_state = random_descent(start_state, remaining, descent_moves(), v, pv, a, moves(),
-                                   manager, walks);
+      start_state =
+          random_descent(start_state, remaining, descent_moves(), v, pv, a, moves(), manager, walks);
     BDD settled_before = allsccs;
     size_t found_before = attractors.size();
     if (!(shortcut && settled_by_sets(start_state, setup, moves())))
@@ -171,8 +168,8 @@ class global_detection {
   void continuation() {
     int choice = options["tarjanchoice"];
     if (allvisited && choice == 0) {
-      BDD reaching = compute_predecessors(*allvisited, manager->bddZero(), v, pv, a, moves(),
-                                          manager, (covered & !allsccs) & !deferred);
+      BDD reaching = compute_predecessors(*allvisited, manager->bddZero(), v, pv, a, moves(), manager,
+                                          (covered & !allsccs) & !deferred);
       deferred |= *allvisited | reaching;
       remaining &= !deferred;
     } else if (lastactive && choice == 1) {
@@ -181,8 +178,8 @@ class global_detection {
       deferred = fresh ? remaining : deferred & !allsccs;
       if (num_of_iteration != 0) {
         options["enableLimit"] = saved_limit;
-        deferred &= !compute_predecessors(*allvisited, manager->bddZero(), v, pv, a, moves(),
-                                          manager, deferred);
+        deferred &=
+            !compute_predecessors(*allvisited, manager->bddZero(), v, pv, a, moves(), manager, deferred);
         options["enableLimit"] = 0;
       }
       deferred &= !*allvisited;
@@ -213,8 +210,8 @@ class global_detection {
     if (options["reverseRT"] == 1 && relation.size() > 1) {
       const line_relation back = reversed_relation(own_part(), *v, *pv);
       std::vector<BDD> reversed{relation[0].SwapVariables(*v, *pv), back.relation};
-      forward = compute_predecessors(state, manager->bddZero(), v, pv, a,
-                                     transitions(&reversed, back.lines), manager, remaining) |
+      forward = compute_predecessors(state, manager->bddZero(), v, pv, a, transitions(&reversed, back.lines),
+                                     manager, remaining) |
                 state;
     } else {
       unsigned depth = 1;
@@ -223,8 +220,7 @@ class global_detection {
     }
     if (reorder) manager->AutodynDisable();
     options["enableLimit"] = 0;
-    BDD backward =
-        compute_predecessors(state, manager->bddZero(), v, pv, a, moves(), manager, remaining);
+    BDD backward = compute_predecessors(state, manager->bddZero(), v, pv, a, moves(), manager, remaining);
     if (!(forward & backward).IsZero()) {
       backward |= state;
       if ((forward & !backward).IsZero()) {
@@ -246,7 +242,7 @@ class global_detection {
   std::vector<BDD>* a;
   dynamics& network;  // the caller's: entry 1 of its relation loses its self-loops (-selfloop)
   const network_functions* functions;  // when given, followed instead of the relation
-  std::vector<BDD> relation;  // the detector's own copy, narrowed by reduce_RT, and its lines
+  std::vector<BDD> relation;           // the detector's own copy, narrowed by reduce_RT, and its lines
   std::shared_ptr<const union_form> relation_lines;
   Cudd* manager;
   BDD remaining;
@@ -265,8 +261,8 @@ class global_detection {
 // The states of `states` without any move under the whole relation (the conjunction of its
 // parts): each is an attractor of its own, whether or not a move leads to it. Builds no node
 // when there is no such state and the parts other than the network's are true.
-BDD states_without_moves(const BDD& states, const std::vector<BDD>& relation,
-                         std::vector<BDD>* pv, std::vector<BDD>* a, Cudd* manager) {
+BDD states_without_moves(const BDD& states, const std::vector<BDD>& relation, std::vector<BDD>* pv,
+                         std::vector<BDD>* a, Cudd* manager) {
   BDD whole = manager->bddOne();
   for (const BDD& part : relation) whole &= part;
   const BDD moving = Exists(manager, a, Exists(manager, pv, whole));
@@ -293,8 +289,7 @@ BDD reduce_RT(BDD remaining, std::vector<BDD>* v, std::vector<BDD>* pv, std::vec
     *lines = narrowed.lines;
   };
   const int pair_vars = 2 * static_cast<int>(v->size());
-  std::cout << "Reducing transition relation from " << part.CountMinterm(pair_vars) << " to "
-            << std::flush;
+  std::cout << "Reducing transition relation from " << part.CountMinterm(pair_vars) << " to " << std::flush;
   clock_reading start = read_clock();
   narrow(relation_within(network_part(transitions(relation, *lines)), remaining, *v, *pv));
   std::cout << part.CountMinterm(pair_vars) << "\n";

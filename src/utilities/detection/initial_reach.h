@@ -9,24 +9,20 @@
 
 // The initial states with every state they reach under the relation parts; all states (the
 // constant true) are returned as they are, without a search.
-BDD forward_closure(const BDD& initial, std::vector<BDD>* state_vars,
-                    std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
-                    const transitions& relation, Cudd* manager);
+BDD forward_closure(const BDD& initial, std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
+                    std::vector<BDD>* action_vars, const transitions& relation, Cudd* manager);
 
 // The states the block-wise detectors search from: the forward closure of the initial states
 // when both are products over the variables of valid values (each block's projection of the
 // closure is then closed under the block's moves, as with constant nodes fixed, or with an
 // integer that the initial states start low and the rules only count up to a bound), else
 // every valid state.
-BDD block_search_states(const BDD& initial, std::vector<BDD>* state_vars,
-                        std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
-                        const transitions& relation, Cudd* manager);
+BDD block_search_states(const BDD& initial, std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
+                        std::vector<BDD>* action_vars, const transitions& relation, Cudd* manager);
 
 // The attractors of the list that the initial states reach, in list order. An attractor
 // holding an initial state is reached; only when some does not is the forward closure of the
 // initial states computed, and the attractors meeting it kept.
 attractor_list attractors_reached(const attractor_list& attractors, const BDD& initial,
-                                  std::vector<BDD>* state_vars,
-                                  std::vector<BDD>* next_state_vars,
-                                  std::vector<BDD>* action_vars, const transitions& relation,
-                                  Cudd* manager);
+                                  std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
+                                  std::vector<BDD>* action_vars, const transitions& relation, Cudd* manager);

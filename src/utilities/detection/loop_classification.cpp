@@ -4,11 +4,9 @@
 #include "utilities/common/progress_line.h"
 #include "utilities/detection/synchronous_fixed_points.h"
 
-BDD compute_genuine_sccs_asyn(BDD set, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
-                              std::vector<BDD>*, std::vector<BDD>* relation,
-                              std::vector<ADD>* next_add_vars, Cudd* manager) {
-  BDD branching =
-      compute_branching_states(set, vars, next_vars, relation, next_add_vars, manager);
+BDD compute_genuine_sccs_asyn(BDD set, std::vector<BDD>* vars, std::vector<BDD>* next_vars, std::vector<BDD>*,
+                              std::vector<BDD>* relation, std::vector<ADD>* next_add_vars, Cudd* manager) {
+  BDD branching = compute_branching_states(set, vars, next_vars, relation, next_add_vars, manager);
   progress_line progress("    Computing non-complex loops ............ ", 1, 2);
   BDD result = compute_steady_states(set & !branching, vars, next_vars, relation, manager);
   progress.close();

@@ -41,12 +41,14 @@ attractor_list detect_attractor_asy_merge(BDD in_st, const dynamics& network, st
   const std::string rule(24, '=');
   const bool verbose = options["verbosity"] > 1;
   if (options["verbosity"] > 0)
-    std::cout << rule << " Start attractor detection (decomposition-based -- merge) " << rule << "\n" << std::endl;
+    std::cout << rule << " Start attractor detection (decomposition-based -- merge) " << rule << "\n"
+              << std::endl;
   adopt_new_top_order();
   block_detection blocks(network, protocols);
   // Searched as for all states (or a closed cube of initial states); the attractors the
   // initial states reach are kept at the end.
-  const BDD all = block_search_states(in_st, state_vars, next_state_vars, network.action_vars, network.moves, manager);
+  const BDD all =
+      block_search_states(in_st, state_vars, next_state_vars, network.action_vars, network.moves, manager);
   attractor_list combined{manager->bddOne()};
   // The block being searched: its relation, the bits outside its parent nodes, its attractors.
   BDD block_relation;
@@ -87,7 +89,8 @@ attractor_list detect_attractor_asy_merge(BDD in_st, const dynamics& network, st
   };
   walk_blocks(all, walk);
 
-  attractor_list result = report_attractors(blocks.reached_from(combined, in_st), state_vars, manager, report_style(), start);
+  attractor_list result =
+      report_attractors(blocks.reached_from(combined, in_st), state_vars, manager, report_style(), start);
   if (options["verbosity"] > 0)
     std::cout << "\n" << rule << " End attractor detection " << std::string(31, '=') << "\n\n" << std::endl;
   return result;

@@ -34,8 +34,7 @@ BDD random_state(const BDD& set, const std::vector<BDD>& v, const std::vector<un
 // The same walk by evaluating the moves: when every move flips one bit, the paths of the
 // successors' diagram are single states in ascending order of their values read level by
 // level, each of weight 1, which is the order and the draw of `random_state`.
-BDD walk(const BDD& start, const BDD& within, int moves, const explicit_moves& evaluated,
-         std::mt19937& rng) {
+BDD walk(const BDD& start, const BDD& within, int moves, const explicit_moves& evaluated, std::mt19937& rng) {
   assignment state = evaluated.of_cube(start);
   for (int move = 0; move < moves; ++move) {
     std::vector<assignment> successors;
@@ -50,9 +49,8 @@ BDD walk(const BDD& start, const BDD& within, int moves, const explicit_moves& e
 
 }  // namespace
 
-BDD random_descent(const BDD& start, const BDD& within, int moves, std::vector<BDD>* v,
-                   std::vector<BDD>* pv, std::vector<BDD>* a, const transitions& relation,
-                   Cudd* manager, std::mt19937& rng) {
+BDD random_descent(const BDD& start, const BDD& within, int moves, std::vector<BDD>* v, std::vector<BDD>* pv,
+                   std::vector<BDD>* a, const transitions& relation, Cudd* manager, std::mt19937& rng) {
   reordering_paused paused(manager);
   if (relation.functions != nullptr) {
     explicit_moves evaluated(manager, *relation.functions);

@@ -16,6 +16,5 @@
 // than the current state, within `within`, picked uniformly by `rng`; the walk stops early at
 // a state without such a successor. Successors come from the relation vector, with the
 // current-state and action variables quantified.
-BDD random_descent(const BDD& start, const BDD& within, int moves, std::vector<BDD>* v,
-                   std::vector<BDD>* pv, std::vector<BDD>* a, const transitions& relation,
-                   Cudd* manager, std::mt19937& rng);
+BDD random_descent(const BDD& start, const BDD& within, int moves, std::vector<BDD>* v, std::vector<BDD>* pv,
+                   std::vector<BDD>* a, const transitions& relation, Cudd* manager, std::mt19937& rng);

@@ -45,12 +45,11 @@ void step_line(const char* label, int verbosity, int level, clock_reading& last)
   last = now;
 }
 
-void states_line(const BDD& frontier, size_t nvars, int verbosity, int level,
-                 clock_reading& last) {
+void states_line(const BDD& frontier, size_t nvars, int verbosity, int level, clock_reading& last) {
   if (verbosity <= level) return;
   clock_reading now = read_clock();
-  std::cout << "\n      Exists source: " << frontier.CountMinterm(static_cast<int>(nvars))
-            << " states, " << elapsed_seconds(last, now) << " seconds";
+  std::cout << "\n      Exists source: " << frontier.CountMinterm(static_cast<int>(nvars)) << " states, "
+            << elapsed_seconds(last, now) << " seconds";
   last = now;
 }
 
@@ -64,16 +63,15 @@ BDD without_excluded(const BDD& set, const BDD& excluded) {
 // whole target are far smaller than those with its states cut out, at every step.
 BDD saturated_predecessors(const relational_product& pre, const BDD& target, const BDD& found,
                            const BDD& restriction) {
-  if (!(target & restriction).IsZero() || !pre.saturates(target))
-    return pre.saturate(found, restriction);
+  if (!(target & restriction).IsZero() || !pre.saturates(target)) return pre.saturate(found, restriction);
   return pre.saturate(found | target, restriction | target) & !target;
 }
 
 }  // namespace
 
-BDD layered_predecessors(const BDD& target, const BDD& excluded, std::vector<BDD>* v,
-                         std::vector<BDD>* pv, const transitions& relation, Cudd* manager,
-                         const BDD& restriction, const backward_search& how) {
+BDD layered_predecessors(const BDD& target, const BDD& excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
+                         const transitions& relation, Cudd* manager, const BDD& restriction,
+                         const backward_search& how) {
   if (target.IsZero()) return manager->bddZero();
   const int steps = how.step_level;
   const int verbosity = how.quiet ? 0 : options["verbosity"];
@@ -128,8 +126,8 @@ BDD layered_predecessors(const BDD& target, const BDD& excluded, std::vector<BDD
         stopped = true;
         break;
       }
-      if (how.split && static_cast<unsigned long>(image_seconds) >=
-                           static_cast<unsigned int>(time_of_iteration))
+      if (how.split &&
+          static_cast<unsigned long>(image_seconds) >= static_cast<unsigned int>(time_of_iteration))
         frontier = how.split(frontier, &pending);
     }
   }
@@ -137,17 +135,15 @@ BDD layered_predecessors(const BDD& target, const BDD& excluded, std::vector<BDD
   return how.target_stays_out ? found & !target : found;
 }
 
-BDD compute_onestep_predecessors(BDD target, BDD excluded, std::vector<BDD>* v,
-                                 std::vector<BDD>* pv, const transitions& relation, Cudd* manager,
-                                 BDD restriction) {
+BDD compute_onestep_predecessors(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                 const transitions& relation, Cudd* manager, BDD restriction) {
   if (target.IsZero()) return manager->bddZero();
   relational_product pre(manager, relation, {pv});
   return without_excluded(pre.apply(target.SwapVariables(*v, *pv), restriction), excluded);
 }
 
-BDD compute_onestep_successors_new(BDD source, BDD excluded, std::vector<BDD>* v,
-                                   std::vector<BDD>* pv, const transitions& relation,
-                                   Cudd* manager, BDD restriction) {
+BDD compute_onestep_successors_new(BDD source, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                   const transitions& relation, Cudd* manager, BDD restriction) {
   if (source.IsZero()) return manager->bddZero();
   relational_product post(manager, relation, {v});
   BDD image = post.apply(source, restriction.SwapVariables(*v, *pv)).SwapVariables(*v, *pv);
@@ -156,21 +152,18 @@ BDD compute_onestep_successors_new(BDD source, BDD excluded, std::vector<BDD>* v
 
 BDD compute_predecessors_new(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
                              const transitions& relation, Cudd* manager, BDD restriction) {
-  return layered_predecessors(target, excluded, v, pv, relation, manager, restriction,
-                              backward_search());
+  return layered_predecessors(target, excluded, v, pv, relation, manager, restriction, backward_search());
 }
 
-BDD reaching(const BDD& target, std::vector<BDD>* v, std::vector<BDD>* pv,
-             const transitions& relation, Cudd* manager, const BDD& restriction) {
+BDD reaching(const BDD& target, std::vector<BDD>* v, std::vector<BDD>* pv, const transitions& relation,
+             Cudd* manager, const BDD& restriction) {
   backward_search how;
   how.quiet = true;
-  return layered_predecessors(target, manager->bddZero(), v, pv, relation, manager, restriction,
-                              how);
+  return layered_predecessors(target, manager->bddZero(), v, pv, relation, manager, restriction, how);
 }
 
 BDD compute_predecessors(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                         std::vector<BDD>*, const transitions& relation, Cudd* manager,
-                         BDD restriction) {
+                         std::vector<BDD>*, const transitions& relation, Cudd* manager, BDD restriction) {
   backward_search how;
   how.quantify_first = options["newpred"] != 1;
   if (how.quantify_first) how.title = "    Computing predecessors ............ ";
@@ -180,23 +173,20 @@ BDD compute_predecessors(BDD target, BDD excluded, std::vector<BDD>* v, std::vec
 namespace {
 
 // The forward search of compute_successors_new, with the given variables quantified.
-BDD forward_layers(const BDD& source, const BDD& excluded, std::vector<BDD>* v,
-                   std::vector<BDD>* pv, const std::vector<const std::vector<BDD>*>& quantified,
-                   const transitions& relation, Cudd* manager, const BDD& restriction) {
+BDD forward_layers(const BDD& source, const BDD& excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
+                   const std::vector<const std::vector<BDD>*>& quantified, const transitions& relation,
+                   Cudd* manager, const BDD& restriction) {
   if (source.IsZero()) return manager->bddZero();
   reordering_paused paused(manager);
   relational_product post(manager, relation, quantified);
-  BDD layer =
-      without_excluded(post.apply(source, (restriction & !source).SwapVariables(*v, *pv))
-                           .SwapVariables(*v, *pv),
-                       excluded);
+  BDD layer = without_excluded(
+      post.apply(source, (restriction & !source).SwapVariables(*v, *pv)).SwapVariables(*v, *pv), excluded);
   BDD found = layer;
   iteration_limits limits(false);
   if (!limits.any() && post.saturates(layer) && post.saturates(restriction))
     return post.saturate(found, restriction);
   while (!layer.IsZero()) {
-    layer = post.apply(layer, (restriction & !found).SwapVariables(*v, *pv))
-                .SwapVariables(*v, *pv);
+    layer = post.apply(layer, (restriction & !found).SwapVariables(*v, *pv)).SwapVariables(*v, *pv);
     found |= layer;
     if (limits.reached()) break;
   }
@@ -210,8 +200,7 @@ BDD compute_successors_new(BDD source, BDD excluded, std::vector<BDD>* v, std::v
   return forward_layers(source, excluded, v, pv, {v}, relation, manager, restriction);
 }
 
-BDD reached_from(const BDD& source, std::vector<BDD>* v, std::vector<BDD>* pv,
-                 std::vector<BDD>* a, const transitions& relation, Cudd* manager) {
-  return forward_layers(source, manager->bddZero(), v, pv, {v, a}, relation, manager,
-                        manager->bddOne());
+BDD reached_from(const BDD& source, std::vector<BDD>* v, std::vector<BDD>* pv, std::vector<BDD>* a,
+                 const transitions& relation, Cudd* manager) {
+  return forward_layers(source, manager->bddZero(), v, pv, {v, a}, relation, manager, manager->bddOne());
 }

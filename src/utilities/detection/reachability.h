@@ -11,12 +11,10 @@
 #include "dd/dd.h"
 #include "utilities/encoding/dynamics.h"
 
-BDD compute_onestep_predecessors(BDD target, BDD excluded, std::vector<BDD>* v,
-                                 std::vector<BDD>* pv, const transitions& relation, Cudd* manager,
-                                 BDD restriction);
-BDD compute_onestep_successors_new(BDD source, BDD excluded, std::vector<BDD>* v,
-                                   std::vector<BDD>* pv, const transitions& relation,
-                                   Cudd* manager, BDD restriction);
+BDD compute_onestep_predecessors(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                 const transitions& relation, Cudd* manager, BDD restriction);
+BDD compute_onestep_successors_new(BDD source, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                   const transitions& relation, Cudd* manager, BDD restriction);
 // The states of the restriction that reach the target in one or more moves through states
 // of the restriction; the target's own states join only through a move into an earlier layer.
 BDD compute_predecessors_new(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
@@ -49,19 +47,18 @@ struct backward_search {
 // The layered backward search behind the functions below: the states of the restriction
 // that reach the target, layer by layer, each layer the pre-image of the one before outside
 // what was found (the first outside the target and, with option `split` 1, the excluded set).
-BDD layered_predecessors(const BDD& target, const BDD& excluded, std::vector<BDD>* v,
-                         std::vector<BDD>* pv, const transitions& relation, Cudd* manager,
-                         const BDD& restriction, const backward_search& how);
+BDD layered_predecessors(const BDD& target, const BDD& excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
+                         const transitions& relation, Cudd* manager, const BDD& restriction,
+                         const backward_search& how);
 
 // compute_predecessors_new without messages and limits, for the detectors' own checks.
-BDD reaching(const BDD& target, std::vector<BDD>* v, std::vector<BDD>* pv,
-             const transitions& relation, Cudd* manager, const BDD& restriction);
+BDD reaching(const BDD& target, std::vector<BDD>* v, std::vector<BDD>* pv, const transitions& relation,
+             Cudd* manager, const BDD& restriction);
 // The states reached from `source` in one or more moves, anywhere, with the action variables
 // quantified as well.
-BDD reached_from(const BDD& source, std::vector<BDD>* v, std::vector<BDD>* pv,
-                 std::vector<BDD>* a, const transitions& relation, Cudd* manager);
+BDD reached_from(const BDD& source, std::vector<BDD>* v, std::vector<BDD>* pv, std::vector<BDD>* a,
+                 const transitions& relation, Cudd* manager);
 // compute_predecessors_new, or with option `newpred` other than 1 the older loop that
 // quantifies before restricting; the action vector is not used.
 BDD compute_predecessors(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                         std::vector<BDD>* a, const transitions& relation, Cudd* manager,
-                         BDD restriction);
+                         std::vector<BDD>* a, const transitions& relation, Cudd* manager, BDD restriction);

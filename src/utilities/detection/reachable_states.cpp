@@ -8,8 +8,7 @@
 #include "utilities/detection/relational_product.h"
 
 BDD compute_reach(BDD start, std::vector<BDD>* v, std::vector<BDD>* pv, std::vector<BDD>* a,
-                  const transitions& relation, Cudd* manager, unsigned* steps, int thread,
-                  unsigned long*) {
+                  const transitions& relation, Cudd* manager, unsigned* steps, int thread, unsigned long*) {
   clock_reading started = read_clock();
   relational_product post(manager, relation, {v, a});
   auto image = [&](const BDD& set) { return post.apply(set).SwapVariables(*v, *pv); };

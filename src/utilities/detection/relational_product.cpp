@@ -18,8 +18,7 @@ std::vector<unsigned> indices_of(const std::vector<BDD>& vars) {
 }  // namespace
 
 relational_product::relational_product(Cudd* manager, const transitions& moves,
-                                       const std::vector<const std::vector<BDD>*>& quantified,
-                                       bool by_lines)
+                                       const std::vector<const std::vector<BDD>*>& quantified, bool by_lines)
     : manager(manager),
       parts(moves.relation != nullptr ? *moves.relation : std::vector<BDD>()),
       cubes(parts.size(), manager->bddOne()),
@@ -77,8 +76,7 @@ void relational_product::take_form(const union_form& form, const std::vector<cha
     if (is_quantified[i] && !in_frame[i]) parameters &= manager->bddVar(static_cast<int>(i));
   stay = form.stay;
   for (const union_line& line : form.lines) {
-    step s{line.relation, false, 0, line.changed, line.changed_next, parameters,
-           indices_of(line.changed)};
+    step s{line.relation, false, 0, line.changed, line.changed_next, parameters, indices_of(line.changed)};
     for (const BDD& var : forward ? line.changed : line.changed_next) s.cube &= var;
     steps.push_back(std::move(s));
   }
@@ -93,8 +91,7 @@ void relational_product::take_functions(const network_functions& functions,
   to_indices = indices_of(to);
   forward = false;
   for (const std::vector<BDD>* vars : quantified)
-    for (const BDD& var : *vars)
-      forward = forward || (!from.empty() && var == from.front());
+    for (const BDD& var : *vars) forward = forward || (!from.empty() && var == from.front());
   std::sort(from_indices.begin(), from_indices.end());
   std::sort(to_indices.begin(), to_indices.end());
   parameters = functions.parameters;
@@ -122,8 +119,7 @@ void relational_product::take_functions(const network_functions& functions,
 bool relational_product::reads_none_of(const BDD& set, const std::vector<unsigned>& vars) const {
   std::vector<unsigned> support = set.SupportIndices();
   std::vector<unsigned> clash;
-  std::set_intersection(support.begin(), support.end(), vars.begin(), vars.end(),
-                        std::back_inserter(clash));
+  std::set_intersection(support.begin(), support.end(), vars.begin(), vars.end(), std::back_inserter(clash));
   return clash.empty();
 }
 
@@ -169,7 +165,7 @@ BDD relational_product::saturate(BDD found, const BDD& within) const {
   std::vector<BDD> guarded(steps.size());
   for (size_t l = 0; l < steps.size(); ++l) {
     const step& s = steps[l];
-    BDD moved_within = !forward ? within
+    BDD moved_within = !forward    ? within
                        : s.is_flip ? within.Flip(s.flip_index)
                                    : within.SwapVariables(s.changed, s.changed_next);
     guarded[l] = s.relation & moved_within;
@@ -190,8 +186,7 @@ BDD relational_product::saturate(BDD found, const BDD& within) const {
   for (size_t l : order)
     for (unsigned index : steps[l].changed_indices)
       depth[l] = std::max(depth[l], manager->ReadPerm(static_cast<int>(index)));
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t x, size_t y) { return depth[x] > depth[y]; });
+  std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return depth[x] > depth[y]; });
   std::vector<char> in_support(static_cast<size_t>(manager->ReadSize()), 0);
   auto refresh_support = [&] {
     std::fill(in_support.begin(), in_support.end(), 0);
@@ -234,4 +229,3 @@ BDD relational_product::apply(const BDD& set, const BDD& care) const {
     result = result.AndAbstract(parts[i], cubes[i]);
   return care.IsOne() ? result : result & care;
 }
-

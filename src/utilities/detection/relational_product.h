@@ -19,8 +19,7 @@ class relational_product {
   // `by_lines` false keeps to the parts: the right choice for images of single states, which
   // one pass through the whole relation gives at a fraction of the cost of one pass per line.
   relational_product(Cudd* manager, const transitions& moves,
-                     const std::vector<const std::vector<BDD>*>& quantified,
-                     bool by_lines = true);
+                     const std::vector<const std::vector<BDD>*>& quantified, bool by_lines = true);
   // (set AND every part) with the quantified variables removed.
   BDD apply(const BDD& set) const;
   // The same AND `care`, a set over the result's variables; cheaper than conjoining after.
@@ -76,6 +75,5 @@ class relational_product {
   BDD stay;
   BDD parameters;
   std::vector<unsigned> from_indices, to_indices;  // the frame's variables (sorted)
-  std::vector<BDD> never_changing;  // through the functions: the bits no move changes
+  std::vector<BDD> never_changing;                 // through the functions: the bits no move changes
 };
-

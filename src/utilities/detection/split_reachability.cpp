@@ -79,24 +79,22 @@ std::vector<BDD> random_partition(BDD frontier, std::vector<BDD>* vars) {
 }
 
 // Cuts the frontier into parts, queues all parts but the first and returns the first.
-BDD split_frontier(BDD frontier, std::vector<BDD>* vars, Cudd* manager,
-                   std::deque<BDD>* queue) {
+BDD split_frontier(BDD frontier, std::vector<BDD>* vars, Cudd* manager, std::deque<BDD>* queue) {
   std::cout << "\n      ---- splitting frontier " << std::flush;
   clock_reading start = read_clock();
   bool by_keys = key_var != nullptr || (key_vars != nullptr && !key_vars->empty());
   std::vector<BDD> parts = by_keys ? key_partition(manager) : random_partition(frontier, vars);
   for (size_t i = 1; i < parts.size(); ++i) queue->push_back(frontier & parts[i]);
   frontier &= parts[0];
-  std::cout << "done: " << seconds_since(start) << " seconds, "
-            << frontier.CountMinterm(vars->size()) << " in new frontier\n";
+  std::cout << "done: " << seconds_since(start) << " seconds, " << frontier.CountMinterm(vars->size())
+            << " in new frontier\n";
   return frontier;
 }
 
 }  // namespace
 
-BDD compute_predecessors_rec(BDD target, BDD excluded, std::vector<BDD>* vars,
-                             std::vector<BDD>* next_vars, std::vector<BDD>*,
-                             std::vector<BDD>* relation, Cudd* manager, BDD) {
+BDD compute_predecessors_rec(BDD target, BDD excluded, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
+                             std::vector<BDD>*, std::vector<BDD>* relation, Cudd* manager, BDD) {
   backward_search how;
   how.title = "    Computing predecessors ............ ";
   how.title_level = 0;
@@ -108,13 +106,11 @@ BDD compute_predecessors_rec(BDD target, BDD excluded, std::vector<BDD>* vars,
   how.split = [&](const BDD& frontier, std::deque<BDD>* queue) {
     return split_frontier(frontier, vars, manager, queue);
   };
-  return layered_predecessors(target, excluded, vars, next_vars, relation, manager,
-                              manager->bddOne(), how);
+  return layered_predecessors(target, excluded, vars, next_vars, relation, manager, manager->bddOne(), how);
 }
 
-std::vector<BDD> compute_predecessors_vec(BDD target, std::vector<BDD>* vars,
-                                          std::vector<BDD>* next_vars, std::vector<BDD>*,
-                                          std::vector<BDD>* relation, Cudd* manager, BDD) {
+std::vector<BDD> compute_predecessors_vec(BDD target, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
+                                          std::vector<BDD>*, std::vector<BDD>* relation, Cudd* manager, BDD) {
   std::vector<BDD> layers;
   backward_search how;
   how.title = "    Computing predecessors ............ ";
@@ -122,7 +118,7 @@ std::vector<BDD> compute_predecessors_vec(BDD target, std::vector<BDD>* vars,
   how.target_stays_out = true;  // as in compute_predecessors_rec
   how.limited = false;
   how.layers = &layers;
-  layered_predecessors(target, manager->bddZero(), vars, next_vars, relation, manager,
-                       manager->bddOne(), how);
+  layered_predecessors(target, manager->bddZero(), vars, next_vars, relation, manager, manager->bddOne(),
+                       how);
   return layers;
 }

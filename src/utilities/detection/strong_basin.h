@@ -9,6 +9,5 @@
 BDD compute_asy_basin(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
                       const transitions& relation, Cudd* manager, BDD restriction);
 // The same for a target that moves may leave: the target's own states are never removed.
-BDD compute_strong_basin_general(BDD target, BDD excluded, std::vector<BDD>* v,
-                                 std::vector<BDD>* pv, const transitions& relation, Cudd* manager,
-                                 BDD restriction);
+BDD compute_strong_basin_general(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                 const transitions& relation, Cudd* manager, BDD restriction);

@@ -10,10 +10,10 @@
 namespace {
 
 // The one-step image of the set, over the current-state variables.
-BDD image(BDD set, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
-          std::vector<BDD>* relation, Cudd* manager) {
-  return compute_onestep_successors_new(set, manager->bddZero(), vars, next_vars, relation,
-                                        manager, manager->bddOne());
+BDD image(BDD set, std::vector<BDD>* vars, std::vector<BDD>* next_vars, std::vector<BDD>* relation,
+          Cudd* manager) {
+  return compute_onestep_successors_new(set, manager->bddZero(), vars, next_vars, relation, manager,
+                                        manager->bddOne());
 }
 
 // The set together with everything reachable from it; each step expands only the states
@@ -31,34 +31,32 @@ BDD forward_closure(BDD start, std::vector<BDD>* vars, std::vector<BDD>* next_va
 
 // The states that lead into the cycle found by a walk, removed from the candidates.
 BDD prune_walk(BDD cycle, BDD path, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
-               std::vector<BDD>* action_vars, std::vector<BDD>* relation, Cudd* manager,
-               BDD restriction) {
+               std::vector<BDD>* action_vars, std::vector<BDD>* relation, Cudd* manager, BDD restriction) {
   int split = options["split"];
   int debug = options["debug"];
   if (split <= 0)
-    return compute_predecessors(debug == 1 ? cycle : path, manager->bddZero(), vars, next_vars,
-                                action_vars, relation, manager, restriction);
+    return compute_predecessors(debug == 1 ? cycle : path, manager->bddZero(), vars, next_vars, action_vars,
+                                relation, manager, restriction);
   BDD base = split == 1 ? cycle : path;
   BDD pruned = manager->bddZero();
   for (BDD rest = base; !rest.IsZero();) {
     BDD state = rest.PickOneMinterm(*vars);
     rest &= !state;
     if (debug <= 0)
-      pruned |= compute_predecessors(state, base, vars, next_vars, action_vars, relation, manager,
-                                     restriction);
+      pruned |=
+          compute_predecessors(state, base, vars, next_vars, action_vars, relation, manager, restriction);
     else
-      pruned |= compute_predecessors_rec(state, cycle, vars, next_vars, action_vars, relation,
-                                         manager, restriction);
+      pruned |= compute_predecessors_rec(state, cycle, vars, next_vars, action_vars, relation, manager,
+                                         restriction);
   }
   return pruned;
 }
 
 // Removes every layer of the layered backward search from `target` out of `remaining`.
 BDD remove_layers(BDD remaining, BDD target, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
-                  std::vector<BDD>* action_vars, std::vector<BDD>* relation, Cudd* manager,
-                  BDD restriction) {
-  for (const BDD& layer : compute_predecessors_vec(target, vars, next_vars, action_vars, relation,
-                                                   manager, restriction))
+                  std::vector<BDD>* action_vars, std::vector<BDD>* relation, Cudd* manager, BDD restriction) {
+  for (const BDD& layer :
+       compute_predecessors_vec(target, vars, next_vars, action_vars, relation, manager, restriction))
     remaining &= !layer;
   return remaining;
 }
@@ -67,8 +65,8 @@ BDD remove_layers(BDD remaining, BDD target, std::vector<BDD>* vars, std::vector
 
 BDD compute_syn_attractors(std::vector<BDD>* out, BDD set, std::vector<BDD>* vars,
                            std::vector<BDD>* next_vars, std::vector<BDD>* action_vars,
-                           std::vector<BDD>* relation, std::vector<ADD>* next_add_vars,
-                           Cudd* manager, BDD restriction) {
+                           std::vector<BDD>* relation, std::vector<ADD>* next_add_vars, Cudd* manager,
+                           BDD restriction) {
   BDD fixed = manager->bddZero();
   BDD pruned = manager->bddZero();
   int experiment = options["experiment"];
@@ -82,35 +80,33 @@ BDD compute_syn_attractors(std::vector<BDD>* out, BDD set, std::vector<BDD>* var
   } else if (experiment == 2 || experiment == 3) {
     if (split_fixed) {
       fixed = compute_selfloops(set, vars, next_vars, relation, manager);
-      pruned = compute_predecessors(fixed, manager->bddZero(), vars, next_vars, action_vars,
-                                    relation, manager, restriction);
+      pruned = compute_predecessors(fixed, manager->bddZero(), vars, next_vars, action_vars, relation,
+                                    manager, restriction);
     }
     BDD candidates = (set & !pruned) & !fixed;
     if (experiment == 2) {
       BDD steady = compute_steady_states(candidates, vars, next_vars, relation, manager);
-      BDD loops = compute_genuine_sccs_syn(steady, vars, next_vars, action_vars, relation,
-                                           next_add_vars, manager);
+      BDD loops =
+          compute_genuine_sccs_syn(steady, vars, next_vars, action_vars, relation, next_add_vars, manager);
       decompose_nontrivial_loops(loops, vars, next_vars, relation, manager, out);
     } else {
-      compute_nontrivial_sccs(candidates, vars, next_vars, action_vars, relation, manager,
-                              restriction, out);
+      compute_nontrivial_sccs(candidates, vars, next_vars, action_vars, relation, manager, restriction, out);
     }
   } else {
     BDD remaining = set;
     if (split_fixed) {
       fixed = compute_selfloops(set, vars, next_vars, relation, manager);
-      remaining = remove_layers(remaining, fixed, vars, next_vars, action_vars, relation, manager,
-                                restriction);
+      remaining =
+          remove_layers(remaining, fixed, vars, next_vars, action_vars, relation, manager, restriction);
     }
-    compute_nontrivial_sccs_vec(remaining & !fixed, vars, next_vars, action_vars, relation,
-                                manager, restriction, out);
+    compute_nontrivial_sccs_vec(remaining & !fixed, vars, next_vars, action_vars, relation, manager,
+                                restriction, out);
   }
   return fixed;
 }
 
 void decompose_nontrivial_loops(BDD loops, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
-                                std::vector<BDD>* relation, Cudd* manager,
-                                std::vector<BDD>* out) {
+                                std::vector<BDD>* relation, Cudd* manager, std::vector<BDD>* out) {
   progress_line progress("    Decomposing nontrivial loops ............ ", 1, 2);
   for (BDD remaining = loops; !remaining.IsZero();) {
     BDD loop = forward_closure(remaining.PickOneMinterm(*vars), vars, next_vars, relation, manager);
@@ -121,8 +117,8 @@ void decompose_nontrivial_loops(BDD loops, std::vector<BDD>* vars, std::vector<B
 }
 
 void compute_nontrivial_sccs(BDD candidates, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
-                             std::vector<BDD>* action_vars, std::vector<BDD>* relation,
-                             Cudd* manager, BDD restriction, std::vector<BDD>* out) {
+                             std::vector<BDD>* action_vars, std::vector<BDD>* relation, Cudd* manager,
+                             BDD restriction, std::vector<BDD>* out) {
   progress_line progress("    Computing nontrivial loops ............ ", 1, 2);
   for (BDD remaining = candidates; !remaining.IsZero();) {
     BDD path = remaining.PickOneMinterm(*vars);
@@ -139,8 +135,7 @@ void compute_nontrivial_sccs(BDD candidates, std::vector<BDD>* vars, std::vector
       frontier = fresh;
     }
     cycle = forward_closure(cycle, vars, next_vars, relation, manager);
-    BDD pruned = prune_walk(cycle, path, vars, next_vars, action_vars, relation, manager,
-                            restriction);
+    BDD pruned = prune_walk(cycle, path, vars, next_vars, action_vars, relation, manager, restriction);
     remaining = (remaining & !pruned) & !path;
     // A walk that ends in a state without successor closes into no cycle.
     if (!cycle.IsZero()) out->push_back(cycle);
@@ -148,18 +143,16 @@ void compute_nontrivial_sccs(BDD candidates, std::vector<BDD>* vars, std::vector
   progress.close();
 }
 
-void compute_nontrivial_sccs_vec(BDD candidates, std::vector<BDD>* vars,
-                                 std::vector<BDD>* next_vars, std::vector<BDD>* action_vars,
-                                 std::vector<BDD>* relation, Cudd* manager, BDD restriction,
-                                 std::vector<BDD>* out) {
+void compute_nontrivial_sccs_vec(BDD candidates, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
+                                 std::vector<BDD>* action_vars, std::vector<BDD>* relation, Cudd* manager,
+                                 BDD restriction, std::vector<BDD>* out) {
   progress_line progress("    Computing nontrivial loops ............ ", 0, 1);
   for (BDD remaining = candidates; !remaining.IsZero();) {
-    BDD visited =
-        forward_closure(remaining.PickOneMinterm(*vars), vars, next_vars, relation, manager);
+    BDD visited = forward_closure(remaining.PickOneMinterm(*vars), vars, next_vars, relation, manager);
     BDD cycles = compute_steady_states(visited, vars, next_vars, relation, manager);
     if (!cycles.IsZero()) out->push_back(cycles);
-    remaining = remove_layers(remaining, cycles, vars, next_vars, action_vars, relation, manager,
-                              restriction);
+    remaining =
+        remove_layers(remaining, cycles, vars, next_vars, action_vars, relation, manager, restriction);
     remaining &= !visited;
   }
   progress.close();

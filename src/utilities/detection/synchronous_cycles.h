@@ -13,24 +13,22 @@
 // selfloop 1 splits the fixed points off first (method 1 always does).
 BDD compute_syn_attractors(std::vector<BDD>* out, BDD set, std::vector<BDD>* vars,
                            std::vector<BDD>* next_vars, std::vector<BDD>* action_vars,
-                           std::vector<BDD>* relation, std::vector<ADD>* next_add_vars,
-                           Cudd* manager, BDD restriction);
+                           std::vector<BDD>* relation, std::vector<ADD>* next_add_vars, Cudd* manager,
+                           BDD restriction);
 
 // For a set of loop states: picks a state, appends everything reachable from it as one loop,
 // and goes on with the states left.
 void decompose_nontrivial_loops(BDD loops, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
-                                std::vector<BDD>* relation, Cudd* manager,
-                                std::vector<BDD>* out);
+                                std::vector<BDD>* relation, Cudd* manager, std::vector<BDD>* out);
 
 // From a picked state, walks forward until the path closes, appends the cycle it closes into
 // and removes the states that lead into it (options split and debug choose how).
 void compute_nontrivial_sccs(BDD candidates, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
-                             std::vector<BDD>* action_vars, std::vector<BDD>* relation,
-                             Cudd* manager, BDD restriction, std::vector<BDD>* out);
+                             std::vector<BDD>* action_vars, std::vector<BDD>* relation, Cudd* manager,
+                             BDD restriction, std::vector<BDD>* out);
 
 // From a picked state, appends the cycles its forward closure ends in (the steady states of
 // that closure) and removes their layered backward basin and the closure from the candidates.
-void compute_nontrivial_sccs_vec(BDD candidates, std::vector<BDD>* vars,
-                                 std::vector<BDD>* next_vars, std::vector<BDD>* action_vars,
-                                 std::vector<BDD>* relation, Cudd* manager, BDD restriction,
-                                 std::vector<BDD>* out);
+void compute_nontrivial_sccs_vec(BDD candidates, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
+                                 std::vector<BDD>* action_vars, std::vector<BDD>* relation, Cudd* manager,
+                                 BDD restriction, std::vector<BDD>* out);

@@ -47,8 +47,7 @@ std::vector<ADD> add_twins(const std::vector<BDD>& next_vars, Cudd* manager) {
 
 node_vectors vectors_of(const node_set& nodes, const search_context& context) {
   node_vectors result;
-  append_node_bits(nodes, context.state_vars, context.next_state_vars, &result.vars,
-                   &result.next_vars);
+  append_node_bits(nodes, context.state_vars, context.next_state_vars, &result.vars, &result.next_vars);
   result.next_add_vars = add_twins(result.next_vars, context.manager);
   return result;
 }
@@ -66,9 +65,8 @@ void search(BDD set, BDD rel, node_vectors& vectors, search_context& context,
             attractor_list_with_relations* out) {
   context.relation[1] = rel;
   std::vector<BDD> found;
-  BDD fixed = compute_syn_attractors(&found, set, &vectors.vars, &vectors.next_vars,
-                                     context.action_vars, &context.relation,
-                                     &vectors.next_add_vars, context.manager, set);
+  BDD fixed = compute_syn_attractors(&found, set, &vectors.vars, &vectors.next_vars, context.action_vars,
+                                     &context.relation, &vectors.next_add_vars, context.manager, set);
   while (!fixed.IsZero()) {
     BDD state = fixed.PickOneMinterm(vectors.vars);
     out->attractors.push_back(state);
@@ -165,22 +163,19 @@ std::vector<int> leaf_sccs() {
 
 std::vector<BDD> detect_attractor_syn(BDD in_st, std::vector<BDD>* state_vars,
                                       std::vector<BDD>* next_state_vars, std::vector<ADD>*,
-                                      std::vector<BDD>* action_vars,
-                                      std::vector<BDD>* transition_parts,
+                                      std::vector<BDD>* action_vars, std::vector<BDD>* transition_parts,
                                       std::vector<BDD>* protocols, Cudd* manager) {
   if (allnodesccs == nullptr || scc_bdd == nullptr)
     stop_with_message(
         "Error: synchronous attractor detection works on the decomposition of the network "
         "(-compositional 2).");
   if (protocols->size() < 2)
-    stop_with_message(
-        "Error: synchronous attractor detection needs the protocol of the network agent.");
+    stop_with_message("Error: synchronous attractor detection needs the protocol of the network agent.");
   project_in_st_2_scc(in_st, state_vars, manager);
-  search_context context{state_vars, next_state_vars, action_vars,
-                         {(*transition_parts)[0], manager->bddOne()}, manager};
+  search_context context{
+      state_vars, next_state_vars, action_vars, {(*transition_parts)[0], manager->bddOne()}, manager};
   adopt_new_top_order();
-  const std::vector<attractor_list_with_relations> blocks =
-      block_attractors(in_st, (*protocols)[1], context);
+  const std::vector<attractor_list_with_relations> blocks = block_attractors(in_st, (*protocols)[1], context);
   std::vector<int> leaves = leaf_sccs();
   if (leaves.empty())
     stop_with_message("Error: the decomposition has no block whose attractors could be joined.");
@@ -190,6 +185,6 @@ std::vector<BDD> detect_attractor_syn(BDD in_st, std::vector<BDD>* state_vars,
   style.headers_follow_verbosity = false;
   style.count_prefix = "  ";
   style.time_line = false;
-  return report_attractors(combine(leaves, blocks, context, &nodes).attractors, state_vars, manager,
-                           style, clock_reading());
+  return report_attractors(combine(leaves, blocks, context, &nodes).attractors, state_vars, manager, style,
+                           clock_reading());
 }

@@ -12,7 +12,6 @@
 // them, or without any block, the run ends with a message.
 std::vector<BDD> detect_attractor_syn(BDD in_st, std::vector<BDD>* state_vars,
                                       std::vector<BDD>* next_state_vars,
-                                      std::vector<ADD>* next_state_add_vars,
-                                      std::vector<BDD>* action_vars,
-                                      std::vector<BDD>* transition_parts,
-                                      std::vector<BDD>* protocols, Cudd* manager);
+                                      std::vector<ADD>* next_state_add_vars, std::vector<BDD>* action_vars,
+                                      std::vector<BDD>* transition_parts, std::vector<BDD>* protocols,
+                                      Cudd* manager);

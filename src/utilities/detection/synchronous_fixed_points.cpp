@@ -15,8 +15,8 @@
 namespace {
 
 // The image of the set, printing the time of each of its three stages at verbosity above 2.
-BDD staged_image(BDD set, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
-                 std::vector<BDD>* relation, Cudd* manager, bool report) {
+BDD staged_image(BDD set, std::vector<BDD>* vars, std::vector<BDD>* next_vars, std::vector<BDD>* relation,
+                 Cudd* manager, bool report) {
   clock_reading stage = read_clock();
   if (report) std::cout << "\n      times vRT: " << std::flush;
   for (const BDD& part : *relation) set &= part;
@@ -50,8 +50,8 @@ BDD compute_steady_states(BDD set, std::vector<BDD>* vars, std::vector<BDD>* nex
   for (int depth = 1; current != previous; ++depth) {
     std::ostringstream title;
     if (verbosity > 1)
-      title << "    Computing depth " << depth << " for steady states: "
-            << current.CountMinterm(vars->size()) << " states ............ ";
+      title << "    Computing depth " << depth << " for steady states: " << current.CountMinterm(vars->size())
+            << " states ............ ";
     progress_line progress(title.str(), 1, 2);
     previous = current;
     current = staged_image(current, vars, next_vars, relation, manager, verbosity > 2);
@@ -84,8 +84,7 @@ BDD compute_selfloops(BDD set, std::vector<BDD>* vars, std::vector<BDD>* next_va
 }
 
 BDD compute_branching_states(BDD set, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
-                             std::vector<BDD>* relation, std::vector<ADD>* next_add_vars,
-                             Cudd*) {
+                             std::vector<BDD>* relation, std::vector<ADD>* next_add_vars, Cudd*) {
   progress_line progress("    Computing branching states ............ ", 2, 2);
   BDD target = set.SwapVariables(*vars, *next_vars);
   BDD moves = set;
@@ -99,13 +98,12 @@ BDD compute_branching_states(BDD set, std::vector<BDD>* vars, std::vector<BDD>* 
 BDD compute_genuine_sccs_syn(BDD set, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
                              std::vector<BDD>* action_vars, std::vector<BDD>* relation,
                              std::vector<ADD>* next_add_vars, Cudd* manager) {
-  BDD branching =
-      compute_branching_states(set, vars, next_vars, relation, next_add_vars, manager);
+  BDD branching = compute_branching_states(set, vars, next_vars, relation, next_add_vars, manager);
   progress_line progress("    Computing simple loops ............ ", 2, 2);
   unsigned int depth = 1;
   unsigned long unused = 0;
-  BDD downstream = compute_reach(branching, vars, next_vars, action_vars, relation, manager,
-                                 &depth, 1, &unused);
+  BDD downstream =
+      compute_reach(branching, vars, next_vars, action_vars, relation, manager, &depth, 1, &unused);
   BDD result = set & !downstream;
   progress.close();
   return result;

@@ -22,8 +22,7 @@ BDD compute_selfloops(BDD set, std::vector<BDD>* vars, std::vector<BDD>* next_va
 // The states of the set with at least two successors inside the set, counted symbolically over
 // the next-state ADD variables.
 BDD compute_branching_states(BDD set, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
-                             std::vector<BDD>* relation, std::vector<ADD>* next_add_vars,
-                             Cudd* manager);
+                             std::vector<BDD>* relation, std::vector<ADD>* next_add_vars, Cudd* manager);
 
 // The states of the set that no branching state of the set reaches (its simple loops).
 BDD compute_genuine_sccs_syn(BDD set, std::vector<BDD>* vars, std::vector<BDD>* next_vars,

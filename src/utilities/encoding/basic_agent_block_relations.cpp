@@ -59,9 +59,12 @@ struct line_union {
 // Encodes the agent's lines SCC by SCC, keeping the relation of every line so far.
 class scc_encoder {
  public:
-  scc_encoder(basic_agent* agent, bdd_parameters* params, std::vector<std::set<int>*>* scc_lines,
-              bool merged)
-      : agent_(agent), params_(params), scc_lines_(scc_lines), merged_(merged), global_(params->manager),
+  scc_encoder(basic_agent* agent, bdd_parameters* params, std::vector<std::set<int>*>* scc_lines, bool merged)
+      : agent_(agent),
+        params_(params),
+        scc_lines_(scc_lines),
+        merged_(merged),
+        global_(params->manager),
         form_(params->manager, {}, {}) {
     std::vector<basictype*> all;
     std::vector<BDD> from, to;
@@ -130,7 +133,8 @@ class scc_encoder {
     std::vector<basictype*> assigned, unassigned;
     for (auto* table : {agent_->get_obsvars(), agent_->get_vars()})
       if (table)
-        for (const auto& entry : *table) (assigned_names.count(entry.first) ? assigned : unassigned).push_back(entry.second);
+        for (const auto& entry : *table)
+          (assigned_names.count(entry.first) ? assigned : unassigned).push_back(entry.second);
     *move = line->encode_bdd_assignements(params_);
     progress(5, "        encoding bddcondition ...");
     *guard = line->encode_bdd_condition(params_);
@@ -162,7 +166,7 @@ class scc_encoder {
   bool merged_;
   line_union global_;
   BDD stay_;
-  union_form_builder form_;  // the lines of every SCC, over the agent's bits
+  union_form_builder form_;                               // the lines of every SCC, over the agent's bits
   std::map<std::string, std::vector<size_t>> positions_;  // each variable's bits in the frame
   bool has_form_ = true;
 };
@@ -269,7 +273,8 @@ BDD basic_agent::encode_evolution_block_merge(std::vector<std::set<int>*>* scc_l
     }
     (*mblock_evol)[g] = relation;
     if (options["control"] != 0)
-      (*mall_block_evol)[g] = parents.empty() ? block_relation : block_relation | (encoder.so_far() & block_frame);
+      (*mall_block_evol)[g] =
+          parents.empty() ? block_relation : block_relation | (encoder.so_far() & block_frame);
   }
   return encoder.finish(lines);
 }

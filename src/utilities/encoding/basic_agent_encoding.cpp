@@ -40,9 +40,8 @@ BDD balanced_union(std::vector<BDD> pending) {
     std::vector<BDD> next;
     for (size_t i = 0; i + 1 < pending.size(); i += 2) {
       if (report)
-        std::cout << "\n        adding transitions " << i << " (" << pending[i].nodeCount()
-                  << ") and " << i + 1 << " (" << pending[i + 1].nodeCount() << ") ..."
-                  << std::flush;
+        std::cout << "\n        adding transitions " << i << " (" << pending[i].nodeCount() << ") and "
+                  << i + 1 << " (" << pending[i + 1].nodeCount() << ") ..." << std::flush;
       next.push_back(pending[i] | pending[i + 1]);
       if (report) std::cout << " " << next.back().nodeCount() << std::flush;
     }
@@ -93,8 +92,7 @@ BDD basic_agent::encode_protocol(bdd_parameters* params) const {
   return result;
 }
 
-BDD basic_agent::encode_evolution(bdd_parameters* params,
-                                  std::shared_ptr<const union_form>* lines) const {
+BDD basic_agent::encode_evolution(bdd_parameters* params, std::shared_ptr<const union_form>* lines) const {
   std::shared_ptr<const union_form> found;
   BDD relation = encode_evolution_lines(params, true, &found);
   if (lines != nullptr) *lines = std::move(found);

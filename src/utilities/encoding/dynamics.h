@@ -19,7 +19,7 @@ struct network_functions;
 //   self-loop; when set the searches follow them, and `relation` may be null.
 struct transitions {
   transitions() = default;
-  transitions(std::vector<BDD>* relation) : relation(relation) {}  // NOLINT: a vector converts
+  transitions(std::vector<BDD>* relation) : relation(relation) {}            // NOLINT: a vector converts
   transitions(const network_functions* functions) : functions(functions) {}  // NOLINT
   transitions(std::vector<BDD>* relation, std::shared_ptr<const union_form> lines)
       : relation(relation), lines(std::move(lines)) {}

@@ -74,8 +74,8 @@ bool encode_network_functions(bdd_parameters* params) {
   if (owner == nullptr) return false;
   std::shared_ptr<const union_form> lines = owner->evolution_lines(params);
   if (lines == nullptr || lines->from.size() != params->state_vars->size()) return false;
-  params->functions = std::make_shared<const network_functions>(functions_of_form(
-      params->manager, *lines, guard, *params->state_vars, *params->next_state_vars));
+  params->functions = std::make_shared<const network_functions>(
+      functions_of_form(params->manager, *lines, guard, *params->state_vars, *params->next_state_vars));
   return true;
 }
 
@@ -87,7 +87,8 @@ void add_relation_part(bdd_parameters* params, const BDD& protocol, const line_r
   // The block-wise analyses read the network agent's protocol, so it is kept even when the
   // options discard the per-agent halves; only the evolutions are then left out.
   params->protocols->push_back(protocol);
-  if (options["discardpe"] == 0 || options["overflow"] == 1) params->evolutions->push_back(evolution.relation);
+  if (options["discardpe"] == 0 || options["overflow"] == 1)
+    params->evolutions->push_back(evolution.relation);
 }
 
 std::vector<BDD>* relation_parts(bdd_parameters* params) {

@@ -27,8 +27,8 @@ struct network_move {
 struct network_functions {
   std::vector<BDD> state_vars, next_state_vars;  // the frame: every state bit and its twin
   std::vector<network_move> moves;               // at most one per set of changed bits
-  BDD parameters;  // the cube of the variables other than state bits that lines read (actions)
-  std::vector<char> fixed;                        // per state bit: no move ever changes it
+  BDD parameters;           // the cube of the variables other than state bits that lines read (actions)
+  std::vector<char> fixed;  // per state bit: no move ever changes it
 };
 
 // Records the moves of the run's network in `params->functions`, when one agent owns every

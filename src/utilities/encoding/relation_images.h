@@ -11,5 +11,5 @@ BDD timesTrans(BDD* a, BDD* b, std::vector<BDD>* relation);
 // The set conjoined with the relation entries of every agent, the list quantified.
 BDD timesRT(BDD* set, Cudd* manager, std::vector<BDD>* relation, std::vector<BDD>* vars);
 // One-step successors of the set over the current-state variables.
-BDD compute_successors(BDD* set, Cudd* manager, std::vector<BDD>* relation,
-                       std::vector<BDD>* vars, std::vector<BDD>* current, std::vector<BDD>* next);
+BDD compute_successors(BDD* set, Cudd* manager, std::vector<BDD>* relation, std::vector<BDD>* vars,
+                       std::vector<BDD>* current, std::vector<BDD>* next);

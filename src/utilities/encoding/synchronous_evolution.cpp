@@ -51,9 +51,8 @@ line_move encode_line(evolution_line* line, bdd_parameters* params, int verbosit
 
 // The relation of every variable that the lines assign, by name: the disjunction of its lines'
 // moves and, with `keep_when_none`, its staying when none of its conditions holds.
-std::map<std::string, BDD> relations_by_variable(std::list<evolution_line*> items,
-                                                 bdd_parameters* params, bool keep_when_none,
-                                                 int* counter) {
+std::map<std::string, BDD> relations_by_variable(std::list<evolution_line*> items, bdd_parameters* params,
+                                                 bool keep_when_none, int* counter) {
   int verbosity = options["verbosity"];
   std::map<std::string, BDD> table;
   while (!items.empty()) {
@@ -113,9 +112,8 @@ BDD balanced_conjunction(std::vector<BDD> parts, bdd_parameters* params, int ver
     size_t i = 0;
     for (; i + 1 < parts.size(); i += 2) {
       if (verbosity >= 3)
-        std::cout << "\n        multiplying transition " << i << " (" << parts[i].nodeCount()
-                  << ") and " << i + 1 << " (" << parts[i + 1].nodeCount() << ") ..."
-                  << std::flush;
+        std::cout << "\n        multiplying transition " << i << " (" << parts[i].nodeCount() << ") and "
+                  << i + 1 << " (" << parts[i + 1].nodeCount() << ") ..." << std::flush;
       BDD product = parts[i] & parts[i + 1];
       products.push_back(product);
       std::cout << std::flush;
@@ -124,8 +122,8 @@ BDD balanced_conjunction(std::vector<BDD> parts, bdd_parameters* params, int ver
     }
     if (i < parts.size()) {
       if (verbosity >= 3)
-        std::cout << "\n        adding transition " << i << " (" << parts[i].nodeCount()
-                  << ") ..." << std::flush;
+        std::cout << "\n        adding transition " << i << " (" << parts[i].nodeCount() << ") ..."
+                  << std::flush;
       products.push_back(parts[i]);
     }
     parts.assign(products.rbegin(), products.rend());
@@ -145,8 +143,7 @@ BDD combine_relations(BDD result, const std::map<std::string, BDD>& table, bdd_p
     return result & balanced_conjunction(parts, params, verbosity);
   }
   for (const auto& entry : table) {
-    if (verbosity >= 3)
-      std::cout << "\n        adding transition " << (*counter)++ << " ..." << std::flush;
+    if (verbosity >= 3) std::cout << "\n        adding transition " << (*counter)++ << " ..." << std::flush;
     result &= entry.second;
   }
   return result;
@@ -157,8 +154,7 @@ BDD combine_relations(BDD result, const std::map<std::string, BDD>& table, bdd_p
 std::list<evolution_line*> synchronous_work_list(const basic_agent& agent) {
   std::vector<evolution_line*>* evolution = agent.get_evolution();
   std::list<evolution_line*> items(evolution->begin(), evolution->end());
-  if (options["steadystates"] != 1 || options["compositional"] != 0 || options["bind"] != 1)
-    return items;
+  if (options["steadystates"] != 1 || options["compositional"] != 0 || options["bind"] != 1) return items;
   if (options["verbosity"] >= 3)
     std::cout << "\n      sorting evolution items according to the variable order ...\n";
   std::list<evolution_line*> sorted;
@@ -207,8 +203,7 @@ BDD basic_agent::encode_evolution_smv(bdd_parameters* params) {
   return combine_relations(result, table, params, &counter);
 }
 
-BDD basic_agent::encode_evolution_smv_scc(std::vector<std::set<int>*>* lines_of_scc,
-                                          bdd_parameters* params) {
+BDD basic_agent::encode_evolution_smv_scc(std::vector<std::set<int>*>* lines_of_scc, bdd_parameters* params) {
   BDD result = params->manager->bddOne();
   if (evolution == nullptr || evolution->empty()) return result;
   int verbosity = options["verbosity"];

@@ -21,15 +21,13 @@ bool same_variables(const std::vector<BDD>& a, const std::vector<BDD>& b) {
 const union_form* form_over(const line_relation& relation, const std::vector<BDD>& v,
                             const std::vector<BDD>& pv) {
   const union_form* form = relation.lines.get();
-  if (form == nullptr || !same_variables(form->from, v) || !same_variables(form->to, pv))
-    return nullptr;
+  if (form == nullptr || !same_variables(form->from, v) || !same_variables(form->to, pv)) return nullptr;
   return form;
 }
 
 // A copy of `form` with every line relation and the stay part replaced; null without a form.
 template <typename LineMap, typename StayMap>
-std::shared_ptr<const union_form> transformed(const union_form* form, LineMap line_map,
-                                              StayMap stay_map) {
+std::shared_ptr<const union_form> transformed(const union_form* form, LineMap line_map, StayMap stay_map) {
   if (form == nullptr) return nullptr;
   union_form result{form->from, form->to, {}, stay_map(form->stay)};
   for (const union_line& line : form->lines) {
@@ -76,8 +74,7 @@ union_form union_form_builder::take() {
 }
 
 std::shared_ptr<const union_form> group_lines(Cudd* manager, const BDD& relation,
-                                              const std::vector<BDD>& from,
-                                              const std::vector<BDD>& to,
+                                              const std::vector<BDD>& from, const std::vector<BDD>& to,
                                               const std::vector<std::vector<size_t>>& groups) {
   union_form_builder form(manager, from, to);
   BDD covered = manager->bddZero();
@@ -106,8 +103,8 @@ line_relation relation_with_guard(const line_relation& relation, const BDD& guar
               [&](const BDD& stay) { return stay & guard; })};
 }
 
-line_relation relation_within(const line_relation& relation, const BDD& set,
-                              const std::vector<BDD>& v, const std::vector<BDD>& pv) {
+line_relation relation_within(const line_relation& relation, const BDD& set, const std::vector<BDD>& v,
+                              const std::vector<BDD>& pv) {
   // Within a line every bit it does not change keeps its value, so the next state lies in the
   // set when the set holds with only the changed bits read at their next values.
   return {relation.relation & set & set.SwapVariables(v, pv),
@@ -138,8 +135,7 @@ line_relation reversed_relation(const line_relation& relation, const std::vector
     // the next-state variables, its changed bits their next-state twins' partners.
     union_form reversed{form->to, form->from, {}, form->stay.SwapVariables(v, pv)};
     for (const union_line& line : form->lines)
-      reversed.lines.push_back(
-          {line.relation.SwapVariables(v, pv), line.changed_next, line.changed});
+      reversed.lines.push_back({line.relation.SwapVariables(v, pv), line.changed_next, line.changed});
     result.lines = std::make_shared<const union_form>(std::move(reversed));
   }
   return result;

@@ -25,7 +25,7 @@ struct union_line {
 // relation = OR over lines of (line AND the other frame bits kept)
 //            OR (stay AND every frame bit kept)
 struct union_form {
-  std::vector<BDD> from, to;  // the frame: current-state variables and their next-state twins
+  std::vector<BDD> from, to;      // the frame: current-state variables and their next-state twins
   std::vector<union_line> lines;  // at most one line per set of changed bits
   BDD stay;                       // over `from` and parameters: states that may keep every bit
 };
@@ -62,8 +62,7 @@ class union_form_builder {
 // groups. Null otherwise (a relation whose moves change several groups at once has no such
 // form).
 std::shared_ptr<const union_form> group_lines(Cudd* manager, const BDD& relation,
-                                              const std::vector<BDD>& from,
-                                              const std::vector<BDD>& to,
+                                              const std::vector<BDD>& from, const std::vector<BDD>& to,
                                               const std::vector<std::vector<size_t>>& groups);
 
 // The relation transformations of the detectors and control, each computed on the BDD as usual
@@ -72,8 +71,8 @@ std::shared_ptr<const union_form> group_lines(Cudd* manager, const BDD& relation
 // relation AND guard, for a guard over current-state bits and parameters.
 line_relation relation_with_guard(const line_relation& relation, const BDD& guard);
 // relation AND set AND (set over the next-state variables): the moves inside `set`.
-line_relation relation_within(const line_relation& relation, const BDD& set,
-                              const std::vector<BDD>& v, const std::vector<BDD>& pv);
+line_relation relation_within(const line_relation& relation, const BDD& set, const std::vector<BDD>& v,
+                              const std::vector<BDD>& pv);
 // relation AND NOT (v = pv): the relation without its self-loops.
 line_relation relation_without_self_loops(Cudd* manager, const line_relation& relation,
                                           const std::vector<BDD>& v, const std::vector<BDD>& pv);

@@ -35,8 +35,8 @@ struct variable_vectors {
   }
   void group(int first, int size, unsigned type) const {
     if (size > 0)
-      Cudd_MakeTreeNode(manager->getManager(), static_cast<unsigned>(first),
-                        static_cast<unsigned>(size), type);
+      Cudd_MakeTreeNode(manager->getManager(), static_cast<unsigned>(first), static_cast<unsigned>(size),
+                        type);
   }
 };
 
@@ -200,8 +200,8 @@ std::vector<basictype*> structural_sequence(const basic_agent& agent) {
   std::map<std::string, size_t> position;
   for (size_t k = 0; k < n; ++k) position[vars[k]->get_name()] = k;
   std::vector<std::set<size_t>> targets(n);  // regulator -> the nodes it regulates
-  for (evolution_line* line : agent.get_evolution() ? *agent.get_evolution()
-                                                    : std::vector<evolution_line*>{}) {
+  for (evolution_line* line :
+       agent.get_evolution() ? *agent.get_evolution() : std::vector<evolution_line*>{}) {
     std::set<std::string> read;
     line->get_condition()->collect_vars(&read);
     for (assignment* a : *line->get_assignments()) {
@@ -275,8 +275,7 @@ void impose_structural_order(Cudd* manager) {
     for (basictype* var : structural_sequence(*agent)) {
       const int first = var->get_index_begin() - agent->get_var_index_begin();
       const int last = var->get_index_end() - agent->get_var_index_begin();
-      for (int index = offset + 2 * first; index <= offset + 2 * last + 1; ++index)
-        order.push_back(index);
+      for (int index = offset + 2 * first; index <= offset + 2 * last + 1; ++index) order.push_back(index);
     }
     for (int m = 0; m < c; ++m) order.push_back(offset + 2 * s + m);
     offset += 2 * s + c;
@@ -357,8 +356,7 @@ declared_order_view::~declared_order_view() {
 }
 
 void allocate_bdd_variables(std::vector<BDD>* state_vars, std::vector<ADD>* state_add_vars,
-                            std::vector<BDD>* next_state_vars,
-                            std::vector<ADD>* next_state_add_vars,
+                            std::vector<BDD>* next_state_vars, std::vector<ADD>* next_state_add_vars,
                             std::vector<BDD>* action_vars, Cudd* manager) {
   if (options["manualorder"] == 1) {
     options["dyn"] = 2;
@@ -366,8 +364,7 @@ void allocate_bdd_variables(std::vector<BDD>* state_vars, std::vector<ADD>* stat
     options["ordering"] = 1;
     options["totalorder"] = 0;
   }
-  variable_vectors vv{state_vars, state_add_vars, next_state_vars, next_state_add_vars,
-                      action_vars, manager};
+  variable_vectors vv{state_vars, state_add_vars, next_state_vars, next_state_add_vars, action_vars, manager};
   if (options["ordering"] != 1) {
     per_agent_blocks(vv);
     record_declared_order(manager);

@@ -15,8 +15,7 @@ std::string check_variable_order(const std::vector<int>& order, int count);
 
 // Fills the five empty vectors (the ADD ones when given) for the agents' bit layout.
 void allocate_bdd_variables(std::vector<BDD>* state_vars, std::vector<ADD>* state_add_vars,
-                            std::vector<BDD>* next_state_vars,
-                            std::vector<ADD>* next_state_add_vars,
+                            std::vector<BDD>* next_state_vars, std::vector<ADD>* next_state_add_vars,
                             std::vector<BDD>* action_vars, Cudd* manager);
 
 // Under the default interleaved layout (option `ordering` 2), places each agent's variables in

@@ -40,14 +40,11 @@ assignment::assignment(std::string* var_name, expression* value)
 assignment::~assignment() {
   delete var;
   // Variable terms and action references are shared.
-  if (var_value != nullptr && var_value->get_type() != TERM_VARIABLE &&
-      var_value->get_type() != TERM_ACTION)
+  if (var_value != nullptr && var_value->get_type() != TERM_VARIABLE && var_value->get_type() != TERM_ACTION)
     delete var_value;
 }
 
-std::string assignment::to_string() const {
-  return var->to_string() + " = " + var_value->to_string();
-}
+std::string assignment::to_string() const { return var->to_string() + " = " + var_value->to_string(); }
 
 void assignment::collect_vars(std::set<std::string>* vars) const {
   const unsigned char code = var_value->get_type();
@@ -81,17 +78,15 @@ bool assignment::check_var_and_value(std::map<std::string, basictype*>* env_vars
 
   // A bitwise term gives no integer value: assigned to a bounded integer it would leave the
   // variable unconstrained, so it is refused like any other value of the wrong kind.
-  const bool wrong_type = (T != t && t < TERM_PLUS && !(T == DOMAIN_ENUM && t == 0)) ||
-                          (T == DOMAIN_ENUM && t >= TERM_PLUS) ||
-                          (T == DOMAIN_BOOL && is_arithmetic_term(t)) ||
-                          (T == DOMAIN_RANGEDINT && is_bitwise_term(t));
+  const bool wrong_type =
+      (T != t && t < TERM_PLUS && !(T == DOMAIN_ENUM && t == 0)) || (T == DOMAIN_ENUM && t >= TERM_PLUS) ||
+      (T == DOMAIN_BOOL && is_arithmetic_term(t)) || (T == DOMAIN_RANGEDINT && is_bitwise_term(t));
   if (wrong_type) return fail("variable " + x + " has a wrong typed value.");
 
   switch (T) {
     case DOMAIN_RANGEDINT:
       if (is_arithmetic_term(kind))
-        return static_cast<arithmetic_expression*>(var_value)->check_var_and_value(env_vars,
-                                                                                   agent_vars);
+        return static_cast<arithmetic_expression*>(var_value)->check_var_and_value(env_vars, agent_vars);
       return check_integer_value();
     case DOMAIN_ENUM:
       return check_enumeration_value();
@@ -112,8 +107,7 @@ bool assignment::check_integer_value() const {
   auto* y_domain = static_cast<rangedint*>(y->get_var_type());
   if (x_domain->get_upperbound() < y_domain->get_lowerbound() ||
       y_domain->get_upperbound() < x_domain->get_lowerbound())
-    return fail("variable " + y->get_variable_name() + " cannot be assignment to variable " + x +
-                ".");
+    return fail("variable " + y->get_variable_name() + " cannot be assignment to variable " + x + ".");
   return true;
 }
 
@@ -141,8 +135,7 @@ bool assignment::check_enumeration_value() {
   const auto* x_values = x_domain->get_enumvalue();
   const auto* y_values = y_domain->get_enumvalue();
   bool same = x_values->size() == y_values->size();
-  for (auto it = x_values->begin(); same && it != x_values->end(); ++it)
-    same = y_values->count(*it) != 0;
+  for (auto it = x_values->begin(); same && it != x_values->end(); ++it) same = y_values->count(*it) != 0;
   if (same) return true;
   return fail(x + " and " + y->get_variable_name() + " do not have the same enumerate type.");
 }
@@ -212,7 +205,8 @@ BDD assignment::integer_constraint(bdd_parameters* params) const {
   // Over the bits where the value allows it; terms it does not cover keep their value ADDs.
   if (const std::optional<bit_quotient> value = term_value(params->manager, var_value, *params->state_vars)) {
     const bit_quotient next{variable_value(params->manager, x_domain, N), std::nullopt};
-    if (const std::optional<BDD> same = compare_values(params->manager, CMP_EQ, next, *value)) return valid & *same;
+    if (const std::optional<BDD> same = compare_values(params->manager, CMP_EQ, next, *value))
+      return valid & *same;
   }
   return valid & addEQ(params->manager, next_value_add(x_domain, params), value_add(params)).BddThreshold(1);
 }
@@ -225,13 +219,11 @@ BDD assignment::enumeration_constraint(bdd_parameters* params) const {
     const std::vector<BDD>& N = *params->next_state_vars;
     BDD cube = params->manager->bddOne();
     const int b = x_domain->get_index_begin();
-    for (int p = static_cast<int>(code->size()) - 1; p >= 0; --p)
-      cube &= (*code)[p] ? N[b + p] : !N[b + p];
+    for (int p = static_cast<int>(code->size()) - 1; p >= 0; --p) cube &= (*code)[p] ? N[b + p] : !N[b + p];
     return cube;
   }
   // Both ADDs hold the position of the value in its own sorted set: equal sets agree on values.
-  return addEQ(params->manager, next_value_add(x_domain, params), value_add(params))
-      .BddThreshold(1);
+  return addEQ(params->manager, next_value_add(x_domain, params), value_add(params)).BddThreshold(1);
 }
 
 // ---- range warnings and overflow ----

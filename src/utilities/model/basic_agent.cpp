@@ -13,12 +13,10 @@ int obsvars_bdd_length = 0;
 int envars_bdd_length = 0;
 
 basic_agent::basic_agent(std::string* name, std::map<std::string, variable*>* lobsvars,
-                         std::map<std::string, basictype*>* obsvars,
-                         std::vector<basictype*>* vec_obsvars,
-                         std::map<std::string, basictype*>* vars,
-                         std::vector<basictype*>* vec_vars, bool_expression* redstates,
-                         std::set<std::string>* actions, std::vector<protocol_line*>* protocol,
-                         std::vector<evolution_line*>* evolution)
+                         std::map<std::string, basictype*>* obsvars, std::vector<basictype*>* vec_obsvars,
+                         std::map<std::string, basictype*>* vars, std::vector<basictype*>* vec_vars,
+                         bool_expression* redstates, std::set<std::string>* actions,
+                         std::vector<protocol_line*>* protocol, std::vector<evolution_line*>* evolution)
     : name(name),
       lobsvars(lobsvars),
       obsvars(obsvars),

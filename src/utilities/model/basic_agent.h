@@ -101,8 +101,7 @@ class basic_agent {
   bool is_valid_state(BDD state, std::vector<BDD> v) const;
   bool is_valid_action(BDD state, std::vector<BDD> a) const;
   BDD project_local_state(BDD* states, Cudd* manager, std::vector<BDD>* v) const;
-  BDD project_local_trans(BDD* trans, Cudd* manager, std::vector<BDD>* v,
-                          std::vector<BDD>* pv) const;
+  BDD project_local_trans(BDD* trans, Cudd* manager, std::vector<BDD>* v, std::vector<BDD>* pv) const;
   BDD project_local_actions(BDD* actions_set, Cudd* manager, std::vector<BDD>* a) const;
   std::vector<BDD> get_BDDvector(Cudd* manager, std::vector<BDD>* v, std::vector<BDD>* pv) const;
   std::vector<BDD> get_localstate_BDD_vector(bdd_parameters* params) const;

@@ -13,8 +13,7 @@ std::vector<basictype*> basic_agent::variables_in_name_order() const {
   return walk;
 }
 
-std::vector<bool> basic_agent::decode_action_bits(const BDD& a_state,
-                                                  const std::vector<BDD>& a) const {
+std::vector<bool> basic_agent::decode_action_bits(const BDD& a_state, const std::vector<BDD>& a) const {
   std::vector<bool> bits;
   for (int k = action_index_begin; k <= action_index_end; ++k) bits.push_back(a_state.Leq(a[k]));
   return bits;
@@ -35,8 +34,7 @@ std::string basic_agent::state_to_expression(BDD state, std::vector<BDD> v) cons
 
 std::string basic_agent::state_to_str(BDD state, std::vector<BDD> v) const {
   std::string text;
-  for (basictype* domain : variables_in_name_order())
-    text += "    " + domain->state_to_str(state, v) + "\n";
+  for (basictype* domain : variables_in_name_order()) text += "    " + domain->state_to_str(state, v) + "\n";
   return text;
 }
 
@@ -72,9 +70,15 @@ void basic_agent::print_variable_BDD_encoding() const {
     std::cout << "----- " << domain->get_name() << ": " << domain->get_index_begin() << " .. "
               << domain->get_index_end() << " -----" << std::endl;
     switch (domain->get_type()) {
-      case DOMAIN_RANGEDINT: static_cast<rangedint*>(domain)->print_value_index(); break;
-      case DOMAIN_ENUM: static_cast<enumerate*>(domain)->print_value_index(); break;
-      default: domain->print_value_index(); break;
+      case DOMAIN_RANGEDINT:
+        static_cast<rangedint*>(domain)->print_value_index();
+        break;
+      case DOMAIN_ENUM:
+        static_cast<enumerate*>(domain)->print_value_index();
+        break;
+      default:
+        domain->print_value_index();
+        break;
     }
   }
 }

@@ -9,8 +9,7 @@
 #include "utilities/model/conditions.h"
 
 namespace {
-void add_enumeration_values(const std::map<std::string, basictype*>* table,
-                            std::set<std::string>& values) {
+void add_enumeration_values(const std::map<std::string, basictype*>* table, std::set<std::string>& values) {
   if (table == nullptr) return;
   for (const auto& entry : *table)
     if (entry.second->get_type() == DOMAIN_ENUM) {
@@ -45,8 +44,7 @@ bool basic_agent::check_var_against_enum_values(std::set<std::string>* extra) co
     if (table == nullptr) continue;
     for (const auto& entry : *table)
       if (values.count(entry.first) != 0) {
-        std::cout << "variable " << entry.first << " has been used as a enumerate value."
-                  << std::endl;
+        std::cout << "variable " << entry.first << " has been used as a enumerate value." << std::endl;
         clean = false;
       }
   }
@@ -59,8 +57,8 @@ bool basic_agent::check_lobsvars(std::map<std::string, basictype*>* env_vars) {
     basictype* domain = nullptr;
     if (env_vars != nullptr && env_vars->count(entry.first) != 0) domain = env_vars->at(entry.first);
     if (domain == nullptr) {
-      std::cout << "local observable variable " << entry.first
-                << " is not defined in the environment." << std::endl;
+      std::cout << "local observable variable " << entry.first << " is not defined in the environment."
+                << std::endl;
       return false;
     }
     entry.second->set_var_type(domain);
@@ -90,8 +88,7 @@ BDD basic_agent::project_local_state(BDD* states, Cudd* manager, std::vector<BDD
     if (const auto* env_private = environment()->get_vars())
       for (const auto& entry : *env_private)
         if (lobsvars->count(entry.first) == 0)
-          cube &= positions_cube(manager, *v, entry.second->get_index_begin(),
-                                 entry.second->get_index_end());
+          cube &= positions_cube(manager, *v, entry.second->get_index_begin(), entry.second->get_index_end());
     cube &= positions_cube(manager, *v, envars_bdd_length, var_index_begin - 1);
   } else {
     cube &= positions_cube(manager, *v, obsvars_bdd_length, var_index_begin - 1);
@@ -110,15 +107,13 @@ BDD basic_agent::project_local_trans(BDD* trans, Cudd* manager, std::vector<BDD>
   return trans->ExistAbstract(cube);
 }
 
-BDD basic_agent::project_local_actions(BDD* actions_set, Cudd* manager,
-                                       std::vector<BDD>* a) const {
+BDD basic_agent::project_local_actions(BDD* actions_set, Cudd* manager, std::vector<BDD>* a) const {
   BDD cube = positions_cube(manager, *a, 0, action_index_begin - 1) &
              positions_cube(manager, *a, action_index_end + 1, static_cast<int>(a->size()) - 1);
   return actions_set->ExistAbstract(cube);
 }
 
-std::vector<BDD> basic_agent::get_BDDvector(Cudd*, std::vector<BDD>* v,
-                                            std::vector<BDD>* pv) const {
+std::vector<BDD> basic_agent::get_BDDvector(Cudd*, std::vector<BDD>* v, std::vector<BDD>* pv) const {
   std::vector<BDD> result;
   for (auto* source : {v, pv})
     for (int k = var_index_begin; k <= var_index_end; ++k) result.push_back((*source)[k]);
@@ -133,8 +128,7 @@ std::vector<BDD> basic_agent::get_localstate_BDD_vector(bdd_parameters* params) 
   };
   basic_agent* env = environment();
   if (const auto* env_obs = env->get_obsvars())
-    for (const auto& entry : *env_obs)
-      append(entry.second->get_index_begin(), entry.second->get_index_end());
+    for (const auto& entry : *env_obs) append(entry.second->get_index_begin(), entry.second->get_index_end());
   if (lobsvars != nullptr)
     if (const auto* env_private = env->get_vars())
       for (const auto& entry : *env_private)

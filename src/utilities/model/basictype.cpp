@@ -65,8 +65,7 @@ ADD basictype::build_ADD_tree(Cudd* manager, std::vector<ADD>* add_vars,
 
 BDD basictype::build_all_BDDs(Cudd* manager, std::vector<BDD>*) { return manager->bddOne(); }
 
-void basictype::build_individual_BDD(Cudd*, std::vector<BDD>* vars, std::vector<BDD*>* out,
-                                     unsigned int) {
+void basictype::build_individual_BDD(Cudd*, std::vector<BDD>* vars, std::vector<BDD*>* out, unsigned int) {
   out->push_back(new BDD((*vars)[index_begin]));
   out->push_back(new BDD(!(*vars)[index_begin]));
 }
@@ -90,7 +89,8 @@ BDD basictype::binary_at_most(Cudd* manager, const std::vector<BDD>& bits, long 
   // From the least significant bit up: where c has a 1, a 0 bit settles "below" and a 1 bit
   // leaves the rest to decide; where c has a 0, a 1 bit settles "above".
   BDD at_most = manager->bddOne();
-  for (int p = count - 1; p >= 0; --p, c >>= 1) at_most = (c & 1) ? (~bits[p] | at_most) : (~bits[p] & at_most);
+  for (int p = count - 1; p >= 0; --p, c >>= 1)
+    at_most = (c & 1) ? (~bits[p] | at_most) : (~bits[p] & at_most);
   return at_most;
 }
 

@@ -80,7 +80,8 @@ class comparison_check {
       return fail(eight + name(0) + " and " + name(1) + " have different type.");
     if (left->get_type() == DOMAIN_ENUM) {
       if (!equality()) return fail(eight + "only '=' and '<>' are allowed for enumeration variables.");
-      if (!enumerations_comparable(static_cast<enumerate*>(left), static_cast<enumerate*>(right))) return false;
+      if (!enumerations_comparable(static_cast<enumerate*>(left), static_cast<enumerate*>(right)))
+        return false;
     }
     if (left->get_type() == DOMAIN_BOOL && !equality())
       return fail(eight + "only '=' and '<>' are allowed for boolean variables.");
@@ -135,7 +136,8 @@ class comparison_check {
     };
     switch (code) {
       case TERM_BOOL:
-        if (domain->get_type() != DOMAIN_BOOL) return fail(nine + x + " in " + text() + " is not a Boolean variable.");
+        if (domain->get_type() != DOMAIN_BOOL)
+          return fail(nine + x + " in " + text() + " is not a Boolean variable.");
         if (!equality()) return only_equality();
         return bind();
       case TERM_INT: {
@@ -159,11 +161,13 @@ class comparison_check {
           return fail(eight + x + " does not have the value " + value);
         return bind();
       }
-      default: break;
+      default:
+        break;
     }
     if (is_bitwise_term(code)) {
       if (!equality()) return only_equality();
-      if (domain->get_type() == DOMAIN_BOOL && check_term(static_cast<composite_expression*>(other))) return bind();
+      if (domain->get_type() == DOMAIN_BOOL && check_term(static_cast<composite_expression*>(other)))
+        return bind();
       return fail(eight + x + "does not have boolean type or " + other->to_string() +
                   " is not a correct bit expression.");
     }
@@ -176,7 +180,9 @@ class comparison_check {
     return wrong_type(1 - side);
   }
 
-  bool only_equality() { return fail(eight + "only equality or inequality test is allowed in " + text() + "."); }
+  bool only_equality() {
+    return fail(eight + "only equality or inequality test is allowed in " + text() + ".");
+  }
 
   bool wrong_type(int side) {
     return fail(eight + (side == 0 ? "left" : "right") + " hand side in " + text() + " has a wrong type.");
@@ -193,7 +199,8 @@ class comparison_check {
       if (!equality()) return only_equality();
       return constant_and_terms(left, right, TERM_BOOL);
     }
-    if (is_arithmetic_term(left) || is_arithmetic_term(right)) return constant_and_terms(left, right, TERM_INT);
+    if (is_arithmetic_term(left) || is_arithmetic_term(right))
+      return constant_and_terms(left, right, TERM_INT);
     return fail(eight + "illegal logic expression: " + text());
   }
 
@@ -202,7 +209,8 @@ class comparison_check {
   bool constant_and_terms(unsigned char left, unsigned char right, unsigned char own_constant) {
     for (int side = 0; side < 2; ++side) {
       unsigned char code = side == 0 ? left : right;
-      if (!is_arithmetic_term(code) && !is_bitwise_term(code) && code != own_constant) return wrong_type(side);
+      if (!is_arithmetic_term(code) && !is_bitwise_term(code) && code != own_constant)
+        return wrong_type(side);
     }
     for (int side = 0; side < 2; ++side) {
       expression* t = term(side);
@@ -217,8 +225,8 @@ class comparison_check {
   bool in_agent_rules;
 };
 
-bool logic_expression::check_evolution(variable_domains* obsvars, variable_domains* vars, std::string agent_name,
-                                       agent_table* agents) {
+bool logic_expression::check_evolution(variable_domains* obsvars, variable_domains* vars,
+                                       std::string agent_name, agent_table* agents) {
   if (operand0->get_type() == TERM_ACTION) return check_action_test(agent_name, agents);
   auto resolve = [&](variable* v) {
     variable_domains* table = v->is_agent_name_null() ? vars : obsvars;

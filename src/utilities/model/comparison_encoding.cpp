@@ -41,9 +41,7 @@ void logic_expression::collect_vars(std::set<std::string>* vars) {
   }
 }
 
-BDD logic_expression::encode_bdd(bdd_parameters* params, BDD base) {
-  return base & comparison_bdd(params);
-}
+BDD logic_expression::encode_bdd(bdd_parameters* params, BDD base) { return base & comparison_bdd(params); }
 
 namespace {
 // x when bit is set, else its negation.
@@ -54,13 +52,20 @@ basictype* domain_of(expression* term) { return static_cast<variable*>(term)->ge
 // The 0/1 ADD of a comparison code applied to two values.
 ADD compare_adds(Cudd* manager, unsigned char op, const ADD& left, const ADD& right) {
   switch (op) {
-    case CMP_EQ: return addEQ(manager, left, right);
-    case CMP_NEQ: return addNEQ(manager, left, right);
-    case CMP_LT: return addLT(manager, left, right);
-    case CMP_LE: return addLE(manager, left, right);
-    case CMP_GT: return addGT(manager, left, right);
-    case CMP_GE: return addGE(manager, left, right);
-    default: return manager->addZero();
+    case CMP_EQ:
+      return addEQ(manager, left, right);
+    case CMP_NEQ:
+      return addNEQ(manager, left, right);
+    case CMP_LT:
+      return addLT(manager, left, right);
+    case CMP_LE:
+      return addLE(manager, left, right);
+    case CMP_GT:
+      return addGT(manager, left, right);
+    case CMP_GE:
+      return addGE(manager, left, right);
+    default:
+      return manager->addZero();
   }
 }
 
@@ -76,11 +81,16 @@ BDD code_cube(Cudd* manager, const std::vector<BDD>& vars, basictype* domain, co
 
 unsigned char mirrored_comparison(unsigned char op) {
   switch (op) {
-    case CMP_LT: return CMP_GT;
-    case CMP_LE: return CMP_GE;
-    case CMP_GT: return CMP_LT;
-    case CMP_GE: return CMP_LE;
-    default: return op;
+    case CMP_LT:
+      return CMP_GT;
+    case CMP_LE:
+      return CMP_GE;
+    case CMP_GT:
+      return CMP_LT;
+    case CMP_GE:
+      return CMP_LE;
+    default:
+      return op;
   }
 }
 
@@ -166,7 +176,8 @@ BDD logic_expression::compare_with_bitwise_term(bdd_parameters* params) {
   else if (right == TERM_VARIABLE)
     same = agrees_with_bit(operand1, operand0);
   else
-    same = (truth(operand0, true) & truth(operand1, true)) | (truth(operand0, false) & truth(operand1, false));
+    same =
+        (truth(operand0, true) & truth(operand1, true)) | (truth(operand0, false) & truth(operand1, false));
   return negated_for_neq(same);
 }
 
@@ -178,13 +189,20 @@ BDD compare_with_constant(Cudd* manager, const std::vector<BDD>& vars, const ran
   const BDD at_most = domain->value_at_most(manager, vars, k);
   const BDD below = domain->value_at_most(manager, vars, k - 1);
   switch (op) {
-    case CMP_EQ: return at_most & !below;
-    case CMP_NEQ: return ~at_most | below;
-    case CMP_LT: return below;
-    case CMP_LE: return at_most;
-    case CMP_GT: return !at_most;
-    case CMP_GE: return !below;
-    default: return manager->bddZero();
+    case CMP_EQ:
+      return at_most & !below;
+    case CMP_NEQ:
+      return ~at_most | below;
+    case CMP_LT:
+      return below;
+    case CMP_LE:
+      return at_most;
+    case CMP_GT:
+      return !at_most;
+    case CMP_GE:
+      return !below;
+    default:
+      return manager->bddZero();
   }
 }
 
@@ -197,8 +215,8 @@ BDD logic_expression::compare_integers(bdd_parameters* params) {
   Cudd* manager = params->manager;
   const unsigned char left = operand0->get_type(), right = operand1->get_type();
   if (is_integer_variable(operand0) && right == TERM_INT)
-    return compare_with_constant(manager, *params->state_vars, static_cast<rangedint*>(domain_of(operand0)), op,
-                                 static_cast<int_value*>(operand1)->get_value());
+    return compare_with_constant(manager, *params->state_vars, static_cast<rangedint*>(domain_of(operand0)),
+                                 op, static_cast<int_value*>(operand1)->get_value());
   if (left == TERM_INT && is_integer_variable(operand1))
     return compare_with_constant(manager, *params->state_vars, static_cast<rangedint*>(domain_of(operand1)),
                                  mirrored_comparison(op), static_cast<int_value*>(operand0)->get_value());

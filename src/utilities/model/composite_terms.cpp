@@ -79,7 +79,8 @@ bool composite_expression::check_operands(Resolve resolve, Recurse recurse) {
     } else if (is_own_kind_composite(code)) {
       if (!recurse(static_cast<composite_expression*>(operands[i]))) result = false;
     } else if (!is_own_kind_constant(code)) {
-      std::cout << "        " << sides[i] << " hand side in" << to_string() << " has a wrong type." << std::endl;
+      std::cout << "        " << sides[i] << " hand side in" << to_string() << " has a wrong type."
+                << std::endl;
       result = false;
     }
   }
@@ -128,10 +129,14 @@ ADD arithmetic_expression::build_ADD_tree(Cudd* manager, std::vector<ADD>* add_v
   ADD left = operand0->build_ADD_tree(manager, add_vars, add_cache);
   ADD right = operand1->build_ADD_tree(manager, add_vars, add_cache);
   switch (type) {
-    case TERM_PLUS: return left + right;
-    case TERM_MINUS: return left - right;
-    case TERM_TIMES: return left * right;
-    default: return left.Divide(right);
+    case TERM_PLUS:
+      return left + right;
+    case TERM_MINUS:
+      return left - right;
+    case TERM_TIMES:
+      return left * right;
+    default:
+      return left.Divide(right);
   }
 }
 
@@ -147,9 +152,12 @@ ADD bit_expression::build_ADD_tree(Cudd* manager, std::vector<ADD>* add_vars,
   if (type == TERM_BITNOT) return ~left;
   ADD right = operand1->build_ADD_tree(manager, add_vars, add_cache);
   switch (type) {
-    case TERM_BITAND: return left * right;
-    case TERM_BITOR: return left | right;
-    default: return ~(left * right) * (left | right);
+    case TERM_BITAND:
+      return left * right;
+    case TERM_BITOR:
+      return left | right;
+    default:
+      return ~(left * right) * (left | right);
   }
 }
 

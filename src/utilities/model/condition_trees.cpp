@@ -19,7 +19,8 @@ bool_expression::~bool_expression() {
 
 Object* bool_expression::get_operand(unsigned char i) {
   std::string prefix = "error: bool operand " + std::to_string(i);
-  if (i >= 2 || (i == 1 && (op == COND_LEAF || op == COND_NOT))) stop_with_message(prefix + " does not exist!");
+  if (i >= 2 || (i == 1 && (op == COND_LEAF || op == COND_NOT)))
+    stop_with_message(prefix + " does not exist!");
   Object* operand = i == 0 ? operand0 : operand1;
   if (operand == nullptr) stop_with_message(prefix + " is undefined!");
   return operand;
@@ -28,14 +29,19 @@ Object* bool_expression::get_operand(unsigned char i) {
 bool bool_expression::equal_to(bool_expression* other) {
   if (op != other->op) return false;
   switch (op) {
-    case COND_LEAF: return comparison()->equal_to(other->comparison());
+    case COND_LEAF:
+      return comparison()->equal_to(other->comparison());
     case COND_AND:
-    case COND_OR: return child(0)->equal_to(other->child(0)) && child(1)->equal_to(other->child(1));
-    case COND_NOT: return child(0)->equal_to(other->child(0));
+    case COND_OR:
+      return child(0)->equal_to(other->child(0)) && child(1)->equal_to(other->child(1));
+    case COND_NOT:
+      return child(0)->equal_to(other->child(0));
     case COND_OTHER:
     case COND_TRUE:
-    case COND_FALSE: return true;
-    default: return false;
+    case COND_FALSE:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -45,14 +51,22 @@ bool bool_expression::equal_to(expression* left, expression* right) {
 
 std::string bool_expression::to_string() {
   switch (op) {
-    case COND_LEAF: return operand0->to_string();
-    case COND_AND: return operand0->to_string() + " and " + operand1->to_string();
-    case COND_OR: return operand0->to_string() + " or " + operand1->to_string();
-    case COND_NOT: return "! " + operand0->to_string();
-    case COND_OTHER: return "Other";
-    case COND_TRUE: return "TRUE";
-    case COND_FALSE: return "FALSE";
-    default: return "error: should not happen.";
+    case COND_LEAF:
+      return operand0->to_string();
+    case COND_AND:
+      return operand0->to_string() + " and " + operand1->to_string();
+    case COND_OR:
+      return operand0->to_string() + " or " + operand1->to_string();
+    case COND_NOT:
+      return "! " + operand0->to_string();
+    case COND_OTHER:
+      return "Other";
+    case COND_TRUE:
+      return "TRUE";
+    case COND_FALSE:
+      return "FALSE";
+    default:
+      return "error: should not happen.";
   }
 }
 
@@ -74,21 +88,28 @@ void bool_expression::collect_exprs(std::vector<bool_expression*>* out, unsigned
 
 void bool_expression::collect_vars(std::set<std::string>* vars) {
   switch (op) {
-    case COND_LEAF: comparison()->collect_vars(vars); break;
-    case COND_NOT: child(0)->collect_vars(vars); break;
+    case COND_LEAF:
+      comparison()->collect_vars(vars);
+      break;
+    case COND_NOT:
+      child(0)->collect_vars(vars);
+      break;
     case COND_AND:
     case COND_OR:
       child(0)->collect_vars(vars);
       child(1)->collect_vars(vars);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
 BDD bool_expression::encode_bdd_flat(bdd_parameters* params, BDD base) {
   switch (op) {
-    case COND_LEAF: return comparison()->encode_bdd(params, base);
-    case COND_NOT: return !child(0)->encode_bdd_flat(params, base);
+    case COND_LEAF:
+      return comparison()->encode_bdd(params, base);
+    case COND_NOT:
+      return !child(0)->encode_bdd_flat(params, base);
     case COND_AND:
     case COND_OR: {
       std::vector<bool_expression*> operands;
@@ -101,17 +122,22 @@ BDD bool_expression::encode_bdd_flat(bdd_parameters* params, BDD base) {
       }
       return result;
     }
-    case COND_TRUE: return params->manager->bddOne();
-    case COND_FALSE: return params->manager->bddZero();
-    default: return base;
+    case COND_TRUE:
+      return params->manager->bddOne();
+    case COND_FALSE:
+      return params->manager->bddZero();
+    default:
+      return base;
   }
 }
 
 template <typename LeafCheck>
 bool bool_expression::check_flat(LeafCheck leaf_check, bool other_passes) {
   switch (op) {
-    case COND_LEAF: return leaf_check(comparison());
-    case COND_NOT: return child(0)->check_flat(leaf_check, other_passes);
+    case COND_LEAF:
+      return leaf_check(comparison());
+    case COND_NOT:
+      return child(0)->check_flat(leaf_check, other_passes);
     case COND_AND:
     case COND_OR: {
       std::vector<bool_expression*> operands;
@@ -120,8 +146,10 @@ bool bool_expression::check_flat(LeafCheck leaf_check, bool other_passes) {
         if (!operand->check_flat(leaf_check, other_passes)) return false;
       return true;
     }
-    case COND_OTHER: return other_passes;
-    default: return false;
+    case COND_OTHER:
+      return other_passes;
+    default:
+      return false;
   }
 }
 

@@ -109,8 +109,7 @@ class bool_expression : public Object {
   // A leaf (op 0, a comparison) or a not node (op 3, a child).
   bool_expression(unsigned char op, Object* operand) : op(op), operand0(operand), operand1(nullptr) {}
   // An and (1) or or (2) node.
-  bool_expression(unsigned char op, Object* left, Object* right)
-      : op(op), operand0(left), operand1(right) {}
+  bool_expression(unsigned char op, Object* left, Object* right) : op(op), operand0(left), operand1(right) {}
   ~bool_expression() override;
 
   unsigned char get_op() const { return op; }
@@ -132,10 +131,10 @@ class bool_expression : public Object {
   BDD encode_bdd_flat(bdd_parameters* params, BDD base);
 
   // Check drivers: a chain stops at its first failing operand.
-  bool check_var_and_value_flat(variable_domains* obsvars, variable_domains* vars,
-                                std::string agent_name, agent_table* agents);
-  bool check_evolution_flat(variable_domains* obsvars, variable_domains* vars,
-                            std::string agent_name, agent_table* agents);
+  bool check_var_and_value_flat(variable_domains* obsvars, variable_domains* vars, std::string agent_name,
+                                agent_table* agents);
+  bool check_evolution_flat(variable_domains* obsvars, variable_domains* vars, std::string agent_name,
+                            agent_table* agents);
   bool check_global_consistency_flat(agent_variable_domains* vars);
 
  private:

@@ -40,8 +40,8 @@ class basictype {
   // The states whose bits name a value of the domain.
   virtual BDD build_all_BDDs(Cudd* manager, std::vector<BDD>* vars);
   // Appends newly allocated value-set BDDs (caller owns them); see each domain for n.
-  virtual void build_individual_BDD(Cudd* manager, std::vector<BDD>* vars,
-                                    std::vector<BDD*>* out, unsigned int n);
+  virtual void build_individual_BDD(Cudd* manager, std::vector<BDD>* vars, std::vector<BDD*>* out,
+                                    unsigned int n);
   // Number of values (2 for the Boolean domain and, unredefined, for enumerations).
   virtual int length();
 

@@ -26,8 +26,7 @@ evolution_line::~evolution_line() {
     return;
   }
   // A leaf guard may be an Action atom shared by several rules through the interning table.
-  if (condition != nullptr &&
-      (condition->get_op() != 0 || search_logic_expression_table(condition) == -1))
+  if (condition != nullptr && (condition->get_op() != 0 || search_logic_expression_table(condition) == -1))
     delete condition;
   if (assignments != nullptr) {
     for (assignment* a : *assignments) delete a;
@@ -108,8 +107,8 @@ std::vector<evolution_line*>* evolution_line::extend_to_all_variables(
         auto* list = new std::vector<assignment*>(*line->assignments);
         list->push_back(keep);
         auto* test = new bool_expression(COND_LEAF, new logic_expression(CMP_EQ, term, constant()));
-        expanded->push_back(new evolution_line(
-            list, new bool_expression(COND_AND, line->condition, test), shared_parts{}));
+        expanded->push_back(
+            new evolution_line(list, new bool_expression(COND_AND, line->condition, test), shared_parts{}));
       }
     }
     for (evolution_line* line : *lines)

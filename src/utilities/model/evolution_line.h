@@ -38,8 +38,7 @@ class evolution_line {
   // value order (false before true, integers upwards, enumeration values sorted). The new lines
   // share assignments and conditions with this line and with one another, so they release only
   // their own assignment lists. With nothing to spell out the result holds this line itself.
-  std::vector<evolution_line*>* extend_to_all_variables(
-      std::map<std::string, basictype*>* variables);
+  std::vector<evolution_line*>* extend_to_all_variables(std::map<std::string, basictype*>* variables);
 
  private:
   // A line made by the expansion: it shares its parts with the lines it was made from.

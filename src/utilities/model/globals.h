@@ -21,13 +21,13 @@ extern int REORDERING;
 extern basictype* key_var;
 extern std::vector<basictype*>* key_vars;
 
-extern std::map<std::string, basic_agent*>* is_agents;  // agent by name
-extern std::map<std::string, int>* is_agents_index;     // agent position by name
-extern std::vector<basic_agent*>* agents;               // entry 0: the environment
-extern std::vector<std::string*>* string_table;         // interned names; entry 0 "Environment"
+extern std::map<std::string, basic_agent*>* is_agents;          // agent by name
+extern std::map<std::string, int>* is_agents_index;             // agent position by name
+extern std::vector<basic_agent*>* agents;                       // entry 0: the environment
+extern std::vector<std::string*>* string_table;                 // interned names; entry 0 "Environment"
 extern std::vector<bool_expression*>* logic_expression_table;   // atoms of the environment's guards
 extern std::vector<bool_expression*>* logic_expression_table1;  // atoms of the state conditions
-extern std::vector<variable*>* variable_table;  // interned qualified variables
+extern std::vector<variable*>* variable_table;                  // interned qualified variables
 
 extern bool_expression* is_istates;  // InitStates condition
 extern bool_expression* is_sstates;  // SourceStates condition

@@ -62,7 +62,8 @@ std::optional<bit_integer> add(Cudd* manager, const bit_integer& a, const bit_in
 // leave the exact range.
 std::optional<bit_integer> multiply(Cudd* manager, bit_integer a, bit_integer b) {
   using wide = __int128;
-  const wide corners[4] = {wide{a.low} * b.low, wide{a.low} * b.high, wide{a.high} * b.low, wide{a.high} * b.high};
+  const wide corners[4] = {wide{a.low} * b.low, wide{a.low} * b.high, wide{a.high} * b.low,
+                           wide{a.high} * b.high};
   const auto [least, most] = std::minmax_element(std::begin(corners), std::end(corners));
   if (*least <= -exact_limit || *most >= exact_limit) return std::nullopt;
   bit_integer product{{}, static_cast<long long>(*least), static_cast<long long>(*most)};
@@ -108,20 +109,27 @@ BDD equal(Cudd* manager, const bit_integer& a, const bit_integer& b) {
 // Where "a op b" holds: one comparison chain or one equality, whatever the operator.
 BDD compare_integers(Cudd* manager, unsigned char op, const bit_integer& a, const bit_integer& b) {
   switch (op) {
-    case CMP_EQ: return equal(manager, a, b);
-    case CMP_NEQ: return ~equal(manager, a, b);
-    case CMP_LT: return less_than(manager, a, b);
-    case CMP_LE: return ~less_than(manager, b, a);
-    case CMP_GT: return less_than(manager, b, a);
-    case CMP_GE: return ~less_than(manager, a, b);
-    default: return manager->bddZero();
+    case CMP_EQ:
+      return equal(manager, a, b);
+    case CMP_NEQ:
+      return ~equal(manager, a, b);
+    case CMP_LT:
+      return less_than(manager, a, b);
+    case CMP_LE:
+      return ~less_than(manager, b, a);
+    case CMP_GT:
+      return less_than(manager, b, a);
+    case CMP_GE:
+      return ~less_than(manager, a, b);
+    default:
+      return manager->bddZero();
   }
 }
 
 // Where "n / d op k" holds: with d > 0 where n op k * d, with d < 0 where k * d op n; with
 // d = 0 the quotient is 0 where n is 0 and an infinity of n's sign elsewhere.
-std::optional<BDD> compare_quotient(Cudd* manager, unsigned char op, const bit_integer& n, const bit_integer& d,
-                                    const bit_integer& k) {
+std::optional<BDD> compare_quotient(Cudd* manager, unsigned char op, const bit_integer& n,
+                                    const bit_integer& d, const bit_integer& k) {
   const std::optional<bit_integer> scaled = multiply(manager, k, d);
   if (!scaled) return std::nullopt;
   const bit_integer zero = constant_value(manager, 0);
@@ -129,8 +137,8 @@ std::optional<BDD> compare_quotient(Cudd* manager, unsigned char op, const bit_i
   const BDD plus_infinity = constant(op == CMP_NEQ || op == CMP_GT || op == CMP_GE);
   const BDD minus_infinity = constant(op == CMP_NEQ || op == CMP_LT || op == CMP_LE);
   const BDD n_zero = equal(manager, n, zero), n_negative = less_than(manager, n, zero);
-  const BDD by_zero = (n_zero & compare_integers(manager, op, zero, k)) | (~n_zero & ~n_negative & plus_infinity) |
-                      (n_negative & minus_infinity);
+  const BDD by_zero = (n_zero & compare_integers(manager, op, zero, k)) |
+                      (~n_zero & ~n_negative & plus_infinity) | (n_negative & minus_infinity);
   const BDD d_zero = equal(manager, d, zero), d_negative = less_than(manager, d, zero);
   return (~d_zero & ~d_negative & compare_integers(manager, op, n, *scaled)) |
          (d_negative & compare_integers(manager, op, *scaled, n)) | (d_zero & by_zero);
@@ -149,7 +157,8 @@ bit_integer variable_value(Cudd* manager, const rangedint* domain, const std::ve
 
 std::optional<bit_quotient> term_value(Cudd* manager, expression* term, const std::vector<BDD>& vars) {
   const unsigned char code = term->get_type();
-  if (code == TERM_INT) return bit_quotient{constant_value(manager, static_cast<int_value*>(term)->get_value()), {}};
+  if (code == TERM_INT)
+    return bit_quotient{constant_value(manager, static_cast<int_value*>(term)->get_value()), {}};
   if (code == TERM_VARIABLE) {
     basictype* domain = static_cast<variable*>(term)->get_var_type();
     if (domain == nullptr) return std::nullopt;
@@ -159,7 +168,8 @@ std::optional<bit_quotient> term_value(Cudd* manager, expression* term, const st
   if (!is_arithmetic_term(code)) return std::nullopt;
   auto* arithmetic = static_cast<arithmetic_expression*>(term);
   const std::optional<bit_quotient> left = term_value(manager, arithmetic->get_operand(0), vars);
-  const std::optional<bit_quotient> right = left ? term_value(manager, arithmetic->get_operand(1), vars) : std::nullopt;
+  const std::optional<bit_quotient> right =
+      left ? term_value(manager, arithmetic->get_operand(1), vars) : std::nullopt;
   if (!right || left->denominator || right->denominator) return std::nullopt;
   if (code == TERM_DIVIDE) return bit_quotient{left->numerator, right->numerator};
   const std::optional<bit_integer> value =
@@ -172,8 +182,10 @@ std::optional<bit_quotient> term_value(Cudd* manager, expression* term, const st
 std::optional<BDD> compare_values(Cudd* manager, unsigned char op, const bit_quotient& left,
                                   const bit_quotient& right) {
   if (left.denominator && right.denominator) return std::nullopt;
-  if (left.denominator) return compare_quotient(manager, op, left.numerator, *left.denominator, right.numerator);
+  if (left.denominator)
+    return compare_quotient(manager, op, left.numerator, *left.denominator, right.numerator);
   if (right.denominator)
-    return compare_quotient(manager, mirrored_comparison(op), right.numerator, *right.denominator, left.numerator);
+    return compare_quotient(manager, mirrored_comparison(op), right.numerator, *right.denominator,
+                            left.numerator);
   return compare_integers(manager, op, left.numerator, right.numerator);
 }

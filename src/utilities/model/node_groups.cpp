@@ -12,8 +12,7 @@ void require_group_size(unsigned int k) {
 }
 
 // Appends groups of k consecutive nodes of the sequence, the last one possibly smaller.
-void cut_sequence(unsigned int k, const std::vector<basictype*>& nodes,
-                  std::vector<node_set>* out) {
+void cut_sequence(unsigned int k, const std::vector<basictype*>& nodes, std::vector<node_set>* out) {
   for (size_t first = 0; first < nodes.size(); first += k) {
     size_t last = std::min(nodes.size(), first + k);
     out->emplace_back(nodes.begin() + first, nodes.begin() + last);

@@ -14,7 +14,7 @@ bool node_order::operator()(basictype* a, basictype* b) const {
 
 node_set without(const node_set& nodes, const node_set& removed) {
   node_set rest;
-  std::set_difference(nodes.begin(), nodes.end(), removed.begin(), removed.end(), std::inserter(rest, rest.end()),
-                      nodes.key_comp());
+  std::set_difference(nodes.begin(), nodes.end(), removed.begin(), removed.end(),
+                      std::inserter(rest, rest.end()), nodes.key_comp());
   return rest;
 }

@@ -77,7 +77,8 @@ ADD rangedint::build_ADD_tree(Cudd* manager, std::vector<ADD>* add_vars,
     // Split code: m from all bits but the last, which adds half - lowerbound where m leaves
     // room for an upper part.
     ADD m = binary_value(manager, add_vars, index_begin, bits - 1);
-    ADD upper_part = (*add_vars)[index_begin + bits - 1] * addLE(manager, m, manager->constant(upperbound - half));
+    ADD upper_part =
+        (*add_vars)[index_begin + bits - 1] * addLE(manager, m, manager->constant(upperbound - half));
     return lower + m + upper_part * manager->constant(half - lowerbound);
   });
 }

@@ -32,7 +32,8 @@ int search_logic_expression_table(bool_expression* e) {
 }
 
 int search_logic_expression_table(expression* left, expression* right) {
-  return first_match(logic_expression_table, [&](bool_expression* entry) { return entry->equal_to(left, right); });
+  return first_match(logic_expression_table,
+                     [&](bool_expression* entry) { return entry->equal_to(left, right); });
 }
 
 int search_logic_expression_table1(bool_expression* e) {
@@ -40,5 +41,6 @@ int search_logic_expression_table1(bool_expression* e) {
 }
 
 int search_logic_expression_table1(expression* left, expression* right) {
-  return first_match(logic_expression_table1, [&](bool_expression* entry) { return entry->equal_to(left, right); });
+  return first_match(logic_expression_table1,
+                     [&](bool_expression* entry) { return entry->equal_to(left, right); });
 }

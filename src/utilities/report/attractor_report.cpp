@@ -10,8 +10,8 @@
 
 void print_attractor_header(const report_style& style, int number, double states) {
   const std::string rule(static_cast<size_t>(style.rule_width), style.rule);
-  std::cout << rule << ' ' << style.label << " #" << number << " : " << states << " states "
-            << rule << std::endl;
+  std::cout << rule << ' ' << style.label << " #" << number << " : " << states << " states " << rule
+            << std::endl;
 }
 
 void print_attractor(const report_style& style, int number, const BDD& attractor, int width,
@@ -25,9 +25,8 @@ void print_attractor(const report_style& style, int number, const BDD& attractor
     std::cout << std::string(static_cast<size_t>(style.closing_rule), style.rule) << std::endl;
 }
 
-attractor_list report_attractors(const attractor_list& found, std::vector<BDD>* state_vars,
-                                 Cudd* manager, const report_style& style,
-                                 const clock_reading& start) {
+attractor_list report_attractors(const attractor_list& found, std::vector<BDD>* state_vars, Cudd* manager,
+                                 const report_style& style, const clock_reading& start) {
   // The sets are sorted and printed in the declared variable order, so the text does not
   // depend on how the order moved during the detection.
   const declared_order_view declared(manager);
@@ -38,7 +37,6 @@ attractor_list report_attractors(const attractor_list& found, std::vector<BDD>* 
     print_attractor(style, static_cast<int>(i) + 1, result[i], width, state_vars, manager);
   std::cout << style.count_prefix << "number of attractors = " << result.size() << std::endl;
   if (style.time_line)
-    std::cout << "time for attractor detection=" << seconds_since(start) << style.time_suffix
-              << std::endl;
+    std::cout << "time for attractor detection=" << seconds_since(start) << style.time_suffix << std::endl;
   return result;
 }

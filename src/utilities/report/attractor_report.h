@@ -31,6 +31,5 @@ void print_attractor(const report_style& style, int number, const BDD& attractor
 
 // Orders the attractors (sort_attractors), prints each, their number and, when the style asks
 // for it, the seconds since `start`; returns them in that order.
-attractor_list report_attractors(const attractor_list& found, std::vector<BDD>* state_vars,
-                                 Cudd* manager, const report_style& style,
-                                 const clock_reading& start);
+attractor_list report_attractors(const attractor_list& found, std::vector<BDD>* state_vars, Cudd* manager,
+                                 const report_style& style, const clock_reading& start);

@@ -11,12 +11,9 @@ bool contains(const std::vector<int>& positions, int position) {
 
 }  // namespace
 
-void choose_attractor_sources(Cudd*, std::vector<BDD>* state_vars,
-                              std::vector<int>& excluded_sources,
-                              std::vector<int>& excluded_targets,
-                              std::vector<BDD>& source_attractors,
-                              std::vector<BDD>& target_attractors,
-                              std::vector<BDD>* source_states,
+void choose_attractor_sources(Cudd*, std::vector<BDD>* state_vars, std::vector<int>& excluded_sources,
+                              std::vector<int>& excluded_targets, std::vector<BDD>& source_attractors,
+                              std::vector<BDD>& target_attractors, std::vector<BDD>* source_states,
                               std::vector<std::vector<int>>* target_lists) {
   for (int i = 0; i < static_cast<int>(source_attractors.size()); ++i) {
     if (contains(excluded_sources, i)) continue;

@@ -45,8 +45,8 @@ basictype* domain_of(basic_agent* agent, const std::string& name) {
 // Expands one state: numbers its new successors (queued on `next_level`) and records its
 // successor list and edges.
 void expand(bdd_parameters* params, const BDD& state, int number, integer_value_table* table,
-            state_numbers* idbdd, int* count, std::deque<BDD>* next_level,
-            successor_lists* successors, edge_lists* edges) {
+            state_numbers* idbdd, int* count, std::deque<BDD>* next_level, successor_lists* successors,
+            edge_lists* edges) {
   Cudd* manager = params->manager;
   std::vector<BDD>* v = params->state_vars;
   std::vector<BDD>* pv = params->next_state_vars;
@@ -103,8 +103,8 @@ void write_graph(bdd_parameters* params, std::ofstream& dot, const std::string& 
 
 }  // namespace
 
-int export_model(bdd_parameters* params, BDD* initial, successor_lists* successors,
-                 state_numbers* idbdd, edge_lists* edges) {
+int export_model(bdd_parameters* params, BDD* initial, successor_lists* successors, state_numbers* idbdd,
+                 edge_lists* edges) {
   Cudd* manager = params->manager;
   std::vector<BDD>* v = params->state_vars;
   integer_value_table* table = integer_variable_BDDs(manager, v);
@@ -135,8 +135,8 @@ void finish_export(std::ofstream& file, const std::string& name) {
 
 }  // namespace
 
-void print_cex(bdd_parameters* params, std::string base, std::string graph_name,
-               state_numbers* idbdd, edge_lists* edges) {
+void print_cex(bdd_parameters* params, std::string base, std::string graph_name, state_numbers* idbdd,
+               edge_lists* edges) {
   std::ofstream dot(base + ".dot");
   std::ofstream info(base + ".info");
   if (!dot || !info) {
@@ -159,8 +159,8 @@ void print_cex_node_label(bdd_parameters* params, std::string base, std::string 
     return;
   }
   write_graph(params, dot, graph_name, idbdd, edges, [&](int number, const BDD& state) {
-    dot << " " << number << " [label=\""
-        << states_to_number(state, *params->state_vars, params->manager) << "\",shape=ellipse]\n";
+    dot << " " << number << " [label=\"" << states_to_number(state, *params->state_vars, params->manager)
+        << "\",shape=ellipse]\n";
   });
   finish_export(dot, base + ".dot");
 }
@@ -207,8 +207,7 @@ integer_value_table* integer_variable_BDDs(Cudd* manager, std::vector<BDD>* stat
   return table;
 }
 
-BDD complete_integer_BDDs(Cudd* manager, std::vector<BDD>* state_vars, BDD set,
-                          integer_value_table* table) {
+BDD complete_integer_BDDs(Cudd* manager, std::vector<BDD>* state_vars, BDD set, integer_value_table* table) {
   if (table == nullptr) return set;
   for (const auto& agent_entry : *table) {
     basic_agent* agent = is_agents->at(agent_entry.first);

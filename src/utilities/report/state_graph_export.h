@@ -25,13 +25,13 @@ using integer_value_table = std::map<std::string, std::map<std::string, std::vec
 
 // Numbers every state reachable from *initial (which is emptied), fills the three containers
 // and returns the number of states.
-int export_model(bdd_parameters* params, BDD* initial, successor_lists* successors,
-                 state_numbers* idbdd, edge_lists* edges);
+int export_model(bdd_parameters* params, BDD* initial, successor_lists* successors, state_numbers* idbdd,
+                 edge_lists* edges);
 
 // Writes base + ".dot" (nodes labelled with their numbers) and base + ".info" (each state's
 // variable values); prints "Unable to open file" when either cannot be opened.
-void print_cex(bdd_parameters* params, std::string base, std::string graph_name,
-               state_numbers* idbdd, edge_lists* edges);
+void print_cex(bdd_parameters* params, std::string base, std::string graph_name, state_numbers* idbdd,
+               edge_lists* edges);
 // Writes base + ".dot" only, nodes labelled with the states' digit strings.
 void print_cex_node_label(bdd_parameters* params, std::string base, std::string graph_name,
                           state_numbers* idbdd, edge_lists* edges);
@@ -44,7 +44,6 @@ void delete_cex(successor_lists* successors, state_numbers* idbdd, edge_lists* e
 // The integer value table of the model's agents, or null when no variable qualifies.
 integer_value_table* integer_variable_BDDs(Cudd* manager, std::vector<BDD>* state_vars);
 // The set with every bounded integer's value widened to all of that value's codes.
-BDD complete_integer_BDDs(Cudd* manager, std::vector<BDD>* state_vars, BDD set,
-                          integer_value_table* table);
+BDD complete_integer_BDDs(Cudd* manager, std::vector<BDD>* state_vars, BDD set, integer_value_table* table);
 // Releases the table and everything in it; nothing for null.
 void clear_integer_BDDs(integer_value_table* table);

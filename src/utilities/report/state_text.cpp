@@ -10,9 +10,8 @@ namespace {
 
 // Per state of the set, in the order the library picks them: the non-empty texts the agents
 // give for it joined by " and ".
-std::vector<std::string> state_lines(
-    BDD states, const std::vector<BDD>& v,
-    std::string (basic_agent::*agent_text)(BDD, std::vector<BDD>) const) {
+std::vector<std::string> state_lines(BDD states, const std::vector<BDD>& v,
+                                     std::string (basic_agent::*agent_text)(BDD, std::vector<BDD>) const) {
   std::vector<std::string> lines;
   while (!states.IsZero()) {
     BDD state = states.PickOneMinterm(v);
@@ -58,8 +57,7 @@ std::string state_to_str(BDD state, std::vector<BDD> v) {
 std::vector<std::string> states_to_vector_number(BDD states, std::vector<BDD> v, Cudd*) {
   std::vector<std::string> lines = state_lines(states, v, &basic_agent::state_to_number_expression);
   std::cout << "print the vector:" << std::endl;
-  for (size_t k = 0; k < lines.size(); ++k)
-    std::cout << "line " << k + 1 << ": " << lines[k] << std::endl;
+  for (size_t k = 0; k < lines.size(); ++k) std::cout << "line " << k + 1 << ": " << lines[k] << std::endl;
   return lines;
 }
 

@@ -17,8 +17,8 @@ transition::transition(BDD* from, int fromid, BDD* to, int toid, BDD* label)
 transition::transition(BDD* from, int fromid, BDD* to, int toid, std::string name, BDD* label)
     : transition(from, fromid, to, toid, std::move(name), std::string(), label) {}
 
-transition::transition(BDD* from, int fromid, BDD* to, int toid, std::string name1,
-                       std::string name2, BDD* label)
+transition::transition(BDD* from, int fromid, BDD* to, int toid, std::string name1, std::string name2,
+                       BDD* label)
     : from(new BDD(*from)),
       fromid(fromid),
       to(new BDD(*to)),

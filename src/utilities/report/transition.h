@@ -13,8 +13,7 @@ class transition {
   // Each constructor copies the three diagrams into handles of its own.
   transition(BDD* from, int fromid, BDD* to, int toid, BDD* label);
   transition(BDD* from, int fromid, BDD* to, int toid, std::string name, BDD* label);
-  transition(BDD* from, int fromid, BDD* to, int toid, std::string name1, std::string name2,
-             BDD* label);
+  transition(BDD* from, int fromid, BDD* to, int toid, std::string name1, std::string name2, BDD* label);
   transition();
   ~transition();
   transition(const transition&) = delete;

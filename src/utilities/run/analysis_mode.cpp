@@ -35,10 +35,10 @@ analysis_mode analysis_mode_from_options() {
                     mode.encoding == evolution_encoding::synchronous_blocks;
   // The block-wise detection reads the block tables' relations only without the functions; the
   // block encoder's messages of single lines (verbosity 4 and above) need the encoder.
-  const bool global = mode.detection == detection_mode::global && mode.encoding == evolution_encoding::plain &&
-                      !global_detection_reads_relation();
-  const bool blocks = mode.detection == detection_mode::blocks && mode.encoding == evolution_encoding::by_blocks &&
-                      options["verbosity"] < 4;
+  const bool global = mode.detection == detection_mode::global &&
+                      mode.encoding == evolution_encoding::plain && !global_detection_reads_relation();
+  const bool blocks = mode.detection == detection_mode::blocks &&
+                      mode.encoding == evolution_encoding::by_blocks && options["verbosity"] < 4;
   mode.functions_suffice = (global || blocks) && options["basin"] != 1 && options["control"] == 0;
   return mode;
 }

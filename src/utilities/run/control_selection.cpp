@@ -13,9 +13,11 @@ using op = control_operation;
 // "-control OI": over the whole network, or by plain blocks without -optimise, one pair or
 // all pairs; or every pair over merged blocks without -optimise and -allpairs.
 op instant_operation(detection_mode detection, bool all_pairs) {
-  if (detection == detection_mode::global) return all_pairs ? op::instant_global_all_pairs : op::instant_global;
+  if (detection == detection_mode::global)
+    return all_pairs ? op::instant_global_all_pairs : op::instant_global;
   if (options["optimise"] != 0) return op::refused_instant;
-  if (detection == detection_mode::blocks) return all_pairs ? op::instant_blocks_all_pairs : op::instant_blocks;
+  if (detection == detection_mode::blocks)
+    return all_pairs ? op::instant_blocks_all_pairs : op::instant_blocks;
   if (detection == detection_mode::merged_blocks && !all_pairs) return op::instant_merged;
   return op::refused_instant;
 }
@@ -52,7 +54,8 @@ struct exclusion_use {
 // control by blocks read both files.
 const exclusion_use exclusion_uses[] = {
     {op::instant_global, "-control OI over the whole network", reads::never, reads::never},
-    {op::instant_global_all_pairs, "-control OI -allpairs over the whole network", reads::never, reads::never},
+    {op::instant_global_all_pairs, "-control OI -allpairs over the whole network", reads::never,
+     reads::never},
     {op::instant_blocks, "-control OI by blocks for one pair", reads::always, reads::never},
     {op::instant_blocks_all_pairs, "-control OI -allpairs by blocks", reads::always, reads::always},
     {op::instant_merged, "-control OI over merged blocks", reads::never, reads::never},
@@ -71,8 +74,8 @@ void refuse_unless_read(reads use, const char* method, const char* option) {
   const bool all_pairs = options["allpairs"] != 0;
   if (use == reads::always || (use == reads::with_all_pairs && all_pairs)) return;
   const bool one_pair = use == reads::with_all_pairs;
-  stop_with_message("Error: " + std::string(method) + (one_pair ? " for one pair" : "") + " does not read the " +
-                    option + " file" + (one_pair ? " (only -allpairs does)" : "") +
+  stop_with_message("Error: " + std::string(method) + (one_pair ? " for one pair" : "") +
+                    " does not read the " + option + " file" + (one_pair ? " (only -allpairs does)" : "") +
                     ": the run is refused rather than answered without it.");
 }
 

@@ -22,8 +22,8 @@ enum class control_operation {
   sequential_instant,
   sequential_temporary,
   sequential_permanent,
-  refused_instant,   // -control OI with options no variant takes: "ERROR."
-  refused_by_mode,   // a method the detection mode cannot serve: "Error: please check the command."
+  refused_instant,  // -control OI with options no variant takes: "ERROR."
+  refused_by_mode,  // a method the detection mode cannot serve: "Error: please check the command."
 };
 
 // The control operation of the current options under the mode.

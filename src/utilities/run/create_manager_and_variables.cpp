@@ -29,8 +29,8 @@ void allocate_bits() {
 
 Cudd* create_manager() {
   unsigned cache = static_cast<unsigned>(options["cachesize"]);
-  auto* manager = new Cudd(static_cast<unsigned>(2 * states_count + actions_count), 0,
-                           CUDD_UNIQUE_SLOTS, cache > minimum_cache_slots ? cache : minimum_cache_slots,
+  auto* manager = new Cudd(static_cast<unsigned>(2 * states_count + actions_count), 0, CUDD_UNIQUE_SLOTS,
+                           cache > minimum_cache_slots ? cache : minimum_cache_slots,
                            static_cast<unsigned long>(options["maxmem"]));
   if (options["maxcachehard"] > 0) manager->SetMaxCacheHard(static_cast<unsigned>(options["maxcachehard"]));
   if (options["minhit"] > 0) manager->SetMinHit(static_cast<unsigned>(options["minhit"]));
@@ -46,9 +46,8 @@ bdd_parameters* create_manager_and_variables(const analysis_mode& mode, clock_re
   allocate_bits();
   Cudd* manager = create_manager();
   parameters = create_bdd_parameters(manager, agents->size(), is_istates, options["nomerge"] == 1);
-  allocate_bdd_variables(parameters->state_vars, parameters->state_add_vars,
-                         parameters->next_state_vars, parameters->next_state_add_vars,
-                         parameters->action_vars, manager);
+  allocate_bdd_variables(parameters->state_vars, parameters->state_add_vars, parameters->next_state_vars,
+                         parameters->next_state_add_vars, parameters->action_vars, manager);
   // The searches through the network's functions start from the structural order, and their
   // reports print in the declared one; every other analysis keeps the order it works in.
   if (mode.functions_suffice) {

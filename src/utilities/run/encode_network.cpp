@@ -43,8 +43,7 @@ line_relation encode_evolution_of(basic_agent* agent, bdd_parameters* params, ev
 
 BDD encode_initial_states(bdd_parameters* params) {
   Cudd* manager = params->manager;
-  BDD initial = is_istates ? is_istates->encode_bdd_flat(params, manager->bddOne())
-                           : manager->bddOne();
+  BDD initial = is_istates ? is_istates->encode_bdd_flat(params, manager->bddOne()) : manager->bddOne();
   initial = append_variable_BDDs(manager, params->state_vars, initial);
   *params->initial_states = initial;
   return initial;
@@ -55,10 +54,12 @@ BDD encode_initial_states(bdd_parameters* params) {
 // states, which the network's blocks cannot see. Such a model is refused (status 1).
 void refuse_environment_that_stops(bdd_parameters* params) {
   Cudd* manager = params->manager;
-  const BDD moves = Exists(manager, params->next_state_vars, params->action_vars, (*params->transition_parts)[0]);
+  const BDD moves =
+      Exists(manager, params->next_state_vars, params->action_vars, (*params->transition_parts)[0]);
   if (!append_variable_BDDs(manager, params->state_vars, manager->bddOne()).Leq(moves))
-    stop_with_message("Error: -compositional needs an Environment whose protocol gives every state an action (" +
-                      (*agents)[0]->get_name() + " gives some states none).");
+    stop_with_message(
+        "Error: -compositional needs an Environment whose protocol gives every state an action (" +
+        (*agents)[0]->get_name() + " gives some states none).");
 }
 
 }  // namespace

@@ -25,8 +25,7 @@ basictype *resolve_key_variable(const std::string &agent_name, const std::string
   auto agent = is_agents->find(agent_name);
   if (agent == is_agents->end()) reject_model("Cannot find agent " + agent_name);
   basictype *definition = agent->second->get_var_def(variable_name);
-  if (!definition)
-    reject_model("Cannot find variable " + variable_name + " in agent " + agent_name);
+  if (!definition) reject_model("Cannot find variable " + variable_name + " in agent " + agent_name);
   return definition;
 }
 

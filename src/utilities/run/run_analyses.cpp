@@ -27,7 +27,8 @@
 
 namespace {
 
-attractor_list detect(const analysis_mode& mode, dynamics& network, bdd_parameters* params, const BDD& initial) {
+attractor_list detect(const analysis_mode& mode, dynamics& network, bdd_parameters* params,
+                      const BDD& initial) {
   switch (mode.detection) {
     case detection_mode::global:
       return detect_attractor_asy_global(initial, network);
@@ -37,8 +38,8 @@ attractor_list detect(const analysis_mode& mode, dynamics& network, bdd_paramete
       return detect_attractor_asy_merge(initial, network, params->protocols);
     case detection_mode::synchronous:
       return detect_attractor_syn(initial, params->state_vars, params->next_state_vars,
-                                  params->next_state_add_vars, params->action_vars,
-                                  params->transition_parts, params->protocols, params->manager);
+                                  params->next_state_add_vars, params->action_vars, params->transition_parts,
+                                  params->protocols, params->manager);
     case detection_mode::none:
       break;
   }
@@ -46,16 +47,16 @@ attractor_list detect(const analysis_mode& mode, dynamics& network, bdd_paramete
 }
 
 // The strong basin of every attractor, printed; the basins are not used further.
-void compute_basins(const analysis_mode& mode, const dynamics& network, bdd_parameters* params, const BDD& initial,
-                    const attractor_list& attractors) {
+void compute_basins(const analysis_mode& mode, const dynamics& network, bdd_parameters* params,
+                    const BDD& initial, const attractor_list& attractors) {
   if (mode.detection == detection_mode::global) {
     compute_basins_global(initial, params->state_vars, params->next_state_vars, params->manager, attractors,
                           network.moves);
     return;
   }
   if (mode.detection == detection_mode::blocks) {
-    compute_basins_bts(initial, params->state_vars, params->next_state_vars, params->protocols, params->manager,
-                       attractors, network.moves);
+    compute_basins_bts(initial, params->state_vars, params->next_state_vars, params->protocols,
+                       params->manager, attractors, network.moves);
     return;
   }
   stop_with_message("Error: please check the command.");
@@ -77,10 +78,11 @@ void run_control(const analysis_mode& mode, const dynamics& network, bdd_paramet
     case control_operation::instant_blocks:
       return instant_stc_decomp(initial, v, pv, p->protocols, p->manager, attractors, parts, p, rm_pert);
     case control_operation::instant_blocks_all_pairs:
-      return instant_stc_decomp_allpairs(initial, v, pv, p->protocols, p->manager, attractors, parts, p, rm_pert,
-                                         rm_id);
+      return instant_stc_decomp_allpairs(initial, v, pv, p->protocols, p->manager, attractors, parts, p,
+                                         rm_pert, rm_id);
     case control_operation::instant_merged:
-      return instant_stc_decomp_merge(initial, v, pv, p->protocols, p->manager, attractors, parts, merge_groups);
+      return instant_stc_decomp_merge(initial, v, pv, p->protocols, p->manager, attractors, parts,
+                                      merge_groups);
     case control_operation::temporary_global:
       return temporary_stc_global(initial, v, pv, p->manager, attractors, parts, p, rm_id);
     case control_operation::temporary_blocks:
@@ -145,7 +147,7 @@ int run_analyses(bdd_parameters* params, const analysis_mode& mode, BDD initial_
   if (mode.asynchronous) run_control(mode, network, params, initial_states, attractors);
   clear_node_sccs();
   if (options["verbosity"] > 0)
-    std::cout << "execution time = " << seconds_since(run_start) << "\nmemory in use: "
-              << params->manager->ReadMemoryInUse() << std::endl;
+    std::cout << "execution time = " << seconds_since(run_start)
+              << "\nmemory in use: " << params->manager->ReadMemoryInUse() << std::endl;
   return 0;
 }

@@ -30,7 +30,8 @@ void refuse_irregular_side_files() {
                     {"-rmPert", "undesiredPert", undesiredPerturbations_file}};
   for (const auto& side : side_files) {
     if (options[side.key] != 1 || !is_irregular_file(side.file, true)) continue;
-    stop_with_message("Error: the file \"" + side.file + "\" given with " + side.option + " is not a regular file.");
+    stop_with_message("Error: the file \"" + side.file + "\" given with " + side.option +
+                      " is not a regular file.");
   }
 }
 

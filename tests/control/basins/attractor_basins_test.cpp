@@ -26,7 +26,8 @@ namespace {
 
 // The time of a report line, which varies from run to run, replaced by "T".
 std::string without_times(std::string text) {
-  for (const std::string& label : {std::string("time for basin computation = "), std::string("time cost  = ")}) {
+  for (const std::string& label :
+       {std::string("time for basin computation = "), std::string("time cost  = ")}) {
     const size_t at = text.find(label);
     if (at == std::string::npos) continue;
     const size_t from = at + label.size();
@@ -49,7 +50,8 @@ class StrongBasins : public decomposition_fixture {
     return compute_basins_bts(initial, &v, &pv, &protocols, &manager(), attractors, &relation);
   }
   std::vector<BDD> merged_basins(const attractor_list& attractors) {
-    return compute_basins_bts_merge(initial, &v, &pv, &protocols, &manager(), attractors, &relation, merge_groups);
+    return compute_basins_bts_merge(initial, &v, &pv, &protocols, &manager(), attractors, &relation,
+                                    merge_groups);
   }
   BDD target_basin(const BDD& target) {
     return compute_target_basin_decomp(initial, &v, &pv, &protocols, &manager(), target, &relation);
@@ -134,8 +136,8 @@ TEST_F(StrongBasins, MergedBlockBasinsMatchBlocksAndExhaustiveSearch) {
   std::mt19937 rng(23);
   int multi_block = 0;
   for (int round = 0; round < 16; ++round) {
-    const boolean_network net =
-        with_ordered_names(test_networks::modular_network(static_cast<module_shape>(round % 4), max_bits, rng));
+    const boolean_network net = with_ordered_names(
+        test_networks::modular_network(static_cast<module_shape>(round % 4), max_bits, rng));
     const std::string bnet = test_networks::to_bnet_with_constants(net);
     SCOPED_TRACE(bnet);
     load(bnet, {"-compositional", "2", "-control", "OI"});
@@ -175,25 +177,31 @@ TEST_F(StrongBasins, MergedBlockBasinsMatchBlocksAndExhaustiveSearch) {
 TEST_F(StrongBasins, MergedBlockBasinReport) {
   const std::string chain = "na, na\nnb, na\n";  // SCC 0 is nb, SCC 1 (the root) na
   const std::string rows = std::string(2 * max_bits - 1, '-') + "  1\n";
-  const std::string basins = "The basin of attractor 1 : 2\n0" + rows + "The basin of attractor 2 : 2\n1" + rows;
+  const std::string basins =
+      "The basin of attractor 1 : 2\n0" + rows + "The basin of attractor 2 : 2\n1" + rows;
   const std::string search = "    New computing predecessors ............ \n";
-  const std::string traces = "++++++++++++++++++ Start to process block 0: na  ++++++++++++++++++\n" + search +
+  const std::string traces = "++++++++++++++++++ Start to process block 0: na  ++++++++++++++++++\n" +
+                             search +
                              "++++++++++++++++++ End of processing block 0 ++++++++++++++++++\n"
-                             "++++++++++++++++++ Start to process block 1: na  nb  ++++++++++++++++++\n" + search +
-                             "++++++++++++++++++ End of processing block 1 ++++++++++++++++++\n";
-  const std::string start = "======================== Start basin computation (asy-bts-merge) "
-                            "===============================\n\n";
-  const std::string end = "time cost=T\n\n======================== End basin computation "
-                          "===============================\n\n\n";
+                             "++++++++++++++++++ Start to process block 1: na  nb  ++++++++++++++++++\n" +
+                             search + "++++++++++++++++++ End of processing block 1 ++++++++++++++++++\n";
+  const std::string start =
+      "======================== Start basin computation (asy-bts-merge) "
+      "===============================\n\n";
+  const std::string end =
+      "time cost=T\n\n======================== End basin computation "
+      "===============================\n\n\n";
   for (const char* verbosity : {"0", "2"}) {
-    load(chain, {"-compositional", "2", "-control", "OI", "-merge", "groups.txt", "-v", verbosity}, "[1]\n[0]\n");
+    load(chain, {"-compositional", "2", "-control", "OI", "-merge", "groups.txt", "-v", verbosity},
+         "[1]\n[0]\n");
     const attractor_list found = detect();
     testing::internal::CaptureStdout();
     merged_basins(found);
     std::string out = testing::internal::GetCapturedStdout();
     const size_t at = out.find("time cost=") + 10;
     out.replace(at, out.find('\n', at) - at, "T");
-    EXPECT_EQ(out, start + (verbosity[0] == '2' ? traces + traces : "") + basins + end) << "verbosity " << verbosity;
+    EXPECT_EQ(out, start + (verbosity[0] == '2' ? traces + traces : "") + basins + end)
+        << "verbosity " << verbosity;
     unload();
   }
 }
@@ -218,8 +226,8 @@ TEST_F(StrongBasins, OneBlockIsTheBasinOverItsRelation) {
   ASSERT_EQ(top_order->size(), 1u);
   std::vector<BDD> block_relation{relation[0], protocols[1] & all_block_evol->at(0)};
   for (const BDD& attractor : found)
-    EXPECT_EQ(target_basin(attractor), compute_asy_basin(attractor, manager().bddZero(), &v, &pv, &block_relation,
-                                                         &manager(), initial));
+    EXPECT_EQ(target_basin(attractor), compute_asy_basin(attractor, manager().bddZero(), &v, &pv,
+                                                         &block_relation, &manager(), initial));
 }
 
 // The report of one target's basin: nothing at verbosity 0; the time, the size and the cubes at
@@ -227,23 +235,28 @@ TEST_F(StrongBasins, OneBlockIsTheBasinOverItsRelation) {
 TEST_F(StrongBasins, TargetBasinReport) {
   const std::string chain = "na, na\nnb, na\n";  // SCC 0 is nb, SCC 1 (the root) na
   const std::string cube = std::string("0") + std::string(2 * max_bits - 1, '-') + "  1\n";
-  const std::string report = "------ Start to compute the basin of the target  (asy-bts) ------\n\n"
-                             "time cost  = T\nThe basin of the target -- size: 2\n" + cube +
-                             "\n------ End basin computation ------\n\n\n";
+  const std::string report =
+      "------ Start to compute the basin of the target  (asy-bts) ------\n\n"
+      "time cost  = T\nThe basin of the target -- size: 2\n" +
+      cube + "\n------ End basin computation ------\n\n\n";
   const std::string search = "    New computing predecessors ............ \n";  // the search's own line
-  const std::string traces = "++++++++++++++++++ Start to process block 1: na  ++++++++++++++++++\n" + search +
+  const std::string traces = "++++++++++++++++++ Start to process block 1: na  ++++++++++++++++++\n" +
+                             search +
                              "++++++++++++++++++ End of processing block 1 ++++++++++++++++++\n"
-                             "++++++++++++++++++ Start to process block 0: na  nb  ++++++++++++++++++\n" + search +
-                             "++++++++++++++++++ End of processing block 0 ++++++++++++++++++\n";
+                             "++++++++++++++++++ Start to process block 0: na  nb  ++++++++++++++++++\n" +
+                             search + "++++++++++++++++++ End of processing block 0 ++++++++++++++++++\n";
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"0", ""}, {"1", report}, {"2", report.substr(0, report.find("time")) + traces + report.substr(report.find("time"))}};
+      {"0", ""},
+      {"1", report},
+      {"2", report.substr(0, report.find("time")) + traces + report.substr(report.find("time"))}};
   for (const auto& entry : cases) {
     load(chain, {"-compositional", "2", "-basin", "-v", entry.first});
     const attractor_list found = detect();
     ASSERT_EQ(found.size(), 2u);
     testing::internal::CaptureStdout();
     const BDD basin = target_basin(found[0]);
-    EXPECT_EQ(without_times(testing::internal::GetCapturedStdout()), entry.second) << "verbosity " << entry.first;
+    EXPECT_EQ(without_times(testing::internal::GetCapturedStdout()), entry.second)
+        << "verbosity " << entry.first;
     EXPECT_EQ(decode(basin), (state_set{0, 2}));
     unload();
   }
@@ -263,7 +276,8 @@ TEST_F(StrongBasins, BasinsByBlocksTraceEveryBlockPerAttractor) {
     const std::regex trace("\\+{18} (Start to process|End of processing) block ([0-9]+)[: ].*");
     std::smatch match;
     for (std::string line; std::getline(out, line);)
-      if (std::regex_match(line, match, trace)) traces += (match[1] == "End of processing" ? "end " : "start ") + match[2].str() + ";";
+      if (std::regex_match(line, match, trace))
+        traces += (match[1] == "End of processing" ? "end " : "start ") + match[2].str() + ";";
     EXPECT_EQ(traces, verbosity[0] == '2' ? "start 1;end 1;start 0;end 0;start 1;end 1;start 0;end 0;" : "");
     unload();
   }

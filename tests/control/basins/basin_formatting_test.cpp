@@ -17,7 +17,8 @@
 using test_networks::state_set;
 
 TEST(BasinFormatting, TokenizeAndLabels) {
-  const std::pair<std::string, std::string> tokens[] = {{"", ""}, {"1", "1"}, {"101", "1,0,1"}, {"0 a", "0, ,a"}};
+  const std::pair<std::string, std::string> tokens[] = {
+      {"", ""}, {"1", "1"}, {"101", "1,0,1"}, {"0 a", "0, ,a"}};
   for (const auto& [text, fields] : tokens) EXPECT_EQ(tokenize(text), fields) << text;
   EXPECT_EQ(add_labels({"101", "0", ""}, 12), (std::vector<std::string>{"1,0,1,1,2", "0,1,2", "1,2"}));
   EXPECT_EQ(add_labels({"11"}, 3), std::vector<std::string>{"1,1,3"});

@@ -54,7 +54,8 @@ struct closure_answer {
 };
 
 // The basins of the attractor within `allowed` and the sizes of the layers of their difference.
-closure_answer exhaustive_closure(const boolean_network& net, const states& attractor, const states& allowed) {
+closure_answer exhaustive_closure(const boolean_network& net, const states& attractor,
+                                  const states& allowed) {
   closure_answer answer;
   answer.weak = reaching(net, attractor, allowed);
   states outside;
@@ -144,7 +145,8 @@ TEST_F(ClosureComputation, BasinsAndLayersMatchExhaustiveSearch) {
       EXPECT_EQ(printed_layers(part), expected.layer_sizes) << part;
       const size_t between = expected.weak.size() - expected.strong.size();
       EXPECT_NE(part.find("Size of weak basin - strong basin = " + std::to_string(between) + "\n"),
-                std::string::npos) << part;
+                std::string::npos)
+          << part;
       layered += !expected.layer_sizes.empty();
     }
     EXPECT_EQ(at, std::string::npos);
@@ -164,18 +166,22 @@ TEST_F(ClosureComputation, ReportText) {
   const std::string dashes(45, '-');
   const std::vector<report_case> cases = {
       {"na, na\n",
-       dashes + "\nAttractor 1:\n#Iteration for weak basin computation: 0\n#Iteration from WB to SB: 1\n"
-                "Size of weak basin = 1\nSize of strong basin = 1\nSize of weak basin - strong basin = 0\n" +
-           dashes + "\nAttractor 2:\n#Iteration for weak basin computation: 0\n#Iteration from WB to SB: 1\n"
-                    "Size of weak basin = 1\nSize of strong basin = 1\nSize of weak basin - strong basin = 0\n"},
+       dashes +
+           "\nAttractor 1:\n#Iteration for weak basin computation: 0\n#Iteration from WB to SB: 1\n"
+           "Size of weak basin = 1\nSize of strong basin = 1\nSize of weak basin - strong basin = 0\n" +
+           dashes +
+           "\nAttractor 2:\n#Iteration for weak basin computation: 0\n#Iteration from WB to SB: 1\n"
+           "Size of weak basin = 1\nSize of strong basin = 1\nSize of weak basin - strong basin = 0\n"},
       // States (na, nb): 00 and 11 are fixed; 10 may go to either, 01 only to 11.
       {"na, nb\nnb, na | nb\n",
-       dashes + "\nAttractor 1:\n#Iteration for weak basin computation: 1\n#Iteration from WB to SB: 2\n"
-                "Size of weak basin = 2\nSize of strong basin = 1\nSize of weak basin - strong basin = 1\n"
-                "Layer 1: 1\n" +
-           dashes + "\nAttractor 2:\n#Iteration for weak basin computation: 1\n#Iteration from WB to SB: 2\n"
-                    "Size of weak basin = 3\nSize of strong basin = 2\nSize of weak basin - strong basin = 1\n"
-                    "Layer 1: 1\n"},
+       dashes +
+           "\nAttractor 1:\n#Iteration for weak basin computation: 1\n#Iteration from WB to SB: 2\n"
+           "Size of weak basin = 2\nSize of strong basin = 1\nSize of weak basin - strong basin = 1\n"
+           "Layer 1: 1\n" +
+           dashes +
+           "\nAttractor 2:\n#Iteration for weak basin computation: 1\n#Iteration from WB to SB: 2\n"
+           "Size of weak basin = 3\nSize of strong basin = 2\nSize of weak basin - strong basin = 1\n"
+           "Layer 1: 1\n"},
   };
   for (const report_case& c : cases) {
     load(c.bnet, {"-compositional", "2"});

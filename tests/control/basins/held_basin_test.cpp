@@ -58,13 +58,13 @@ TEST_F(HeldBasin, MatchesExhaustiveSearchWithAndWithoutHeldNodes) {
       ASSERT_EQ(decode(compute_strong_basin_decomp(attractor, all, &v, &pv, &manager(), &relation)), basin)
           << to_bnet(net);
       ASSERT_EQ(decode(compute_strong_basin_control(attractor, all, &v, &pv, &manager(), &relation,
-                                                      manager().bddOne())),
+                                                    manager().bddOne())),
                 basin);
 
       held_nodes kept = constant_nodes(target, n);
       kept.mask &= static_cast<uint32_t>(rng());
       ASSERT_EQ(decode(compute_strong_basin_control(attractor, all, &v, &pv, &manager(), &relation,
-                                                      held_cube(&manager(), v, kept))),
+                                                    held_cube(&manager(), v, kept))),
                 test_networks::exhaustive_strong_basin(net, target, kept))
           << to_bnet(net) << "held " << kept.mask << " at " << kept.values;
 
@@ -73,7 +73,7 @@ TEST_F(HeldBasin, MatchesExhaustiveSearchWithAndWithoutHeldNodes) {
       for (uint32_t s : basin)
         if (switched.admits(s)) part.push_back(s);
       ASSERT_EQ(decode(compute_strong_basin_control(encode(part), all, &v, &pv, &manager(), &relation,
-                                                      held_cube(&manager(), v, switched))),
+                                                    held_cube(&manager(), v, switched))),
                 test_networks::exhaustive_strong_basin(net, part, switched))
           << to_bnet(net) << "held " << switched.mask << " at " << switched.values;
     }
@@ -89,7 +89,7 @@ TEST_F(HeldBasin, OnlyTheFreeBasinTracesItsBlocks) {
   chain.regulators = {{0}, {0}};
   chain.tables = {{false, true}, {true, false}};
   const boolean_network net = chain;
-    load_network(net, control_by_blocks);
+  load_network(net, control_by_blocks);
   options["verbosity"] = 2;
   const BDD target = encode({0b10});
   testing::internal::CaptureStdout();
@@ -122,8 +122,9 @@ TEST(HeldBasinGlobal, MatchesExhaustiveSearch) {
       for (uint32_t s : test_networks::exhaustive_strong_basin(net, target))
         if (switched.admits(s)) part.push_back(s);
       for (const auto& [goal, held] : {std::make_pair(target, kept), std::make_pair(part, switched)}) {
-        const BDD found = held_strong_basin_global(enc.states(goal), enc.all_states(), &enc.v, &enc.pv,
-                                                   &enc.manager, enc.moves(), held_cube(&enc.manager, enc.v, held));
+        const BDD found =
+            held_strong_basin_global(enc.states(goal), enc.all_states(), &enc.v, &enc.pv, &enc.manager,
+                                     enc.moves(), held_cube(&enc.manager, enc.v, held));
         ASSERT_EQ(enc.decode(found), test_networks::exhaustive_strong_basin(net, goal, held))
             << to_bnet(net) << "held " << held.mask << " at " << held.values;
       }

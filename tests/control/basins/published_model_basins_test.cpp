@@ -50,7 +50,8 @@ BDD set_of(Cudd& manager, const std::vector<std::string>& cubes) {
   for (const std::string& cube : cubes) {
     BDD term = manager.bddOne();
     for (size_t i = 0; i < cube.size(); ++i)
-      if (cube[i] != '-') term &= cube[i] == '1' ? manager.bddVar(static_cast<int>(i)) : !manager.bddVar(static_cast<int>(i));
+      if (cube[i] != '-')
+        term &= cube[i] == '1' ? manager.bddVar(static_cast<int>(i)) : !manager.bddVar(static_cast<int>(i));
     set |= term;
   }
   return set;
@@ -61,8 +62,9 @@ BDD set_of(Cudd& manager, const std::vector<std::string>& cubes) {
 std::vector<int> program_variables(const test_networks::boolean_network& net) {
   std::vector<int> variable(net.size());
   for (int i = 0; i < net.size(); ++i)
-    variable[i] = 2 * static_cast<int>(std::count_if(net.names.begin(), net.names.end(),
-                                                     [&](const std::string& name) { return name < net.names[i]; }));
+    variable[i] =
+        2 * static_cast<int>(std::count_if(net.names.begin(), net.names.end(),
+                                           [&](const std::string& name) { return name < net.names[i]; }));
   return variable;
 }
 
@@ -75,7 +77,8 @@ std::vector<BDD> program_sets(Cudd& manager, const test_networks::boolean_networ
     BDD set = manager.bddZero();
     for (uint32_t s : states) {
       BDD state = manager.bddOne();
-      for (int i = 0; i < net.size(); ++i) state &= (s >> i & 1u) ? manager.bddVar(variable[i]) : !manager.bddVar(variable[i]);
+      for (int i = 0; i < net.size(); ++i)
+        state &= (s >> i & 1u) ? manager.bddVar(variable[i]) : !manager.bddVar(variable[i]);
       set |= state;
     }
     out.push_back(set);
@@ -95,7 +98,8 @@ BDD constants_held(Cudd& manager, const std::string& path, const test_networks::
     if (line.empty() || line[0] == '#' || comma == std::string::npos) continue;
     const std::string function = line.substr(comma + 1);
     if (function != "0" && function != "1") continue;
-    const int i = static_cast<int>(std::find(net.names.begin(), net.names.end(), line.substr(0, comma)) - net.names.begin());
+    const int i = static_cast<int>(std::find(net.names.begin(), net.names.end(), line.substr(0, comma)) -
+                                   net.names.begin());
     held &= function == "1" ? manager.bddVar(variable[i]) : !manager.bddVar(variable[i]);
   }
   return held;
@@ -126,8 +130,8 @@ void check_model(const std::string& source, bool exhaustive) {
   if (!exhaustive) return;
   const test_networks::boolean_network net = test_networks::read_bnet(source);
   const auto attractors = program_sets(manager, net, test_networks::exhaustive_attractors(net));
-  const auto strong = program_sets(manager, net,
-                                   test_networks::exhaustive_strong_basins(net, test_networks::exhaustive_attractors(net)));
+  const auto strong = program_sets(
+      manager, net, test_networks::exhaustive_strong_basins(net, test_networks::exhaustive_attractors(net)));
   ASSERT_EQ(attractors.size(), basins.size());
   std::vector<BDD> printed_attractors;
   for (const std::string& text : test_runs::printed_attractor_texts(global.out)) {
@@ -138,7 +142,8 @@ void check_model(const std::string& source, bool exhaustive) {
     printed_attractors.push_back(set_of(manager, cubes));
   }
   for (size_t k = 0; k < basins.size(); ++k) {
-    const size_t i = std::find(attractors.begin(), attractors.end(), printed_attractors[k]) - attractors.begin();
+    const size_t i =
+        std::find(attractors.begin(), attractors.end(), printed_attractors[k]) - attractors.begin();
     ASSERT_LT(i, attractors.size()) << "attractor " << k + 1;
     EXPECT_EQ(basins[k], strong[i] & constants_held(manager, source, net)) << "attractor " << k + 1;
   }
@@ -155,12 +160,18 @@ TEST(Collection, GlobalAndBlockWiseBasinsAgreeAndMatchSearch) {
     bool exhaustive;   // small enough for the exhaustive search
   };
   const model_case models[] = {
-      {"pyboolnet/raf.bnet", true},          {"pyboolnet/arellano_rootstem.bnet", true},
-      {"pyboolnet/davidich_yeast.bnet", true}, {"pyboolnet/krumsiek_myeloid.bnet", true},
-      {"pyboolnet/tournier_apoptosis.bnet", true}, {"pyboolnet/n12c5.bnet", true},
-      {"pyboolnet/randomnet_n7k3.bnet", true}, {"bbm-inputs-true/bbm-133.bnet", true},
-      {"bbm-inputs-true/bbm-208.bnet", true}, {"bbm-inputs-true/bbm-034.bnet", false},
-      {"pyboolnet/dahlhaus_neuroplastoma.bnet", false}, {"pyboolnet/klamt_tcr.bnet", false},
+      {"pyboolnet/raf.bnet", true},
+      {"pyboolnet/arellano_rootstem.bnet", true},
+      {"pyboolnet/davidich_yeast.bnet", true},
+      {"pyboolnet/krumsiek_myeloid.bnet", true},
+      {"pyboolnet/tournier_apoptosis.bnet", true},
+      {"pyboolnet/n12c5.bnet", true},
+      {"pyboolnet/randomnet_n7k3.bnet", true},
+      {"bbm-inputs-true/bbm-133.bnet", true},
+      {"bbm-inputs-true/bbm-208.bnet", true},
+      {"bbm-inputs-true/bbm-034.bnet", false},
+      {"pyboolnet/dahlhaus_neuroplastoma.bnet", false},
+      {"pyboolnet/klamt_tcr.bnet", false},
   };
   for (const model_case& c : models) {
     SCOPED_TRACE(c.path);

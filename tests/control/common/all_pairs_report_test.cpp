@@ -26,18 +26,19 @@ TEST(AllPairsReport, TablesHoldOneTabEndedCellPerPairAndZerosForPairsNotRun) {
   times[2][0] = 1.5f;
   counts[0][1] = 2;
   counts[2][0] = 11;
-  EXPECT_EQ(summary(times, counts, 1.75, true),
-            stars + "\n\nprint all the time costs:\n\n"
-                    "0\t0.25\t0\t\n0\t0\t0\t\n1.5\t0\t0\t\n"
-                    "\nprint the number of driver nodes:\n\n"
-                    "0\t2\t0\t\n0\t0\t0\t\n11\t0\t0\t\n"
-                    "\n\ntotal time costs=1.75 seconds\n");
+  EXPECT_EQ(summary(times, counts, 1.75, true), stars +
+                                                    "\n\nprint all the time costs:\n\n"
+                                                    "0\t0.25\t0\t\n0\t0\t0\t\n1.5\t0\t0\t\n"
+                                                    "\nprint the number of driver nodes:\n\n"
+                                                    "0\t2\t0\t\n0\t0\t0\t\n11\t0\t0\t\n"
+                                                    "\n\ntotal time costs=1.75 seconds\n");
 }
 
 TEST(AllPairsReport, OneAttractorGivesOneZeroRowPerTableAndTheUnitIsOptional) {
   EXPECT_EQ(summary(make_pair_times(1), make_pair_counts(1), 0.5, false),
-            stars + "\n\nprint all the time costs:\n\n0\t\n"
-                    "\nprint the number of driver nodes:\n\n0\t\n\n\ntotal time costs=0.5\n");
+            stars +
+                "\n\nprint all the time costs:\n\n0\t\n"
+                "\nprint the number of driver nodes:\n\n0\t\n\n\ntotal time costs=0.5\n");
 }
 
 TEST(AllPairsReport, UndesiredAttractorsArePrintedByNumberInFileOrder) {

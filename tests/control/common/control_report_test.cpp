@@ -55,7 +55,9 @@ TEST_F(ControlReport, PathsWithTheDriversValues) {
 }
 
 TEST_F(ControlReport, PairAndSetLayouts) {
-  EXPECT_EQ(captured([&] { print_control_result(0, 2, nodes({"c", "b"})); }),
+  EXPECT_EQ(captured([&] {
+              print_control_result(0, 2, nodes({"c", "b"}));
+            }),
             "source - 1 target - 3\n\nAll the driver nodes are - 2\nb c \n\n");
   EXPECT_EQ(captured([&] { print_control_result(4, 1, {}); }),
             "source - 5 target - 2\n\nAll the driver nodes are - 0\n\n\n");
@@ -64,12 +66,15 @@ TEST_F(ControlReport, PairAndSetLayouts) {
   const BDD target = bit(0, true) & bit(1, true) & bit(2, true);
   // Cubes over the six variables: a is variable 0, b variable 2, c variable 4.
   const std::string sets = "\nThe source is \n0-0---  1\n\nThe target is \n1-1-1-  1\n";
-  EXPECT_EQ(captured([&] { print_control_result(source, target, nodes({"b", "a"})); }),
+  EXPECT_EQ(captured([&] {
+              print_control_result(source, target, nodes({"b", "a"}));
+            }),
             sets + "\nAll the driver nodes are: \na b \n\nThe number of driver nodes is: 2\n");
   std::vector<BDD> states = {target & bit(2, true), bit(0, true) & bit(1, true) & bit(2, false)};
   std::vector<node_set> drivers = {nodes({"a", "b", "c"}), nodes({"a", "b"})};
   EXPECT_EQ(captured([&] { print_control_result_all(source, target, 2, &states, &drivers); }),
-            sets + "\nThe minimum Hamming distance is 2\n\nThere are 2 solutions.\n"
-                   "\nsolution 1:\n1-1-1-  1\nThe driver nodes are: \na b c \n"
-                   "\nsolution 2:\n1-1-0-  1\nThe driver nodes are: \na b \n");
+            sets +
+                "\nThe minimum Hamming distance is 2\n\nThere are 2 solutions.\n"
+                "\nsolution 1:\n1-1-1-  1\nThe driver nodes are: \na b c \n"
+                "\nsolution 2:\n1-1-0-  1\nThe driver nodes are: \na b \n");
 }

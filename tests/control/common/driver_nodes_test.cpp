@@ -222,8 +222,8 @@ TEST_F(DriverNodes, BlockDriversAreTheCandidatesInTheBlockThatDiffer) {
     int d = -7;
     std::vector<BDD> states;
     std::vector<node_set> drivers;
-    compute_driver_nodes_all_block(model->manager, region, set(source), &v, &block_vars, candidates, &d, &states,
-                                   &drivers);
+    compute_driver_nodes_all_block(model->manager, region, set(source), &v, &block_vars, candidates, &d,
+                                   &states, &drivers);
     EXPECT_EQ(d, best) << trial;
     ASSERT_EQ(states.size(), drivers.size());
     std::vector<uint32_t> listed;

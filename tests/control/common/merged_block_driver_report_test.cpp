@@ -110,8 +110,8 @@ TEST_F(MergedBlockDriverReport, BlocksMatchExhaustiveSearch) {
       const attractor_list found = detect();
       ASSERT_GE(found.size(), 4u);
       testing::internal::CaptureStdout();
-      const std::vector<BDD> basins = compute_basins_bts_merge(initial, &v, &pv, &protocols, &manager(), found,
-                                                               &relation, merge_groups);
+      const std::vector<BDD> basins =
+          compute_basins_bts_merge(initial, &v, &pv, &protocols, &manager(), found, &relation, merge_groups);
       testing::internal::GetCapturedStdout();
       const std::vector<block_report> blocks = read_blocks(report(found, basins));
       const std::vector<uint32_t> masks = test_merges::merged_block_masks();
@@ -136,15 +136,17 @@ TEST_F(MergedBlockDriverReport, ReportText) {
        "[1, 2]\n[0]\n");
   const attractor_list found = detect();
   ASSERT_EQ(found.size(), 4u);
-  auto row = [](const std::string& bits) { return bits + std::string(2 * max_bits - bits.size(), '-') + "  1\n"; };
+  auto row = [](const std::string& bits) {
+    return bits + std::string(2 * max_bits - bits.size(), '-') + "  1\n";
+  };
   const std::string rule = "++++++++++++++++++";
   const std::string expected =
       rule + " Start to process scc 0 " + rule + "\n\nprojection of the basin\n" + row("1-0-") +
       "projection of the source\n" + row("1-1-") + "\nSolutions:\nsolution 0\n" + row("1-0-") +
-      "driver nodes\nnb \n\n" + rule + " Finish processing scc 0 " + rule + " \n\n" +
-      rule + " Start to process scc 1 " + rule + "\n\nprojection of the basin\n" + row("----1-") +
-      "projection of the source\n" + row("----1-") + "In this scc, no node needs to be perturbed.\n\n" + rule +
-      " Finish processing scc 1 " + rule + " \n\n";
+      "driver nodes\nnb \n\n" + rule + " Finish processing scc 0 " + rule + " \n\n" + rule +
+      " Start to process scc 1 " + rule + "\n\nprojection of the basin\n" + row("----1-") +
+      "projection of the source\n" + row("----1-") + "In this scc, no node needs to be perturbed.\n\n" +
+      rule + " Finish processing scc 1 " + rule + " \n\n";
   EXPECT_EQ(report(found, {found[0], found[2]}), expected);
 }
 
@@ -155,7 +157,8 @@ TEST_F(MergedBlockDriverReport, RefusesWhatItCannotRead) {
        "[1, 2]\n[0]\n");
   const attractor_list found = detect();
   ASSERT_EQ(found.size(), 4u);
-  const std::string too_few = "Error: the merged-block driver report needs at least 4 attractors and 2 basins.\n";
+  const std::string too_few =
+      "Error: the merged-block driver report needs at least 4 attractors and 2 basins.\n";
   EXPECT_EQ(report({found[0], found[1], found[2]}, {found[0], found[1]}), too_few);
   EXPECT_EQ(report(found, {found[0]}), too_few);
   std::vector<std::vector<int>> groups = *merge_groups;

@@ -117,8 +117,8 @@ TEST_F(SourceRefinement, UpdateSourceKeepsPickedStateAndTakesCommonValues) {
           values = kept;
         }
       }
-      const BDD result = update_source(&manager(), nodes_in(a), nodes_in(b), x, manager().bddZero(), found, &v,
-                                       &v, &chosen, positions);
+      const BDD result = update_source(&manager(), nodes_in(a), nodes_in(b), x, manager().bddZero(), found,
+                                       &v, &v, &chosen, positions);
       ASSERT_EQ(decode(result), widened(picked, common, common ? &values : nullptr))
           << to_bnet(net) << "a " << a << " b " << b << " trial " << trial;
 
@@ -160,8 +160,8 @@ TEST_F(SourceRefinement, BlockComparisonsMatchExplicitProjections) {
       return on_mask(attractors[i], mask) != on_mask(attractors[r], mask);
     };
     // One split check against the explicit answer: the flag and the printed line.
-    auto expect_split = [&](const std::function<void(bool*, const std::vector<int>&)>& check, uint32_t children,
-                            int r, const std::string& context) {
+    auto expect_split = [&](const std::function<void(bool*, const std::vector<int>&)>& check,
+                            uint32_t children, int r, const std::string& context) {
       std::vector<int> positions;
       for (int i = 0; i < n; ++i)
         if (rng() % 2) positions.push_back(i);
@@ -174,7 +174,9 @@ TEST_F(SourceRefinement, BlockComparisonsMatchExplicitProjections) {
         check(&flag, positions);
         const std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_EQ(flag, before || split) << context;
-        const std::string line = !children ? "This block has no child.\n" : split ? "There is a split.\n" : "";
+        const std::string line = !children ? "This block has no child.\n"
+                                 : split   ? "There is a split.\n"
+                                           : "";
         EXPECT_EQ(printed, before ? "" : line) << context;
       }
       splits += split;
@@ -197,16 +199,20 @@ TEST_F(SourceRefinement, BlockComparisonsMatchExplicitProjections) {
         EXPECT_EQ(out, expected) << context;
         same += static_cast<int>(expected.size()) - 1;
 
-        expect_split([&](bool* flag, const std::vector<int>& positions) {
-          check_split(flag, positions, &v, &pv, &manager(), found, b, r);
-        }, regulated_blocks({b}, blocks), r, context);
+        expect_split(
+            [&](bool* flag, const std::vector<int>& positions) {
+              check_split(flag, positions, &v, &pv, &manager(), found, b, r);
+            },
+            regulated_blocks({b}, blocks), r, context);
 
         std::vector<int> group{b};
         for (int e = 0; e < block_count; ++e)
           if (e != b && rng() % 3 == 0) group.push_back(e);
-        expect_split([&](bool* flag, const std::vector<int>& positions) {
-          check_split_merge(flag, positions, &v, &pv, &manager(), found, group, 7, r);
-        }, regulated_blocks(group, blocks), r, context + " group of " + std::to_string(group.size()));
+        expect_split(
+            [&](bool* flag, const std::vector<int>& positions) {
+              check_split_merge(flag, positions, &v, &pv, &manager(), found, group, 7, r);
+            },
+            regulated_blocks(group, blocks), r, context + " group of " + std::to_string(group.size()));
       }
   }
   EXPECT_GT(splits, 100);

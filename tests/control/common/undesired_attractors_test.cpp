@@ -73,14 +73,16 @@ TEST(UndesiredAttractors, BadFilesAreErrors) {
   EXPECT_EQ(captured([&] { EXPECT_FALSE(check_undesired_attractor_file(seven, 6)); }),
             "Error in the undesired-attractor file \"" + seven +
                 "\": line 2: \"7\" names no attractor (the run has 6).\n");
-  const std::string cannot = "Error in the undesired-attractor file \"" + missing + "\": it cannot be opened.\n";
+  const std::string cannot =
+      "Error in the undesired-attractor file \"" + missing + "\": it cannot be opened.\n";
   EXPECT_EQ(captured([&] { EXPECT_FALSE(check_undesired_attractor_file(missing, -1)); }), cannot);
   EXPECT_EQ(captured([&] { EXPECT_FALSE(check_undesired_attractor_file("", -1)); }),
             "Error in the undesired-attractor file \"\": it cannot be opened.\n");
   EXPECT_EQ(captured([&] { EXPECT_FALSE(check_undesired_attractor_file(directory, -1)); }),
             "Error in the undesired-attractor file \"" + directory + "\": it cannot be read.\n");
   EXPECT_STOPS(extract_undesired_attractor(missing), 1, "missing.txt\": it cannot be opened");
-  EXPECT_STOPS(exclude_undesired_attractors(seven, attractor_list(6)), 1, "names no attractor \\(the run has 6\\)");
+  EXPECT_STOPS(exclude_undesired_attractors(seven, attractor_list(6)), 1,
+               "names no attractor \\(the run has 6\\)");
 }
 
 // The kept attractors are numbered anew from 1 in the report; without a control method
@@ -91,7 +93,8 @@ TEST(UndesiredAttractors, SelectedAttractorsForControl) {
   const std::vector<BDD>& v = model.state_vars;
   const std::vector<BDD> attractors = {~v[0] & ~v[1], v[0] & v[1], v[0] & ~v[1]};
   const std::string file = model.folder().write("undesired.txt", "2\n");
-  EXPECT_EQ(captured([&] { EXPECT_TRUE(select_control_attractors(attractors, &model.params, file).empty()); }), "");
+  EXPECT_EQ(
+      captured([&] { EXPECT_TRUE(select_control_attractors(attractors, &model.params, file).empty()); }), "");
 
   test_options::use({"-q", "-control", "OI", "-rmID", file, "-printloops"});
   std::vector<BDD> kept;

@@ -94,8 +94,8 @@ TEST_F(UndesiredPerturbations, ConstraintAllowsExactlyThePermittedStates) {
     for (int node : lists[0]) off |= 1u << node;
     for (int node : lists[1]) on |= 1u << node;
     for (int node : lists[2]) unchanged |= 1u << node;
-    const BDD allowed =
-        constraint(source_set, list_line("R0:", lists[0]) + list_line("R1:", lists[1]) + list_line("R:", lists[2]));
+    const BDD allowed = constraint(
+        source_set, list_line("R0:", lists[0]) + list_line("R1:", lists[1]) + list_line("R:", lists[2]));
     for (uint32_t t = 0; t < 16; ++t) {
       bool agrees = false;
       for (uint32_t s : source) agrees |= ((s ^ t) & unchanged) == 0;
@@ -130,7 +130,8 @@ TEST_F(UndesiredPerturbations, BadFilesAreErrors) {
   EXPECT_EQ(captured([&] { EXPECT_FALSE(check_undesired_perturbation_file(unknown)); }),
             "Error in the undesired-perturbation file \"" + unknown +
                 "\": line 2: \"e\" is no node of the network.\n");
-  EXPECT_EQ(captured([&] { EXPECT_TRUE(check_undesired_perturbation_file(model->folder().write("ok", "R:a"))); }),
-            "");
+  EXPECT_EQ(
+      captured([&] { EXPECT_TRUE(check_undesired_perturbation_file(model->folder().write("ok", "R:a"))); }),
+      "");
   EXPECT_STOPS(exclude_undesired_perturbations(state(0), &model->params, unknown), 1, "\"e\" is no node");
 }

@@ -55,7 +55,8 @@ struct demand {
 bool controls(uint32_t mask, const std::vector<demand>& demands) {
   for (const demand& d : demands)
     for (const state_set* target : d.targets)
-      if (std::none_of(target->begin(), target->end(), [&](uint32_t x) { return ((x ^ d.source) & ~mask) == 0; }))
+      if (std::none_of(target->begin(), target->end(),
+                       [&](uint32_t x) { return ((x ^ d.source) & ~mask) == 0; }))
         return false;
   return true;
 }
@@ -65,22 +66,24 @@ std::vector<uint32_t> smallest_controls(int n, const std::vector<demand>& demand
   for (int size = 0; size <= n; ++size) {
     std::vector<uint32_t> found;
     for (uint32_t mask = 0; mask < (1u << n); ++mask)
-      if (static_cast<int>(std::bitset<32>(mask).count()) == size && controls(mask, demands)) found.push_back(mask);
+      if (static_cast<int>(std::bitset<32>(mask).count()) == size && controls(mask, demands))
+        found.push_back(mask);
     if (!found.empty()) return found;
   }
   return {};
 }
 
 std::string masked_times(const std::string& out) {
-  return std::regex_replace(out, std::regex("(time for control|total time cost for target control) = [0-9.e+-]+"),
-                            "$1 = T");
+  return std::regex_replace(
+      out, std::regex("(time for control|total time cost for target control) = [0-9.e+-]+"), "$1 = T");
 }
 
 }  // namespace
 
 class FullControl : public decomposition_fixture {
  protected:
-  std::string run_full(std::vector<BDD> sources, std::vector<BDD> targets, std::vector<std::vector<int>> lists) {
+  std::string run_full(std::vector<BDD> sources, std::vector<BDD> targets,
+                       std::vector<std::vector<int>> lists) {
     return captured([&] { instant_full_control(&v, &manager(), sources, targets, lists); });
   }
   // A network of two nodes that keep their values: every state is a fixed point.
@@ -176,14 +179,25 @@ TEST_F(FullControl, ReportTexts) {
   const std::string banner = "\n====== INSTANTANEOUS FULL CONTROL(DECOMP) ======\n\n";
   const std::vector<case_t> cases = {
       // one sub-block of both nodes: step 0 finds the set of size 2
-      {10, 0, {{0}}, banner + "The maximum size of a block is: 10\n\ntime for control = T\n\nC_As - size 2 / 2\n" + solution + closing},
+      {10,
+       0,
+       {{0}},
+       banner + "The maximum size of a block is: 10\n\ntime for control = T\n\nC_As - size 2 / 2\n" +
+           solution + closing},
       // no demand: the empty set, with empty name and index lines
-      {1, 0, {{}}, banner + "The maximum size of a block is: 1\n\ntime for control = T\n\nC_As - size 0 / 2\n" +
-                       "************************************************\n#1\n\n\n" + closing},
-      {1, 1, {{0}}, banner + "The maximum size of a block is: 1\n\n========= Start full control =========\n"
-                             "Computing projections .. \nFilling matrices ..\nComputing initial C_A_js ..\n"
-                             "Initial size : 2\nStep : 0\n\ntime for control = T\n\nC_As - size 2 / 2\n" +
-                             solution + closing + "\n=========  End full control  =========\n\n"},
+      {1,
+       0,
+       {{}},
+       banner + "The maximum size of a block is: 1\n\ntime for control = T\n\nC_As - size 0 / 2\n" +
+           "************************************************\n#1\n\n\n" + closing},
+      {1,
+       1,
+       {{0}},
+       banner +
+           "The maximum size of a block is: 1\n\n========= Start full control =========\n"
+           "Computing projections .. \nFilling matrices ..\nComputing initial C_A_js ..\n"
+           "Initial size : 2\nStep : 0\n\ntime for control = T\n\nC_As - size 2 / 2\n" +
+           solution + closing + "\n=========  End full control  =========\n\n"},
   };
   for (const case_t& c : cases) {
     options["maxsize"] = c.maxsize;
@@ -196,14 +210,17 @@ TEST_F(FullControl, TargetControlFramesEachSearch) {
   load_two_stills();
   const attractor_list found = detect();
   ASSERT_EQ(found.size(), 4u);
-  const std::string out = masked_times(captured([&] { instant_target_control(&v, &manager(), found, found); }));
-  EXPECT_EQ(out.rfind("\n====== INSTANTANEOUS TARGET CONTROL(DECOMP) ======\n\n"
-                      "------------------------------------------------\nThe target attractor: 1\n"
-                      "------------------------------------------------\n\n\n====== INSTANTANEOUS FULL CONTROL",
-                      0),
-            0u)
+  const std::string out =
+      masked_times(captured([&] { instant_target_control(&v, &manager(), found, found); }));
+  EXPECT_EQ(
+      out.rfind("\n====== INSTANTANEOUS TARGET CONTROL(DECOMP) ======\n\n"
+                "------------------------------------------------\nThe target attractor: 1\n"
+                "------------------------------------------------\n\n\n====== INSTANTANEOUS FULL CONTROL",
+                0),
+      0u)
       << out;
-  EXPECT_NE(out.find("\n------------------------------------------------\nThe target attractor: 4\n"), std::string::npos);
+  EXPECT_NE(out.find("\n------------------------------------------------\nThe target attractor: 4\n"),
+            std::string::npos);
   const std::string end = "*\n\ntotal time cost for target control = T\n\n";
   EXPECT_EQ(out.substr(out.size() - end.size()), end);
 }
@@ -224,7 +241,11 @@ TEST_F(FullControl, RefusesWhatItCannotSearch) {
       {10, {s00}, {none}, {{0}}, "Error: target 0 of full control is empty; no move reaches it\\."},
       {10, {s00}, {}, {{0}}, "Error: full control lists target 0 of 0 targets\\."},
       {10, {s00}, {s11}, {}, "Error: full control needs one target list per source state\\."},
-      {10, {s00 | s11}, {s11}, {{0}}, "ERROR in full_control : input attractor_states has to contain only single states\\."},
+      {10,
+       {s00 | s11},
+       {s11},
+       {{0}},
+       "ERROR in full_control : input attractor_states has to contain only single states\\."},
   };
   for (const case_t& c : cases) {
     options["maxsize"] = c.maxsize;
@@ -233,8 +254,9 @@ TEST_F(FullControl, RefusesWhatItCannotSearch) {
     EXPECT_STOPS(instant_full_control(&v, &manager(), sources, targets, lists), 1, c.message);
   }
   const attractor_list found = detect();
-  EXPECT_STOPS(instant_target_control(&v, &manager(), found, {}), 1,
-               "Error: target control needs one target set per attractor \\(4 attractors, 0 target sets\\)\\.");
+  EXPECT_STOPS(
+      instant_target_control(&v, &manager(), found, {}), 1,
+      "Error: target control needs one target set per attractor \\(4 attractors, 0 target sets\\)\\.");
 }
 
 // Subsets come leaving out earlier nodes first; combinations vary the first sub-block slowest,
@@ -266,7 +288,8 @@ TEST_F(FullControl, EnumerationOrders) {
   combinations.clear();
   compute_step_combinations(0, levels, &combinations, 0, {});
   EXPECT_EQ(combinations, (std::vector<std::vector<int>>{{0, 0, 0}}));
-  EXPECT_STOPS(compute_step_combinations(0, levels, &combinations, 3, {}), 1, "ERROR in compute_step_combinations");
+  EXPECT_STOPS(compute_step_combinations(0, levels, &combinations, 3, {}), 1,
+               "ERROR in compute_step_combinations");
 
   std::vector<std::vector<node_set>*> lists{&two, &three};
   std::vector<std::vector<node_set*>> choices;
@@ -282,10 +305,12 @@ TEST_F(FullControl, EnumerationOrders) {
 TEST_F(FullControl, TargetOrderAndDontCareNodes) {
   load_two_stills();
   // On one sub-block of both nodes: target 0 has 2 projections, 1 has 2, 2 has 1.
-  std::vector<BDD> sources{encode({0b00})}, targets{encode({0b01, 0b10}), encode({0b00, 0b11}), encode({0b01})};
+  std::vector<BDD> sources{encode({0b00})},
+      targets{encode({0b01, 0b10}), encode({0b00, 0b11}), encode({0b01})};
   std::vector<std::vector<int>> lists{{0, 1, 2}};
   std::vector<node_set> blocks{*(*alltypesccs)[0]};
-  for (size_t k = 1; k < alltypesccs->size(); ++k) blocks[0].insert((*alltypesccs)[k]->begin(), (*alltypesccs)[k]->end());
+  for (size_t k = 1; k < alltypesccs->size(); ++k)
+    blocks[0].insert((*alltypesccs)[k]->begin(), (*alltypesccs)[k]->end());
   const full_control_data data(&v, &manager(), sources, targets, lists, blocks);
   EXPECT_EQ(data.target_order[0], (std::vector<int>{2, 1, 0}));
   std::vector<BDD> free_b{encode({0b01, 0b11})};  // na = 1, nb free
@@ -356,8 +381,8 @@ TEST_F(FullControl, InfluenceReportText) {
   full_control_data data(&v, &manager(), sources, targets, lists, blocks);
   node_set control_set = data.all_nodes;
   EXPECT_EQ(captured([&] {
-              display_cn_influence(control_set, data.control_matrices, lists, targets, sources, &v, data.care_vars,
-                                   data.all_nodes, data.dont_care_nodes, &manager());
+              display_cn_influence(control_set, data.control_matrices, lists, targets, sources, &v,
+                                   data.care_vars, data.all_nodes, data.dont_care_nodes, &manager());
             }),
             "0 / 0\nna (0), used 3-2 / 3\nnb (1), used 2-1 / 3\nAttractor distances with this C_A :\n"
             "0->0 : 2\n0->1 : 1\n0->2 : 1\n");

@@ -40,8 +40,8 @@ int hamming_distance(uint32_t state, const state_flags& set) {
 
 // One control of a pair as printed: the driver nodes, with the value to set when printed.
 struct control {
-  int declared;                      // the count printed before the set
-  std::map<int, int> values;         // node -> value, -1 when only the name is printed
+  int declared;               // the count printed before the set
+  std::map<int, int> values;  // node -> value, -1 when only the name is printed
 };
 
 struct pair_report {
@@ -175,7 +175,6 @@ std::vector<boolean_network> sample_networks() {
   return nets;
 }
 
-
 }  // namespace
 
 // All pairs, over the whole network and by blocks: the count table and every pair's report
@@ -197,8 +196,8 @@ TEST(InstantControl, AllPairsDriversReachTheTargetBasinAtMinimalDistance) {
       const auto pairs = read_pairs(run.out);
       for (size_t s = 0; s < n; ++s)
         for (size_t t = 0; t < n; ++t) {
-          const std::string context = text + "mode " + mode + " pair " + std::to_string(s + 1) + "-" +
-                                      std::to_string(t + 1);
+          const std::string context =
+              text + "mode " + mode + " pair " + std::to_string(s + 1) + "-" + std::to_string(t + 1);
           if (s == t) {
             EXPECT_EQ(counts[s][t], 0) << context;
             EXPECT_EQ(pairs.count({s, t}), 0u) << context;
@@ -228,8 +227,8 @@ TEST(InstantControl, OnePairDriversReachTheTargetBasinAtMinimalDistance) {
         for (const char* mode : {"0", "2"}) {
           const auto run = run_talven({"-control", "OI", "-sin", std::to_string(s + 1), "-tin",
                                        std::to_string(t + 1), "-compositional", mode, model});
-          const std::string context = text + "mode " + mode + " pair " + std::to_string(s + 1) + "-" +
-                                      std::to_string(t + 1);
+          const std::string context =
+              text + "mode " + mode + " pair " + std::to_string(s + 1) + "-" + std::to_string(t + 1);
           ASSERT_EQ(run.status, 0) << context;
           const auto pairs = read_pairs(run.out);
           ASSERT_EQ(pairs.count({s, t}), 1u) << context << run.out;
@@ -279,10 +278,11 @@ TEST(InstantControl, UndesiredPerturbationsNarrowTheReachableBasin) {
     std::vector<int> lists[3];
     for (int x = 0; x < net.size(); ++x)
       if (rng() % 2) lists[rng() % 3].push_back(x);
-    const std::string file = folder.write(
-        "pert.txt", "R0: " + name_list(net, lists[0]) + "\nR1:" + name_list(net, lists[1]) + "\n\nR: " +
-                        name_list(net, lists[2]) + "\n");
-    const auto all = run_talven({"-control", "OI", "-allpairs", "-compositional", "2", "-rmPert", file, model});
+    const std::string file =
+        folder.write("pert.txt", "R0: " + name_list(net, lists[0]) + "\nR1:" + name_list(net, lists[1]) +
+                                     "\n\nR: " + name_list(net, lists[2]) + "\n");
+    const auto all =
+        run_talven({"-control", "OI", "-allpairs", "-compositional", "2", "-rmPert", file, model});
     ASSERT_EQ(all.status, 0) << text;
     const auto pairs = read_pairs(all.out);
     const auto counts = count_table(all.out, c.attractors.size());
@@ -290,8 +290,8 @@ TEST(InstantControl, UndesiredPerturbationsNarrowTheReachableBasin) {
       if (c.attractors[s].size() != 1) continue;
       for (size_t t = 0; t < c.attractors.size(); ++t) {
         if (s == t) continue;
-        const std::string context = text + folder.read("pert.txt") + " pair " + std::to_string(s + 1) + "-" +
-                                    std::to_string(t + 1);
+        const std::string context =
+            text + folder.read("pert.txt") + " pair " + std::to_string(s + 1) + "-" + std::to_string(t + 1);
         const state_flags allowed = allowed_by(c.basins[t], c.attractors[s][0], lists[0], lists[1], lists[2]);
         const int distance = hamming_distance(c.attractors[s][0], allowed);
         EXPECT_EQ(counts[s][t], std::max(distance, 0)) << context;
@@ -299,8 +299,8 @@ TEST(InstantControl, UndesiredPerturbationsNarrowTheReachableBasin) {
         ++checked;
         without_path += distance < 0;
         if (static_cast<int>(s) != first_fixed_point(c) || t > 1) continue;
-        const auto one = run_talven({"-control", "OI", "-sin", std::to_string(s + 1), "-tin", std::to_string(t + 1),
-                                     "-compositional", "2", "-rmPert", file, model});
+        const auto one = run_talven({"-control", "OI", "-sin", std::to_string(s + 1), "-tin",
+                                     std::to_string(t + 1), "-compositional", "2", "-rmPert", file, model});
         expect_minimal_controls(c, read_pairs(one.out).at({s, t}), s, allowed, context);
       }
     }

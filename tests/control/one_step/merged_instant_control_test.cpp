@@ -65,7 +65,8 @@ class MergedInstantControl : public decomposition_fixture {
   }
   std::string optimal_report(const attractor_list& found) {
     testing::internal::CaptureStdout();
-    optimal_source_target_control_merge(initial, &v, &pv, &protocols, &manager(), found, &relation, merge_groups);
+    optimal_source_target_control_merge(initial, &v, &pv, &protocols, &manager(), found, &relation,
+                                        merge_groups);
     return testing::internal::GetCapturedStdout();
   }
   std::string global_report(const attractor_list& found) {
@@ -147,23 +148,28 @@ TEST_F(MergedInstantControl, ReportTexts) {
   // alone decides the basin.
   const std::string chain = "na, na\nnb, na\n";
   const std::string dashes(43, '-');
-  const std::string pairs = "\nsource: 1  target: 2\nThe number of driver nodes is: 1\nAll the driver nodes are: \n"
-                            "na \nexecution time of control  = T seconds\n" + dashes +
-                            "\n\nsource: 2  target: 1\nThe number of driver nodes is: 1\n"
-                            "All the driver nodes are: \nna \nexecution time of control  = T seconds\n" + dashes +
-                            "\n";
+  const std::string pairs =
+      "\nsource: 1  target: 2\nThe number of driver nodes is: 1\nAll the driver nodes are: \n"
+      "na \nexecution time of control  = T seconds\n" +
+      dashes +
+      "\n\nsource: 2  target: 1\nThe number of driver nodes is: 1\n"
+      "All the driver nodes are: \nna \nexecution time of control  = T seconds\n" +
+      dashes + "\n";
   const std::string total = "\n\ntime for control=T seconds\n";
   const std::string end = "\n======================== End control ===============================\n\n\n";
-  const std::string traces = "++++++++++++++++++ Start to process block 0: na  ++++++++++++++++++\n"
-                             "++++++++++++++++++ End of processing block 0 ++++++++++++++++++\n"
-                             "++++++++++++++++++ Start to process block 1: na  nb  ++++++++++++++++++\n"
-                             "++++++++++++++++++ End of processing block 1 ++++++++++++++++++\n"
-                             "Save node na as a driver_node. \n";
-  const std::string plain_banner = "\n====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL(MERGE-DECOMP) ======\n\n";
+  const std::string traces =
+      "++++++++++++++++++ Start to process block 0: na  ++++++++++++++++++\n"
+      "++++++++++++++++++ End of processing block 0 ++++++++++++++++++\n"
+      "++++++++++++++++++ Start to process block 1: na  nb  ++++++++++++++++++\n"
+      "++++++++++++++++++ End of processing block 1 ++++++++++++++++++\n"
+      "Save node na as a driver_node. \n";
+  const std::string plain_banner =
+      "\n====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL(MERGE-DECOMP) ======\n\n";
   const std::string optimal_banner =
       "======================== Start control (asy-bts-merge) ===============================\n\n";
   for (const char* verbosity : {"0", "1"}) {
-    load(chain, {"-compositional", "2", "-control", "OI", "-merge", "groups.txt", "-v", verbosity}, "[1]\n[0]\n");
+    load(chain, {"-compositional", "2", "-control", "OI", "-merge", "groups.txt", "-v", verbosity},
+         "[1]\n[0]\n");
     const attractor_list found = detect();
     ASSERT_EQ(found.size(), 2u);
     const bool quiet = verbosity[0] == '0';

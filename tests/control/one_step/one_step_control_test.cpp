@@ -48,10 +48,9 @@ uint32_t driver_mask(const node_set& drivers) {
 
 class OneStepControl : public decomposition_fixture {
  protected:
-
   // The controls one variant reports for the pair of the options, its report swallowed.
-  std::vector<control_alternative> controls(const std::vector<BDD>& attractors,
-                                            bool temporary, bool by_blocks) {
+  std::vector<control_alternative> controls(const std::vector<BDD>& attractors, bool temporary,
+                                            bool by_blocks) {
     testing::internal::CaptureStdout();
     std::vector<control_alternative> found;
     if (temporary && by_blocks)
@@ -65,7 +64,6 @@ class OneStepControl : public decomposition_fixture {
     testing::internal::GetCapturedStdout();
     return found;
   }
-
 };
 
 // For pairs of attractors of random networks, every variant reports controls of one distance,
@@ -166,8 +164,8 @@ TEST_F(OneStepControl, AllPairsLeaveTheLastPairInTheOptions) {
   const std::vector<BDD> attractors = detect();
   ASSERT_EQ(attractors.size(), 3u);
   const std::string ids = folder.write("ids.txt", "3\n");
-  using entry = void (*)(BDD, std::vector<BDD>*, std::vector<BDD>*, Cudd*, attractor_list,
-                         const transitions&, bdd_parameters*, std::string, std::string);
+  using entry = void (*)(BDD, std::vector<BDD>*, std::vector<BDD>*, Cudd*, attractor_list, const transitions&,
+                         bdd_parameters*, std::string, std::string);
   const entry entries[] = {
       [](BDD i, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* m, attractor_list a, const transitions& r,
          bdd_parameters* p, std::string, std::string id) { temporary_stc_global(i, v, pv, m, a, r, p, id); },

@@ -51,7 +51,8 @@ std::vector<std::vector<int>> count_table(const std::string& out, size_t n) {
 
 // The report with every number of seconds replaced by "T".
 std::string without_times(const std::string& text) {
-  return std::regex_replace(text, std::regex("(execution time of control  = |total time costs=)[0-9.e+-]+"), "$1T");
+  return std::regex_replace(text, std::regex("(execution time of control  = |total time costs=)[0-9.e+-]+"),
+                            "$1T");
 }
 
 }  // namespace
@@ -120,7 +121,8 @@ TEST_F(OptimisedInstantControl, FixedPointDriversMatchInstantaneousControlAndExh
         ++fixed_point_pairs;
         if (some_block_agrees(source[0], decode(found[t]))) ++skipping_pairs;
         EXPECT_EQ(names, drivers_of(global_pair(found, s, t))) << context;
-        const size_t i = std::find(attractors.begin(), attractors.end(), decode(found[t])) - attractors.begin();
+        const size_t i =
+            std::find(attractors.begin(), attractors.end(), decode(found[t])) - attractors.begin();
         ASSERT_LT(i, attractors.size()) << context;
         uint32_t moved = source[0];
         for (const std::string& name : drivers) moved ^= 1u << (name[1] - 'a');

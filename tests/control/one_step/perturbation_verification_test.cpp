@@ -88,8 +88,8 @@ TEST_F(PerturbationVerification, EncodedStatesShowTheListedValues) {
   EXPECT_EQ(encoded({"PU1", "Gfi1"}, {"GATA2"}, &result), header + states);
   options["verbosity"] = 2;
   EXPECT_EQ(encoded({"PU1", "Gfi1"}, {"GATA2"}, &result),
-            header + "zeroState\n--0----" + rest + "  1\noneState\n----1--" + rest + "  1\noneState\n----1-1" + rest +
-                "  1\n" + states);
+            header + "zeroState\n--0----" + rest + "  1\noneState\n----1--" + rest +
+                "  1\noneState\n----1-1" + rest + "  1\n" + states);
 }
 
 // Random networks of four to seven nodes, every attractor as the target: the verdict is
@@ -111,12 +111,15 @@ TEST_F(PerturbationVerification, VerdictMatchesExhaustiveHeldBasins) {
       for (uint32_t s : basin)
         if (perturbation.admits(s)) kept.push_back(s);
       const bool at_once = inside(perturbed, basin);
-      const bool held = at_once || (!kept.empty() &&
-                                    inside(perturbed, test_networks::exhaustive_strong_basin(net, kept, perturbation)));
+      const bool held = at_once || (!kept.empty() && inside(perturbed, test_networks::exhaustive_strong_basin(
+                                                                           net, kept, perturbation)));
       const std::string report = verdict(found, t);
-      const std::string context = test_networks::to_bnet(net) + "target " + std::to_string(t + 1) + "\n" + report;
-      EXPECT_EQ(report.find("The control is an instantaneous control.\n") != std::string::npos, at_once) << context;
-      const std::string last = std::string("The control is a temporary control: ") + (held ? "true" : "false") + "\n\n";
+      const std::string context =
+          test_networks::to_bnet(net) + "target " + std::to_string(t + 1) + "\n" + report;
+      EXPECT_EQ(report.find("The control is an instantaneous control.\n") != std::string::npos, at_once)
+          << context;
+      const std::string last =
+          std::string("The control is a temporary control: ") + (held ? "true" : "false") + "\n\n";
       EXPECT_EQ(report.substr(report.size() - std::min(report.size(), last.size())), last) << context;
       (at_once ? instantaneous : held ? temporary : neither)++;
     }
@@ -136,7 +139,8 @@ TEST_F(PerturbationVerification, ReportTexts) {
   const std::string header = stars +
                              "Nodes pertured from zero to one: PU1  Gfi1  CEBPA  \n"
                              "Nodes pertured from one to zero: GATA2  \n"
-                             "States after perturbations\n1-0-1-1-" + rest + "  1\n";
+                             "States after perturbations\n1-0-1-1-" +
+                             rest + "  1\n";
   const std::string valid = stars + "The control is a temporary control: true\n\n";
   load(network + "PU1, PU1 & xa\nxa, xa | PU1\n", control_by_blocks);
   attractor_list found = detect();
@@ -144,12 +148,20 @@ TEST_F(PerturbationVerification, ReportTexts) {
   ASSERT_EQ(decode(found[2]), state_set{0b11101});
   // Without xa the perturbed state may lose PU1; holding it, xa turns on.
   options["verbosity"] = 1;
-  EXPECT_EQ(verdict(found, 2), header +
-                                   "the strong basin of the target is:\n------1-1-------" + rest.substr(8) + "  1\n"
-                                   "pertBDD - strong basin\n1-0-1-1-0" + rest.substr(1) + "  1\n"
-                                   "strong basin remain 1\n1-0-1-1-1" + rest.substr(1) + "  1\n"
-                                   "new basin 2\n1-0-1-1-" + rest + "  1\n"
-                                   "pertBDD - new strong basin\n" + valid);
+  EXPECT_EQ(verdict(found, 2), header + "the strong basin of the target is:\n------1-1-------" +
+                                   rest.substr(8) +
+                                   "  1\n"
+                                   "pertBDD - strong basin\n1-0-1-1-0" +
+                                   rest.substr(1) +
+                                   "  1\n"
+                                   "strong basin remain 1\n1-0-1-1-1" +
+                                   rest.substr(1) +
+                                   "  1\n"
+                                   "new basin 2\n1-0-1-1-" +
+                                   rest +
+                                   "  1\n"
+                                   "pertBDD - new strong basin\n" +
+                                   valid);
   options["verbosity"] = 0;
   EXPECT_EQ(verdict(found, 2), header + valid);
   EXPECT_EQ(verdict(found, 0), header + stars + "The control is a temporary control: false\n\n");

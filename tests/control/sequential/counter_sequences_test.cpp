@@ -25,7 +25,7 @@ using test_models::loaded_model;
 
 namespace {
 
-constexpr int node_count = 3;  // nodes a, b, c: state bit k of the explicit graph is node k
+constexpr int node_count = 3;   // nodes a, b, c: state bit k of the explicit graph is node k
 constexpr int counter_top = 3;  // the counter runs from 0 to 3
 const char* const node_names[] = {"a", "b", "c"};
 
@@ -48,10 +48,13 @@ struct counter_network {
   std::vector<uint32_t> target;                   // ascending
 
   std::string tovl() const {
-    std::string text = "Agent M\n  Vars:\n    a: boolean;\n    b: boolean;\n    c: boolean;\n    pc: 0 .. 3;\n"
-                       "  end Vars\n  RedStates:\n    ";
+    std::string text =
+        "Agent M\n  Vars:\n    a: boolean;\n    b: boolean;\n    c: boolean;\n    pc: 0 .. 3;\n"
+        "  end Vars\n  RedStates:\n    ";
     for (size_t i = 0; i < target.size(); ++i) text += (i ? " or (" : "(") + state_condition(target[i]) + ")";
-    text += ";\n  end RedStates\n  Actions = {none};\n  Protocol:\n    Other: {none};\n  end Protocol\n  Evolution:\n";
+    text +=
+        ";\n  end RedStates\n  Actions = {none};\n  Protocol:\n    Other: {none};\n  end Protocol\n  "
+        "Evolution:\n";
     for (uint32_t s = 0; s < next.size(); ++s)
       for (int k = 0; k < node_count; ++k)
         if (bit(s, k) != bit(next[s], k))
@@ -88,7 +91,8 @@ struct counter_network {
           if (perturbs(s, t)) moves[c * states + s].push_back((c + 1) * states + t);
       }
     for (uint32_t reached : test_graphs::forward_closure(moves, {source}))
-      if (std::binary_search(target.begin(), target.end(), reached % states)) return static_cast<int>(reached / states);
+      if (std::binary_search(target.begin(), target.end(), reached % states))
+        return static_cast<int>(reached / states);
     return -1;
   }
 };
@@ -99,7 +103,8 @@ counter_network random_counter_network(std::mt19937& rng) {
   for (uint32_t s = 0; s < states; ++s) net.next.push_back(rng() % 2 ? s : s ^ (1u << (rng() % node_count)));
   for (int k = 0; k < node_count; ++k)
     for (bool value : {false, true})
-      if (rng() % 2 || (k == node_count - 1 && value && net.perturbable.empty())) net.perturbable.push_back({k, value});
+      if (rng() % 2 || (k == node_count - 1 && value && net.perturbable.empty()))
+        net.perturbable.push_back({k, value});
   std::vector<uint32_t> seed{static_cast<uint32_t>(rng() % states)};
   if (rng() % 2) seed.push_back(rng() % states);
   std::vector<std::vector<uint32_t>> successors;
@@ -114,9 +119,9 @@ struct encoded_model {
   explicit encoded_model(const std::string& text, std::vector<std::string> nodes = {"a", "b", "c"})
       : model("net.tovl", text), nodes(std::move(nodes)) {
     for (basic_agent* agent : {model.agent(0), model.agent(1)})
-      model.transition_parts.push_back(
-          relation_with_guard({agent->encode_evolution(&model.params), nullptr}, agent->encode_protocol(&model.params))
-              .relation);
+      model.transition_parts.push_back(relation_with_guard({agent->encode_evolution(&model.params), nullptr},
+                                                           agent->encode_protocol(&model.params))
+                                           .relation);
   }
   // The state with the node values of s and the counter at 0.
   BDD state(uint32_t s) {
@@ -126,7 +131,8 @@ struct encoded_model {
       state &= bit(s, k) ? var : !var;
     }
     basictype* counter = model.agent(1)->get_vars()->at("pc");
-    for (int b = counter->get_index_begin(); b <= counter->get_index_end(); ++b) state &= !model.state_vars[b];
+    for (int b = counter->get_index_begin(); b <= counter->get_index_end(); ++b)
+      state &= !model.state_vars[b];
     return state;
   }
   int bit_of(const std::string& name) { return model.agent(1)->get_vars()->at(name)->get_index_begin(); }
@@ -139,8 +145,8 @@ struct encoded_model {
   }
   std::string run(const BDD& source) {
     return captured([&] {
-      seq_instant_general(source, &model.state_vars, &model.next_state_vars, model.manager, &model.transition_parts,
-                          &model.params);
+      seq_instant_general(source, &model.state_vars, &model.next_state_vars, model.manager,
+                          &model.transition_parts, &model.params);
     });
   }
 
@@ -220,8 +226,9 @@ TEST(CounterSequences, FewestPerturbationsMatchBreadthFirstSearch) {
         EXPECT_TRUE(net.leads(at, move.from)) << out;
         at = move.to;
       }
-      EXPECT_TRUE(std::any_of(net.target.begin(), net.target.end(), [&](uint32_t t) { return net.leads(at, t); }))
-          << out;
+      EXPECT_TRUE(std::any_of(net.target.begin(), net.target.end(), [&](uint32_t t) {
+        return net.leads(at, t);
+      })) << out;
       ++solved;
     }
   }
@@ -234,9 +241,12 @@ TEST(CounterSequences, ReportTexts) {
       "Agent M\n  Vars:\n    x: boolean;\n    y: boolean;\n    pc: 0 .. 3;\n  end Vars\n"
       "  RedStates:\n    x=true and y=true;\n  end RedStates\n  Actions = {none};\n"
       "  Protocol:\n    Other: {none};\n  end Protocol\n  Evolution:\n    y=true if x=true and y=false;\n"
-      "    x=true and pc=pc+1 if x=false and pc<3;\n  end Evolution\nend Agent\nInitStates\n  M.pc=0;\nend InitStates\n";
-  const std::string start = "\n======================== START SEQUENTIAL CONTROL ===============================\n\n";
-  const std::string end = "\n======================== END SEQUENTIAL CONTROL ===============================\n\n";
+      "    x=true and pc=pc+1 if x=false and pc<3;\n  end Evolution\nend Agent\nInitStates\n  M.pc=0;\nend "
+      "InitStates\n";
+  const std::string start =
+      "\n======================== START SEQUENTIAL CONTROL ===============================\n\n";
+  const std::string end =
+      "\n======================== END SEQUENTIAL CONTROL ===============================\n\n";
   // State bits: x, y, then the counter's two bits.
   const std::string sets = "source attractor:\n0-0-----  1\ntarget attractor:\n1-1-----  1\n";
   const std::string level0 = "\n************** perturbation: 0 **************\n";
@@ -251,16 +261,20 @@ TEST(CounterSequences, ReportTexts) {
       {"2", "1", "0",
        start + sets + level0 + "No solution.\n" + level1 + "The minimum number of perturbation is 1\n" +
            "\nexecution time = T\n\nOne sequential reprogramming path:\n\tpath 1\n\t\tfrom : 0-0-----  1\n"
-           "\t\tto   : 1-0-----  1\n\t\tdriver nodes: x \n" + end},
+           "\t\tto   : 1-0-----  1\n\t\tdriver nodes: x \n" +
+           end},
       {"2", "1", "1",
        start + sets + level0 + "No solution.\n" + level1 + "The minimum number of perturbation is 1\n" +
            "\nexecution time = T\n\nOne sequential reprogramming path:\nSave node x as a driver_node. \n"
-           "\tpath 1\n\t\tfrom : 0-0-----  1\n\t\tto   : 1-0-----  1\n\t\tdriver nodes: x \n" + end},
+           "\tpath 1\n\t\tfrom : 0-0-----  1\n\t\tto   : 1-0-----  1\n\t\tdriver nodes: x \n" +
+           end},
       {"2", "2", "0",
        start + sets + level0 + "No solution.\n" + level1 + "The minimum number of perturbation is 1\n" +
            "\nexecution time = T\n\nAll the sequential reprogramming paths:\nSTEP 1\n\tpath 1\n"
-           "\t\tfrom : 0-0-----  1\n\t\tto   : 1-0-----  1\n\t\tdriver nodes: x \n" + end},
-      {"2", "7", "0", start + sets + level0 + "No solution.\n" + level1 + "The minimum number of perturbation is 1\n" + end},
+           "\t\tfrom : 0-0-----  1\n\t\tto   : 1-0-----  1\n\t\tdriver nodes: x \n" +
+           end},
+      {"2", "7", "0",
+       start + sets + level0 + "No solution.\n" + level1 + "The minimum number of perturbation is 1\n" + end},
       {"0", "1", "0", start + sets + level0 + "No solution.\n" + end},
   };
   for (const case_t& c : cases) {
@@ -272,9 +286,8 @@ TEST(CounterSequences, ReportTexts) {
   // x on, y off: the target's level-0 basin holds the source.
   test_options::use({"-q", "-pc", "2", "-path", "1"});
   encoded_model m(model, {"x", "y"});
-  EXPECT_EQ(m.run(m.state(1)),
-            start + "source attractor:\n1-0-----  1\ntarget attractor:\n1-1-----  1\n" + level0 +
-                "The minimum number of perturbation is 0\n" + end);
+  EXPECT_EQ(m.run(m.state(1)), start + "source attractor:\n1-0-----  1\ntarget attractor:\n1-1-----  1\n" +
+                                   level0 + "The minimum number of perturbation is 0\n" + end);
   // Already in the target: the run ends with status 0 after its lines.
   EXPECT_STOPS(m.run(m.state(3)), 0,
                "source attractor:\n1-1-----  1\ntarget attractor:\n1-1-----  1\n\n-{45}\n"
@@ -285,8 +298,9 @@ TEST(CounterSequences, ReportTexts) {
 // Without the counter or the target the search has nothing to read: it refuses the model.
 TEST(CounterSequences, RefusesModelsWithoutCounterOrTarget) {
   const std::string head = "Agent M\n  Vars:\n    x: boolean;\n";
-  const std::string rest = "  Actions = {none};\n  Protocol:\n    Other: {none};\n  end Protocol\n  Evolution:\n"
-                           "    x=true if x=false;\n  end Evolution\nend Agent\nInitStates\n  M.x=false;\nend InitStates\n";
+  const std::string rest =
+      "  Actions = {none};\n  Protocol:\n    Other: {none};\n  end Protocol\n  Evolution:\n"
+      "    x=true if x=false;\n  end Evolution\nend Agent\nInitStates\n  M.x=false;\nend InitStates\n";
   const std::string red = "  RedStates:\n    x=true;\n  end RedStates\n";
   struct case_t {
     std::string model;
@@ -333,17 +347,20 @@ TEST(CounterSequences, CuttingMovesOutOfASet) {
 TEST(CounterSequences, ModeZeroListsNoLevelOf200MovesOrMore) {
   std::string vars;
   for (int k = 0; k < 9; ++k) vars += "    n" + std::to_string(k) + ": boolean;\n";
-  const std::string model = "Agent M\n  Vars:\n" + vars + "    pc: 0 .. 1;\n  end Vars\n  RedStates:\n    n0=true;\n"
-                            "  end RedStates\n  Actions = {none};\n  Protocol:\n    Other: {none};\n  end Protocol\n"
-                            "  Evolution:\n    n0=true and pc=pc+1 if n0=false and pc<1;\n  end Evolution\nend Agent\n"
-                            "InitStates\n  M.pc=0;\nend InitStates\n";
+  const std::string model =
+      "Agent M\n  Vars:\n" + vars +
+      "    pc: 0 .. 1;\n  end Vars\n  RedStates:\n    n0=true;\n"
+      "  end RedStates\n  Actions = {none};\n  Protocol:\n    Other: {none};\n  end Protocol\n"
+      "  Evolution:\n    n0=true and pc=pc+1 if n0=false and pc<1;\n  end Evolution\nend Agent\n"
+      "InitStates\n  M.pc=0;\nend InitStates\n";
   for (const char* mode : {"0", "2"}) {
     test_options::use({"-q", "-pc", "1", "-path", mode});
     encoded_model m(model, {"n0"});
     const std::string out = m.run(m.state(0));  // n0 off at counter 0, the other nodes free
     size_t listed = 0;
     for (size_t at = out.find("\tpath "); at != std::string::npos; at = out.find("\tpath ", at + 1)) ++listed;
-    EXPECT_NE(out.find("The minimum number of perturbation is 1\n\nexecution time = "), std::string::npos) << mode;
+    EXPECT_NE(out.find("The minimum number of perturbation is 1\n\nexecution time = "), std::string::npos)
+        << mode;
     EXPECT_EQ(listed, mode[0] == '0' ? 0u : 256u) << mode;
   }
 }

@@ -180,7 +180,8 @@ class SequentialControl : public decomposition_fixture {
     const std::string listed = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(report.size() >= listed.size() &&
                 report.compare(report.size() - listed.size(), listed.size(), listed) == 0)
-        << report << "\ndoes not end with\n" << listed;
+        << report << "\ndoes not end with\n"
+        << listed;
     return found;
   }
 
@@ -233,8 +234,10 @@ TEST_F(SequentialControl, SequencesAreValidStepsWithinTheBound) {
     const int t = (s + 1 + static_cast<int>(rng() % (n - 1))) % n;
     std::vector<std::vector<std::unique_ptr<exhaustive_pair>>> truth(n);
     for (int i = 0; i < n; ++i)
-      for (int j = 0; j < n; ++j) truth[i].push_back(std::make_unique<exhaustive_pair>(net, sets[i], sets[j]));
-    for (const switch_kind kind : {switch_kind::instantaneous, switch_kind::temporary, switch_kind::permanent}) {
+      for (int j = 0; j < n; ++j)
+        truth[i].push_back(std::make_unique<exhaustive_pair>(net, sets[i], sets[j]));
+    for (const switch_kind kind :
+         {switch_kind::instantaneous, switch_kind::temporary, switch_kind::permanent}) {
       std::vector<std::vector<int>> distance(n, std::vector<int>(n, -1));
       for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
@@ -257,8 +260,8 @@ TEST_F(SequentialControl, SequencesAreValidStepsWithinTheBound) {
           EXPECT_TRUE(reported.insert(path.after).second) << "sequence reported twice";
           if (path.after.size() > 1) ++through_intermediates;
         }
-        const std::set<std::vector<int>> expected = bound == 0 ? std::set<std::vector<int>>{}
-                                                               : simple_paths(distance, s, t, bound);
+        const std::set<std::vector<int>> expected =
+            bound == 0 ? std::set<std::vector<int>>{} : simple_paths(distance, s, t, bound);
         const bool direct_reported = reported.count({t}) > 0;
         EXPECT_EQ(direct_reported, direct > 0 && direct <= bound);
         if (kind == switch_kind::permanent) {

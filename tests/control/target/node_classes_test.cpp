@@ -56,7 +56,8 @@ TEST_F(NodeClasses, EveryViewGivesTheSameClasses) {
   input_classes inputs;
   node_name_map nodes;
   EXPECT_EQ(captured([&] { split_sccs_inputs(&sccs, &inputs, &nodes, fixing_a); }), "");
-  const scc_classes expected{sorted({scc_of("f"), scc_of("g")}), sorted({scc_of("a"), scc_of("b"), scc_of("e")}), {scc_of("c")}};
+  const scc_classes expected{
+      sorted({scc_of("f"), scc_of("g")}), sorted({scc_of("a"), scc_of("b"), scc_of("e")}), {scc_of("c")}};
   EXPECT_EQ(sccs, expected);
   EXPECT_EQ(scc_of("c"), scc_of("d"));
   EXPECT_EQ(inputs, (input_classes{{"a"}, {"b"}}));
@@ -97,11 +98,12 @@ TEST_F(NodeClasses, ClassificationReport) {
     return text;
   };
   const std::string rule(34, '-');
-  const std::string sccs_part = "\n" + rule + "\nClassification of SCCs:\n" + rule + "\n\ttrivial SCCS: " +
-                                list({scc_of("f"), scc_of("g")}) + "\n\tsingle-node-with-selfloop SCCs: " +
-                                list({scc_of("a"), scc_of("b"), scc_of("e")}) + "\n\tnon-single-node SCCs: " + index("c") +
-                                " \n\n" + rule + "\nInput nodes:\n" + rule +
-                                "\ncompute the associated SCCs for input nodes...\n";
+  const std::string sccs_part =
+      "\n" + rule + "\nClassification of SCCs:\n" + rule +
+      "\n\ttrivial SCCS: " + list({scc_of("f"), scc_of("g")}) +
+      "\n\tsingle-node-with-selfloop SCCs: " + list({scc_of("a"), scc_of("b"), scc_of("e")}) +
+      "\n\tnon-single-node SCCs: " + index("c") + " \n\n" + rule + "\nInput nodes:\n" + rule +
+      "\ncompute the associated SCCs for input nodes...\n";
   const std::string graph =
       "\nAdjacent matrix:\n  a: a  c  g  \n  b: b  \n  c: d  e  \n  d: c  f  \n  e: e  \n  g: d  \n";
   struct report_case {

@@ -31,7 +31,8 @@ std::vector<basictype*> node_list() {
 // The positions of a subset's nodes in `items`.
 std::vector<int> positions(const node_set& subset, const std::vector<basictype*>& items) {
   std::vector<int> found;
-  for (basictype* node : subset) found.push_back(static_cast<int>(std::find(items.begin(), items.end(), node) - items.begin()));
+  for (basictype* node : subset)
+    found.push_back(static_cast<int>(std::find(items.begin(), items.end(), node) - items.begin()));
   return found;
 }
 
@@ -161,8 +162,8 @@ TEST_F(TargetControlSearch, VerificationMatchesExhaustiveSearch) {
         valid += expected;
         ++checked;
       }
-      EXPECT_FALSE(temporary_control_verification(basin_bdd, manager().bddZero(), initial, &v, &pv, &manager(),
-                                                  &relation));
+      EXPECT_FALSE(temporary_control_verification(basin_bdd, manager().bddZero(), initial, &v, &pv,
+                                                  &manager(), &relation));
     }
   }
   EXPECT_GT(valid, checked / 10);
@@ -192,8 +193,7 @@ TEST_F(TargetControlSearch, VerificationReport) {
       {0, false, target, ""},
       {1, false, target, instantaneous},
       {1, false, !v[0], "The control is a temporary control: false\n"},
-      {0, true, held,
-       "The control is an instantaneous control.\nThe control is a temporary control: true\n"},
+      {0, true, held, "The control is an instantaneous control.\nThe control is a temporary control: true\n"},
       {5, false, target,
        "the strong basin of the target is:\n" + minterms(basin) + "pertBDD - strong basin\n" +
            minterms(manager().bddZero()) + instantaneous},
@@ -206,7 +206,8 @@ TEST_F(TargetControlSearch, VerificationReport) {
     options["verbosity"] = c.verbosity;
     control_debug = c.debug;
     EXPECT_EQ(captured([&] {
-                temporary_control_verification(basin, c.control, initial, &v, &pv, &manager(), &relation, true);
+                temporary_control_verification(basin, c.control, initial, &v, &pv, &manager(), &relation,
+                                               true);
               }),
               c.expected)
         << "verbosity " << c.verbosity << (c.debug ? " debug" : "");

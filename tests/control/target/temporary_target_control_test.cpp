@@ -32,7 +32,9 @@ const char* const toggle = "a, !b\nb, !a\n";
 const std::string banner = "\n=================== TEMPORARY TARGET COTNROL (DECOMP) ===================\n";
 const std::string stars(60, '*');
 
-std::string header(int target) { return "\n" + stars + "\nTARGET ATTRACTOR #" + std::to_string(target) + "\n" + stars + "\n"; }
+std::string header(int target) {
+  return "\n" + stars + "\nTARGET ATTRACTOR #" + std::to_string(target) + "\n" + stars + "\n";
+}
 
 // The report with every time written as T.
 std::string untimed(const std::string& report) {
@@ -67,7 +69,8 @@ class TemporaryTargetControl : public decomposition_fixture {
 
   // The report of an entry with `initial_states`, times written as T.
   std::string report(entry run, const attractor_list& attractors, const BDD& initial_states) {
-    return untimed(captured([&] { run(initial_states, attractors, &v, &pv, &protocols, &manager(), &relation); }));
+    return untimed(
+        captured([&] { run(initial_states, attractors, &v, &pv, &protocols, &manager(), &relation); }));
   }
   std::string report(entry run, const attractor_list& attractors) { return report(run, attractors, initial); }
 };
@@ -96,7 +99,8 @@ TEST_F(TemporaryTargetControl, DebugTraceOfTheSubsets) {
   control_debug = true;
   std::istringstream lines(report(temp_target_control, attractors));
   std::string traced, line;
-  const std::regex subset_lines("(Processing cube|variable|Indices|start varifying|It is a|This control| Increase).*");
+  const std::regex subset_lines(
+      "(Processing cube|variable|Indices|start varifying|It is a|This control| Increase).*");
   while (std::getline(lines, line))
     if (std::regex_match(line, subset_lines)) traced += line + "\n";
   EXPECT_EQ(traced,
@@ -163,8 +167,9 @@ TEST_F(TemporaryTargetControl, RefusedSettings) {
   for (entry run : {temp_target_control, temporary_target_control}) {
     load(toggle, {"-compositional", "2"});
     const attractor_list attractors = detect();
-    EXPECT_STOPS(run(initial, attractors, &v, &pv, &protocols, &manager(), &relation), 1,
-                 "Error: temporary target control needs the block tables of -compositional 2 without -merge\\.");
+    EXPECT_STOPS(
+        run(initial, attractors, &v, &pv, &protocols, &manager(), &relation), 1,
+        "Error: temporary target control needs the block tables of -compositional 2 without -merge\\.");
     unload();
     load(toggle, control_by_blocks);
     std::vector<BDD> swapped{v[1], v[0]};
@@ -203,8 +208,8 @@ TEST_F(TemporaryTargetControl, ControlsAreValidByExhaustiveSearch) {
       const state_set basin = test_networks::exhaustive_strong_basin(net, decode(attractors[t]));
       std::vector<control_alternative> by_sccs, by_nodes;
       captured([&] {
-        by_sccs = temp_target_control_onepair(attractors[t], initial, &v, &pv, &protocols, &manager(), &relation,
-                                              sccs, inputs, nodes);
+        by_sccs = temp_target_control_onepair(attractors[t], initial, &v, &pv, &protocols, &manager(),
+                                              &relation, sccs, inputs, nodes);
         by_nodes = temporary_target_control_onepair(attractors[t], initial, &v, &pv, &protocols, &manager(),
                                                     &relation, free, non_inputs);
       });
@@ -238,7 +243,8 @@ TEST_F(TemporaryTargetControl, ControlsAreValidByExhaustiveSearch) {
         for (uint32_t subset = 0; subset < (1u << n); ++subset) {
           if ((subset & ~candidates) != 0 || __builtin_popcount(subset) != size) continue;
           const held_nodes held{subset | kept, fixed.values & (subset | kept)};
-          if (test_networks::exhaustive_temporary_control(net, basin, held)) expected.insert({held.mask, held.values});
+          if (test_networks::exhaustive_temporary_control(net, basin, held))
+            expected.insert({held.mask, held.values});
         }
       EXPECT_EQ(found, expected);
       EXPECT_GE(tried.size(), found.size());

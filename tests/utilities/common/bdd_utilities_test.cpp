@@ -23,8 +23,8 @@ std::vector<bool> bits_of(unsigned pattern, int width) {
 }  // namespace
 
 TEST(BitWidth, OfValueCounts) {
-  const std::vector<std::pair<int, int>> cases = {{1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {8, 3},
-                                                  {9, 4}, {1024, 10}, {1025, 11}};
+  const std::vector<std::pair<int, int>> cases = {{1, 1}, {2, 1}, {3, 2},     {4, 2},    {5, 3},
+                                                  {8, 3}, {9, 4}, {1024, 10}, {1025, 11}};
   for (auto [n, bits] : cases) EXPECT_EQ(log_2(n), bits) << n;
 }
 
@@ -66,7 +66,8 @@ TEST(Quantification, AgreesWithBruteForce) {
       std::vector<BDD> outside;
       for (int k = 0; k < 4; ++k)
         if (k < first || k > last) outside.push_back(v[k]);
-      EXPECT_TRUE(Abstract_key_var(mgr, &v, f, first, last) == Exists(mgr, &outside, f)) << first << ".." << last;
+      EXPECT_TRUE(Abstract_key_var(mgr, &v, f, first, last) == Exists(mgr, &outside, f))
+          << first << ".." << last;
     }
 }
 
@@ -84,8 +85,8 @@ TEST(AddComparison, AgreesWithTheValues) {
   encoding_fixture space(4);
   Cudd* mgr = &space.manager();
   const std::vector<ADD>& a = *space.params()->state_add_vars;
-  ADD f = a[0] * mgr->constant(2) + a[1];                       // 0 .. 3
-  ADD g = a[2] + a[3] - mgr->constant(0.5);                     // -0.5 .. 1.5
+  ADD f = a[0] * mgr->constant(2) + a[1];    // 0 .. 3
+  ADD g = a[2] + a[3] - mgr->constant(0.5);  // -0.5 .. 1.5
   auto f_at = [](const std::vector<bool>& s) { return 2.0 * s[0] + s[1]; };
   auto g_at = [](const std::vector<bool>& s) { return s[2] + s[3] - 0.5; };
   struct op_case {
@@ -105,8 +106,10 @@ TEST(AddComparison, AgreesWithTheValues) {
     for (const auto& [l, r, l_at, r_at] :
          std::vector<std::tuple<ADD, ADD, std::function<double(const std::vector<bool>&)>,
                                 std::function<double(const std::vector<bool>&)>>>{
-             {f, g, f_at, g_at}, {g, f, g_at, f_at}, {f, f - mgr->constant(1) * a[3], f_at,
-                                                      [&](const std::vector<bool>& s) { return f_at(s) - s[3]; }}}) {
+             {f, g, f_at, g_at},
+             {g, f, g_at, f_at},
+             {f, f - mgr->constant(1) * a[3], f_at,
+              [&](const std::vector<bool>& s) { return f_at(s) - s[3]; }}}) {
       ADD result = c.op(mgr, l, r);
       for_each_assignment(space, bit_range(0, 3), [&](const BDD& state, const std::vector<bool>& s) {
         EXPECT_TRUE(add_is(result, state, c.holds(l_at(s), r_at(s)) ? 1 : 0)) << c.name;

@@ -51,10 +51,10 @@ TEST(Options, DefaultsOfAllKeys) {
       "maxsize control pertCounter merge path optimise basin allpairs undesiredAttractorID "
       "undesiredPert maxpert";
   const std::map<std::string, int> not_zero = {
-      {"experiment", 2}, {"subset", 1},        {"ordering", 2},  {"dao", 3},
-      {"dyn", 1},        {"groupcheck", 1},    {"bddgroup", 3},  {"ef", 1},
-      {"counter", 10},   {"steadystates", 1},  {"newtarjan", 1}, {"newpred", 1},
-      {"asynBN", 1},     {"dividend", 1000},   {"tarjanchoice", -1}, {"maxsize", 10},
+      {"experiment", 2}, {"subset", 1},       {"ordering", 2},      {"dao", 3},
+      {"dyn", 1},        {"groupcheck", 1},   {"bddgroup", 3},      {"ef", 1},
+      {"counter", 10},   {"steadystates", 1}, {"newtarjan", 1},     {"newpred", 1},
+      {"asynBN", 1},     {"dividend", 1000},  {"tarjanchoice", -1}, {"maxsize", 10},
   };
   std::map<std::string, int> expected;
   std::istringstream words(keys);
@@ -68,7 +68,7 @@ TEST(Options, DefaultsOfAllKeys) {
   EXPECT_EQ(num_of_threads1, 2);
   EXPECT_EQ(key_variables, nullptr);
 
-  EXPECT_EQ(options["misspelt"], 0);  // an absent key reads as 0 ...
+  EXPECT_EQ(options["misspelt"], 0);         // an absent key reads as 0 ...
   EXPECT_EQ(options.count("misspelt"), 1u);  // ... and stays in the table
 }
 
@@ -148,15 +148,24 @@ TEST(Options, FlagsAndTexts) {
       {{"-n"}, "", false, [] { EXPECT_EQ(options["subset"], 0); }},
       {{"-u"}, "", false, [] { EXPECT_EQ(options["bdd_stats"], 1); }},
       {{"-enablelimit"}, "", false, [] { EXPECT_EQ(options["enableLimit"], 1); }},
-      {{"-uniparallel"}, "", false, [] {
+      {{"-uniparallel"},
+       "",
+       false,
+       [] {
          EXPECT_EQ(options["uniform"], 1);
          EXPECT_EQ(options["uni-parallel"], 1);
        }},
-      {{"-rmID", "ids.txt"}, "", false, [] {
+      {{"-rmID", "ids.txt"},
+       "",
+       false,
+       [] {
          EXPECT_EQ(options["undesiredAttractorID"], 1);
          EXPECT_EQ(undesiredAttractorID_file, "ids.txt");
        }},
-      {{"-merge", "-q"}, "", false, [] {
+      {{"-merge", "-q"},
+       "",
+       false,
+       [] {
          EXPECT_EQ(merge_file, "-q");
          EXPECT_EQ(options["quiet"], 0);
        }},
@@ -173,37 +182,68 @@ TEST(Options, Lists) {
   using texts = std::vector<std::string>;
   const std::string invalid = " is not a valid expression.\n";
   run_cases({
-      {{"-manualorder", "3,-1,2"}, rejected("-1", "-manualorder"), true, [] {
+      {{"-manualorder", "3,-1,2"},
+       rejected("-1", "-manualorder"),
+       true,
+       [] {
          EXPECT_EQ(options["manualorder"], 1);
          EXPECT_EQ(*manualOrder, (ints{3, 2}));
        }},
       // An empty item is no number; a comma at the end adds no item.
-      {{"-newtoporder", "2,,1"}, rejected("", "-newtoporder"), true,
-       [] { EXPECT_EQ(*newTopOrder, (ints{2, 1})); }},
-      {{"-newtoporder", ",1,"}, rejected("", "-newtoporder"), true,
+      {{"-newtoporder", "2,,1"},
+       rejected("", "-newtoporder"),
+       true,
+       [] {
+         EXPECT_EQ(*newTopOrder, (ints{2, 1}));
+       }},
+      {{"-newtoporder", ",1,"},
+       rejected("", "-newtoporder"),
+       true,
        [] { EXPECT_EQ(*newTopOrder, (ints{1})); }},
-      {{"-manualorder", "0,1x"}, rejected("1x", "-manualorder"), true,
+      {{"-manualorder", "0,1x"},
+       rejected("1x", "-manualorder"),
+       true,
        [] { EXPECT_EQ(*manualOrder, (ints{0})); }},
-      {{"-newtoporder", ""}, "", false, [] {
+      {{"-newtoporder", ""},
+       "",
+       false,
+       [] {
          EXPECT_EQ(options["newtoporder"], 1);
          EXPECT_TRUE(newTopOrder->empty());
        }},
-      {{"-manualorder", "1,9999999999"}, rejected("9999999999", "-manualorder"), true,
+      {{"-manualorder", "1,9999999999"},
+       rejected("9999999999", "-manualorder"),
+       true,
        [] { EXPECT_EQ(*manualOrder, (ints{1})); }},
-      {{"-manualorder", "1", "-manualorder", "2"}, "", false,
-       [] { EXPECT_EQ(*manualOrder, (ints{2})); }},
-      {{"-keyvar", "a.b.c"}, "", false, [] {
+      {{"-manualorder", "1", "-manualorder", "2"}, "", false, [] { EXPECT_EQ(*manualOrder, (ints{2})); }},
+      {{"-keyvar", "a.b.c"},
+       "",
+       false,
+       [] {
          EXPECT_EQ(key_variable[0], "a");
          EXPECT_EQ(key_variable[1], "b.c");
        }},
       {{"-keyvar", "ab"}, "ab" + invalid, true, nullptr},
       {{"-keyvar", ".x"}, ".x" + invalid, true, nullptr},
       {{"-keyvar", "a."}, "a." + invalid, true, nullptr},
-      {{"-keyvars", "a.x,,b.y"}, invalid, true,
-       [] { EXPECT_EQ(*key_variables, (texts{"a", "x", "b", "y"})); }},
-      {{"-keyvars", "a.x,"}, "", false, [] { EXPECT_EQ(*key_variables, (texts{"a", "x"})); }},
-      {{"-keyvars", "a.,b"}, "a." + invalid + "b" + invalid, true,
-       [] { EXPECT_EQ(*key_variables, (texts{"a", ""})); }},
+      {{"-keyvars", "a.x,,b.y"},
+       invalid,
+       true,
+       [] {
+         EXPECT_EQ(*key_variables, (texts{"a", "x", "b", "y"}));
+       }},
+      {{"-keyvars", "a.x,"},
+       "",
+       false,
+       [] {
+         EXPECT_EQ(*key_variables, (texts{"a", "x"}));
+       }},
+      {{"-keyvars", "a.,b"},
+       "a." + invalid + "b" + invalid,
+       true,
+       [] {
+         EXPECT_EQ(*key_variables, (texts{"a", ""}));
+       }},
   });
 }
 
@@ -213,12 +253,12 @@ TEST(Options, WordsAndValues) {
       // A value option takes the next word whatever it looks like.
       {{"-dyn", "-q"}, rejected("-q", "-dyn"), true, [] { EXPECT_EQ(options["quiet"], 0); }},
       // Each invalid word is reported with the help text; a value after it is a word of its own.
-      {{"-x", "3"}, "qorin invalid option: -x\n" + help + "qorin invalid option: 3\n" + help, true,
-       nullptr},
+      {{"-x", "3"}, "qorin invalid option: -x\n" + help + "qorin invalid option: 3\n" + help, true, nullptr},
       {{"-V", "--v", "-asynbn"},
        "qorin invalid option: -V\n" + help + "qorin invalid option: --v\n" + help +
            "qorin invalid option: -asynbn\n" + help,
-       true, nullptr},
+       true,
+       nullptr},
       // Help is an error, and parsing goes on after it.
       {{"--help", "-v", "9"}, help + rejected("9", "-v"), true, nullptr},
   });

@@ -186,8 +186,9 @@ TEST(DependencyGraph, TraceAtVerbosityTwoNamesEveryPeriodicNodeAndComponent) {
            {1,
             "exploring 1 state: a ...\nexploring 2 state: b ...\nexploring 3 state: c ...\n"
             "find a scc:   b  c\nfind a scc:   a\nexploring 1 state: d ...\nfind a scc:   d\n"},
-           {2, "exploring 1 state: a ...\nexploring 3 state: c ...\nfind a scc:   b  c\nfind a scc:   a\n"
-               "exploring 1 state: d ...\nfind a scc:   d\n"}}) {
+           {2,
+            "exploring 1 state: a ...\nexploring 3 state: c ...\nfind a scc:   b  c\nfind a scc:   a\n"
+            "exploring 1 state: d ...\nfind a scc:   d\n"}}) {
     components found;
     testing::internal::CaptureStdout();
     search_sccs(&g.regulation, "a", {"a", "b", "c", "d"}, c.first, &found.sccs);

@@ -80,5 +80,6 @@ TEST(MergeFile, SplitKeepsEmptyPieces) {
   EXPECT_EQ(value, -12);
   EXPECT_TRUE(read_decimal("+7", &value));
   EXPECT_EQ(value, 7);
-  for (const char* bad : {"", "-", "1 2", "3.0", "2147483648"}) EXPECT_FALSE(read_decimal(bad, &value)) << bad;
+  for (const char* bad : {"", "-", "1 2", "3.0", "2147483648"})
+    EXPECT_FALSE(read_decimal(bad, &value)) << bad;
 }

@@ -25,8 +25,8 @@ struct small_graph {
     early_return = false;
   }
   std::vector<int> search(uint32_t start) {
-    std::vector<int> result = visit1(enc.state(start), 2, 1000, &stack, &numbers, &enc.v, &enc.pv,
-                                     &enc.a, enc.moves(), &enc.manager, &counter, &found);
+    std::vector<int> result = visit1(enc.state(start), 2, 1000, &stack, &numbers, &enc.v, &enc.pv, &enc.a,
+                                     enc.moves(), &enc.manager, &counter, &found);
     stack.clear();
     numbers.clear();
     return result;
@@ -116,8 +116,8 @@ TEST(BottomComponentSearch, OneLargeAttractorNeedsNoRecursion) {
   std::vector<BDD> found, stack;
   state_numbers numbers;
   testing::internal::CaptureStdout();
-  visit1(enc.state(0), 2, 1000, &stack, &numbers, &enc.v, &enc.pv, &enc.a, enc.moves(),
-         &enc.manager, &counter, &found);
+  visit1(enc.state(0), 2, 1000, &stack, &numbers, &enc.v, &enc.pv, &enc.a, enc.moves(), &enc.manager,
+         &counter, &found);
   std::string progress = testing::internal::GetCapturedStdout();
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].CountMinterm(n), 16384.0);

@@ -84,7 +84,8 @@ std::vector<std::string> basin_sizes(const std::string& out) {
   std::vector<std::string> sizes;
   std::istringstream in(out);
   for (std::string line; std::getline(in, line);)
-    if (line.find("basin of attractor ") != std::string::npos) sizes.push_back(line.substr(line.find(" : ") + 3));
+    if (line.find("basin of attractor ") != std::string::npos)
+      sizes.push_back(line.substr(line.find(" : ") + 3));
   return sizes;
 }
 
@@ -135,8 +136,8 @@ TEST_P(ModularNetworks, BlockDetectionMatchesTheGlobalDetectorAndExhaustiveSearc
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ModularNetworks,
-                         testing::Values(module_shape::chain, module_shape::diamond, module_shape::several_roots,
-                                         module_shape::random_dag),
+                         testing::Values(module_shape::chain, module_shape::diamond,
+                                         module_shape::several_roots, module_shape::random_dag),
                          shape_name);
 
 // A ring of `ring` nodes driven by a free input `n0` through `n1`: every ring node reads the one
@@ -205,10 +206,14 @@ TEST(DecompositionDetection, CountersByBlocksMatchTheGlobalDetector) {
 // global detector, and as many as the collection's index gives.
 TEST(DecompositionDetection, PublishedModelsMatchTheGlobalDetector) {
   const std::vector<std::pair<std::string, size_t>> models = {
-      {"pyboolnet/arellano_rootstem.bnet", 4}, {"pyboolnet/davidich_yeast.bnet", 12},
-      {"pyboolnet/krumsiek_myeloid.bnet", 6},  {"pyboolnet/tournier_apoptosis.bnet", 3},
-      {"pyboolnet/n12c5.bnet", 5},             {"bbm-inputs-true/bbm-208.bnet", 5},
-      {"bbm-inputs-true/bbm-133.bnet", 4},     {"pyboolnet/randomnet_n7k3.bnet", 10},
+      {"pyboolnet/arellano_rootstem.bnet", 4},
+      {"pyboolnet/davidich_yeast.bnet", 12},
+      {"pyboolnet/krumsiek_myeloid.bnet", 6},
+      {"pyboolnet/tournier_apoptosis.bnet", 3},
+      {"pyboolnet/n12c5.bnet", 5},
+      {"bbm-inputs-true/bbm-208.bnet", 5},
+      {"bbm-inputs-true/bbm-133.bnet", 4},
+      {"pyboolnet/randomnet_n7k3.bnet", 10},
   };
   scratch_dir folder;
   for (const auto& entry : models) {
@@ -230,16 +235,19 @@ TEST(DecompositionDetection, PublishedModelsMatchTheGlobalDetector) {
 // Environment's variables, which no line changes, keep their values in every attractor.
 TEST(DecompositionDetection, ValuesReadAndEnvironmentVariablesKeepTheGlobalAttractors) {
   const std::string no_actions = "  Actions = {none};\n  Protocol:\n    Other: {none};\n  end Protocol\n";
-  const std::string copy_model = "Agent M\n  Vars:\n    x: boolean;\n    y: boolean;\n    z: boolean;\n  end Vars\n" +
-                                 no_actions + "  Evolution:\n    x=y if z=true;\n  end Evolution\nend Agent\n";
-  const std::string environment = "Agent Environment\n  Obsvars:\n    e: boolean;\n  end Obsvars\n" + no_actions +
-                                  "  Evolution:\n  end Evolution\nend Agent\n";
-  const std::string copy_loop = "Agent M\n  Vars:\n    a: boolean;\n    b: boolean;\n  end Vars\n" + no_actions +
-                                "  Evolution:\n    a=true if b=true;\n    a=false if b=false;\n"
-                                "    b=true if a=true;\n    b=false if a=false;\n  end Evolution\nend Agent\n";
+  const std::string copy_model =
+      "Agent M\n  Vars:\n    x: boolean;\n    y: boolean;\n    z: boolean;\n  end Vars\n" + no_actions +
+      "  Evolution:\n    x=y if z=true;\n  end Evolution\nend Agent\n";
+  const std::string environment = "Agent Environment\n  Obsvars:\n    e: boolean;\n  end Obsvars\n" +
+                                  no_actions + "  Evolution:\n  end Evolution\nend Agent\n";
+  const std::string copy_loop =
+      "Agent M\n  Vars:\n    a: boolean;\n    b: boolean;\n  end Vars\n" + no_actions +
+      "  Evolution:\n    a=true if b=true;\n    a=false if b=false;\n"
+      "    b=true if a=true;\n    b=false if a=false;\n  end Evolution\nend Agent\n";
   const std::string counters =
       "Agent M\n  Vars:\n    n: 0 .. 3;\n    m: 0 .. 3;\n    b: boolean;\n    k: {red, green};\n"
-      "    j: {red, green};\n  end Vars\n" + no_actions +
+      "    j: {red, green};\n  end Vars\n" +
+      no_actions +
       "  Evolution:\n    n=m if b=true;\n    m=n+1 if n<3 and b=false;\n    k=j if b=true;\n"
       "    j=green if k=red;\n  end Evolution\nend Agent\n";
   const struct {
@@ -311,8 +319,8 @@ TEST(DecompositionDetection, RandomTovlModelsMatchExhaustiveSearch) {
         line.clear();
       }
     }
-    const auto merged =
-        run_talven({"-printloops", "-compositional", "2", "-merge", folder.write("groups.txt", groups), model});
+    const auto merged = run_talven(
+        {"-printloops", "-compositional", "2", "-merge", folder.write("groups.txt", groups), model});
     ASSERT_EQ(merged.status, 0) << text << groups;
     EXPECT_EQ(test_runs::printed_state_texts(merged.out), attractors) << text << groups;
     if (round % 2 == 0) continue;

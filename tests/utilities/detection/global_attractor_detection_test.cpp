@@ -20,8 +20,7 @@ struct run_result {
   std::string output;
 };
 
-run_result detect(encoded_network& enc, const BDD& initial,
-                  const network_functions* functions = nullptr) {
+run_result detect(encoded_network& enc, const BDD& initial, const network_functions* functions = nullptr) {
   testing::internal::CaptureStdout();
   dynamics network{&enc.manager, &enc.v, &enc.pv, &enc.a, enc.moves()};
   network.moves.functions = functions;
@@ -31,8 +30,7 @@ run_result detect(encoded_network& enc, const BDD& initial,
 
 // The network's functions, as the encoder records them.
 network_functions functions_of(encoded_network& enc) {
-  return functions_of_form(&enc.manager, *enc.lines,
-                           enc.manager.bddOne(), enc.v, enc.pv);
+  return functions_of_form(&enc.manager, *enc.lines, enc.manager.bddOne(), enc.v, enc.pv);
 }
 
 // The report with every time taken out.
@@ -80,8 +78,7 @@ TEST(GlobalAttractorDetection, AgreesWithExhaustiveSearch) {
       std::string shown;
       for (const std::string& w : words) shown += w + " ";
       EXPECT_EQ(run.attractors, expected) << "seed " << seed << " options " << shown;
-      EXPECT_NE(run.output.find("number of attractors = " + std::to_string(expected.size()) +
-                                "\n"),
+      EXPECT_NE(run.output.find("number of attractors = " + std::to_string(expected.size()) + "\n"),
                 std::string::npos);
       // Through the functions, wherever the options leave the relation unread: the same
       // report, byte for byte.

@@ -54,14 +54,15 @@ std::vector<std::pair<std::string, test_runs::run_result>> every_mode(const scra
 }
 
 int scc_count(const std::string& model) {
-  return static_cast<int>(test_runs::printed_sccs(run_talven({"-v", "1", "-compositional", "2", model}).out).size());
+  return static_cast<int>(
+      test_runs::printed_sccs(run_talven({"-v", "1", "-compositional", "2", model}).out).size());
 }
 
 struct small_case {
   const char* name;
   const char* bnet;
   int nodes;
-  const char* initial;                 // the InitStates condition
+  const char* initial;                // the InitStates condition
   std::vector<state_set> attractors;  // in report order; state bit k is the k-th node
 };
 
@@ -74,19 +75,27 @@ TEST(InitialStates, SmallModelsReportExactlyTheAttractorsReached) {
       {"toggle from 11", toggle, 2, "M.a=true and M.b=true", {{2}, {1}}},
       {"toggle from 10", toggle, 2, "M.a=true and M.b=false", {{1}}},
       {"toggle from nothing", toggle, 2, "M.a=true and M.a=false", {}},
-      {"cascade closed set", cascade, 4,
+      {"cascade closed set",
+       cascade,
+       4,
        "(M.a=false and M.b=false and M.c=false and M.d=false) or (M.a=true and M.b=true)",
        {{0}, {3, 7, 11, 15}}},
-      {"cascade from 1000", cascade, 4, "M.a=true and M.b=false and M.c=false and M.d=false", {{3, 7, 11, 15}}},
+      {"cascade from 1000",
+       cascade,
+       4,
+       "M.a=true and M.b=false and M.c=false and M.d=false",
+       {{3, 7, 11, 15}}},
       {"cascade from 01xx", cascade, 4, "M.a=false and M.b=true", {{2, 6, 10, 14}}},
   };
   std::mt19937 rng(21);
   for (const small_case& c : cases) {
     scratch_dir folder;
-    const std::string model = folder.write("m.tovl", with_initial_states(translated(folder, c.bnet), c.initial));
+    const std::string model =
+        folder.write("m.tovl", with_initial_states(translated(folder, c.bnet), c.initial));
     for (const auto& [mode, run] : every_mode(folder, model, scc_count(model), rng)) {
       EXPECT_EQ(run.status, 0) << c.name << ", " << mode;
-      EXPECT_EQ(printed_attractors(run.out, c.nodes), c.attractors) << c.name << ", " << mode << "\n" << run.out;
+      EXPECT_EQ(printed_attractors(run.out, c.nodes), c.attractors) << c.name << ", " << mode << "\n"
+                                                                    << run.out;
     }
   }
 }
@@ -97,7 +106,8 @@ std::string condition_of(const boolean_network& net, const test_graphs::state_li
   for (uint32_t s : states) {
     std::string state;
     for (int i = 0; i < net.size(); ++i)
-      state += (state.empty() ? "(" : " and ") + std::string("M.") + net.names[i] + "=" + (s >> i & 1u ? "true" : "false");
+      state += (state.empty() ? "(" : " and ") + std::string("M.") + net.names[i] + "=" +
+               (s >> i & 1u ? "true" : "false");
     text += (text.empty() ? "" : " or ") + state + ")";
   }
   return text;
@@ -112,9 +122,11 @@ test_graphs::state_list states_with(const boolean_network& net, int i, bool valu
 }
 
 // The attractors of the asynchronous graph that meet the forward closure of `initial`.
-std::vector<state_set> attractors_reached(const boolean_network& net, const test_graphs::state_list& initial) {
+std::vector<state_set> attractors_reached(const boolean_network& net,
+                                          const test_graphs::state_list& initial) {
   test_graphs::successor_lists successors;
-  for (uint32_t s = 0; s < 1u << net.size(); ++s) successors.push_back(test_networks::async_successors(net, s));
+  for (uint32_t s = 0; s < 1u << net.size(); ++s)
+    successors.push_back(test_networks::async_successors(net, s));
   const test_graphs::state_list closure = test_graphs::forward_closure(successors, initial);
   const std::set<uint32_t> reached(closure.begin(), closure.end());
   std::vector<state_set> kept;
@@ -169,7 +181,8 @@ TEST(InitialStates, EveryVariableOrderNumbersTheAttractorsAlike) {
   const std::vector<state_set> expected{{4}, {2}};
   for (const char* mode : {"0", "2"}) {
     EXPECT_EQ(printed_attractors(run_talven({"-compositional", mode, model}).out, 3), expected) << mode;
-    EXPECT_EQ(printed_attractors(run_talven({"-o", "1", "-compositional", mode, model}).out, 3, 1), expected) << mode;
+    EXPECT_EQ(printed_attractors(run_talven({"-o", "1", "-compositional", mode, model}).out, 3, 1), expected)
+        << mode;
   }
 }
 
@@ -179,8 +192,8 @@ std::string shape_name(const testing::TestParamInfo<module_shape>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, InitialStatesOfModularNetworks,
-                         testing::Values(module_shape::chain, module_shape::diamond, module_shape::several_roots,
-                                         module_shape::random_dag),
+                         testing::Values(module_shape::chain, module_shape::diamond,
+                                         module_shape::several_roots, module_shape::random_dag),
                          shape_name);
 
 }  // namespace

@@ -24,11 +24,10 @@ TEST_F(LoopClassification, SimpleLoopsAreTheSetsWithoutBranchingStatesInTheirOrd
   successor_lists graph{{1}, {2}, {0}, {4, 5}, {3}, {3}, {0, 7}, {6}};
   std::vector<BDD> relation{space.relation(graph)};
   std::vector<BDD> no_actions;
-  std::vector<BDD> sets{space.set({3, 4, 5}), space.set({0, 1, 2}), space.set({6, 7}),
-                        space.set({0, 6, 7}), space.manager->bddZero()};
-  std::vector<BDD> simple =
-      compute_simple_loops(sets, &space.vars, &space.next_vars, &no_actions, &relation,
-                           &space.next_add_vars, space.manager);
+  std::vector<BDD> sets{space.set({3, 4, 5}), space.set({0, 1, 2}), space.set({6, 7}), space.set({0, 6, 7}),
+                        space.manager->bddZero()};
+  std::vector<BDD> simple = compute_simple_loops(sets, &space.vars, &space.next_vars, &no_actions, &relation,
+                                                 &space.next_add_vars, space.manager);
   std::vector<BDD> expected{sets[1], sets[2], sets[4]};
   EXPECT_EQ(simple, expected);
 }
@@ -52,11 +51,11 @@ TEST_F(LoopClassification, GenuineLoopsAreTheSteadyStatesLeftWithoutBranchingSta
   std::vector<BDD> relation{space.relation(graph)};
   std::vector<BDD> no_actions;
   Cudd* m = space.manager;
-  EXPECT_EQ(compute_genuine_sccs_asyn(space.set({0, 1, 2, 3}), &space.vars, &space.next_vars,
-                                      &no_actions, &relation, &space.next_add_vars, m),
+  EXPECT_EQ(compute_genuine_sccs_asyn(space.set({0, 1, 2, 3}), &space.vars, &space.next_vars, &no_actions,
+                                      &relation, &space.next_add_vars, m),
             space.set({0, 1, 2}));
   // Without branching states the whole set's steady states come back.
-  EXPECT_EQ(compute_genuine_sccs_asyn(space.set({0, 1, 2, 4}), &space.vars, &space.next_vars,
-                                      &no_actions, &relation, &space.next_add_vars, m),
+  EXPECT_EQ(compute_genuine_sccs_asyn(space.set({0, 1, 2, 4}), &space.vars, &space.next_vars, &no_actions,
+                                      &relation, &space.next_add_vars, m),
             space.set({0, 1, 2, 4}));
 }

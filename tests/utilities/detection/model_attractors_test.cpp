@@ -41,14 +41,12 @@ run_output run_talven(const std::string& model, const std::string& words) {
 
 // The attractors of a report: each printed cube gives the k-th node in name order (the order of
 // the translated model's variables) at column 2k, '-' when free. States use the file's order.
-std::vector<state_set> reported_attractors(const std::string& text,
-                                           const std::vector<std::string>& names) {
+std::vector<state_set> reported_attractors(const std::string& text, const std::vector<std::string>& names) {
   std::vector<std::string> sorted(names);
   std::sort(sorted.begin(), sorted.end());
   std::vector<int> file_position;
   for (const std::string& name : sorted)
-    file_position.push_back(
-        static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin()));
+    file_position.push_back(static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin()));
   std::vector<state_set> attractors;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
@@ -75,7 +73,8 @@ std::vector<state_set> reported_attractors(const std::string& text,
   // The final report is the last blocks; a limited search prints some attractors earlier.
   size_t at = text.find("number of attractors = ");
   size_t count = at == std::string::npos ? 0 : std::stoul(text.substr(at + 23));
-  attractors.erase(attractors.begin(), attractors.end() - static_cast<long>(std::min(count, attractors.size())));
+  attractors.erase(attractors.begin(),
+                   attractors.end() - static_cast<long>(std::min(count, attractors.size())));
   for (state_set& a : attractors) std::sort(a.begin(), a.end());
   std::sort(attractors.begin(), attractors.end());
   return attractors;
@@ -131,20 +130,18 @@ TEST_P(ModelAttractors, MatchTheIndependentAnswer) {
   }
 }
 
-const model_case models[] = {model_case{"pyboolnet", "raf.bnet", true},
-                             model_case{"pyboolnet", "randomnet_n7k3.bnet", true},
-                             model_case{"pyboolnet", "davidich_yeast.bnet", true},
-                             model_case{"pyboolnet", "krumsiek_myeloid.bnet", true},
-                             model_case{"pyboolnet", "tournier_apoptosis.bnet", true},
-                             model_case{"bbm-inputs-true", "bbm-208.bnet", true},
-                             model_case{"pyboolnet", "dahlhaus_neuroplastoma.bnet", false},
-                             // Above 16 nodes searches start from walks and attractors can be
-                             // recognised from their sets.
-                             model_case{"pyboolnet", "irons_yeast.bnet", true},
-                             model_case{"bbm-inputs-true", "bbm-028.bnet", true},
-                             model_case{"bbm-inputs-true", "bbm-034.bnet", false},
-                             model_case{"bbm-inputs-true", "bbm-177.bnet", false},
-                             model_case{"pyboolnet", "klamt_tcr.bnet", false}};
+const model_case models[] = {
+    model_case{"pyboolnet", "raf.bnet", true}, model_case{"pyboolnet", "randomnet_n7k3.bnet", true},
+    model_case{"pyboolnet", "davidich_yeast.bnet", true},
+    model_case{"pyboolnet", "krumsiek_myeloid.bnet", true},
+    model_case{"pyboolnet", "tournier_apoptosis.bnet", true},
+    model_case{"bbm-inputs-true", "bbm-208.bnet", true},
+    model_case{"pyboolnet", "dahlhaus_neuroplastoma.bnet", false},
+    // Above 16 nodes searches start from walks and attractors can be
+    // recognised from their sets.
+    model_case{"pyboolnet", "irons_yeast.bnet", true}, model_case{"bbm-inputs-true", "bbm-028.bnet", true},
+    model_case{"bbm-inputs-true", "bbm-034.bnet", false},
+    model_case{"bbm-inputs-true", "bbm-177.bnet", false}, model_case{"pyboolnet", "klamt_tcr.bnet", false}};
 
 // "<model>_<option set>", as in klamt_tcr_selfloop.
 std::string case_name(const ::testing::TestParamInfo<std::tuple<model_case, option_set>>& info) {

@@ -24,8 +24,8 @@ TEST(RandomDescent, EndsWhereTheAllowedMovesEndOrTheWalkIsLong) {
     if (allowed.empty()) continue;
     uint32_t start = allowed[rng() % allowed.size()];
     const int moves = trial % 4 == 0 ? 0 : 1 + trial % 5;
-    BDD end = random_descent(space.state(start), space.set(allowed), moves, &space.vars,
-                             &space.next_vars, &no_actions, &relation, space.manager, walks);
+    BDD end = random_descent(space.state(start), space.set(allowed), moves, &space.vars, &space.next_vars,
+                             &no_actions, &relation, space.manager, walks);
     state_list ends = space.states_of(end);
     ASSERT_EQ(ends.size(), 1u);
     // The end lies within `moves` allowed moves of the start, and the walk went as far as
@@ -47,13 +47,10 @@ TEST(RandomDescent, EndsWhereTheAllowedMovesEndOrTheWalkIsLong) {
     if (moves == 0) {
       EXPECT_EQ(ends[0], start);
     }
-    bool can_move = std::any_of(successors[ends[0]].begin(), successors[ends[0]].end(),
-                                [&](uint32_t t) {
-                                  return t != ends[0] &&
-                                         std::binary_search(allowed.begin(), allowed.end(), t);
-                                });
-    if (can_move && std::find(layers.back().begin(), layers.back().end(), ends[0]) ==
-                        layers.back().end()) {
+    bool can_move = std::any_of(successors[ends[0]].begin(), successors[ends[0]].end(), [&](uint32_t t) {
+      return t != ends[0] && std::binary_search(allowed.begin(), allowed.end(), t);
+    });
+    if (can_move && std::find(layers.back().begin(), layers.back().end(), ends[0]) == layers.back().end()) {
       // A walk that stopped early must have been stuck: only the last layer may move on.
       ADD_FAILURE() << "trial " << trial << ": the walk stopped while it could move";
     }
@@ -66,9 +63,8 @@ TEST(RandomDescent, ByEvaluationWalksAsThroughTheRelation) {
   std::mt19937 rng(5);
   for (int trial = 0; trial < 6; ++trial) {
     test_networks::encoded_network enc(test_networks::random_network(6 + trial, 3, rng));
-    const network_functions functions = functions_of_form(
-        &enc.manager, *enc.lines, enc.manager.bddOne(),
-        enc.v, enc.pv);
+    const network_functions functions =
+        functions_of_form(&enc.manager, *enc.lines, enc.manager.bddOne(), enc.v, enc.pv);
     test_networks::state_set allowed;
     for (uint32_t s = 0; s < (1u << enc.n); ++s)
       if (rng() % 4 != 0) allowed.push_back(s);
@@ -77,10 +73,10 @@ TEST(RandomDescent, ByEvaluationWalksAsThroughTheRelation) {
       const BDD start = enc.state(allowed[rng() % allowed.size()]);
       const int moves = 1 + walk * 3;
       std::mt19937 by_relation(walk), by_functions(walk);
-      BDD expected = random_descent(start, within, moves, &enc.v, &enc.pv, &enc.a, enc.moves(),
-                                    &enc.manager, by_relation);
-      EXPECT_EQ(random_descent(start, within, moves, &enc.v, &enc.pv, &enc.a, &functions,
-                               &enc.manager, by_functions),
+      BDD expected = random_descent(start, within, moves, &enc.v, &enc.pv, &enc.a, enc.moves(), &enc.manager,
+                                    by_relation);
+      EXPECT_EQ(random_descent(start, within, moves, &enc.v, &enc.pv, &enc.a, &functions, &enc.manager,
+                               by_functions),
                 expected)
           << "trial " << trial << " walk " << walk;
       EXPECT_EQ(by_relation(), by_functions());

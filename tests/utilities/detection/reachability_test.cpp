@@ -49,8 +49,8 @@ bool any(const membership& a) { return std::find(a.begin(), a.end(), true) != a.
 
 // Layer by layer: the first layer leaves out `seed`, later ones what was found before;
 // `max_layers` 0 means until nothing is new.
-membership layers(const explicit_graph& g, const membership& seed, const membership& within,
-                  bool backward, size_t max_layers = 0) {
+membership layers(const explicit_graph& g, const membership& seed, const membership& within, bool backward,
+                  size_t max_layers = 0) {
   auto step = [&](const membership& s) { return backward ? g.pre(s, within) : g.post(s, within); };
   membership found = minus(step(seed), seed), frontier = found;
   for (size_t k = 1; any(frontier) && (max_layers == 0 || k < max_layers); ++k) {
@@ -152,12 +152,10 @@ TEST(Reachability, SplitTakesTheExcludedSetOutOfTheFirstLayer) {
   BDD excluded = enc.state(0);
   BDD all = enc.all_states();
   options["split"] = 1;
-  EXPECT_TRUE(compute_predecessors_new(target, excluded, &enc.v, &enc.pv, enc.moves(),
-                                       &enc.manager, all)
-                  .IsZero());
+  EXPECT_TRUE(
+      compute_predecessors_new(target, excluded, &enc.v, &enc.pv, enc.moves(), &enc.manager, all).IsZero());
   options["split"] = 0;
-  EXPECT_EQ(compute_predecessors_new(target, excluded, &enc.v, &enc.pv, enc.moves(),
-                                     &enc.manager, all),
+  EXPECT_EQ(compute_predecessors_new(target, excluded, &enc.v, &enc.pv, enc.moves(), &enc.manager, all),
             excluded);
 }
 
@@ -168,16 +166,11 @@ TEST(Reachability, EmptySetsAndSelfLoops) {
   encoded_network enc(net);
   BDD x = enc.state(1), all = enc.all_states(), none = enc.manager.bddZero();
   testing::internal::CaptureStdout();
-  EXPECT_TRUE(compute_predecessors_new(none, none, &enc.v, &enc.pv, enc.moves(), &enc.manager,
-                                       all)
-                  .IsZero());
+  EXPECT_TRUE(compute_predecessors_new(none, none, &enc.v, &enc.pv, enc.moves(), &enc.manager, all).IsZero());
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(compute_onestep_predecessors(x, none, &enc.v, &enc.pv, enc.moves(), &enc.manager,
-                                         all),
-            x);
+  EXPECT_EQ(compute_onestep_predecessors(x, none, &enc.v, &enc.pv, enc.moves(), &enc.manager, all), x);
   testing::internal::CaptureStdout();
-  EXPECT_TRUE(compute_predecessors_new(x, none, &enc.v, &enc.pv, enc.moves(), &enc.manager, all)
-                  .IsZero());
+  EXPECT_TRUE(compute_predecessors_new(x, none, &enc.v, &enc.pv, enc.moves(), &enc.manager, all).IsZero());
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out.rfind("    New computing predecessors ............ ", 0), 0u) << out;
   EXPECT_EQ(out.substr(out.size() - 9), " seconds\n") << out;
@@ -209,14 +202,14 @@ TEST(StrongBasin, IsWhereTheAttractorIsTheOnlyOneReachable) {
       }
       BDD target = enc.states(attractors[k]);
       BDD none = enc.manager.bddZero();
-      EXPECT_EQ(enc.decode(compute_asy_basin(target, none, &enc.v, &enc.pv, enc.moves(),
-                                             &enc.manager, enc.all_states())),
+      EXPECT_EQ(enc.decode(compute_asy_basin(target, none, &enc.v, &enc.pv, enc.moves(), &enc.manager,
+                                             enc.all_states())),
                 expected)
           << "seed " << seed << " attractor " << k;
-      EXPECT_EQ(compute_strong_basin_general(target, none, &enc.v, &enc.pv, enc.moves(),
-                                             &enc.manager, enc.all_states()),
-                compute_asy_basin(target, none, &enc.v, &enc.pv, enc.moves(), &enc.manager,
-                                  enc.all_states()));
+      EXPECT_EQ(
+          compute_strong_basin_general(target, none, &enc.v, &enc.pv, enc.moves(), &enc.manager,
+                                       enc.all_states()),
+          compute_asy_basin(target, none, &enc.v, &enc.pv, enc.moves(), &enc.manager, enc.all_states()));
     }
   }
 }
@@ -238,9 +231,8 @@ TEST(ReachabilityThroughFunctions, SameSetsAsThroughTheRelation) {
       net.tables[input] = {false, true};
     }
     encoded_network enc(net);
-    const network_functions functions = functions_of_form(
-        &enc.manager, *enc.lines, enc.manager.bddOne(),
-        enc.v, enc.pv);
+    const network_functions functions =
+        functions_of_form(&enc.manager, *enc.lines, enc.manager.bddOne(), enc.v, enc.pv);
     ASSERT_EQ(functions.fixed[0], 1);
     for (int round = 0; round < 6; ++round) {
       state_set start, allowed;

@@ -38,8 +38,8 @@ TEST(ComputeReach, EveryVariantGivesTheReachableStates) {
       test_options::use({"-e", experiment, "-q"});
       unsigned steps = 1;
       unsigned long word = 0;
-      BDD reached = compute_reach(enc.states(start), &enc.v, &enc.pv, &enc.a, enc.moves(),
-                                  &enc.manager, &steps, 1, &word);
+      BDD reached = compute_reach(enc.states(start), &enc.v, &enc.pv, &enc.a, enc.moves(), &enc.manager,
+                                  &steps, 1, &word);
       EXPECT_EQ(enc.decode(reached), explicit_reach(net, start)) << experiment << " " << seed;
       EXPECT_GT(steps, 1u);
     }
@@ -64,8 +64,8 @@ TEST(ComputeReach, EmptyStartAndMessages) {
     unsigned steps = 1;
     unsigned long word = 0;
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(compute_reach(enc.manager.bddZero(), &enc.v, &enc.pv, &enc.a, enc.moves(),
-                              &enc.manager, &steps, 1, &word)
+    EXPECT_TRUE(compute_reach(enc.manager.bddZero(), &enc.v, &enc.pv, &enc.a, enc.moves(), &enc.manager,
+                              &steps, 1, &word)
                     .IsZero());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output);
     EXPECT_EQ(steps, c.steps);
@@ -76,8 +76,7 @@ TEST(ComputeReach, EmptyStartAndMessages) {
   unsigned steps = 1;
   unsigned long word = 0;
   testing::internal::CaptureStdout();
-  compute_reach(enc.state(0), &enc.v, &enc.pv, &enc.a, enc.moves(), &enc.manager, &steps, 1,
-                &word);
+  compute_reach(enc.state(0), &enc.v, &enc.pv, &enc.a, enc.moves(), &enc.manager, &steps, 1, &word);
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out.rfind("Thread 1: it took ", 0), 0u) << out;
   EXPECT_EQ(out.substr(out.size() - 34), " seconds to generate state space.\n") << out;

@@ -70,16 +70,14 @@ TEST_F(SplitReachability, LayersAreTheStatesAtEachDistanceFromACycle) {
     Cudd* m = space.manager;
     BDD target = space.set(cycle);
 
-    std::vector<BDD> layers = compute_predecessors_vec(target, &space.vars, &space.next_vars,
-                                                       &no_actions, &relation, m, m->bddOne());
+    std::vector<BDD> layers = compute_predecessors_vec(target, &space.vars, &space.next_vars, &no_actions,
+                                                       &relation, m, m->bddOne());
     ASSERT_EQ(layers.size(), by_distance.size() + 1);
-    for (size_t i = 0; i + 1 < layers.size(); ++i)
-      EXPECT_EQ(space.states_of(layers[i]), by_distance[i + 1]);
+    for (size_t i = 0; i + 1 < layers.size(); ++i) EXPECT_EQ(space.states_of(layers[i]), by_distance[i + 1]);
     EXPECT_TRUE(layers.back().IsZero());
 
-    EXPECT_EQ(space.states_of(compute_predecessors_rec(target, m->bddZero(), &space.vars,
-                                                       &space.next_vars, &no_actions, &relation,
-                                                       m, m->bddOne())),
+    EXPECT_EQ(space.states_of(compute_predecessors_rec(target, m->bddZero(), &space.vars, &space.next_vars,
+                                                       &no_actions, &relation, m, m->bddOne())),
               basin);
   }
 }
@@ -103,8 +101,8 @@ TEST_F(SplitReachability, SplittingEveryFrontierChangesNothingButTheOrderOfWork)
       for (uint32_t x = 0; x < graph.size(); ++x)
         if (distance[x] > 0) expected.push_back(x);
       testing::internal::CaptureStdout();
-      BDD found = compute_predecessors_rec(target, m->bddZero(), &space.vars, &space.next_vars,
-                                           &no_actions, &relation, m, m->bddOne());
+      BDD found = compute_predecessors_rec(target, m->bddZero(), &space.vars, &space.next_vars, &no_actions,
+                                           &relation, m, m->bddOne());
       testing::internal::GetCapturedStdout();
       EXPECT_EQ(space.states_of(found), expected) << blocks << " blocks, round " << round;
     }
@@ -120,12 +118,11 @@ TEST_F(SplitReachability, ASplitIntoOneBlockKeepsTheWholeFrontier) {
   Cudd* m = space.manager;
   states_count = 2;
   testing::internal::CaptureStdout();
-  BDD found = compute_predecessors_rec(space.set({0}), m->bddZero(), &space.vars,
-                                       &space.next_vars, &no_actions, &relation, m, m->bddOne());
+  BDD found = compute_predecessors_rec(space.set({0}), m->bddZero(), &space.vars, &space.next_vars,
+                                       &no_actions, &relation, m, m->bddOne());
   std::string output = testing::internal::GetCapturedStdout();
   EXPECT_EQ(found, space.set({1, 2, 3}));
-  std::string masked = std::regex_replace(output, std::regex("done: [0-9.e-]+ seconds"),
-                                          "done: T seconds");
+  std::string masked = std::regex_replace(output, std::regex("done: [0-9.e-]+ seconds"), "done: T seconds");
   EXPECT_EQ(masked,
             "\n      ---- splitting frontier randomly ---- \n blocks[0] = 1\n"
             "done: T seconds, 1 in new frontier\n"
@@ -140,16 +137,16 @@ TEST_F(SplitReachability, EmptyTargetsAndTargetsWithoutPredecessors) {
   Cudd* m = space.manager;
   options["verbosity"] = 3;
   testing::internal::CaptureStdout();
-  EXPECT_TRUE(compute_predecessors_rec(m->bddZero(), m->bddZero(), &space.vars, &space.next_vars,
-                                       &no_actions, &relation, m, m->bddOne())
-                  .IsZero());
-  EXPECT_TRUE(compute_predecessors_vec(m->bddZero(), &space.vars, &space.next_vars, &no_actions,
+  EXPECT_TRUE(compute_predecessors_rec(m->bddZero(), m->bddZero(), &space.vars, &space.next_vars, &no_actions,
                                        &relation, m, m->bddOne())
+                  .IsZero());
+  EXPECT_TRUE(compute_predecessors_vec(m->bddZero(), &space.vars, &space.next_vars, &no_actions, &relation, m,
+                                       m->bddOne())
                   .empty());
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   options["verbosity"] = 0;
-  EXPECT_TRUE(compute_predecessors_rec(space.set({0}), m->bddZero(), &space.vars,
-                                       &space.next_vars, &no_actions, &relation, m, m->bddOne())
+  EXPECT_TRUE(compute_predecessors_rec(space.set({0}), m->bddZero(), &space.vars, &space.next_vars,
+                                       &no_actions, &relation, m, m->bddOne())
                   .IsZero());
   std::vector<BDD> layers = compute_predecessors_vec(space.set({0}), &space.vars, &space.next_vars,
                                                      &no_actions, &relation, m, m->bddOne());
@@ -163,8 +160,8 @@ TEST_F(SplitReachability, ATargetOnACycleStillEnds) {
   std::vector<BDD> relation{space.relation({{1}, {0}, {1}, {2}})};
   std::vector<BDD> no_actions;
   Cudd* m = space.manager;
-  EXPECT_EQ(compute_predecessors_rec(space.set({0}), m->bddZero(), &space.vars, &space.next_vars,
-                                     &no_actions, &relation, m, m->bddOne()),
+  EXPECT_EQ(compute_predecessors_rec(space.set({0}), m->bddZero(), &space.vars, &space.next_vars, &no_actions,
+                                     &relation, m, m->bddOne()),
             space.set({1, 2, 3}));
   std::vector<BDD> layers = compute_predecessors_vec(space.set({0}), &space.vars, &space.next_vars,
                                                      &no_actions, &relation, m, m->bddOne());
@@ -182,8 +179,8 @@ TEST_F(SplitReachability, ExcludedStatesLeaveTheFirstLayerOnlyUnderSplit) {
   Cudd* m = space.manager;
   for (int split : {0, 1}) {
     options["split"] = split;
-    BDD found = compute_predecessors_rec(space.set({0}), space.set({2}), &space.vars,
-                                         &space.next_vars, &no_actions, &relation, m, m->bddOne());
+    BDD found = compute_predecessors_rec(space.set({0}), space.set({2}), &space.vars, &space.next_vars,
+                                         &no_actions, &relation, m, m->bddOne());
     EXPECT_EQ(found, split == 1 ? space.set({1}) : space.set({1, 2, 3}));
   }
 }
@@ -196,8 +193,8 @@ TEST_F(SplitReachability, ARandomSplitIntoNoBlockEndsTheRun) {
         std::vector<BDD> relation{space.relation({{0}, {0}, {0}, {1}})};
         std::vector<BDD> no_actions;
         Cudd* m = space.manager;
-        compute_predecessors_rec(space.set({0}), m->bddZero(), &space.vars, &space.next_vars,
-                                 &no_actions, &relation, m, m->bddOne());
+        compute_predecessors_rec(space.set({0}), m->bddZero(), &space.vars, &space.next_vars, &no_actions,
+                                 &relation, m, m->bddOne());
       },
       ::testing::ExitedWithCode(1), "");
 }
@@ -231,15 +228,15 @@ TEST_F(SplitReachability, SplittingByKeyVariablesKeepsTheResult) {
     key_var = nullptr;
     key_vars = nullptr;
     testing::internal::CaptureStdout();
-    BDD whole = compute_predecessors_rec(target, m->bddZero(), &space.vars, &space.next_vars,
-                                         &no_actions, &relation, m, m->bddOne());
+    BDD whole = compute_predecessors_rec(target, m->bddZero(), &space.vars, &space.next_vars, &no_actions,
+                                         &relation, m, m->bddOne());
     testing::internal::GetCapturedStdout();
     for (const auto& c : cases) {
       key_var = c.key;
       key_vars = c.keys;
       testing::internal::CaptureStdout();
-      BDD found = compute_predecessors_rec(target, m->bddZero(), &space.vars, &space.next_vars,
-                                           &no_actions, &relation, m, m->bddOne());
+      BDD found = compute_predecessors_rec(target, m->bddZero(), &space.vars, &space.next_vars, &no_actions,
+                                           &relation, m, m->bddOne());
       std::string output = testing::internal::GetCapturedStdout();
       EXPECT_EQ(found, whole);
       // Every frontier is split, the first layer's too when there is one.

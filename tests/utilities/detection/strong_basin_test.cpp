@@ -16,7 +16,8 @@ bool holds(const state_list& set, uint32_t s) { return std::binary_search(set.be
 // The basin as the shrinking loop defines it, on the explicit graph: the target with the allowed
 // states that reach it through allowed states; then, repeatedly, without the allowed candidates
 // that have a move to an allowed state outside the candidates; then the target again.
-state_list shrinking_basin(const successor_lists& graph, const state_list& target, const state_list& allowed) {
+state_list shrinking_basin(const successor_lists& graph, const state_list& target,
+                           const state_list& allowed) {
   const uint32_t n = static_cast<uint32_t>(graph.size());
   std::vector<bool> in(n, false);
   for (uint32_t t : target) in[t] = true;
@@ -61,8 +62,8 @@ TEST(StrongBasin, EqualsTheShrinkingLoopForAnyTargetAndRestriction) {
     const state_list allowed = round % 3 ? random_states(bits, rng) : forward_closure(graph, {0});
     std::vector<BDD> relation{space.relation(graph)};
     Cudd* m = space.manager;
-    EXPECT_EQ(space.states_of(compute_asy_basin(space.set(target), m->bddZero(), &space.vars, &space.next_vars,
-                                                &relation, m, space.set(allowed))),
+    EXPECT_EQ(space.states_of(compute_asy_basin(space.set(target), m->bddZero(), &space.vars,
+                                                &space.next_vars, &relation, m, space.set(allowed))),
               shrinking_basin(graph, target, allowed))
         << "round " << round;
   }

@@ -22,9 +22,8 @@ struct method {
 };
 
 std::string describe(const method& m) {
-  return "experiment " + std::to_string(m.experiment) + ", selfloop " +
-         std::to_string(m.selfloop) + ", split " + std::to_string(m.split) + ", debug " +
-         std::to_string(m.debug);
+  return "experiment " + std::to_string(m.experiment) + ", selfloop " + std::to_string(m.selfloop) +
+         ", split " + std::to_string(m.split) + ", debug " + std::to_string(m.debug);
 }
 
 class SynchronousCycles : public ::testing::Test {
@@ -36,9 +35,8 @@ class SynchronousCycles : public ::testing::Test {
 
 TEST_F(SynchronousCycles, EveryMethodFindsExactlyTheCyclesOfAFunctionGraph) {
   const method methods[] = {
-      {1, 0, 0, 0}, {1, 1, 0, 0}, {2, 0, 0, 0}, {2, 1, 0, 0}, {3, 0, 0, 0}, {3, 1, 0, 0},
-      {3, 0, 0, 1}, {3, 0, 1, 0}, {3, 0, 1, 1}, {3, 1, 2, 0}, {4, 0, 0, 0}, {4, 1, 0, 0},
-      {7, 1, 0, 1},
+      {1, 0, 0, 0}, {1, 1, 0, 0}, {2, 0, 0, 0}, {2, 1, 0, 0}, {3, 0, 0, 0}, {3, 1, 0, 0}, {3, 0, 0, 1},
+      {3, 0, 1, 0}, {3, 0, 1, 1}, {3, 1, 2, 0}, {4, 0, 0, 0}, {4, 1, 0, 0}, {7, 1, 0, 1},
   };
   std::mt19937 rng(3);
   bit_space space(7);
@@ -58,9 +56,8 @@ TEST_F(SynchronousCycles, EveryMethodFindsExactlyTheCyclesOfAFunctionGraph) {
       std::vector<BDD> relation{space.relation(graph)};
       std::vector<BDD> no_actions, found;
       BDD all = space.all_states();
-      BDD fixed = compute_syn_attractors(&found, all, &space.vars, &space.next_vars, &no_actions,
-                                         &relation, &space.next_add_vars, space.manager,
-                                         all);
+      BDD fixed = compute_syn_attractors(&found, all, &space.vars, &space.next_vars, &no_actions, &relation,
+                                         &space.next_add_vars, space.manager, all);
       std::vector<state_list> cycles;
       for (uint32_t s : space.states_of(fixed)) cycles.push_back({s});
       for (const BDD& cycle : found) cycles.push_back(space.states_of(cycle));
@@ -95,9 +92,8 @@ TEST_F(SynchronousCycles, AnEmptyStartSetAppendsNothing) {
     std::vector<BDD> relation{space.relation({{1}, {0}, {3}, {3}})};
     std::vector<BDD> no_actions, found;
     BDD none = space.manager->bddZero();
-    EXPECT_TRUE(compute_syn_attractors(&found, none, &space.vars, &space.next_vars, &no_actions,
-                                       &relation, &space.next_add_vars, space.manager,
-                                       none)
+    EXPECT_TRUE(compute_syn_attractors(&found, none, &space.vars, &space.next_vars, &no_actions, &relation,
+                                       &space.next_add_vars, space.manager, none)
                     .IsZero());
     EXPECT_TRUE(found.empty());
   }
@@ -115,8 +111,8 @@ TEST_F(SynchronousCycles, ProgressLinesFollowTheirVerbosity) {
     std::vector<BDD> relation{space.relation({{1}, {0}})};
     std::vector<BDD> no_actions, found;
     testing::internal::CaptureStdout();
-    compute_nontrivial_sccs(space.all_states(), &space.vars, &space.next_vars, &no_actions,
-                            &relation, space.manager, space.all_states(), &found);
+    compute_nontrivial_sccs(space.all_states(), &space.vars, &space.next_vars, &no_actions, &relation,
+                            space.manager, space.all_states(), &found);
     std::string output = testing::internal::GetCapturedStdout();
     // At verbosity 1 nothing at all is printed; above, the backward search adds its own text
     // after the title, and the line is ended without a time.

@@ -31,8 +31,7 @@ namespace {
 // Reads the network in, encodes it block by block under synchronous update and detects.
 class synchronous_run {
  public:
-  explicit synchronous_run(const boolean_network& net)
-      : model("net.bnet", test_networks::to_bnet(net)) {
+  explicit synchronous_run(const boolean_network& net) : model("net.bnet", test_networks::to_bnet(net)) {
     set_up_decomposition(&model.params);
     for (int i = 0; i < 2; ++i) {
       // A network read from bnet has one action and an empty environment: both protocols
@@ -48,10 +47,9 @@ class synchronous_run {
   }
 
   std::vector<BDD> detect() {
-    return detect_attractor_syn(model.manager->bddOne(), &model.state_vars,
-                                &model.next_state_vars, &model.next_state_add_vars,
-                                &model.action_vars, &model.transition_parts, &model.protocols,
-                                model.manager);
+    return detect_attractor_syn(model.manager->bddOne(), &model.state_vars, &model.next_state_vars,
+                                &model.next_state_add_vars, &model.action_vars, &model.transition_parts,
+                                &model.protocols, model.manager);
   }
 
   // The states of an attractor as node masks (bit i: node i), ascending.
@@ -115,8 +113,8 @@ TEST_F(SynchronousDetection, RandomNetworksMatchAnExhaustiveSearch) {
 TEST_F(SynchronousDetection, ModularNetworksMatchAnExhaustiveSearch) {
   using test_networks::module_shape;
   std::mt19937 rng(43);
-  for (module_shape shape : {module_shape::chain, module_shape::diamond,
-                             module_shape::several_roots, module_shape::random_dag})
+  for (module_shape shape :
+       {module_shape::chain, module_shape::diamond, module_shape::several_roots, module_shape::random_dag})
     for (int round = 0; round < 3; ++round) {
       boolean_network net = test_networks::modular_network(shape, 10, rng);
       expect_exhaustive_answer(net, "shape " + std::to_string(static_cast<int>(shape)));
@@ -127,7 +125,9 @@ TEST_F(SynchronousDetection, EveryMethodGivesTheSameAttractors) {
   std::mt19937 rng(47);
   boolean_network net = test_networks::modular_network(test_networks::module_shape::diamond, 9, rng);
   for (const std::vector<std::string>& words :
-       std::vector<std::vector<std::string>>{{"-e", "1"}, {"-selfloop"}, {"-e", "3"},
+       std::vector<std::vector<std::string>>{{"-e", "1"},
+                                             {"-selfloop"},
+                                             {"-e", "3"},
                                              {"-e", "3", "-selfloop", "-split", "1"},
                                              {"-e", "4", "-selfloop"}}) {
     std::vector<std::string> all{"-q"};
@@ -147,15 +147,17 @@ TEST_F(SynchronousDetection, TheReportOfATinyNetwork) {
   run.detect();
   std::string report = testing::internal::GetCapturedStdout();
   std::string bar(26, '=');
-  EXPECT_EQ(report,
-            bar + " find attractor #1 : 1 states " + bar + "\n: 4 nodes 1 leaves 1 minterms\n"
-            "0-0-0-  1\n\n(a=false and b=false and c=false)\n\n" +
-            bar + " find attractor #2 : 2 states " + bar + "\n: 5 nodes 1 leaves 2 minterms\n"
-            "0-1-1-  1\n1-0-0-  1\n\n"
-            "(a=false and b=true and c=true) or\n(a=true and b=false and c=false)\n\n" +
-            bar + " find attractor #3 : 1 states " + bar + "\n: 4 nodes 1 leaves 1 minterms\n"
-            "1-1-1-  1\n\n(a=true and b=true and c=true)\n\n"
-            "  number of attractors = 3\n");
+  EXPECT_EQ(report, bar + " find attractor #1 : 1 states " + bar +
+                        "\n: 4 nodes 1 leaves 1 minterms\n"
+                        "0-0-0-  1\n\n(a=false and b=false and c=false)\n\n" +
+                        bar + " find attractor #2 : 2 states " + bar +
+                        "\n: 5 nodes 1 leaves 2 minterms\n"
+                        "0-1-1-  1\n1-0-0-  1\n\n"
+                        "(a=false and b=true and c=true) or\n(a=true and b=false and c=false)\n\n" +
+                        bar + " find attractor #3 : 1 states " + bar +
+                        "\n: 4 nodes 1 leaves 1 minterms\n"
+                        "1-1-1-  1\n\n(a=true and b=true and c=true)\n\n"
+                        "  number of attractors = 3\n");
 }
 
 TEST_F(SynchronousDetection, BlockTracesAtVerbosityOne) {
@@ -170,11 +172,11 @@ TEST_F(SynchronousDetection, BlockTracesAtVerbosityOne) {
   std::string root = std::to_string((*top_order)[0]), child = std::to_string((*top_order)[1]);
   // Each search's simple-loop step reaches forward from no branching state: one depth line.
   std::string depth = "    Computing depth 1\n";
-  EXPECT_EQ(report.substr(0, report.find("=")),
-            plus + " Processing scc " + root + ": a  b  " + plus + "\n" + depth + blanks +
-                "End of processing scc " + root + ": T seconds.\n" + plus + " Processing scc " +
-                child + ": c  " + plus + "\n" + depth + depth + depth + blanks +
-                "End of processing scc " + child + ": T seconds.\n");
+  EXPECT_EQ(report.substr(0, report.find("=")), plus + " Processing scc " + root + ": a  b  " + plus + "\n" +
+                                                    depth + blanks + "End of processing scc " + root +
+                                                    ": T seconds.\n" + plus + " Processing scc " + child +
+                                                    ": c  " + plus + "\n" + depth + depth + depth + blanks +
+                                                    "End of processing scc " + child + ": T seconds.\n");
 }
 
 // Detection on a network encoded as a whole, without the decomposition tables.

@@ -64,17 +64,15 @@ TEST_F(SynchronousFixedPoints, FunctionGraphsLeaveTheirCyclesAndFixedPoints) {
     }
     std::sort(on_cycles.begin(), on_cycles.end());
     Cudd* m = space.manager;
-    EXPECT_EQ(space.states_of(compute_steady_states(all, &space.vars, &space.next_vars,
-                                                    &relation, m)),
+    EXPECT_EQ(space.states_of(compute_steady_states(all, &space.vars, &space.next_vars, &relation, m)),
               on_cycles);
-    EXPECT_EQ(space.states_of(compute_selfloops(all, &space.vars, &space.next_vars, &relation, m)),
-              fixed);
-    EXPECT_TRUE(compute_branching_states(all, &space.vars, &space.next_vars, &relation,
-                                         &space.next_add_vars, m)
-                    .IsZero());
+    EXPECT_EQ(space.states_of(compute_selfloops(all, &space.vars, &space.next_vars, &relation, m)), fixed);
+    EXPECT_TRUE(
+        compute_branching_states(all, &space.vars, &space.next_vars, &relation, &space.next_add_vars, m)
+            .IsZero());
     std::vector<BDD> no_actions;
-    EXPECT_EQ(compute_genuine_sccs_syn(all, &space.vars, &space.next_vars, &no_actions,
-                                       &relation, &space.next_add_vars, m),
+    EXPECT_EQ(compute_genuine_sccs_syn(all, &space.vars, &space.next_vars, &no_actions, &relation,
+                                       &space.next_add_vars, m),
               all);
   }
 }
@@ -93,25 +91,23 @@ TEST_F(SynchronousFixedPoints, BranchingSelfLoopsAndSimpleLoopsOfRandomGraphs) {
     BDD s = space.set(set);
 
     state_list expected_branching = branching(graph, set);
-    EXPECT_EQ(space.states_of(compute_branching_states(s, &space.vars, &space.next_vars,
-                                                       &relation, &space.next_add_vars, m)),
+    EXPECT_EQ(space.states_of(compute_branching_states(s, &space.vars, &space.next_vars, &relation,
+                                                       &space.next_add_vars, m)),
               expected_branching);
 
     state_list self_loops;
     for (uint32_t x : set)
       if (std::count(graph[x].begin(), graph[x].end(), x)) self_loops.push_back(x);
-    EXPECT_EQ(space.states_of(compute_selfloops(s, &space.vars, &space.next_vars, &relation, m)),
-              self_loops);
+    EXPECT_EQ(space.states_of(compute_selfloops(s, &space.vars, &space.next_vars, &relation, m)), self_loops);
 
     state_list downstream = forward_closure(graph, expected_branching);
-    EXPECT_EQ(space.states_of(compute_genuine_sccs_syn(s, &space.vars, &space.next_vars,
-                                                       &no_actions, &relation,
-                                                       &space.next_add_vars, m)),
+    EXPECT_EQ(space.states_of(compute_genuine_sccs_syn(s, &space.vars, &space.next_vars, &no_actions,
+                                                       &relation, &space.next_add_vars, m)),
               difference(set, downstream));
 
     state_list closed = forward_closure(graph, set);
-    EXPECT_EQ(space.states_of(compute_steady_states(space.set(closed), &space.vars,
-                                                    &space.next_vars, &relation, m)),
+    EXPECT_EQ(space.states_of(
+                  compute_steady_states(space.set(closed), &space.vars, &space.next_vars, &relation, m)),
               steady(graph, closed));
   }
 }
@@ -128,11 +124,11 @@ TEST_F(SynchronousFixedPoints, EmptySetGivesEmptyResults) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   options["verbosity"] = 0;
   EXPECT_TRUE(compute_selfloops(none, &space.vars, &space.next_vars, &relation, m).IsZero());
-  EXPECT_TRUE(compute_branching_states(none, &space.vars, &space.next_vars, &relation,
+  EXPECT_TRUE(
+      compute_branching_states(none, &space.vars, &space.next_vars, &relation, &space.next_add_vars, m)
+          .IsZero());
+  EXPECT_TRUE(compute_genuine_sccs_syn(none, &space.vars, &space.next_vars, &no_actions, &relation,
                                        &space.next_add_vars, m)
-                  .IsZero());
-  EXPECT_TRUE(compute_genuine_sccs_syn(none, &space.vars, &space.next_vars, &no_actions,
-                                       &relation, &space.next_add_vars, m)
                   .IsZero());
 }
 
@@ -143,9 +139,7 @@ TEST_F(SynchronousFixedPoints, AUnionOfCyclesTakesOneImageStep) {
   options["verbosity"] = 2;
   testing::internal::CaptureStdout();
   BDD cycles = space.set({0, 1, 2});
-  EXPECT_EQ(compute_steady_states(cycles, &space.vars, &space.next_vars, &relation,
-                                  space.manager),
-            cycles);
+  EXPECT_EQ(compute_steady_states(cycles, &space.vars, &space.next_vars, &relation, space.manager), cycles);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "    Computing depth 1 for steady states: 3 states ............ \n");
 }
@@ -154,8 +148,7 @@ TEST_F(SynchronousFixedPoints, ASetThatIsNotClosedButSettlesGivesWhereItSettles)
   bit_space space(2);
   // 0 -> 1 -> 2 -> 2: the images of {0} are {1}, {2}, {2}.
   std::vector<BDD> relation{space.relation({{1}, {2}, {2}, {3}})};
-  EXPECT_EQ(compute_steady_states(space.set({0}), &space.vars, &space.next_vars, &relation,
-                                  space.manager),
+  EXPECT_EQ(compute_steady_states(space.set({0}), &space.vars, &space.next_vars, &relation, space.manager),
             space.set({2}));
 }
 
@@ -165,8 +158,7 @@ TEST_F(SynchronousFixedPoints, ASetWhoseImagesCycleEndsTheRunInsteadOfLoopingFor
       {
         bit_space space(1);
         std::vector<BDD> relation{space.relation({{1}, {0}})};
-        compute_steady_states(space.set({0}), &space.vars, &space.next_vars, &relation,
-                              space.manager);
+        compute_steady_states(space.set({0}), &space.vars, &space.next_vars, &relation, space.manager);
       },
       ::testing::ExitedWithCode(1), "");
 }

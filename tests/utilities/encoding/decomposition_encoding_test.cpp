@@ -53,7 +53,8 @@ class Decomposition : public decomposition_fixture {
       for (int i = 0; i < net.size(); ++i) {
         const uint32_t t = net.next_value(i, s) ? (s | 1u << i) : (s & ~(1u << i));
         BDD move = manager().bddOne();
-        for (int k = 0; k < net.size(); ++k) move &= ((s >> k & 1u) ? v[k] : !v[k]) & ((t >> k & 1u) ? pv[k] : !pv[k]);
+        for (int k = 0; k < net.size(); ++k)
+          move &= ((s >> k & 1u) ? v[k] : !v[k]) & ((t >> k & 1u) ? pv[k] : !pv[k]);
         all |= move;
       }
     }
@@ -80,7 +81,6 @@ class Decomposition : public decomposition_fixture {
       text += std::to_string(order[i]) + (i + 1 == order.size() ? "]\n" : rng() % 2 ? "]\n[" : ", ");
     return text;
   }
-
 };
 
 // The chain a -> b -> c: its SCC, block and merged-block tables.
@@ -126,7 +126,8 @@ TEST_F(Decomposition, RandomNetworksAreEncodedAndDetectedExactly) {
   for (int round = 0; round < 60; ++round) {
     const bool modular = round % 2 == 0;
     const boolean_network net =
-        modular ? test_networks::modular_network(static_cast<test_networks::module_shape>(round / 2 % 4), max_nodes, rng)
+        modular ? test_networks::modular_network(static_cast<test_networks::module_shape>(round / 2 % 4),
+                                                 max_nodes, rng)
                 : test_networks::random_network(1 + static_cast<int>(rng() % max_nodes), 3, rng);
     const boolean_network ordered = with_ordered_names(net);
     const std::string bnet = test_networks::to_bnet(ordered);

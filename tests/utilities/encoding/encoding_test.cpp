@@ -131,8 +131,8 @@ class brute_force {
     for_each_point([&](const BDD& minterm, const point& s, const point& t) {
       const bool holds = !(encoded & minterm).IsZero();
       if (holds == expected(s, t) || reported >= 3) return;
-      ADD_FAILURE() << what << ": " << text(s) << " -> " << text(t) << " is "
-                    << (holds ? "in" : "not in") << " the encoded set";
+      ADD_FAILURE() << what << ": " << text(s) << " -> " << text(t) << " is " << (holds ? "in" : "not in")
+                    << " the encoded set";
       ++reported;
     });
   }
@@ -243,11 +243,26 @@ class brute_force {
 
 // The lines of `five_lines`.
 std::vector<rule> five_line_rules() {
-  return {{[](const point& s) { return s["z"] == 1; }, [](const point&) { return changes{{"x", 1}, {"y", 0}}; }},
-          {[](const point& s) { return s["x"] == 1 && s["y"] == 1; }, [](const point&) { return changes{{"z", 0}}; }},
-          {[](const point& s) { return s["z"] == 0; }, [](const point& s) { return changes{{"y", s["x"]}}; }},
-          {[](const point& s) { return s["z"] == 1; }, [](const point&) { return changes{{"z", 1}}; }},
-          {[](const point& s) { return s["y"] == 1 || s["z"] == 0; }, [](const point&) { return changes{{"x", 0}}; }}};
+  return {{[](const point& s) { return s["z"] == 1; },
+           [](const point&) {
+             return changes{{"x", 1}, {"y", 0}};
+           }},
+          {[](const point& s) { return s["x"] == 1 && s["y"] == 1; },
+           [](const point&) {
+             return changes{{"z", 0}};
+           }},
+          {[](const point& s) { return s["z"] == 0; },
+           [](const point& s) {
+             return changes{{"y", s["x"]}};
+           }},
+          {[](const point& s) { return s["z"] == 1; },
+           [](const point&) {
+             return changes{{"z", 1}};
+           }},
+          {[](const point& s) { return s["y"] == 1 || s["z"] == 0; },
+           [](const point&) {
+             return changes{{"x", 0}};
+           }}};
 }
 
 class Encoding : public testing::Test {
@@ -296,15 +311,23 @@ TEST_F(Encoding, ProtocolAllowsTheActionsOfEveryLineWhoseGuardHolds) {
     int agent;
     std::vector<permission> lines;
   } cases[] = {
-      {"overlapping guards, Other excludes the states they cover, code 11 allowed nowhere", acting, 1,
+      {"overlapping guards, Other excludes the states they cover, code 11 allowed nowhere",
+       acting,
+       1,
        {{x, {"go", "stop"}}, {y, {"stop", "wait"}}, {nullptr, {"wait"}}}},
-      {"no Other line: no action where no guard holds", without_other, 1,
+      {"no Other line: no action where no guard holds",
+       without_other,
+       1,
        {{x, {"go", "stop"}}, {y, {"wait"}}}},
       {"only an Other line: its actions everywhere", only_other, 1, {{nullptr, {"go", "wait"}}}},
       {"single action, Other line: everything", two_lines, 1, {{nullptr, {"none"}}}},
-      {"single action without Other: the states of some guard", single_action_guards, 1,
+      {"single action without Other: the states of some guard",
+       single_action_guards,
+       1,
        {{x, {"none"}}, {[](const point& s) { return s["y"] == 1 && s["x"] == 0; }, {"none"}}}},
-      {"enumeration and environment in guards", colours, 1,
+      {"enumeration and environment in guards",
+       colours,
+       1,
        {{[](const point& s) { return s["c"] == green || s["e"] == 1; }, {"move"}}, {nullptr, {"hold"}}}},
       {"environment without protocol", colours, 0, {}},
       {"empty environment", two_lines, 0, {}},
@@ -312,8 +335,9 @@ TEST_F(Encoding, ProtocolAllowsTheActionsOfEveryLineWhoseGuardHolds) {
   for (const auto& c : cases) {
     loaded_model m("model.tovl", c.model);
     brute_force check(m, m.agent(c.agent));
-    check.expect(m.agent(c.agent)->encode_protocol(&m.params),
-                 [&](const point& s, const point&) { return check.allows(c.lines, s); }, c.what);
+    check.expect(
+        m.agent(c.agent)->encode_protocol(&m.params),
+        [&](const point& s, const point&) { return check.allows(c.lines, s); }, c.what);
   }
 }
 
@@ -326,25 +350,46 @@ TEST_F(Encoding, EvolutionFiresOneEnabledLineOrStays) {
     int agent;
     std::vector<rule> rules;
   } cases[] = {
-      {"overlapping guards", "model.tovl", two_lines, 1,
+      {"overlapping guards",
+       "model.tovl",
+       two_lines,
+       1,
        {{[](const point& s) { return s["y"] == 1; }, to({{"x", 1}})},
         {[](const point& s) { return s["x"] == 1; }, to({{"y", 0}})}}},
       {"two assignments, a copy and a line that keeps its value", "model.tovl", five_lines, 1,
        five_line_rules()},
-      {"enumeration, environment in a guard", "model.tovl", colours, 1,
+      {"enumeration, environment in a guard",
+       "model.tovl",
+       colours,
+       1,
        {{[](const point& s) { return s["c"] == red && s["e"] == 1; }, to({{"c", green}})},
         {[](const point& s) { return s["c"] == green; }, to({{"c", blue}, {"x", 1}})},
         {[](const point& s) { return s["x"] == 1 && s["c"] != red; }, to({{"c", red}})}}},
       {"environment without evolution keeps its variables", "model.tovl", colours, 0, {}},
       {"empty environment", "model.tovl", two_lines, 0, {}},
-      {"guards on the agent's own action", "model.tovl", acting, 1,
+      {"guards on the agent's own action",
+       "model.tovl",
+       acting,
+       1,
        {{[](const point& s) { return s.action == "go"; }, to({{"x", 1}})},
         {[](const point& s) { return s.action == "stop" && s["y"] == 0; }, to({{"x", 0}, {"y", 1}})},
         {[](const point& s) { return s.action == "wait" || s["x"] == 1; }, to({{"y", 0}})}}},
-      {"network read from bnet", "net.bnet", bnet_net, 1,
-       {{always, [](const point& s) { return changes{{"x", s["y"] && !s["z"]}}; }},
-        {always, [](const point& s) { return changes{{"y", s["x"] || s["z"]}}; }},
-        {always, [](const point& s) { return changes{{"z", !s["x"]}}; }}}},
+      {"network read from bnet",
+       "net.bnet",
+       bnet_net,
+       1,
+       {{always,
+         [](const point& s) {
+           return changes{{"x", s["y"] && !s["z"]}};
+         }},
+        {always,
+         [](const point& s) {
+           return changes{{"y", s["x"] || s["z"]}};
+         }},
+        {always,
+         [](const point& s) {
+           return changes{{"z", !s["x"]}};
+         }}}},
   };
   for (const auto& c : cases)
     for (int paratran : {0, 1}) {
@@ -353,9 +398,10 @@ TEST_F(Encoding, EvolutionFiresOneEnabledLineOrStays) {
       testing::internal::GetCapturedStdout();
       options["paratran"] = paratran;
       brute_force check(m, m.agent(c.agent));
-      check.expect(m.agent(c.agent)->encode_evolution(&m.params),
-                   [&](const point& s, const point& t) { return check.step(c.rules, s, t); },
-                   std::string(c.what) + ", paratran " + std::to_string(paratran));
+      check.expect(
+          m.agent(c.agent)->encode_evolution(&m.params),
+          [&](const point& s, const point& t) { return check.step(c.rules, s, t); },
+          std::string(c.what) + ", paratran " + std::to_string(paratran));
     }
 }
 
@@ -369,13 +415,17 @@ TEST_F(Encoding, BalancedUnionJoinsNeighboursPassByPass) {
   std::vector<int> n;  // node counts: the five line relations, then the unions
   std::vector<BDD> line;
   for (const rule& r : five_line_rules()) {
-    line.push_back(check.set_of([&](const point& s, const point& t) { return r.when(s) && check.step({r}, s, t); }));
+    line.push_back(
+        check.set_of([&](const point& s, const point& t) { return r.when(s) && check.step({r}, s, t); }));
     n.push_back(line.back().nodeCount());
   }
   const BDD first = line[0] | line[1], second = line[2] | line[3], third = line[4] | second;
   const std::vector<std::vector<int>> expected = {
-      {0, n[0], 1, n[1], first.nodeCount()}, {2, n[2], 3, n[3], second.nodeCount()}, {4, n[4]},
-      {0, n[4], 1, second.nodeCount(), third.nodeCount()}, {2, first.nodeCount()},
+      {0, n[0], 1, n[1], first.nodeCount()},
+      {2, n[2], 3, n[3], second.nodeCount()},
+      {4, n[4]},
+      {0, n[4], 1, second.nodeCount(), third.nodeCount()},
+      {2, first.nodeCount()},
       {0, first.nodeCount(), 1, third.nodeCount(), (first | third).nodeCount()}};
 
   options["paratran"] = 1;

@@ -32,8 +32,7 @@ const std::string chain_model = model_text(three_vars,
 
 // The relation holding exactly the pairs (state, next state) over the first `bits` state bits
 // that `allowed` accepts; bit k of a state is state bit k.
-BDD relation_of(const loaded_model& m, int bits,
-                const std::function<bool(unsigned, unsigned)>& allowed) {
+BDD relation_of(const loaded_model& m, int bits, const std::function<bool(unsigned, unsigned)>& allowed) {
   BDD result = m.manager->bddZero();
   for (unsigned s = 0; s < (1u << bits); ++s)
     for (unsigned t = 0; t < (1u << bits); ++t) {
@@ -65,8 +64,7 @@ TEST_F(SynchronousEvolution, EveryVariableUpdatesAtOnceByItsOwnLines) {
     loaded_model m("chain.tovl", chain_model);
     // x' = y; y' = 1 when z holds and y' = y otherwise; z' = z.
     BDD expected = relation_of(m, 3, [](unsigned s, unsigned t) {
-      return bit(t, 0) == bit(s, 1) && bit(t, 1) == (bit(s, 2) || bit(s, 1)) &&
-             bit(t, 2) == bit(s, 2);
+      return bit(t, 0) == bit(s, 1) && bit(t, 1) == (bit(s, 2) || bit(s, 1)) && bit(t, 2) == bit(s, 2);
     });
     EXPECT_EQ(m.agent(1)->encode_evolution_smv(&m.params), expected) << words.back();
     EXPECT_TRUE(m.agent(0)->encode_evolution_smv(&m.params).IsOne());
@@ -154,8 +152,10 @@ TEST_F(SynchronousEvolution, ItemsAndCombinationOfABlockAreNumberedTogether) {
        "encoding evolution for scc 0: \n        adding transition 0 ...\n        adding transition 1 ..."
        "\n        adding transition 2 ..."},
       {4,
-       "encoding evolution for scc 0: \n      encoding evolution item 0 ...\n      encoding evolution item 1 ..."
-       "\n      encoding evolution item 2 ...\n        adding transition 3 ...\n        adding transition 4 ..."
+       "encoding evolution for scc 0: \n      encoding evolution item 0 ...\n      encoding evolution item 1 "
+       "..."
+       "\n      encoding evolution item 2 ...\n        adding transition 3 ...\n        adding transition 4 "
+       "..."
        "\n        adding transition 5 ..."},
   };
   for (const auto& c : cases) {

@@ -25,10 +25,11 @@ class ActionComparison : public testing::Test {
   }
 
   std::unique_ptr<basic_agent> make_agent(const std::string& name, std::set<std::string> actions) {
-    return std::make_unique<basic_agent>(
-        t.names(name), nullptr, new std::map<std::string, basictype*>, new std::vector<basictype*>,
-        new std::map<std::string, basictype*>, new std::vector<basictype*>, nullptr,
-        new std::set<std::string>(actions), new std::vector<protocol_line*>, new std::vector<evolution_line*>);
+    return std::make_unique<basic_agent>(t.names(name), nullptr, new std::map<std::string, basictype*>,
+                                         new std::vector<basictype*>, new std::map<std::string, basictype*>,
+                                         new std::vector<basictype*>, nullptr,
+                                         new std::set<std::string>(actions), new std::vector<protocol_line*>,
+                                         new std::vector<evolution_line*>);
   }
 
   std::unique_ptr<logic_expression> test_of(const char* agent, const std::string& action) {

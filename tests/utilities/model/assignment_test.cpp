@@ -21,8 +21,7 @@ namespace {
 
 using domain_table = std::map<std::string, basictype*>;
 
-basic_agent* make_agent(std::string* name, std::vector<basictype*> obs,
-                        std::vector<basictype*> own) {
+basic_agent* make_agent(std::string* name, std::vector<basictype*> obs, std::vector<basictype*> own) {
   auto* obs_map = new domain_table;
   for (basictype* d : obs) (*obs_map)[d->get_name()] = d;
   auto* own_map = new domain_table;
@@ -46,23 +45,22 @@ class assignment_model {
     agent.reset(make_agent(
         name("M"), {},
         {new basictype(name("a")), new basictype(name("b")), new basictype(name("c")),
-         new rangedint(name("x"), 0, 3), new rangedint(name("p"), 0, 4),
-         new rangedint(name("n"), -2, 1), new rangedint(name("y"), 0, 7),
-         new rangedint(name("z"), 0, 2), new rangedint(name("w"), 5, 9),
+         new rangedint(name("x"), 0, 3), new rangedint(name("p"), 0, 4), new rangedint(name("n"), -2, 1),
+         new rangedint(name("y"), 0, 7), new rangedint(name("z"), 0, 2), new rangedint(name("w"), 5, 9),
          new enumerate(name("e"), colours({"green", "red", "yellow"})),
          new enumerate(name("f"), colours({"yellow", "red", "green"})),
          new enumerate(name("g"), colours({"green", "red"}))}));
     state_bits = agent->allocate_BDD_2_variables(env->allocate_BDD_2_variables(0));
   }
 
-  basictype* domain(const std::string& n) { return agent->get_var_def(n) ? agent->get_var_def(n) : env->get_var_def(n); }
+  basictype* domain(const std::string& n) {
+    return agent->get_var_def(n) ? agent->get_var_def(n) : env->get_var_def(n);
+  }
   domain_table* env_vars() { return env->get_obsvars(); }
   domain_table* agent_vars() { return agent->get_vars(); }
 
   variable* var(const std::string& n) { return terms(new variable(name(n))); }
-  variable* env_var(const std::string& n) {
-    return terms(new variable(name("Environment"), name(n)));
-  }
+  variable* env_var(const std::string& n) { return terms(new variable(name("Environment"), name(n))); }
 
   name_pool name;
   keeper<variable> terms;
@@ -111,16 +109,31 @@ const std::vector<encode_case>& encode_cases() {
       {"a = false", "a", [](M&) { return new bool_value(false); }, {}, [](R) { return 0.0; }},
       {"a = b", "a", [](M& m) { return m.var("b"); }, {"b"}, [](R v) { return v("b"); }},
       {"a = a", "a", [](M& m) { return m.var("a"); }, {"a"}, [](R v) { return v("a"); }},
-      {"a = b & c", "a", [](M& m) { return bits(TERM_BITAND, m.var("b"), m.var("c")); },
-       {"b", "c"}, [](R v) { return v("b") && v("c"); }},
-      {"a = b | c", "a", [](M& m) { return bits(TERM_BITOR, m.var("b"), m.var("c")); },
-       {"b", "c"}, [](R v) { return v("b") || v("c"); }},
-      {"a = b ^ c", "a", [](M& m) { return bits(TERM_BITXOR, m.var("b"), m.var("c")); },
-       {"b", "c"}, [](R v) { return v("b") != v("c"); }},
-      {"a = ~ a", "a", [](M& m) { return bits(TERM_BITNOT, m.var("a")); }, {"a"},
+      {"a = b & c",
+       "a",
+       [](M& m) { return bits(TERM_BITAND, m.var("b"), m.var("c")); },
+       {"b", "c"},
+       [](R v) { return v("b") && v("c"); }},
+      {"a = b | c",
+       "a",
+       [](M& m) { return bits(TERM_BITOR, m.var("b"), m.var("c")); },
+       {"b", "c"},
+       [](R v) { return v("b") || v("c"); }},
+      {"a = b ^ c",
+       "a",
+       [](M& m) { return bits(TERM_BITXOR, m.var("b"), m.var("c")); },
+       {"b", "c"},
+       [](R v) { return v("b") != v("c"); }},
+      {"a = ~ a",
+       "a",
+       [](M& m) { return bits(TERM_BITNOT, m.var("a")); },
+       {"a"},
        [](R v) { return !v("a"); }},
-      {"a = b & true", "a", [](M& m) { return bits(TERM_BITAND, m.var("b"), new bool_value(true)); },
-       {"b"}, [](R v) { return v("b"); }},
+      {"a = b & true",
+       "a",
+       [](M& m) { return bits(TERM_BITAND, m.var("b"), new bool_value(true)); },
+       {"b"},
+       [](R v) { return v("b"); }},
       {"x = 2", "x", [](M&) { return new int_value(2); }, {}, [](R) { return 2.0; }},
       {"p = 4", "p", [](M&) { return new int_value(4); }, {}, [](R) { return 4.0; }},
       {"p = 1", "p", [](M&) { return new int_value(1); }, {}, [](R) { return 1.0; }},
@@ -130,31 +143,56 @@ const std::vector<encode_case>& encode_cases() {
       {"p = y", "p", [](M& m) { return m.var("y"); }, {"y"}, [](R v) { return v("y"); }},
       {"n = x", "n", [](M& m) { return m.var("x"); }, {"x"}, [](R v) { return v("x"); }},
       {"p = p", "p", [](M& m) { return m.var("p"); }, {"p"}, [](R v) { return v("p"); }},
-      {"x = Environment.ev", "x", [](M& m) { return m.env_var("ev"); }, {"ev"},
-       [](R v) { return v("ev"); }},
-      {"x = y + 1", "x", [](M& m) { return arith(TERM_PLUS, m.var("y"), new int_value(1)); },
-       {"y"}, [](R v) { return v("y") + 1; }},
-      {"z = z + 1", "z", [](M& m) { return arith(TERM_PLUS, m.var("z"), new int_value(1)); },
-       {"z"}, [](R v) { return v("z") + 1; }},
+      {"x = Environment.ev", "x", [](M& m) { return m.env_var("ev"); }, {"ev"}, [](R v) { return v("ev"); }},
+      {"x = y + 1",
+       "x",
+       [](M& m) { return arith(TERM_PLUS, m.var("y"), new int_value(1)); },
+       {"y"},
+       [](R v) { return v("y") + 1; }},
+      {"z = z + 1",
+       "z",
+       [](M& m) { return arith(TERM_PLUS, m.var("z"), new int_value(1)); },
+       {"z"},
+       [](R v) { return v("z") + 1; }},
       // A variable plus or minus a constant, either way round, across split codes and
       // negative bounds, partly out of range.
-      {"w = y - 2", "w", [](M& m) { return arith(TERM_MINUS, m.var("y"), new int_value(2)); },
-       {"y"}, [](R v) { return v("y") - 2; }},
-      {"p = 3 + z", "p", [](M& m) { return arith(TERM_PLUS, new int_value(3), m.var("z")); },
-       {"z"}, [](R v) { return v("z") + 3; }},
-      {"n = w - 9", "n", [](M& m) { return arith(TERM_MINUS, m.var("w"), new int_value(9)); },
-       {"w"}, [](R v) { return v("w") - 9; }},
-      {"p = y - x", "p", [](M& m) { return arith(TERM_MINUS, m.var("y"), m.var("x")); },
-       {"x", "y"}, [](R v) { return v("y") - v("x"); }},
-      {"n = x * 2 - 3", "n",
+      {"w = y - 2",
+       "w",
+       [](M& m) { return arith(TERM_MINUS, m.var("y"), new int_value(2)); },
+       {"y"},
+       [](R v) { return v("y") - 2; }},
+      {"p = 3 + z",
+       "p",
+       [](M& m) { return arith(TERM_PLUS, new int_value(3), m.var("z")); },
+       {"z"},
+       [](R v) { return v("z") + 3; }},
+      {"n = w - 9",
+       "n",
+       [](M& m) { return arith(TERM_MINUS, m.var("w"), new int_value(9)); },
+       {"w"},
+       [](R v) { return v("w") - 9; }},
+      {"p = y - x",
+       "p",
+       [](M& m) { return arith(TERM_MINUS, m.var("y"), m.var("x")); },
+       {"x", "y"},
+       [](R v) { return v("y") - v("x"); }},
+      {"n = x * 2 - 3",
+       "n",
        [](M& m) {
          return arith(TERM_MINUS, arith(TERM_TIMES, m.var("x"), new int_value(2)), new int_value(3));
        },
-       {"x"}, [](R v) { return v("x") * 2 - 3; }},
-      {"x = y / 2", "x", [](M& m) { return arith(TERM_DIVIDE, m.var("y"), new int_value(2)); },
-       {"y"}, [](R v) { return v("y") / 2.0; }},
+       {"x"},
+       [](R v) { return v("x") * 2 - 3; }},
+      {"x = y / 2",
+       "x",
+       [](M& m) { return arith(TERM_DIVIDE, m.var("y"), new int_value(2)); },
+       {"y"},
+       [](R v) { return v("y") / 2.0; }},
       {"e = red", "e", [](M& m) { return m.var("red"); }, {}, [](R) { return 2.0; }},
-      {"e = f", "e", [](M& m) { return m.var("f"); }, {"f"},
+      {"e = f",
+       "e",
+       [](M& m) { return m.var("f"); },
+       {"f"},
        [](R v) -> std::optional<double> {
          if (v("f") == 0) return std::nullopt;
          return v("f");
@@ -319,30 +357,26 @@ TEST(AssignmentCheck, AcceptsAndRejectsWithTheirMessages) {
        "        variable x has a wrong typed value.\n"},
       {"integer given an undeclared name", "x", [](M& m) { return m.var("q"); }, false,
        "        variable x has a wrong typed value.\n"},
-      {"integer given a bitwise term", "x",
-       [](M& m) { return bits(TERM_BITAND, m.var("a"), m.var("b")); }, false,
-       "        variable x has a wrong typed value.\n"},
+      {"integer given a bitwise term", "x", [](M& m) { return bits(TERM_BITAND, m.var("a"), m.var("b")); },
+       false, "        variable x has a wrong typed value.\n"},
       {"integer given an overlapping range", "x", [](M& m) { return m.var("y"); }, true, ""},
       {"integer given a disjoint range", "x", [](M& m) { return m.var("w"); }, false,
        "        variable w cannot be assignment to variable x.\n"},
-      {"integer given a constant above the range", "p", [](M&) { return new int_value(5); },
-       false, "        variable p has a wrong integer value.\n"},
+      {"integer given a constant above the range", "p", [](M&) { return new int_value(5); }, false,
+       "        variable p has a wrong integer value.\n"},
       {"integer given its upper bound", "p", [](M&) { return new int_value(4); }, true, ""},
       {"integer given an arithmetic term reading an undeclared name", "x",
        [](M& m) { return arith(TERM_PLUS, m.var("y"), m.var("q")); }, false,
        "        variable q is not defined.\n"},
-      {"integer given an Environment variable", "x", [](M& m) { return m.env_var("ev"); }, true,
-       ""},
-      {"integer given an undeclared Environment variable", "x",
-       [](M& m) { return m.env_var("q"); }, false,
+      {"integer given an Environment variable", "x", [](M& m) { return m.env_var("ev"); }, true, ""},
+      {"integer given an undeclared Environment variable", "x", [](M& m) { return m.env_var("q"); }, false,
        "        variable x has a wrong typed value.\n"},
       {"enumeration given one of its values", "e", [](M& m) { return m.var("green"); }, true, ""},
-      {"enumeration given a name that is no value", "e", [](M& m) { return m.var("blue"); },
-       false, "        variable e has a wrong enum value 'blue'.\n"},
+      {"enumeration given a name that is no value", "e", [](M& m) { return m.var("blue"); }, false,
+       "        variable e has a wrong enum value 'blue'.\n"},
       {"enumeration given a qualified name", "e", [](M& m) { return m.env_var("green"); }, false,
        "        variable e has a wrong enum value 'Environment.green'.\n"},
-      {"enumeration given the same set in another order", "e", [](M& m) { return m.var("f"); },
-       true, ""},
+      {"enumeration given the same set in another order", "e", [](M& m) { return m.var("f"); }, true, ""},
       {"enumeration given a smaller set", "e", [](M& m) { return m.var("g"); }, false,
        "        e and g do not have the same enumerate type.\n"},
       {"enumeration given a larger set", "g", [](M& m) { return m.var("e"); }, false,
@@ -354,8 +388,7 @@ TEST(AssignmentCheck, AcceptsAndRejectsWithTheirMessages) {
       {"enumeration given an arithmetic term", "e",
        [](M& m) { return arith(TERM_PLUS, m.var("x"), new int_value(1)); }, false,
        "        variable e has a wrong typed value.\n"},
-      {"enumeration given a bitwise term", "e",
-       [](M& m) { return bits(TERM_BITNOT, m.var("a")); }, false,
+      {"enumeration given a bitwise term", "e", [](M& m) { return bits(TERM_BITNOT, m.var("a")); }, false,
        "        variable e has a wrong typed value.\n"},
   };
   for (const check_case& c : cases) {

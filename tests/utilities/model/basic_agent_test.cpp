@@ -76,9 +76,12 @@ std::string bits_text(const std::vector<bool>& code) {
 // ---- action codes and bit layout ----
 
 TEST(AgentRecord, ActionsAreNumberedInBinaryInNameOrder) {
-  const std::vector<std::pair<std::set<std::string>, int>> cases = {
-      {{}, 0}, {{"a"}, 0}, {{"a", "b"}, 1}, {{"c", "a", "b"}, 2},
-      {{"a", "b", "c", "d"}, 2}, {{"a", "b", "c", "d", "e"}, 3}};
+  const std::vector<std::pair<std::set<std::string>, int>> cases = {{{}, 0},
+                                                                    {{"a"}, 0},
+                                                                    {{"a", "b"}, 1},
+                                                                    {{"c", "a", "b"}, 2},
+                                                                    {{"a", "b", "c", "d"}, 2},
+                                                                    {{"a", "b", "c", "d", "e"}, 3}};
   for (const auto& [actions, width] : cases) {
     agent_builder make;
     std::unique_ptr<basic_agent> agent(make("M", {{}, {}, actions}));
@@ -107,8 +110,8 @@ TEST(AgentRecord, CodeTable) {
 TEST(AgentRecord, AgentsTakeConsecutiveBitsObservablesFirstInDeclarationOrder) {
   agent_builder make;
   // The environment: observable o, private e (declared after the observable), three actions.
-  std::unique_ptr<basic_agent> env(make("Environment",
-      {{make.boolean("o")}, {make.boolean("e")}, {"go", "stay", "wait"}}));
+  std::unique_ptr<basic_agent> env(
+      make("Environment", {{make.boolean("o")}, {make.boolean("e")}, {"go", "stay", "wait"}}));
   // An agent declaring y (0..3) before x, with a single action.
   basictype* y = make.integer("y", 0, 3);
   basictype* x = make.boolean("x");
@@ -151,8 +154,9 @@ TEST(AgentRecord, LookupFindsObservablesFirst) {
 
 TEST(AgentRecord, MissingNameEndsTheRun) {
   agent_builder make;
-  std::unique_ptr<basic_agent> agent(new basic_agent(nullptr, nullptr, nullptr, nullptr,
-      new domain_table, new std::vector<basictype*>, nullptr, nullptr, nullptr, nullptr));
+  std::unique_ptr<basic_agent> agent(new basic_agent(nullptr, nullptr, nullptr, nullptr, new domain_table,
+                                                     new std::vector<basictype*>, nullptr, nullptr, nullptr,
+                                                     nullptr));
   EXPECT_EXIT(agent->get_name(), testing::ExitedWithCode(1), "");
 }
 
@@ -160,18 +164,18 @@ TEST(AgentRecord, TextOfTheAgent) {
   agent_builder make;
   auto* x = make.boolean("x");
   auto* protocol = new std::vector<protocol_line*>{
-      new protocol_line(new bool_expression(COND_LEAF,
-                            new logic_expression(CMP_EQ, new variable(make.name("x")),
-                                                 new bool_value(true))),
-                        new std::set<std::string>{"b", "a"}),
+      new protocol_line(
+          new bool_expression(
+              COND_LEAF, new logic_expression(CMP_EQ, new variable(make.name("x")), new bool_value(true))),
+          new std::set<std::string>{"b", "a"}),
       new protocol_line(new bool_expression(), new std::set<std::string>{"a"})};
   auto* evolution = new std::vector<evolution_line*>{new evolution_line(
       new std::vector<assignment*>{new assignment(make.name("x"), new bool_value(false))},
-      new bool_expression(COND_LEAF, new logic_expression(CMP_EQ, new variable(make.name("x")),
-                                                          new bool_value(true))))};
-  basic_agent agent(make.name("M"), nullptr, nullptr, nullptr, new domain_table{{"y", make.integer("y", 0, 3)}, {"x", x}},
-                    new std::vector<basictype*>, nullptr, new std::set<std::string>{"a", "b"},
-                    protocol, evolution);
+      new bool_expression(COND_LEAF,
+                          new logic_expression(CMP_EQ, new variable(make.name("x")), new bool_value(true))))};
+  basic_agent agent(make.name("M"), nullptr, nullptr, nullptr,
+                    new domain_table{{"y", make.integer("y", 0, 3)}, {"x", x}}, new std::vector<basictype*>,
+                    nullptr, new std::set<std::string>{"a", "b"}, protocol, evolution);
   EXPECT_EQ(agent.to_string(),
             "Agent M\n"
             "Vars:\n"
@@ -191,8 +195,8 @@ TEST(AgentRecord, TextOfTheAgent) {
             "end Evolution\n"
             "end Agent\n");
 
-  std::unique_ptr<basic_agent> env(make("Environment",
-      {{make.enumeration("c", {"red", "green"})}, {}, {}, {}, true}));
+  std::unique_ptr<basic_agent> env(
+      make("Environment", {{make.enumeration("c", {"red", "green"})}, {}, {}, {}, true}));
   EXPECT_EQ(env->to_string(),
             "Agent Environment\n"
             "Obsvars:\n"
@@ -217,8 +221,9 @@ class AgentRendering : public testing::Test {
  protected:
   AgentRendering() {
     // Environment: observable z (Boolean), private colour c; agent M declares b, a, n (0..4).
-    env.reset(make("Environment", {{make.boolean("z")}, {make.enumeration("c", {"red", "green", "blue"})},
-                                   {"go", "stay", "wait"}}));
+    env.reset(make(
+        "Environment",
+        {{make.boolean("z")}, {make.enumeration("c", {"red", "green", "blue"})}, {"go", "stay", "wait"}}));
     m.reset(make("M", {{}, {make.boolean("b"), make.boolean("a"), make.integer("n", 0, 4)}, {"act"}}));
     empty.reset(make("Environment", {}));
     auto [states, actions] = allocate({env.get(), m.get()});
@@ -315,12 +320,13 @@ TEST_F(AgentRendering, BitEncodingListing) {
 
 TEST(AgentChecks, VariablesNamedLikeEnumerationValues) {
   agent_builder make;
-  std::unique_ptr<basic_agent> env(make("Environment",
-      {{make.enumeration("light", {"on", "off"}), make.boolean("red")},
-       {make.boolean("on")}, {}, {}, true}));
-  std::unique_ptr<basic_agent> m(make("M",
-      {{}, {make.enumeration("colour", {"red", "blue"}), make.boolean("blue"), make.boolean("off"),
-            make.boolean("zed")}}));
+  std::unique_ptr<basic_agent> env(make(
+      "Environment",
+      {{make.enumeration("light", {"on", "off"}), make.boolean("red")}, {make.boolean("on")}, {}, {}, true}));
+  std::unique_ptr<basic_agent> m(
+      make("M", {{},
+                 {make.enumeration("colour", {"red", "blue"}), make.boolean("blue"), make.boolean("off"),
+                  make.boolean("zed")}}));
   std::unique_ptr<std::set<std::string>> env_values(env->get_obs_enum_values());
   ASSERT_NE(env_values, nullptr);
   EXPECT_EQ(*env_values, (std::set<std::string>{"off", "on"}));
@@ -333,18 +339,15 @@ TEST(AgentChecks, VariablesNamedLikeEnumerationValues) {
             "variable off has been used as a enumerate value.\n");
   testing::internal::CaptureStdout();
   EXPECT_FALSE(m->check_var_against_enum_values(nullptr));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "variable blue has been used as a enumerate value.\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "variable blue has been used as a enumerate value.\n");
   std::set<std::string> none;
   testing::internal::CaptureStdout();
   EXPECT_FALSE(m->check_var_against_enum_values(&none));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "variable blue has been used as a enumerate value.\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "variable blue has been used as a enumerate value.\n");
   // The environment's own observable and private variables, observables first.
   testing::internal::CaptureStdout();
   EXPECT_FALSE(env->check_var_against_enum_values(env_values.get()));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "variable on has been used as a enumerate value.\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "variable on has been used as a enumerate value.\n");
   std::unique_ptr<basic_agent> clean(make("C", {{}, {make.boolean("x")}}));
   EXPECT_TRUE(clean->check_var_against_enum_values(env_values.get()));
 }
@@ -413,8 +416,7 @@ class AgentProjections : public testing::Test {
 TEST_F(AgentProjections, LocalStateKeepsWhatTheAgentSees) {
   BDD s = all_bits_set();
   // L sees o, q and x: p and w go.
-  EXPECT_TRUE(l->project_local_state(&s, &dd->manager(), &dd->v()) ==
-              s.ExistAbstract(cube(dd->v(), {1, 4})));
+  EXPECT_TRUE(l->project_local_state(&s, &dd->manager(), &dd->v()) == s.ExistAbstract(cube(dd->v(), {1, 4})));
   // R has no local observables: it sees o and w.
   EXPECT_TRUE(r->project_local_state(&s, &dd->manager(), &dd->v()) ==
               s.ExistAbstract(cube(dd->v(), {1, 2, 3})));
@@ -442,19 +444,17 @@ TEST_F(AgentProjections, VariableVectors) {
   same(l->get_localstate_BDD_vector(dd->params()), {dd->v()[0], dd->v()[2], dd->v()[3]});
   same(r->get_localstate_BDD_vector(dd->params()), {dd->v()[0], dd->v()[4]});
   // The environment lists its observables twice: as observables and in its own range.
-  same(env->get_localstate_BDD_vector(dd->params()),
-       {dd->v()[0], dd->v()[0], dd->v()[1], dd->v()[2]});
+  same(env->get_localstate_BDD_vector(dd->params()), {dd->v()[0], dd->v()[0], dd->v()[1], dd->v()[2]});
 }
 
 TEST(AgentGreenStates, SuccessorsOutsideTheRedStates) {
   agent_builder make;
   basictype* x = make.boolean("x");
-  basic_agent agent(make.name("M"), nullptr, nullptr, nullptr, new domain_table{{"x", x}},
-                    new std::vector<basictype*>{x},
-                    new bool_expression(COND_LEAF, new logic_expression(CMP_EQ, new variable(nullptr, make.name("x"), x),
-                                                                        new bool_value(true))),
-                    new std::set<std::string>, new std::vector<protocol_line*>,
-                    new std::vector<evolution_line*>);
+  basic_agent agent(
+      make.name("M"), nullptr, nullptr, nullptr, new domain_table{{"x", x}}, new std::vector<basictype*>{x},
+      new bool_expression(COND_LEAF, new logic_expression(CMP_EQ, new variable(nullptr, make.name("x"), x),
+                                                          new bool_value(true))),
+      new std::set<std::string>, new std::vector<protocol_line*>, new std::vector<evolution_line*>);
   std::unique_ptr<basic_agent> plain(make("P", {}));
   allocate({&agent});
   encoding_fixture dd(1);

@@ -40,15 +40,16 @@ class ComparisonCheck : public testing::Test {
     for (const check_case& c : cases) {
       std::unique_ptr<logic_expression> comparison = c.make();
       bool result = !c.passes;
-      std::string out = captured([&] {
-        result = comparison->check_evolution(&observables, &agent_vars, "M", &agents);
-      });
+      std::string out =
+          captured([&] { result = comparison->check_evolution(&observables, &agent_vars, "M", &agents); });
       EXPECT_EQ(result, c.passes) << c.what;
       EXPECT_EQ(out, c.output) << c.what;
     }
   }
 
-  std::unique_ptr<logic_expression> C(unsigned char op, expression* l, expression* r) { return t.cmp(op, l, r); }
+  std::unique_ptr<logic_expression> C(unsigned char op, expression* l, expression* r) {
+    return t.cmp(op, l, r);
+  }
   variable* V(const std::string& name) { return t.V(name); }
 
   term_builder t;
@@ -66,10 +67,14 @@ TEST_F(ComparisonCheck, VariablesAndIdentifiers) {
       {"red = x", [&] { return C(CMP_EQ, V("red"), V("x")); }, true, ""},
       {"x < red", [&] { return C(CMP_LT, V("x"), V("red")); }, false,
        "        only '=' and '<>' are allowed for enumeration variables.\n"},
-      {"x = blue", [&] { return C(CMP_EQ, V("x"), V("blue")); }, false, "        x does not have the value blue\n"},
-      {"blue = x", [&] { return C(CMP_EQ, V("blue"), V("x")); }, false, "        x does not have the value blue\n"},
-      {"n = blue", [&] { return C(CMP_EQ, V("n"), V("blue")); }, false, "        n must have an enumerate type.\n"},
-      {"blue = b", [&] { return C(CMP_EQ, V("blue"), V("b")); }, false, "        b must have an enumerate type.\n"},
+      {"x = blue", [&] { return C(CMP_EQ, V("x"), V("blue")); }, false,
+       "        x does not have the value blue\n"},
+      {"blue = x", [&] { return C(CMP_EQ, V("blue"), V("x")); }, false,
+       "        x does not have the value blue\n"},
+      {"n = blue", [&] { return C(CMP_EQ, V("n"), V("blue")); }, false,
+       "        n must have an enumerate type.\n"},
+      {"blue = b", [&] { return C(CMP_EQ, V("blue"), V("b")); }, false,
+       "        b must have an enumerate type.\n"},
       {"u = v", [&] { return C(CMP_EQ, V("u"), V("v")); }, false, "        u or v must be a variable.\n"},
       {"b = n", [&] { return C(CMP_EQ, V("b"), V("n")); }, false, "        b and n have different type.\n"},
       {"b < c", [&] { return C(CMP_LT, V("b"), V("c")); }, false,
@@ -126,7 +131,8 @@ TEST_F(ComparisonCheck, VariableAgainstConstantsAndTerms) {
       {"red = x (value)", [&] { return C(CMP_EQ, t.E("red"), V("x")); }, true, ""},
       {"b = c & b", [&] { return C(CMP_EQ, V("b"), t.band(V("c"), V("b"))); }, true, ""},
       {"b & c = b", [&] { return C(CMP_NEQ, t.band(V("c"), V("b")), V("b")); }, true, ""},
-      {"b = c & Environment.e", [&] { return C(CMP_EQ, V("b"), t.band(V("c"), t.Q("Environment", "e"))); }, true, ""},
+      {"b = c & Environment.e", [&] { return C(CMP_EQ, V("b"), t.band(V("c"), t.Q("Environment", "e"))); },
+       true, ""},
       {"n = b & c", [&] { return C(CMP_EQ, V("n"), t.band(V("b"), V("c"))); }, false,
        "        ndoes not have boolean type or b & c is not a correct bit expression.\n"},
       {"b = c & u", [&] { return C(CMP_EQ, V("b"), t.band(V("c"), V("u"))); }, false,
@@ -157,8 +163,8 @@ TEST_F(ComparisonCheck, TermsWithoutVariableSides) {
       {"b & c = false", [&] { return C(CMP_EQ, t.band(V("b"), V("c")), t.B(false)); }, true, ""},
       {"b & c = 2", [&] { return C(CMP_EQ, t.band(V("b"), V("c")), t.I(2)); }, false,
        "        right hand side in b & c=2 has a wrong type.\n"},
-      {"b & c = c ^ b", [&] { return C(CMP_EQ, t.band(V("b"), V("c")), t.bits(TERM_BITXOR, V("c"), V("b"))); }, true,
-       ""},
+      {"b & c = c ^ b",
+       [&] { return C(CMP_EQ, t.band(V("b"), V("c")), t.bits(TERM_BITXOR, V("c"), V("b"))); }, true, ""},
       {"b & c > ~ b", [&] { return C(CMP_GT, t.band(V("b"), V("c")), t.bnot(V("b"))); }, false,
        "        only equality or inequality test is allowed in b & c>~ b.\n"},
       // The right term is checked only when the left one passed.
@@ -201,14 +207,16 @@ TEST_F(ComparisonCheck, WhatAPassingCheckChanges) {
   EXPECT_EQ(n->get_var_type(), nullptr);
 
   // A second check of a resolved comparison passes again (with the value warning).
-  EXPECT_EQ(captured([&] { EXPECT_TRUE(value_right->check_evolution(&observables, &agent_vars, "M", &agents)); }),
-            "        enumerate value cannot appear here.\n");
+  EXPECT_EQ(
+      captured([&] { EXPECT_TRUE(value_right->check_evolution(&observables, &agent_vars, "M", &agents)); }),
+      "        enumerate value cannot appear here.\n");
 }
 
 // Initial-state atoms: variables are qualified by agent names and looked up per agent.
 TEST_F(ComparisonCheck, InitialStateAtoms) {
-  agent_variable_domains tables = {{"M", {{"x", agent_vars["b"]}, {"n", agent_vars["n"]}, {"c", agent_vars["x"]}}},
-                                   {"Environment", {{"e", observables["e"]}}}};
+  agent_variable_domains tables = {
+      {"M", {{"x", agent_vars["b"]}, {"n", agent_vars["n"]}, {"c", agent_vars["x"]}}},
+      {"Environment", {{"e", observables["e"]}}}};
   const std::vector<check_case> cases = {
       {"M.x = true", [&] { return C(CMP_EQ, t.Q("M", "x"), t.B(true)); }, true, ""},
       {"N.x = true", [&] { return C(CMP_EQ, t.Q("N", "x"), t.B(true)); }, false, "    undefined agent N\n"},
@@ -216,18 +224,21 @@ TEST_F(ComparisonCheck, InitialStateAtoms) {
        "        variable y is not defined in agent M\n"},
       {"K.x = N.y", [&] { return C(CMP_EQ, t.Q("K", "x"), t.Q("N", "y")); }, false,
        "    undefined agent K\n    undefined agent N\n"},
-      {"M.x = N.y", [&] { return C(CMP_EQ, t.Q("M", "x"), t.Q("N", "y")); }, false, "    undefined agent N\n"},
+      {"M.x = N.y", [&] { return C(CMP_EQ, t.Q("M", "x"), t.Q("N", "y")); }, false,
+       "    undefined agent N\n"},
       {"M.x = Environment.e", [&] { return C(CMP_EQ, t.Q("M", "x"), t.Q("Environment", "e")); }, true, ""},
       {"M.x = M.n", [&] { return C(CMP_EQ, t.Q("M", "x"), t.Q("M", "n")); }, false,
        "        x and n have different type.\n"},
-      {"M.n = 9", [&] { return C(CMP_EQ, t.Q("M", "n"), t.I(9)); }, false, "        9 is out of bound in M.n=9.\n"},
+      {"M.n = 9", [&] { return C(CMP_EQ, t.Q("M", "n"), t.I(9)); }, false,
+       "        9 is out of bound in M.n=9.\n"},
       {"M.c = red", [&] { return C(CMP_EQ, t.Q("M", "c"), t.E("red")); }, true, ""},
       {"M.n = red", [&] { return C(CMP_EQ, t.Q("M", "n"), t.E("red")); }, false,
        "         n in M.n=red is not an enumeration variable.\n"},
       {"red = M.n", [&] { return C(CMP_EQ, t.E("red"), t.Q("M", "n")); }, false,
        "         n in red=M.n is not an enumeration variable.\n"},
       {"x = true", [&] { return C(CMP_EQ, V("x"), t.B(true)); }, false, "        x must be a variable.\n"},
-      {"M.c = u", [&] { return C(CMP_EQ, t.Q("M", "c"), V("u")); }, false, "        c does not have the value u\n"},
+      {"M.c = u", [&] { return C(CMP_EQ, t.Q("M", "c"), V("u")); }, false,
+       "        c does not have the value u\n"},
       {"M.c = green", [&] { return C(CMP_EQ, t.Q("M", "c"), V("green")); }, true, ""},
       {"N.n = 1", [&] { return C(CMP_EQ, t.I(1), t.Q("N", "n")); }, false, "    undefined agent N\n"},
       {"M.n < M.n + 1", [&] { return C(CMP_LT, t.Q("M", "n"), t.plus(t.Q("M", "n"), t.I(1))); }, true, ""},

@@ -27,12 +27,18 @@ struct side {
 
 bool holds(unsigned char op, double a, double b) {
   switch (op) {
-    case CMP_EQ: return a == b;
-    case CMP_NEQ: return a != b;
-    case CMP_LT: return a < b;
-    case CMP_LE: return a <= b;
-    case CMP_GT: return a > b;
-    default: return a >= b;
+    case CMP_EQ:
+      return a == b;
+    case CMP_NEQ:
+      return a != b;
+    case CMP_LT:
+      return a < b;
+    case CMP_LE:
+      return a <= b;
+    case CMP_GT:
+      return a > b;
+    default:
+      return a >= b;
   }
 }
 
@@ -63,21 +69,28 @@ class ComparisonEncoding : public testing::Test {
     if (d->get_type() == DOMAIN_BOOL)
       value = [d](const state_bits& s) { return s[d->get_index_begin()] ? 1.0 : 0.0; };
     else
-      value = [d](const state_bits& s) { return static_cast<rangedint*>(d)->find_value_by_index(bits_of(d, s)); };
+      value = [d](const state_bits& s) {
+        return static_cast<rangedint*>(d)->find_value_by_index(bits_of(d, s));
+      };
     std::vector<int> read = bit_range(d->get_index_begin(), d->get_index_end());
     return {d->get_name(), [this, d] { return t.V(d->get_name(), d); }, value, read};
   }
 
   side constant_side(int n) {
-    return {std::to_string(n), [this, n] { return t.I(n); }, [n](const state_bits&) { return double(n); }, {}};
+    return {
+        std::to_string(n), [this, n] { return t.I(n); }, [n](const state_bits&) { return double(n); }, {}};
   }
 
   side bool_side(bool b) {
-    return {b ? "true" : "false", [this, b] { return t.B(b); }, [b](const state_bits&) { return b ? 1.0 : 0.0; }, {}};
+    return {b ? "true" : "false",
+            [this, b] { return t.B(b); },
+            [b](const state_bits&) { return b ? 1.0 : 0.0; },
+            {}};
   }
 
   // A composite side: op applied to two sides, with its reference operation.
-  side composite(unsigned char op, const side& l, const side& r, std::function<double(double, double)> apply) {
+  side composite(unsigned char op, const side& l, const side& r,
+                 std::function<double(double, double)> apply) {
     std::vector<int> read = l.bits;
     read.insert(read.end(), r.bits.begin(), r.bits.end());
     bool arithmetic = is_arithmetic_term(op);
@@ -181,7 +194,7 @@ TEST_F(ComparisonEncoding, EnumerationComparisons) {
                 bit_range(d->get_index_begin(), d->get_index_end())};
   };
   const std::vector<std::pair<enumerate*, enumerate*>> pairs = {{e3, f3}, {f3, e3}, {e3, e4}, {e4, e3},
-                                                                 {e2, e4}, {e4, e2}, {e2, e3}, {e3, e2}};
+                                                                {e2, e4}, {e4, e2}, {e2, e3}, {e3, e2}};
   for (auto [l, r] : pairs) {
     bool same_size = l->get_number_of_elements() == r->get_number_of_elements();
     auto equal = [l = l, r = r, same_size](const state_bits& s) {
@@ -194,7 +207,9 @@ TEST_F(ComparisonEncoding, EnumerationComparisons) {
   const std::vector<std::pair<enumerate*, std::string>> values = {{e3, "b"}, {e4, "d"}, {e2, "a"}, {e3, "c"}};
   for (auto [d, value] : values) {
     side constant{value, [this, value = value] { return t.E(value); }, nullptr, {}};
-    auto equal = [d = d, value = value](const state_bits& s) { return d->find_value_by_index(bits_of(d, s)) == value; };
+    auto equal = [d = d, value = value](const state_bits& s) {
+      return d->find_value_by_index(bits_of(d, s)) == value;
+    };
     auto differ = [&](const state_bits& s) { return !equal(s); };
     expect_encoding(CMP_EQ, name_side(d), constant, equal);
     expect_encoding(CMP_EQ, constant, name_side(d), equal);
@@ -215,7 +230,8 @@ TEST_F(ComparisonEncoding, ResultIsConjoinedWithTheBase) {
 TEST_F(ComparisonEncoding, VariableAddsAreCachedAndReused) {
   std::map<std::string, ADD>& cache = *space.params()->add_cache;
   t.cmp(CMP_LT, t.V("i", i), t.V("j", j))->encode_bdd(space.params(), space.manager().bddOne());
-  t.cmp(CMP_GE, t.V("j", j), t.plus(t.V("i", i), t.I(1)))->encode_bdd(space.params(), space.manager().bddOne());
+  t.cmp(CMP_GE, t.V("j", j), t.plus(t.V("i", i), t.I(1)))
+      ->encode_bdd(space.params(), space.manager().bddOne());
   EXPECT_TRUE(cache.empty());
   std::unique_ptr<logic_expression> same = t.cmp(CMP_EQ, t.V("e3", e3), t.V("f3", f3));
   BDD first = same->encode_bdd(space.params(), space.manager().bddOne());
@@ -233,9 +249,12 @@ TEST_F(ComparisonEncoding, VariableAddsAreCachedAndReused) {
 // Comparisons that a checked model never holds stop the run with status 1 and one line.
 TEST_F(ComparisonEncoding, UncheckedVariableComparisonsStop) {
   auto encode = [this](unsigned char op, basictype* l, basictype* r) {
-    t.cmp(op, t.V(l->get_name(), l), t.V(r->get_name(), r))->encode_bdd(space.params(), space.manager().bddOne());
+    t.cmp(op, t.V(l->get_name(), l), t.V(r->get_name(), r))
+        ->encode_bdd(space.params(), space.manager().bddOne());
   };
   EXPECT_STOPS(encode(CMP_LT, b1, b2), 1, "^Error: only EQ and NEQ on bool types are allowed in b1<b2\n$");
-  EXPECT_STOPS(encode(CMP_GE, e3, f3), 1, "^Error: only EQ and NEQ on enumerate types are allowed in e3>=f3\n$");
-  EXPECT_STOPS(encode(CMP_EQ, b1, i), 1, "^Error: only two variables in both sides of b1=i have different types\n$");
+  EXPECT_STOPS(encode(CMP_GE, e3, f3), 1,
+               "^Error: only EQ and NEQ on enumerate types are allowed in e3>=f3\n$");
+  EXPECT_STOPS(encode(CMP_EQ, b1, i), 1,
+               "^Error: only two variables in both sides of b1=i have different types\n$");
 }

@@ -29,8 +29,8 @@ class ConditionTree : public testing::Test {
 
   // A leaf holding var = value; leaves are not owned by the tree, so the test keeps them.
   bool_expression* leaf(basictype* var, bool value) {
-    return kept_leaves(new bool_expression(COND_LEAF, kept_comparisons(new logic_expression(
-                                                          CMP_EQ, t.V(var->get_name(), var), t.B(value)))));
+    return kept_leaves(new bool_expression(
+        COND_LEAF, kept_comparisons(new logic_expression(CMP_EQ, t.V(var->get_name(), var), t.B(value)))));
   }
   bool_expression* leaf(std::unique_ptr<logic_expression> c) {
     return kept_leaves(new bool_expression(COND_LEAF, kept_comparisons(c.release())));
@@ -74,7 +74,8 @@ TEST_F(ConditionTree, TextsHaveNoParentheses) {
   auto eq = [&](const std::string& var, int value) { return leaf(t.cmp(CMP_EQ, t.V(var), t.I(value))); };
   std::unique_ptr<bool_expression> tree(node(COND_AND, eq("x", 1), node(COND_OR, eq("y", 2), eq("z", 3))));
   EXPECT_EQ(tree->to_string(), "x=1 and y=2 or z=3");
-  std::unique_ptr<bool_expression> other_tree(node(COND_OR, node(COND_AND, eq("x", 1), eq("y", 2)), eq("z", 3)));
+  std::unique_ptr<bool_expression> other_tree(
+      node(COND_OR, node(COND_AND, eq("x", 1), eq("y", 2)), eq("z", 3)));
   EXPECT_EQ(other_tree->to_string(), tree->to_string());
   std::unique_ptr<bool_expression> not_tree(negation(eq("x", 1)));
   EXPECT_EQ(not_tree->to_string(), "! x=1");
@@ -90,15 +91,16 @@ TEST_F(ConditionTree, TextsHaveNoParentheses) {
 
 TEST_F(ConditionTree, Equality) {
   bool_expression *a = leaf(x, true), *same_as_a = leaf(x, true), *b = leaf(y, true);
-  std::unique_ptr<bool_expression> not_a(negation(a)), and_ab(node(COND_AND, a, b)), and_ab2(node(COND_AND, same_as_a, b)),
-      or_ab(node(COND_OR, a, b));
+  std::unique_ptr<bool_expression> not_a(negation(a)), and_ab(node(COND_AND, a, b)),
+      and_ab2(node(COND_AND, same_as_a, b)), or_ab(node(COND_OR, a, b));
   EXPECT_TRUE(a->equal_to(same_as_a));
   EXPECT_FALSE(a->equal_to(b));
   EXPECT_FALSE(a->equal_to(not_a.get()));
   EXPECT_FALSE(not_a->equal_to(a));
   EXPECT_TRUE(and_ab->equal_to(and_ab2.get()));
   EXPECT_FALSE(and_ab->equal_to(or_ab.get()));
-  bool_expression other1, other2, true1(COND_TRUE, nullptr), true2(COND_TRUE, nullptr), false1(COND_FALSE, nullptr);
+  bool_expression other1, other2, true1(COND_TRUE, nullptr), true2(COND_TRUE, nullptr),
+      false1(COND_FALSE, nullptr);
   EXPECT_TRUE(other1.equal_to(&other2));
   EXPECT_TRUE(true1.equal_to(&true2));
   EXPECT_TRUE(false1.equal_to(&false1));
@@ -123,11 +125,14 @@ TEST_F(ConditionTree, EncodingOverAllStates) {
   };
   const std::vector<encoding_case> cases = {
       {"not x", [&] { return negation(leaf(x, true)); }, [](bool a, bool, bool) { return !a; }},
-      {"x and not y and z", [&] { return node(COND_AND, node(COND_AND, leaf(x, true), negation(leaf(y, true))), leaf(z, true)); },
+      {"x and not y and z",
+       [&] { return node(COND_AND, node(COND_AND, leaf(x, true), negation(leaf(y, true))), leaf(z, true)); },
        [](bool a, bool b, bool c) { return a && !b && c; }},
-      {"x or y = false or z", [&] { return node(COND_OR, leaf(x, true), node(COND_OR, leaf(y, false), leaf(z, true))); },
+      {"x or y = false or z",
+       [&] { return node(COND_OR, leaf(x, true), node(COND_OR, leaf(y, false), leaf(z, true))); },
        [](bool a, bool b, bool c) { return a || !b || c; }},
-      {"not (x and y) or z", [&] { return node(COND_OR, negation(node(COND_AND, leaf(x, true), leaf(y, true))), leaf(z, true)); },
+      {"not (x and y) or z",
+       [&] { return node(COND_OR, negation(node(COND_AND, leaf(x, true), leaf(y, true))), leaf(z, true)); },
        [](bool a, bool b, bool c) { return !(a && b) || c; }},
       {"x and TRUE", [&] { return node(COND_AND, leaf(x, true), new bool_expression(COND_TRUE, nullptr)); },
        [](bool a, bool, bool) { return a; }},
@@ -159,14 +164,16 @@ TEST_F(ConditionTree, EncodingWithABase) {
 
 TEST_F(ConditionTree, ChainCheckStopsAtTheFirstFailure) {
   auto unknown = [&](const std::string& name) { return leaf(t.cmp(CMP_EQ, t.V(name), t.B(true))); };
-  std::unique_ptr<bool_expression> chain(node(COND_AND, leaf(t.cmp(CMP_EQ, t.V("x"), t.B(true))),
-                                              node(COND_AND, unknown("u"), unknown("v"))));
+  std::unique_ptr<bool_expression> chain(
+      node(COND_AND, leaf(t.cmp(CMP_EQ, t.V("x"), t.B(true))), node(COND_AND, unknown("u"), unknown("v"))));
   agent_table agents;
   const std::string second_only = "        u must be a variable.\n";
   bool result = true;
-  EXPECT_EQ(captured([&] { result = chain->check_evolution_flat(nullptr, &table, "M", &agents); }), second_only);
+  EXPECT_EQ(captured([&] { result = chain->check_evolution_flat(nullptr, &table, "M", &agents); }),
+            second_only);
   EXPECT_FALSE(result);
-  EXPECT_EQ(captured([&] { result = chain->check_var_and_value_flat(nullptr, &table, "M", &agents); }), second_only);
+  EXPECT_EQ(captured([&] { result = chain->check_var_and_value_flat(nullptr, &table, "M", &agents); }),
+            second_only);
   EXPECT_FALSE(result);
   // A negation checks its child; an or-chain stops the same way.
   std::unique_ptr<bool_expression> either(negation(node(COND_OR, unknown("w"), unknown("u"))));
@@ -176,7 +183,8 @@ TEST_F(ConditionTree, ChainCheckStopsAtTheFirstFailure) {
   std::unique_ptr<bool_expression> atoms(node(COND_AND, leaf(t.cmp(CMP_EQ, t.Q("M", "x"), t.B(true))),
                                               node(COND_AND, leaf(t.cmp(CMP_EQ, t.Q("N", "x"), t.B(true))),
                                                    leaf(t.cmp(CMP_EQ, t.Q("K", "x"), t.B(true))))));
-  EXPECT_EQ(captured([&] { result = atoms->check_global_consistency_flat(&by_agent); }), "    undefined agent N\n");
+  EXPECT_EQ(captured([&] { result = atoms->check_global_consistency_flat(&by_agent); }),
+            "    undefined agent N\n");
   EXPECT_FALSE(result);
 }
 
@@ -209,7 +217,8 @@ TEST_F(ConditionTree, CollectVars) {
 // A node deletes its inner children (and, through them, theirs) but never a leaf.
 TEST_F(ConditionTree, NodesOwnInnerChildrenButNotLeaves) {
   int destroyed = 0;
-  auto* counted_leaf = new counted_node(COND_LEAF, kept_comparisons(t.cmp(CMP_EQ, t.V("x"), t.B(true)).release()), &destroyed);
+  auto* counted_leaf =
+      new counted_node(COND_LEAF, kept_comparisons(t.cmp(CMP_EQ, t.V("x"), t.B(true)).release()), &destroyed);
   auto* counted_not = new counted_node(COND_NOT, leaf(y, true), &destroyed);
   delete node(COND_AND, counted_leaf, counted_not);
   EXPECT_EQ(destroyed, 1);

@@ -184,7 +184,8 @@ TEST(BoundedInteger, EveryPatternIsExactlyOneValue) {
           EXPECT_EQ(x.find_value_by_index(bits), v) << "range from " << lower << " size " << size;
         }
       }
-      for (unsigned p = 0; p < owner.size(); ++p) EXPECT_EQ(owner[p], 1) << "pattern " << p << " size " << size;
+      for (unsigned p = 0; p < owner.size(); ++p)
+        EXPECT_EQ(owner[p], 1) << "pattern " << p << " size " << size;
       EXPECT_TRUE(x.is_power_of_two() == ((size & (size - 1)) == 0 && size > 1));
     }
   }
@@ -273,12 +274,9 @@ TEST(BoundedInteger, RangesAtTheEndsOfTheIntRange) {
   EXPECT_FALSE(rangedint::fits_in_int(-2147483647 - 1, 2147483647));
   struct end_case {
     int lower, upper, width;
-  } cases[] = {{-2147483647 - 1, -2147483647 - 1, 1},
-               {2147483647, 2147483647, 1},
-               {-2147483647 - 1, -2147483647, 1},
-               {2147483646, 2147483647, 1},
-               {0, 2147483646, 31},
-               {-2147483647 - 1, -2, 31}};
+  } cases[] = {
+      {-2147483647 - 1, -2147483647 - 1, 1}, {2147483647, 2147483647, 1}, {-2147483647 - 1, -2147483647, 1},
+      {2147483646, 2147483647, 1},           {0, 2147483646, 31},         {-2147483647 - 1, -2, 31}};
   for (const end_case& c : cases) {
     rangedint x(names("x"), c.lower, c.upper);
     SCOPED_TRACE(std::to_string(c.lower) + ".." + std::to_string(c.upper));
@@ -364,7 +362,8 @@ TEST(Enumeration, EveryPatternDecodes) {
     ASSERT_EQ(c.BDD_length(), ec.width);
     c.set_index_begin(1);
     c.set_index_end(ec.width);
-    ADD ordinal = c.build_ADD_tree(&space.manager(), space.params()->state_add_vars, space.params()->add_cache);
+    ADD ordinal =
+        c.build_ADD_tree(&space.manager(), space.params()->state_add_vars, space.params()->add_cache);
     BDD valid = c.build_all_BDDs(&space.manager(), &space.v());
     for_each_assignment(space, bit_range(0, ec.width), [&](const BDD& state, const std::vector<bool>& bits) {
       unsigned pattern = 0;
@@ -415,7 +414,8 @@ TEST(Enumeration, ValueSets) {
     ASSERT_EQ(sets.size(), groups.size());
     for (size_t g = 0; g < groups.size(); ++g) {
       BDD expected = space.manager().bddZero();
-      for (char value : groups[g]) expected |= c.value_BDD(&space.manager(), &space.v(), std::string(1, value));
+      for (char value : groups[g])
+        expected |= c.value_BDD(&space.manager(), &space.v(), std::string(1, value));
       EXPECT_TRUE(*sets[g] == expected) << "n = " << n << " group " << g;
     }
     for (BDD* b : sets) delete b;

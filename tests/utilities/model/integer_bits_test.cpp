@@ -58,11 +58,23 @@ class IntegerBits : public testing::Test {
   // Integer terms: variables, constants, sums, differences and products, with Boolean
   // variables counting 0.
   std::vector<term_case> integer_terms() {
-    return {var(i), var(j), var(k), var(u), var(s), constant(0), constant(3), constant(-2),
-            arith(TERM_PLUS, var(i), var(j)), arith(TERM_MINUS, var(k), var(u)), arith(TERM_MINUS, var(u), constant(3)),
-            arith(TERM_MINUS, constant(2), var(k)), arith(TERM_TIMES, var(i), var(j)),
-            arith(TERM_TIMES, var(k), constant(3)), arith(TERM_TIMES, constant(-2), var(u)),
-            arith(TERM_TIMES, arith(TERM_MINUS, var(i), var(j)), var(k)), arith(TERM_PLUS, var(i), var(b))};
+    return {var(i),
+            var(j),
+            var(k),
+            var(u),
+            var(s),
+            constant(0),
+            constant(3),
+            constant(-2),
+            arith(TERM_PLUS, var(i), var(j)),
+            arith(TERM_MINUS, var(k), var(u)),
+            arith(TERM_MINUS, var(u), constant(3)),
+            arith(TERM_MINUS, constant(2), var(k)),
+            arith(TERM_TIMES, var(i), var(j)),
+            arith(TERM_TIMES, var(k), constant(3)),
+            arith(TERM_TIMES, constant(-2), var(u)),
+            arith(TERM_TIMES, arith(TERM_MINUS, var(i), var(j)), var(k)),
+            arith(TERM_PLUS, var(i), var(b))};
   }
   // Quotients: by constants of both signs, by variables holding 0, negative or both, of 0.
   std::vector<term_case> quotients() {
@@ -111,9 +123,9 @@ TEST_F(IntegerBits, ComparisonsEqualTheValueByValueEncoding) {
         ASSERT_TRUE(left && right);
         const std::optional<BDD> bits = compare_values(manager, op, *left, *right);
         ASSERT_TRUE(bits.has_value());
-        const BDD expected =
-            relation_of(manager, op, value_add(comparison->get_operand(0)), value_add(comparison->get_operand(1)))
-                .BddThreshold(1);
+        const BDD expected = relation_of(manager, op, value_add(comparison->get_operand(0)),
+                                         value_add(comparison->get_operand(1)))
+                                 .BddThreshold(1);
         EXPECT_TRUE(*bits == expected);
         EXPECT_TRUE(comparison->encode_bdd(space.params(), manager->bddOne()) == expected);
       }
@@ -126,7 +138,8 @@ TEST_F(IntegerBits, TermsOutsideTheBitLevelFormKeepTheirValueAdds) {
   const std::vector<std::pair<term_case, term_case>> pairs = {
       {arith(TERM_DIVIDE, var(i), var(j)), arith(TERM_DIVIDE, var(k), constant(2))},
       {arith(TERM_PLUS, arith(TERM_DIVIDE, var(k), constant(2)), var(j)), var(i)},
-      {arith(TERM_TIMES, arith(TERM_TIMES, arith(TERM_TIMES, constant(1 << 30), constant(1 << 30)), var(j)), var(i)),
+      {arith(TERM_TIMES, arith(TERM_TIMES, arith(TERM_TIMES, constant(1 << 30), constant(1 << 30)), var(j)),
+             var(i)),
        constant(0)},
   };
   for (const auto& [left_case, right_case] : pairs)
@@ -136,9 +149,9 @@ TEST_F(IntegerBits, TermsOutsideTheBitLevelFormKeepTheirValueAdds) {
       const auto left = term_value(manager, comparison->get_operand(0), space.v());
       const auto right = term_value(manager, comparison->get_operand(1), space.v());
       EXPECT_FALSE(left && right && compare_values(manager, op, *left, *right));
-      const BDD expected =
-          relation_of(manager, op, value_add(comparison->get_operand(0)), value_add(comparison->get_operand(1)))
-              .BddThreshold(1);
+      const BDD expected = relation_of(manager, op, value_add(comparison->get_operand(0)),
+                                       value_add(comparison->get_operand(1)))
+                               .BddThreshold(1);
       EXPECT_TRUE(comparison->encode_bdd(space.params(), manager->bddOne()) == expected);
     }
 }
@@ -178,7 +191,9 @@ TEST(IntegerBitsRandom, RandomTermsEqualTheValueByValueEncoding) {
   term_builder t;
   domain_keeper domains;
   std::mt19937 rng(2812);
-  auto pick = [&rng](int low, int high) { return low + static_cast<int>(rng() % static_cast<unsigned>(high - low + 1)); };
+  auto pick = [&rng](int low, int high) {
+    return low + static_cast<int>(rng() % static_cast<unsigned>(high - low + 1));
+  };
   for (int round = 0; round < 60; ++round) {
     params->add_cache->clear();  // the names and first bits repeat across rounds
     std::map<std::string, basictype*> table, no_environment;
@@ -207,10 +222,13 @@ TEST(IntegerBitsRandom, RandomTermsEqualTheValueByValueEncoding) {
       const unsigned char op = static_cast<unsigned char>(rng() % 6);
       std::unique_ptr<logic_expression> comparison = t.cmp(op, any_term(), integer_term(2));
       if (rng() % 2) comparison = t.cmp(op, integer_term(2), any_term());
-      SCOPED_TRACE(comparison->to_string() + " over v0 in " + std::to_string(vars[0]->get_lowerbound()) + "..");
+      SCOPED_TRACE(comparison->to_string() + " over v0 in " + std::to_string(vars[0]->get_lowerbound()) +
+                   "..");
       const BDD expected =
-          relation_of(manager, op, comparison->get_operand(0)->build_ADD_tree(manager, params->state_add_vars, params->add_cache),
-                      comparison->get_operand(1)->build_ADD_tree(manager, params->state_add_vars, params->add_cache))
+          relation_of(
+              manager, op,
+              comparison->get_operand(0)->build_ADD_tree(manager, params->state_add_vars, params->add_cache),
+              comparison->get_operand(1)->build_ADD_tree(manager, params->state_add_vars, params->add_cache))
               .BddThreshold(1);
       EXPECT_TRUE(comparison->encode_bdd(params, manager->bddOne()) == expected);
 
@@ -223,7 +241,8 @@ TEST(IntegerBitsRandom, RandomTermsEqualTheValueByValueEncoding) {
       SCOPED_TRACE(rule.to_string());
       const ADD next = x->build_ADD_tree(manager, params->state_add_vars, params->add_cache)
                            .SwapVariables(*params->state_add_vars, *params->next_state_add_vars);
-      const ADD value = rule.get_var_value()->build_ADD_tree(manager, params->state_add_vars, params->add_cache);
+      const ADD value =
+          rule.get_var_value()->build_ADD_tree(manager, params->state_add_vars, params->add_cache);
       const BDD expected_rule =
           x->build_all_BDDs(manager, params->next_state_vars) & addEQ(manager, next, value).BddThreshold(1);
       EXPECT_TRUE(rule.encode_bdd(params, manager->bddOne()) == expected_rule);

@@ -23,14 +23,15 @@ struct guard_case {
 };
 
 const std::vector<guard_case> guards = {
-    {"n + m < 3 and s = red", [](bool, int n, int m, const std::string& s) { return n + m < 3 && s == "red"; }},
-    {"red <> s or n = m * 2 + 4", [](bool, int n, int m, const std::string& s) { return s != "red" || n == m * 2 + 4; }},
+    {"n + m < 3 and s = red",
+     [](bool, int n, int m, const std::string& s) { return n + m < 3 && s == "red"; }},
+    {"red <> s or n = m * 2 + 4",
+     [](bool, int n, int m, const std::string& s) { return s != "red" || n == m * 2 + 4; }},
     {"n / 2 >= 1 and ! (b = true)", [](bool b, int n, int, const std::string&) { return n >= 2 && !b; }},
     {"b = ~ b or n > 3", [](bool, int n, int, const std::string&) { return n > 3; }},
     {"b <> ~ b & b", [](bool b, int, int, const std::string&) { return b; }},
-    {"m >= n - 3 or s = blue and b = false", [](bool b, int n, int m, const std::string& s) {
-       return m >= n - 3 || (s == "blue" && !b);
-     }},
+    {"m >= n - 3 or s = blue and b = false",
+     [](bool b, int n, int m, const std::string& s) { return m >= n - 3 || (s == "blue" && !b); }},
     {"7 / 2 > n - m", [](bool, int n, int m, const std::string&) { return 3.5 > n - m; }},
 };
 
@@ -78,7 +79,8 @@ TEST_F(ParsedConditions, EncodeToWhereTheyHold) {
   }
   BDD init = is_istates->encode_bdd_flat(space.params(), space.manager().bddOne());
   for_each_assignment(space, bit_range(0, bits - 1), [&](const BDD& state, const std::vector<bool>& v) {
-    bool expected = s->find_value_by_index(value_bits(s, v)) == "green" && n->find_value_by_index(value_bits(n, v)) == 4;
+    bool expected =
+        s->find_value_by_index(value_bits(s, v)) == "green" && n->find_value_by_index(value_bits(n, v)) == 4;
     EXPECT_EQ(state <= init, expected);
   });
 }

@@ -27,8 +27,8 @@ class RuleLines : public testing::Test {
   }
   // x = true as a condition leaf.
   bool_expression* leaf(const std::string& var, bool value) {
-    return new bool_expression(COND_LEAF, new logic_expression(CMP_EQ, new variable(name(var)),
-                                                               new bool_value(value)));
+    return new bool_expression(COND_LEAF,
+                               new logic_expression(CMP_EQ, new variable(name(var)), new bool_value(value)));
   }
   std::vector<assignment*>* assignments(const std::vector<std::string>& targets) {
     auto* list = new std::vector<assignment*>;
@@ -84,10 +84,10 @@ TEST_F(RuleLines, AssignmentsConstrainOnlyTheirNextBits) {
   encoding_fixture dd(3);
   auto encode = [&](const std::string& first, bool first_value, const std::string& second,
                     bool second_value) {
-    evolution_line line(new std::vector<assignment*>{
-                            new assignment(name(first), new bool_value(first_value)),
-                            new assignment(name(second), new bool_value(second_value))},
-                        leaf("z", true));
+    evolution_line line(
+        new std::vector<assignment*>{new assignment(name(first), new bool_value(first_value)),
+                                     new assignment(name(second), new bool_value(second_value))},
+        leaf("z", true));
     for (assignment* a : *line.get_assignments()) EXPECT_TRUE(a->check_var_and_value(nullptr, &vars));
     line.get_condition()->check_evolution_flat(nullptr, &vars, "M", nullptr);
     EXPECT_TRUE(line.encode_bdd_condition(dd.params()) == dd.v()[2]);
@@ -101,9 +101,12 @@ TEST_F(RuleLines, AssignmentsConstrainOnlyTheirNextBits) {
 TEST_F(RuleLines, OverflowOfALineIsWhereItIsEnabledAndAValueLeavesItsRange) {
   rangedint x(name("x"), 0, 3), y(name("y"), 0, 7);
   basictype g(name("g"));
-  x.set_index_begin(0); x.set_index_end(1);
-  y.set_index_begin(2); y.set_index_end(4);
-  g.set_index_begin(5); g.set_index_end(5);
+  x.set_index_begin(0);
+  x.set_index_end(1);
+  y.set_index_begin(2);
+  y.set_index_end(4);
+  g.set_index_begin(5);
+  g.set_index_end(5);
   std::map<std::string, basictype*> vars = {{"x", &x}, {"y", &y}, {"g", &g}};
   keeper<variable> terms;
   evolution_line line(new std::vector<assignment*>{new assignment(name("x"), terms(new variable(name("y"))))},
@@ -125,14 +128,18 @@ struct counted_node : bool_expression {
 TEST_F(RuleLines, DestructorKeepsALeafSharedThroughTheInterningTable) {
   int deaths = 0;
   keeper<variable> terms;
-  auto* action_test = new logic_expression(CMP_EQ, new laction(name("Environment")), terms(new variable(name("go"))));
+  auto* action_test =
+      new logic_expression(CMP_EQ, new laction(name("Environment")), terms(new variable(name("go"))));
   auto* shared = new counted_node(&deaths, action_test);
   logic_expression_table->push_back(shared);
   delete new evolution_line(assignments({"x"}), shared);
   EXPECT_EQ(deaths, 0);
 
   // A leaf that the table does not hold belongs to the line.
-  delete new evolution_line(assignments({"x"}), new counted_node(&deaths, new logic_expression(CMP_EQ, terms(new variable(name("y"))), new bool_value(true))));
+  delete new evolution_line(
+      assignments({"x"}),
+      new counted_node(&deaths,
+                       new logic_expression(CMP_EQ, terms(new variable(name("y"))), new bool_value(true))));
   EXPECT_EQ(deaths, 1);
   delete shared;
 }
@@ -155,8 +162,8 @@ TEST_F(RuleLines, ExpansionSpellsOutTheUnassignedVariablesValueByValue) {
   for (const char* bv : {"false", "true"})
     for (const char* ev : {"green", "red"})
       for (const char* nv : {"1", "2", "3"})
-        expected.push_back(std::string("x = true and b = ") + bv + " and e = " + ev + " and n = " +
-                           nv + "  if b=true and b=" + bv + " and e=" + ev + " and n=" + nv);
+        expected.push_back(std::string("x = true and b = ") + bv + " and e = " + ev + " and n = " + nv +
+                           "  if b=true and b=" + bv + " and e=" + ev + " and n=" + nv);
   EXPECT_EQ(texts, expected);
   for (evolution_line* l : *lines) {
     EXPECT_EQ((*l->get_assignments())[1]->get_var()->get_var_type(), &b);

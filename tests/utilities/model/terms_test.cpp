@@ -26,8 +26,12 @@ class TermTest : public testing::Test {
 
 using term_ptr = std::unique_ptr<expression>;
 
-term_ptr arith(unsigned char op, expression* l, expression* r) { return term_ptr(new arithmetic_expression(op, l, r)); }
-term_ptr bits(unsigned char op, expression* l, expression* r) { return term_ptr(new bit_expression(op, l, r)); }
+term_ptr arith(unsigned char op, expression* l, expression* r) {
+  return term_ptr(new arithmetic_expression(op, l, r));
+}
+term_ptr bits(unsigned char op, expression* l, expression* r) {
+  return term_ptr(new bit_expression(op, l, r));
+}
 
 }  // namespace
 
@@ -46,7 +50,8 @@ TEST_F(TermTest, Texts) {
     v.emplace_back(term_ptr(new int_value(-3)), "-3");
     v.emplace_back(term_ptr(new enum_value(names("red"))), "red");
     v.emplace_back(arith(TERM_TIMES, new arithmetic_expression(TERM_PLUS, a, b), c), "a + b * c");
-    v.emplace_back(arith(TERM_DIVIDE, a, new arithmetic_expression(TERM_MINUS, b, new int_value(2))), "a / b - 2");
+    v.emplace_back(arith(TERM_DIVIDE, a, new arithmetic_expression(TERM_MINUS, b, new int_value(2))),
+                   "a / b - 2");
     v.emplace_back(bits(TERM_BITNOT, a, nullptr), "~ a");
     v.emplace_back(bits(TERM_BITAND, a, new bit_expression(TERM_BITOR, b, c)), "a & b | c");
     v.emplace_back(bits(TERM_BITXOR, a, new bool_value(true)), "a ^ true");
@@ -84,10 +89,12 @@ TEST_F(TermTest, Equality) {
       {k(new laction()), k(new laction(names("M"))), false},
       {k(new laction(names("M"))), k(new laction(names("N"))), false},
       {x, k(new laction()), false},
-      {k(new arithmetic_expression(TERM_PLUS, x, a)), k(new arithmetic_expression(TERM_PLUS, var("x"), var("a"))), true},
+      {k(new arithmetic_expression(TERM_PLUS, x, a)),
+       k(new arithmetic_expression(TERM_PLUS, var("x"), var("a"))), true},
       {k(new arithmetic_expression(TERM_PLUS, x, a)), k(new arithmetic_expression(TERM_MINUS, x, a)), false},
       {k(new arithmetic_expression(TERM_PLUS, x, a)), k(new arithmetic_expression(TERM_PLUS, a, x)), false},
-      {k(new bit_expression(TERM_BITNOT, x, nullptr)), k(new bit_expression(TERM_BITNOT, var("x"), nullptr)), true},
+      {k(new bit_expression(TERM_BITNOT, x, nullptr)), k(new bit_expression(TERM_BITNOT, var("x"), nullptr)),
+       true},
       {k(new bit_expression(TERM_BITNOT, x, nullptr)), k(new bit_expression(TERM_BITNOT, a, nullptr)), false},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -148,17 +155,19 @@ TEST_F(TermTest, ArithmeticValuesOverAllStates) {
   for (const auto& [op, apply] : operators) {
     // (i op j) op 2 exercises a nested term and a constant.
     term_ptr term = arith(op, new arithmetic_expression(op, vi, vj), new int_value(2));
-    ADD value = term->build_ADD_tree(&space.manager(), space.params()->state_add_vars, space.params()->add_cache);
+    ADD value =
+        term->build_ADD_tree(&space.manager(), space.params()->state_add_vars, space.params()->add_cache);
     for_each_assignment(space, bit_range(0, 4), [&](const BDD& state, const std::vector<bool>& bits) {
       double a = i->find_value_by_index({bits[0], bits[1], bits[2]});
       double b = j->find_value_by_index({bits[3], bits[4]});
       if (op == TERM_DIVIDE && b == 0) return;  // an infinite leaf: checked below
-      EXPECT_TRUE(add_is(value, state, apply(apply(a, b), 2))) << term->to_string() << " at " << a << ", " << b;
+      EXPECT_TRUE(add_is(value, state, apply(apply(a, b), 2)))
+          << term->to_string() << " at " << a << ", " << b;
     });
   }
   term_ptr zero_by_i = arith(TERM_DIVIDE, new int_value(0), vi);
-  EXPECT_TRUE(zero_by_i->build_ADD_tree(&space.manager(), space.params()->state_add_vars, space.params()->add_cache) ==
-              space.manager().addZero());
+  EXPECT_TRUE(zero_by_i->build_ADD_tree(&space.manager(), space.params()->state_add_vars,
+                                        space.params()->add_cache) == space.manager().addZero());
   // A Boolean or enumeration variable counts 0 in a value.
   basictype* flag = domains.place(new basictype(names("f")), 4);
   EXPECT_TRUE(var("f", flag)->build_ADD_tree(&space.manager(), space.params()->state_add_vars,
@@ -171,8 +180,8 @@ TEST_F(TermTest, UnboundVariableWarnsUnlessQuiet) {
   for (int quiet : {0, 1}) {
     options["quiet"] = quiet;
     std::string out = captured([&] {
-      EXPECT_TRUE(x->build_ADD_tree(&space.manager(), space.params()->state_add_vars, space.params()->add_cache) ==
-                  space.manager().addZero());
+      EXPECT_TRUE(x->build_ADD_tree(&space.manager(), space.params()->state_add_vars,
+                                    space.params()->add_cache) == space.manager().addZero());
     });
     EXPECT_EQ(out, quiet ? "" : "Warning: var_type in x is NULL\n");
   }
@@ -266,20 +275,24 @@ TEST_F(TermTest, CheckInsideAnAgentsRules) {
       {"true + red", [&] { return plus(new bool_value(true), new enum_value(names("red"))); }, false,
        "        left hand side intrue + red has a wrong type.\n"
        "        right hand side intrue + red has a wrong type.\n"},
-      {"Environment.e - 1", [&] { return new arithmetic_expression(TERM_MINUS, qualified("Environment", "e"), new int_value(1)); },
+      {"Environment.e - 1",
+       [&] { return new arithmetic_expression(TERM_MINUS, qualified("Environment", "e"), new int_value(1)); },
        true, ""},
       {"Environment.x", [&] { return plus(qualified("Environment", "x"), new int_value(1)); }, false,
        "        variable x is not defined.\n"},
-      {"M.x", [&] { return plus(qualified("M", "x"), new int_value(1)); }, false, "        variable x is not defined.\n"},
-      {"nested", [&] { return new arithmetic_expression(TERM_TIMES, plus(var("x"), var("y")), var("z")); }, false,
-       "        variable y is not defined.\n        variable z is not defined.\n"},
+      {"M.x", [&] { return plus(qualified("M", "x"), new int_value(1)); }, false,
+       "        variable x is not defined.\n"},
+      {"nested", [&] { return new arithmetic_expression(TERM_TIMES, plus(var("x"), var("y")), var("z")); },
+       false, "        variable y is not defined.\n        variable z is not defined.\n"},
       {"bitwise", [&] { return new bit_expression(TERM_BITAND, var("b"), new int_value(3)); }, false,
        "        right hand side inb & 3 has a wrong type.\n"},
       {"not", [&] { return new bit_expression(TERM_BITNOT, var("b"), nullptr); }, true, ""},
       // The kind of a variable's domain is not looked at here.
-      {"integer in bitwise", [&] { return new bit_expression(TERM_BITOR, var("x"), new bool_value(false)); }, true, ""},
-      {"arithmetic in bitwise", [&] { return new bit_expression(TERM_BITOR, var("b"), plus(var("x"), var("n"))); },
-       false, "        right hand side inb | x + n has a wrong type.\n"},
+      {"integer in bitwise", [&] { return new bit_expression(TERM_BITOR, var("x"), new bool_value(false)); },
+       true, ""},
+      {"arithmetic in bitwise",
+       [&] { return new bit_expression(TERM_BITOR, var("b"), plus(var("x"), var("n"))); }, false,
+       "        right hand side inb | x + n has a wrong type.\n"},
   };
   for (const check_case& c : cases) {
     std::unique_ptr<expression> term(c.make());
@@ -317,8 +330,8 @@ TEST_F(TermTest, CheckOverAgentQualifiedVariables) {
   for (const check_case& c : cases) {
     std::unique_ptr<expression> term(c.make());
     bool result = true;
-    std::string out =
-        captured([&] { result = static_cast<composite_expression*>(term.get())->check_var_and_value(&tables); });
+    std::string out = captured(
+        [&] { result = static_cast<composite_expression*>(term.get())->check_var_and_value(&tables); });
     EXPECT_EQ(result, c.passes) << c.what;
     EXPECT_EQ(out, c.output) << c.what;
   }
@@ -330,8 +343,10 @@ TEST_F(TermTest, AccessorsStopOnMissingParts) {
   EXPECT_EQ(sum.get_operand(1)->to_string(), "y");
   EXPECT_STOPS(sum.get_operand(2), 1, "error: arithmetic operand 2 does not exist!");
   EXPECT_STOPS(negation.get_operand(1), 1, "error: boolean operand 1 is undefined!");
-  EXPECT_STOPS(variable(nullptr).get_variable_name(), 1, "error: the name of the given variable is undefined!");
-  EXPECT_STOPS(variable(names("x")).get_agent_name(), 1, "error: the agent name of the given variable is undefined!");
+  EXPECT_STOPS(variable(nullptr).get_variable_name(), 1,
+               "error: the name of the given variable is undefined!");
+  EXPECT_STOPS(variable(names("x")).get_agent_name(), 1,
+               "error: the agent name of the given variable is undefined!");
   EXPECT_STOPS(enum_value(nullptr).get_value(), 1, "enum value is unknown!");
   EXPECT_STOPS(laction().get_agent_name(), 1, "agent name in laction is unknown!");
   EXPECT_STOPS(basictype(nullptr).get_name(), 1, "type name is unknown");

@@ -22,27 +22,23 @@ TEST(AttractorOrder, SortsBySmallestCubeStringThenByDiscovery) {
   EXPECT_EQ(sort_attractors({x, y, z}, &m.bits, nullptr), (attractor_list{y, x, z}));
   // Every permutation gives the same order.
   attractor_list list{x, y, z};
-  std::sort(list.begin(), list.end(), [](const BDD& p, const BDD& q) {
-    return p.getNode() < q.getNode();
-  });
+  std::sort(list.begin(), list.end(), [](const BDD& p, const BDD& q) { return p.getNode() < q.getNode(); });
   do {
     EXPECT_EQ(sort_attractors(list, &m.bits, nullptr), (attractor_list{y, x, z}));
-  } while (std::next_permutation(list.begin(), list.end(), [](const BDD& p, const BDD& q) {
-    return p.getNode() < q.getNode();
-  }));
+  } while (std::next_permutation(list.begin(), list.end(),
+                                 [](const BDD& p, const BDD& q) { return p.getNode() < q.getNode(); }));
 }
 
 TEST(AttractorOrder, KeyIsTheSmallestOfAllPaths) {
   two_nodes m;
   BDD two_paths = (m.a & ~m.b) | (~m.a & m.b);  // cubes 10 and 01: key 01
-  BDD fixed_01 = ~m.a & m.b;                     // key 01 as well, found later
-  BDD fixed_00 = ~m.a & ~m.b;                    // key 00
+  BDD fixed_01 = ~m.a & m.b;                    // key 01 as well, found later
+  BDD fixed_00 = ~m.a & ~m.b;                   // key 00
   EXPECT_EQ(sort_attractors({two_paths, fixed_01, fixed_00}, &m.bits, nullptr),
             (attractor_list{fixed_00, two_paths, fixed_01}));
   // A free first node ranks after both of its values.
   BDD free_a = m.b, fixed_11 = m.a & m.b;
-  EXPECT_EQ(sort_attractors({free_a, fixed_11}, &m.bits, nullptr),
-            (attractor_list{fixed_11, free_a}));
+  EXPECT_EQ(sort_attractors({free_a, fixed_11}, &m.bits, nullptr), (attractor_list{fixed_11, free_a}));
   EXPECT_TRUE(sort_attractors({}, &m.bits, nullptr).empty());
 }
 

@@ -26,8 +26,8 @@ TEST(AttractorSources, EveryStateOfEveryKeptSourceWithItsTargets) {
     std::vector<std::vector<int>> target_lists;
     std::vector<int> excluded_sources = c.excluded_sources;
     std::vector<int> excluded_targets = c.excluded_targets;
-    choose_attractor_sources(space.manager, &space.vars, excluded_sources, excluded_targets,
-                             sets, sets, &states, &target_lists);
+    choose_attractor_sources(space.manager, &space.vars, excluded_sources, excluded_targets, sets, sets,
+                             &states, &target_lists);
     // Attractor by attractor, each of its states once (in the order they are picked).
     std::vector<state_list> expected_states, picked_states;
     std::vector<std::vector<int>> expected_lists;
@@ -57,8 +57,7 @@ TEST(AttractorSources, OutputsAreAppendedTo) {
   std::vector<BDD> states{space.manager->bddOne()};
   std::vector<std::vector<int>> target_lists{{7}};
   std::vector<int> none;
-  choose_attractor_sources(space.manager, &space.vars, none, none, sets, sets, &states,
-                           &target_lists);
+  choose_attractor_sources(space.manager, &space.vars, none, none, sets, sets, &states, &target_lists);
   ASSERT_EQ(states.size(), 3u);
   EXPECT_TRUE(states[0].IsOne());
   EXPECT_EQ(states[1] | states[2], sets[0]);

@@ -52,9 +52,7 @@ class StateGraphExport : public ::testing::Test {
     delete_cex(successors, idbdd, edges);
     model.reset();
   }
-  BDD start() const {
-    return ~model->state_vars[0] & ~model->state_vars[1] & ~model->state_vars[2];
-  }
+  BDD start() const { return ~model->state_vars[0] & ~model->state_vars[1] & ~model->state_vars[2]; }
 
   std::unique_ptr<loaded_model> model;
   successor_lists* successors;
@@ -143,6 +141,5 @@ TEST_F(StateGraphExport, AGraphThatCannotBeWrittenIsAFailure) {
   export_model(&model->params, &initial, successors, idbdd, edges);
   const std::string base = model->folder().file("graph");
   std::filesystem::create_symlink("/dev/full", base + ".dot");
-  EXPECT_EXIT(print_cex_node_label(&model->params, base, "G", idbdd, edges),
-              testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(print_cex_node_label(&model->params, base, "G", idbdd, edges), testing::ExitedWithCode(1), "");
 }

@@ -34,8 +34,7 @@ class StateText : public ::testing::Test {
   // The state with e, x and the code of c (its two bits, first bit most significant).
   BDD state(bool e, bool x, int c) const {
     const std::vector<BDD>& v = model->state_vars;
-    return (e ? v[0] : ~v[0]) & (x ? v[1] : ~v[1]) & ((c & 2) ? v[2] : ~v[2]) &
-           ((c & 1) ? v[3] : ~v[3]);
+    return (e ? v[0] : ~v[0]) & (x ? v[1] : ~v[1]) & ((c & 2) ? v[2] : ~v[2]) & ((c & 1) ? v[3] : ~v[3]);
   }
   // The joint action with the environment's and M's action bits.
   BDD action(int environment, int m) const {
@@ -75,8 +74,7 @@ TEST_F(StateText, JointActionsAndValidity) {
   testing::internal::CaptureStdout();
   print_action(action(1, 2), a);
   print_action_1(action(0, 1), a);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "Environment : stop; M : z\nEnvironment : go; M : b; \n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Environment : stop; M : z\nEnvironment : go; M : b; \n");
   EXPECT_TRUE(is_valid_action(action(0, 2), a));
   EXPECT_FALSE(is_valid_action(action(0, 3), a));  // M's code 11 names no action
   EXPECT_TRUE(is_valid_state(state(true, true, 2), model->state_vars));

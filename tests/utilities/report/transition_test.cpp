@@ -34,13 +34,11 @@ class Edges : public testing::Test {
     delete agents;
     agents = saved_agents;
   }
-  basic_agent* agent(const std::string& agent_name, const std::string& var,
-                     std::set<std::string> actions) {
+  basic_agent* agent(const std::string& agent_name, const std::string& var, std::set<std::string> actions) {
     basictype* d = new basictype(name(var));
     return new basic_agent(name(agent_name), nullptr, nullptr, nullptr,
-                           new std::map<std::string, basictype*>{{var, d}},
-                           new std::vector<basictype*>{d}, nullptr,
-                           new std::set<std::string>(actions), new std::vector<protocol_line*>,
+                           new std::map<std::string, basictype*>{{var, d}}, new std::vector<basictype*>{d},
+                           nullptr, new std::set<std::string>(actions), new std::vector<protocol_line*>,
                            new std::vector<evolution_line*>);
   }
   // The joint action whose action bits are `bits`.

@@ -107,8 +107,9 @@ TEST(ExclusionFiles, EachControlReadsTheFileOrRefusesTheRun) {
       EXPECT_EQ(run.out.find("Control set: "), std::string::npos);
     } else {
       EXPECT_EQ(run.status, 1);
-      EXPECT_EQ(run.out, "Error: " + c.refused_method +
-                             " does not read the -rmPert file: the run is refused rather than answered without it.\n");
+      EXPECT_EQ(run.out,
+                "Error: " + c.refused_method +
+                    " does not read the -rmPert file: the run is refused rather than answered without it.\n");
     }
   }
 
@@ -117,7 +118,8 @@ TEST(ExclusionFiles, EachControlReadsTheFileOrRefusesTheRun) {
     std::string refusal;  // empty: the method reads the file
   } attractor_cases[] = {
       {{"-control", "OI"}, "-control OI over the whole network does not read the -rmID file"},
-      {{"-control", "OI", "-compositional", "2"}, "-control OI by blocks for one pair does not read the -rmID file"},
+      {{"-control", "OI", "-compositional", "2"},
+       "-control OI by blocks for one pair does not read the -rmID file"},
       {{"-control", "OT"},
        "-control OT over the whole network for one pair does not read the -rmID file (only -allpairs does)"},
       {{"-control", "OP", "-compositional", "2"},
@@ -148,11 +150,12 @@ TEST(ExclusionFiles, EachControlReadsTheFileOrRefusesTheRun) {
   // refuses the options anyway, the files are left to the earlier checks and refusals.
   dir.write("three.bnet", three_attractors);
   const std::string groups = dir.write("groups.txt", three_groups);
-  const test_runs::run_result merged =
-      run_on(dir, "three.bnet", {"-q", "-control", "OI", "-compositional", "2", "-merge", groups, "-rmPert", pert});
-  EXPECT_EQ(merged.out,
-            "Error: -control OI over merged blocks does not read the -rmPert file: the run is refused rather than "
-            "answered without it.\n");
+  const test_runs::run_result merged = run_on(
+      dir, "three.bnet", {"-q", "-control", "OI", "-compositional", "2", "-merge", groups, "-rmPert", pert});
+  EXPECT_EQ(
+      merged.out,
+      "Error: -control OI over merged blocks does not read the -rmPert file: the run is refused rather than "
+      "answered without it.\n");
   for (const words& options : {words{"-control", "ITC"}, words{"-control", "TTC"}, words{"-basin"}}) {
     words all = options;
     all.insert(all.end(), {"-q", "-rmPert", pert, "-rmID", ids});

@@ -14,8 +14,7 @@ TEST(DeepFunctionRun, MillionCharacterFunctionRunsToTheAttractors) {
   const std::string model = dir.write("big.bnet", test_networks::long_function_bnet(3, 1000000));
   const test_runs::run_result run = test_runs::run_talven({model});
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find("number of attractors = 8\n"), std::string::npos)
-      << run.out.substr(0, 2000);
+  EXPECT_NE(run.out.find("number of attractors = 8\n"), std::string::npos) << run.out.substr(0, 2000);
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ std::string chain_network() {
 }
 
 // Runs the program with "-q" on `model` inside `folder`, after `prepare` has set up the child.
-child_result run_quietly(const scratch_dir& folder, const std::string& model,
-                         const std::function<void()>& prepare = [] {}) {
+child_result run_quietly(
+    const scratch_dir& folder, const std::string& model, const std::function<void()>& prepare = [] {}) {
   const std::string binary = test_paths::talven_binary();
   return run_child([&] {
     if (chdir(folder.file("").c_str()) != 0) _exit(101);

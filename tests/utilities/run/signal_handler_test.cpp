@@ -30,8 +30,7 @@ TEST(SignalHandler, NamesTheSignalKeepsPendingOutputAndExitsWithItsNumber) {
   const struct {
     int signal;
     const char* name;
-  } cases[] = {
-      {SIGINT, "SIGINT"}, {SIGPIPE, "SIGPIPE"}, {SIGABRT, "SIGABRT"}, {SIGTERM, "SIGTERM"}};
+  } cases[] = {{SIGINT, "SIGINT"}, {SIGPIPE, "SIGPIPE"}, {SIGABRT, "SIGABRT"}, {SIGTERM, "SIGTERM"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     child_result r = run_child([&] {
@@ -62,9 +61,7 @@ TEST(SignalHandler, AnyOtherNumberIsNamedAsOther) {
 
 // The statistics report needs both the request and a manager in the record.
 TEST(SignalHandler, PrintsTheStatisticsOnlyWhenAskedAndAManagerExists) {
-  const struct {
-    bool asked, manager;
-  } cases[] = {{true, true}, {true, false}, {false, true}};
+  const struct { bool asked, manager; } cases[] = {{true, true}, {true, false}, {false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.asked ? "asked" : "not asked") + (c.manager ? ", manager" : ""));
     child_result r = run_child([&] {
@@ -135,11 +132,8 @@ TEST(SignalHandler, RemovesTheUnfinishedFile) {
 // into a pipe nobody reads ends it through the handler.
 TEST(SignalHandler, TheProgramReportsABrokenPipe) {
   const std::string binary = test_paths::talven_binary();
-  child_result r = run_child(
-      [&] {
-        execl(binary.c_str(), "talven", "net.bnet", static_cast<char*>(nullptr));
-      },
-      true);
+  child_result r =
+      run_child([&] { execl(binary.c_str(), "talven", "net.bnet", static_cast<char*>(nullptr)); }, true);
   EXPECT_EQ(r.status, SIGPIPE);
   EXPECT_EQ(r.err, "\nCaught signal SIGPIPE\n");
 }
