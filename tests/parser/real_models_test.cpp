@@ -56,9 +56,11 @@ TEST_F(Collection, EveryPublishedModelTranslatesParsesAndPassesTheChecks) {
   EXPECT_GT(count, 50);
 }
 
-// One node whose function is a million characters long: parsing stays fast and
-// needs no deep recursion (the operator chains are left-recursive).
-TEST_F(BnetModels, MillionCharacterFunctionParsesInSeconds) {
+// One node whose function is a million characters long: parsing needs no deep recursion
+// (the operator chains are left-recursive) and takes linear time. The bound only tells a
+// linear parse (seconds, even under the sanitizers on a loaded machine) from a quadratic one
+// (hours); speed itself is measured in bench/.
+TEST_F(BnetModels, MillionCharacterFunctionParsesInLinearTime) {
   const std::string bnet = dir.write("big.bnet", test_networks::long_function_bnet(100, 1000000));
   const auto start = std::chrono::steady_clock::now();
   testing::internal::CaptureStdout();
@@ -66,7 +68,7 @@ TEST_F(BnetModels, MillionCharacterFunctionParsesInSeconds) {
   testing::internal::GetCapturedStdout();
   EXPECT_TRUE(parse(dir.read("big.tovl"))) << diagnostics.substr(0, 200);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(seconds, 10.0);
+  EXPECT_LT(seconds, 300.0);
 }
 
 }  // namespace
