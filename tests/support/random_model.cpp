@@ -93,6 +93,7 @@ model_assignment random_assignment(const random_model& model, int target, std::v
 }
 
 std::string atom_text(const random_model& model, const model_atom& atom) {
+  if (atom.variable == model_atom::action) return "Environment.Action=" + model.actions[atom.value];
   const model_variable& v = model.variables[atom.variable];
   const std::string op = atom.op == '#' ? "<>" : std::string(1, atom.op);
   return v.name + op + v.text(atom.value);
@@ -120,7 +121,40 @@ std::string qualified(const model_variable& v) { return (v.environment ? "Enviro
 
 const char* const no_actions = "  Actions = {none};\n  Protocol:\n    Other: {none};\n  end Protocol\n";
 
-bool holds(const model_atom& atom, const state& s) {
+std::string name_list(const std::vector<std::string>& names, const std::vector<int>& chosen) {
+  std::string list;
+  for (int i : chosen) list += (list.empty() ? "" : ", ") + names[i];
+  return "{" + list + "}";
+}
+
+// The Environment's actions and protocol as the model writes them.
+std::string actions_text(const random_model& model) {
+  if (model.actions.empty()) return no_actions;
+  std::vector<int> all(model.actions.size());
+  for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+  std::string text = "  Actions = " + name_list(model.actions, all) + ";\n  Protocol:\n";
+  for (const protocol_rule& rule : model.protocol) {
+    std::string guard;
+    for (const model_atom& atom : rule.guard)
+      guard += (guard.empty() ? "" : " and ") + atom_text(model, atom);
+    text += "    " + (guard.empty() ? std::string("Other") : guard) + ": " +
+            name_list(model.actions, rule.actions) + ";\n";
+  }
+  return text + "  end Protocol\n";
+}
+
+// The conjunction that fixes the variables `fixed` gives a value (-1: free).
+std::string subspace_text(const random_model& model, const std::vector<int>& fixed) {
+  std::string text;
+  for (size_t i = 0; i < model.variables.size(); ++i)
+    if (fixed[i] >= 0)
+      text += (text.empty() ? "" : " and ") + qualified(model.variables[i]) + "=" +
+              model.variables[i].text(fixed[i]);
+  return text;
+}
+
+bool holds(const model_atom& atom, const state& s, int action) {
+  if (atom.variable == model_atom::action) return action == atom.value;
   const int value = s[atom.variable];
   switch (atom.op) {
     case '=':
@@ -149,22 +183,57 @@ std::vector<state> all_states(const random_model& model) {
   return states;
 }
 
+bool all_hold(const std::vector<model_atom>& guard, const state& s, int action) {
+  return std::all_of(guard.begin(), guard.end(), [&](const model_atom& a) { return holds(a, s, action); });
+}
+
+// The actions the protocol allows in the state; -1 alone when the Environment has no actions.
+std::vector<int> allowed_actions(const random_model& model, const state& s) {
+  if (model.actions.empty()) return {-1};
+  std::vector<int> allowed;
+  bool guarded = false;
+  for (const protocol_rule& rule : model.protocol) {
+    const bool other = rule.guard.empty();
+    if (other ? guarded : !all_hold(rule.guard, s, -1)) continue;
+    guarded = true;
+    allowed.insert(allowed.end(), rule.actions.begin(), rule.actions.end());
+  }
+  std::sort(allowed.begin(), allowed.end());
+  allowed.erase(std::unique(allowed.begin(), allowed.end()), allowed.end());
+  return allowed;
+}
+
+// Under each allowed action: the moves of the lines whose guards hold, or the state itself when
+// none holds.
 std::vector<state> successors(const random_model& model, const state& s) {
   std::vector<state> out;
-  for (const model_line& line : model.lines) {
-    if (!std::all_of(line.guard.begin(), line.guard.end(), [&](const model_atom& a) { return holds(a, s); }))
-      continue;
-    state t = s;
-    bool in_range = true;
-    for (const model_assignment& a : line.assignments) {
-      const int value = a.source < 0 ? a.value : s[a.source] + a.value;
-      in_range = in_range && value >= 0 && value < model.variables[a.target].size();
-      t[a.target] = value;
+  for (int action : allowed_actions(model, s)) {
+    size_t moved = out.size();
+    for (const model_line& line : model.lines) {
+      if (!all_hold(line.guard, s, action)) continue;
+      state t = s;
+      bool in_range = true;
+      for (const model_assignment& a : line.assignments) {
+        const int value = a.source < 0 ? a.value : s[a.source] + a.value;
+        in_range = in_range && value >= 0 && value < model.variables[a.target].size();
+        t[a.target] = value;
+      }
+      if (in_range) out.push_back(t);
     }
-    if (in_range) out.push_back(t);
+    if (out.size() == moved) out.push_back(s);
   }
-  if (out.empty()) out.push_back(s);
   return out;
+}
+
+bool in_subspace(const std::vector<int>& fixed, const state& s) {
+  for (size_t v = 0; v < fixed.size(); ++v)
+    if (fixed[v] >= 0 && s[v] != fixed[v]) return false;
+  return true;
+}
+
+bool is_initial(const random_model& model, const state& s) {
+  return in_subspace(model.initial, s) ||
+         (!model.other_initial.empty() && in_subspace(model.other_initial, s));
 }
 
 state_text text_of(const random_model& model, const state& s) {
@@ -179,14 +248,49 @@ state_text text_of(const random_model& model, const state& s) {
 
 }  // namespace
 
-random_model random_tovl_model(bool environment, std::mt19937& rng) {
+namespace {
+
+const std::vector<std::string> action_names = {"go", "stop", "wait"};
+
+// Two or three actions, and a protocol of one guarded line and an "Other" line, each allowing a
+// random non-empty set of them.
+void add_actions(random_model* model, int env_count, std::mt19937& rng) {
+  model->actions.assign(action_names.begin(), action_names.begin() + pick(rng, 2, 3));
+  const auto some_actions = [&] {
+    std::vector<int> chosen;
+    for (int a = 0; a < static_cast<int>(model->actions.size()); ++a)
+      if (pick(rng, 0, 1) == 1) chosen.push_back(a);
+    if (chosen.empty()) chosen.push_back(pick(rng, 0, static_cast<int>(model->actions.size()) - 1));
+    return chosen;
+  };
+  const model_atom guard = random_atom(*model, pick(rng, 0, env_count - 1), rng);
+  model->protocol.push_back({{guard}, some_actions()});
+  model->protocol.push_back({{}, some_actions()});
+}
+
+// Per variable a value, or -1; at least one variable fixed.
+std::vector<int> random_subspace(const random_model& model, std::mt19937& rng) {
+  std::vector<int> fixed(model.variables.size(), -1);
+  for (size_t i = 0; i < fixed.size(); ++i)
+    if (pick(rng, 0, 2) == 0) fixed[i] = pick(rng, 0, model.variables[i].size() - 1);
+  if (std::count(fixed.begin(), fixed.end(), -1) == static_cast<long>(fixed.size())) {
+    const int i = pick(rng, 0, static_cast<int>(fixed.size()) - 1);
+    fixed[i] = pick(rng, 0, model.variables[i].size() - 1);
+  }
+  return fixed;
+}
+
+}  // namespace
+
+random_model random_tovl_model(const model_features& features, std::mt19937& rng) {
   random_model model;
-  const int env_count = environment ? pick(rng, 1, 2) : 0;
+  const int env_count = features.environment || features.actions ? pick(rng, 1, 2) : 0;
   for (int i = 0; i < env_count; ++i)
     model.variables.push_back(random_variable("e" + std::to_string(i), true, rng));
   const int count = pick(rng, 3, 5);
   for (int i = 0; i < count; ++i)
     model.variables.push_back(random_variable("v" + std::to_string(i), false, rng));
+  if (features.actions) add_actions(&model, env_count, rng);
   const int line_count = pick(rng, 2, 6);
   for (int l = 0; l < line_count; ++l) {
     model_line line;
@@ -198,8 +302,16 @@ random_model random_tovl_model(bool environment, std::mt19937& rng) {
     }
     for (int atoms = pick(rng, 1, 2); atoms > 0; --atoms)
       line.guard.push_back(random_atom(model, pick(rng, env_count, env_count + count - 1), rng));
+    if (features.reads_action && !model.actions.empty() && pick(rng, 0, 1) == 1)
+      line.guard.push_back(
+          {model_atom::action, '=', pick(rng, 0, static_cast<int>(model.actions.size()) - 1)});
     for (int target : targets) line.assignments.push_back(random_assignment(model, target, &line.guard, rng));
     model.lines.push_back(line);
+  }
+  if (features.initial_union) {
+    model.initial = random_subspace(model, rng);
+    model.other_initial = random_subspace(model, rng);
+    return model;
   }
   model.initial.assign(model.variables.size(), -1);
   if (pick(rng, 0, 1) == 1)
@@ -213,7 +325,7 @@ std::string random_model::text() const {
   for (const model_variable& v : variables) (v.environment ? env_vars : vars) += declaration(v);
   std::string text;
   if (!env_vars.empty())
-    text += "Agent Environment\n  Obsvars:\n" + env_vars + "  end Obsvars\n" + no_actions +
+    text += "Agent Environment\n  Obsvars:\n" + env_vars + "  end Obsvars\n" + actions_text(*this) +
             "  Evolution:\n  end Evolution\nend Agent\n";
   text += "Agent M\n  Vars:\n" + vars + "  end Vars\n" + no_actions + "  Evolution:\n";
   for (const model_line& line : lines) {
@@ -224,11 +336,9 @@ std::string random_model::text() const {
       guard += (guard.empty() ? "" : " and ") + atom_text(*this, atom);
     text += "    " + assignments + " if " + guard + ";\n";
   }
-  std::string initial_states;
-  for (size_t i = 0; i < variables.size(); ++i)
-    if (initial[i] >= 0)
-      initial_states += (initial_states.empty() ? "" : " and ") + qualified(variables[i]) + "=" +
-                        variables[i].text(initial[i]);
+  std::string initial_states = subspace_text(*this, initial);
+  if (!other_initial.empty())
+    initial_states = "(" + initial_states + ") or (" + subspace_text(*this, other_initial) + ")";
   if (initial_states.empty()) {
     const model_variable& v = variables.back();
     for (int value = 0; value < v.size(); ++value)
@@ -237,47 +347,112 @@ std::string random_model::text() const {
   return text + "  end Evolution\nend Agent\nInitStates\n  " + initial_states + ";\nend InitStates\n";
 }
 
-std::vector<attractor_text> exhaustive_model_attractors(const random_model& model) {
-  const std::vector<state> states = all_states(model);
-  std::map<state, int> index_of;
-  for (size_t i = 0; i < states.size(); ++i) index_of[states[i]] = static_cast<int>(i);
-  const int n = static_cast<int>(states.size());
-  std::vector<std::vector<int>> next(n);
-  for (int i = 0; i < n; ++i)
-    for (const state& t : successors(model, states[i])) next[i].push_back(index_of.at(t));
-  // The states the initial ones reach.
-  std::vector<bool> reached(n, false);
-  std::vector<int> work;
-  for (int i = 0; i < n; ++i) {
-    bool initial = true;
-    for (size_t v = 0; v < model.initial.size(); ++v)
-      initial = initial && (model.initial[v] < 0 || states[i][v] == model.initial[v]);
-    if (initial) {
-      reached[i] = true;
-      work.push_back(i);
+namespace {
+
+// The state graph of a model: every state, its successors, and which the initial states reach.
+struct state_graph {
+  std::vector<state> states;
+  std::vector<std::vector<int>> next;
+  std::vector<bool> reached;
+
+  explicit state_graph(const random_model& model) : states(all_states(model)) {
+    std::map<state, int> index_of;
+    for (size_t i = 0; i < states.size(); ++i) index_of[states[i]] = static_cast<int>(i);
+    next.resize(states.size());
+    for (size_t i = 0; i < states.size(); ++i)
+      for (const state& t : successors(model, states[i])) next[i].push_back(index_of.at(t));
+    reached.assign(states.size(), false);
+    std::vector<int> work;
+    for (size_t i = 0; i < states.size(); ++i)
+      if (is_initial(model, states[i])) {
+        reached[i] = true;
+        work.push_back(static_cast<int>(i));
+      }
+    while (!work.empty()) {
+      const int s = work.back();
+      work.pop_back();
+      for (int t : next[s])
+        if (!reached[t]) {
+          reached[t] = true;
+          work.push_back(t);
+        }
     }
   }
-  while (!work.empty()) {
-    const int s = work.back();
-    work.pop_back();
-    for (int t : next[s])
-      if (!reached[t]) {
-        reached[t] = true;
-        work.push_back(t);
-      }
+
+  // The bottom components of the reached states, each sorted by the texts of its states, in the
+  // order of those texts.
+  std::vector<test_networks::state_set> attractors(const random_model& model) const {
+    const auto moves = [&](uint32_t s) { return std::vector<uint32_t>(next[s].begin(), next[s].end()); };
+    std::vector<test_networks::state_set> found =
+        test_networks::bottom_components(static_cast<uint32_t>(states.size()), moves, reached);
+    std::sort(found.begin(), found.end(),
+              [&](const auto& x, const auto& y) { return texts(model, x) < texts(model, y); });
+    return found;
   }
-  // The bottom components of the reached states.
+
+  // The states with a path into `set`, the set's own included.
+  std::vector<bool> reaching(const test_networks::state_set& set) const {
+    std::vector<std::vector<int>> previous(states.size());
+    for (size_t s = 0; s < states.size(); ++s)
+      for (int t : next[s]) previous[t].push_back(static_cast<int>(s));
+    std::vector<bool> in(states.size(), false);
+    std::vector<int> work(set.begin(), set.end());
+    for (int s : work) in[s] = true;
+    while (!work.empty()) {
+      const int t = work.back();
+      work.pop_back();
+      for (int s : previous[t])
+        if (!in[s]) {
+          in[s] = true;
+          work.push_back(s);
+        }
+    }
+    return in;
+  }
+
+  attractor_text texts(const random_model& model, const test_networks::state_set& set) const {
+    attractor_text out;
+    for (uint32_t s : set) out.push_back(text_of(model, states[s]));
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+}  // namespace
+
+std::vector<attractor_text> exhaustive_model_attractors(const random_model& model) {
+  const state_graph graph(model);
   std::vector<attractor_text> attractors;
-  const auto moves = [&](uint32_t s) { return std::vector<uint32_t>(next[s].begin(), next[s].end()); };
-  for (const test_networks::state_set& component :
-       test_networks::bottom_components(static_cast<uint32_t>(n), moves, reached)) {
-    attractor_text attractor;
-    for (uint32_t s : component) attractor.push_back(text_of(model, states[s]));
-    std::sort(attractor.begin(), attractor.end());
-    attractors.push_back(attractor);
-  }
-  std::sort(attractors.begin(), attractors.end());
+  for (const test_networks::state_set& component : graph.attractors(model))
+    attractors.push_back(graph.texts(model, component));
   return attractors;
+}
+
+bool initial_states_closed(const random_model& model) {
+  const state_graph graph(model);
+  for (size_t s = 0; s < graph.states.size(); ++s)
+    if (graph.reached[s] && !is_initial(model, graph.states[s])) return false;
+  return true;
+}
+
+std::vector<std::vector<state_text>> exhaustive_model_basins(const random_model& model) {
+  const state_graph graph(model);
+  const std::vector<test_networks::state_set> attractors = graph.attractors(model);
+  std::vector<std::vector<bool>> reaching;
+  for (const test_networks::state_set& attractor : attractors) reaching.push_back(graph.reaching(attractor));
+  std::vector<std::vector<state_text>> basins;
+  for (size_t a = 0; a < attractors.size(); ++a) {
+    test_networks::state_set basin = attractors[a];
+    for (uint32_t s = 0; s < graph.states.size(); ++s) {
+      bool only_this = graph.reached[s] && is_initial(model, graph.states[s]);
+      for (size_t b = 0; b < attractors.size() && only_this; ++b) only_this = (b == a) == reaching[b][s];
+      if (only_this) basin.push_back(s);
+    }
+    std::sort(basin.begin(), basin.end());
+    basin.erase(std::unique(basin.begin(), basin.end()), basin.end());
+    basins.push_back(graph.texts(model, basin));
+  }
+  return basins;
 }
 
 }  // namespace test_models

@@ -135,6 +135,15 @@ std::vector<std::vector<std::string>> printed_state_texts(const std::string& out
   return attractors;
 }
 
+std::vector<std::string> printed_basin_sizes(const std::string& out) {
+  std::vector<std::string> sizes;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (line.find("basin of attractor ") != std::string::npos)
+      sizes.push_back(line.substr(line.find(" : ") + 3));
+  return sizes;
+}
+
 std::vector<std::vector<std::string>> printed_sccs(const std::string& out) {
   std::vector<std::vector<std::string>> sccs;
   std::istringstream in(out);

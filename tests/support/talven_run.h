@@ -33,6 +33,10 @@ std::vector<std::string> printed_attractor_texts(const std::string& out);
 // of its states; a state's text is its "name=value" terms, sorted and joined by blanks.
 std::vector<std::vector<std::string>> printed_state_texts(const std::string& out);
 
+// The sizes a basin report gives, by attractor: "The strong basin of attractor k : n" from the
+// global run, "The basin of attractor k : n" from the block-wise one.
+std::vector<std::string> printed_basin_sizes(const std::string& out);
+
 // The components of the decomposition report ("SCC i: a b c"), by number.
 std::vector<std::vector<std::string>> printed_sccs(const std::string& out);
 

@@ -19,6 +19,7 @@ using test_networks::module_shape;
 using test_networks::state_set;
 using test_runs::in_name_order;
 using test_runs::printed_attractors;
+using test_runs::printed_basin_sizes;
 using test_runs::run_talven;
 
 namespace {
@@ -76,17 +77,6 @@ std::string random_grouping(const std::vector<std::set<int>>& parents, std::mt19
   }
   if (!line.empty()) text += line + "]\n";
   return text;
-}
-
-// The sizes a basin report gives, by attractor: "The strong basin of attractor k : n" from the
-// global run, "The basin of attractor k : n" from the block-wise one.
-std::vector<std::string> basin_sizes(const std::string& out) {
-  std::vector<std::string> sizes;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);)
-    if (line.find("basin of attractor ") != std::string::npos)
-      sizes.push_back(line.substr(line.find(" : ") + 3));
-  return sizes;
 }
 
 std::string order_words(const std::vector<int>& order) {
@@ -285,9 +275,9 @@ TEST(DecompositionDetection, VariablesAssignedTogetherKeepTheGlobalBasins) {
       "InitStates\n  M.v3=false or M.v3=true;\nend InitStates\n";
   scratch_dir folder;
   const std::string model = folder.write("together.tovl", model_text);
-  const auto global = basin_sizes(run_talven({"-basin", "-compositional", "0", model}).out);
+  const auto global = printed_basin_sizes(run_talven({"-basin", "-compositional", "0", model}).out);
   EXPECT_EQ(global, std::vector<std::string>(8, "2"));
-  EXPECT_EQ(basin_sizes(run_talven({"-basin", "-compositional", "2", model}).out), global);
+  EXPECT_EQ(printed_basin_sizes(run_talven({"-basin", "-compositional", "2", model}).out), global);
 }
 
 // Random TOVL models of Boolean, integer and enumeration variables whose lines copy values from
@@ -325,8 +315,9 @@ TEST(DecompositionDetection, RandomTovlModelsMatchExhaustiveSearch) {
     EXPECT_EQ(test_runs::printed_state_texts(merged.out), attractors) << text << groups;
     if (round % 2 == 0) continue;
     // With an Environment, the block-wise basins agree with the global ones.
-    const auto global_basins = basin_sizes(run_talven({"-basin", "-compositional", "0", model}).out);
+    const auto global_basins = printed_basin_sizes(run_talven({"-basin", "-compositional", "0", model}).out);
     EXPECT_EQ(global_basins.size(), attractors.size()) << text;
-    EXPECT_EQ(basin_sizes(run_talven({"-basin", "-compositional", "2", model}).out), global_basins) << text;
+    EXPECT_EQ(printed_basin_sizes(run_talven({"-basin", "-compositional", "2", model}).out), global_basins)
+        << text;
   }
 }
