@@ -32,7 +32,7 @@ void print_basins(const char* label, const std::vector<BDD>& basins) {
 
 BDD basin_by_blocks(const BDD& target, const BDD& initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                     std::vector<BDD>* protocols, Cudd* manager, const transitions& transition_parts) {
-  return block_wise_basin(target, plain_basin_blocks(), 2, initial_states, v, pv, transition_parts.part(0),
+  return block_wise_basin(target, plain_basin_blocks(), 2, initial_states, v, pv, transition_parts,
                           network_protocol(protocols, manager), manager);
 }
 
@@ -73,7 +73,7 @@ std::vector<BDD> compute_basins_bts_merge(BDD initial_states, std::vector<BDD>* 
   if (!blocks) return {};
   const clock_reading start = read_clock();
   const std::vector<BDD> basins = per_attractor(attractors, [&](const BDD& attractor) {
-    return block_wise_basin(attractor, *blocks, 2, initial_states, v, pv, transition_parts.part(0),
+    return block_wise_basin(attractor, *blocks, 2, initial_states, v, pv, transition_parts,
                             network_protocol(protocols, manager), manager);
   });
   print_basins("The basin of attractor ", basins);

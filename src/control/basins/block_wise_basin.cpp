@@ -161,11 +161,14 @@ BDD network_protocol(std::vector<BDD>* protocols, Cudd* manager) {
 
 BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int trace_threshold,
                      const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
-                     const BDD& environment, const BDD& protocol, const BDD& held, Cudd* manager,
+                     const transitions& moves, const BDD& protocol, const BDD& held, Cudd* manager,
                      const basin_seed& seed, const basin_walk_variant& variant) {
   const bool trace = options["verbosity"] >= trace_threshold;
+  // Runs may leave the restriction: every block searches the space of the states it reaches,
+  // which no move leaves, and the basin is narrowed to the restriction at the end.
+  const BDD space = basin_space(restriction, v, pv, state_moves(moves, *v, *pv, manager).moves(), manager);
   basin_walk walk(blocks, v, pv, manager, seed, variant.free_ancestors);
-  std::vector<BDD> relation{environment, manager->bddOne()};
+  std::vector<BDD> relation{moves.part(0), manager->bddOne()};
   for (int m : blocks.order) {
     if (variant.settled) {
       if (const std::optional<BDD> factor = variant.settled(m)) {
@@ -174,24 +177,26 @@ BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int tr
       }
     }
     const BDD block_target = walk.on_block(m, target);
-    const BDD block_restriction = variant.projected_restriction ? walk.on_block(m, restriction) : restriction;
+    const BDD block_space = variant.projected_restriction ? walk.on_block(m, space) : space;
     if (trace && variant.start_lines) print_block_start(m, *(*blocks.nodes)[m]);
     // The environment's relation holds its own variables (which have blocks of their own): a
     // block's basin sees it on the block's nodes only, as it sees its own relation.
-    relation[0] = walk.moves_on_block(m, environment);
+    relation[0] = walk.moves_on_block(m, moves.part(0));
     line_relation block = walk.block_relation(m, protocol, held);
     relation[1] = block.relation;
-    const transitions moves(&relation, relation[0].IsOne() ? block.lines : nullptr);
-    walk.add_block_basin(compute_asy_basin(block_target, manager->bddZero(), (*blocks.current)[m],
-                                           (*blocks.next)[m], moves, manager, block_restriction));
+    const state_moves block_moves(transitions(&relation, relation[0].IsOne() ? block.lines : nullptr), *v,
+                                  *pv, manager);
+    walk.add_block_basin(basin_within_closed_space(block_target, manager->bddZero(), (*blocks.current)[m],
+                                                   (*blocks.next)[m], block_moves.moves(), manager,
+                                                   block_space));
     if (trace) print_block_end(m);
   }
-  return walk.result();
+  return space == restriction ? walk.result() : (walk.result() & restriction) | target;
 }
 
 BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int trace_threshold,
                      const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
-                     const BDD& environment, const BDD& protocol, Cudd* manager, const basin_seed& seed) {
-  return block_wise_basin(target, blocks, trace_threshold, restriction, v, pv, environment, protocol,
+                     const transitions& moves, const BDD& protocol, Cudd* manager, const basin_seed& seed) {
+  return block_wise_basin(target, blocks, trace_threshold, restriction, v, pv, moves, protocol,
                           manager->bddOne(), manager, seed);
 }

@@ -9,14 +9,14 @@
 
 BDD compute_strong_basin_decomp(BDD target, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
                                 Cudd* manager, const transitions& moves) {
-  return block_wise_basin(target, plain_basin_blocks(), 2, restriction, v, pv, (*moves.relation)[0],
-                          manager->bddOne(), manager);
+  return block_wise_basin(target, plain_basin_blocks(), 2, restriction, v, pv, moves, manager->bddOne(),
+                          manager);
 }
 
 BDD compute_strong_basin_control(BDD target, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
                                  Cudd* manager, const transitions& moves, BDD control) {
-  return block_wise_basin(target, plain_basin_blocks(), INT_MAX, restriction, v, pv, (*moves.relation)[0],
-                          manager->bddOne(), control, manager);
+  return block_wise_basin(target, plain_basin_blocks(), INT_MAX, restriction, v, pv, moves, manager->bddOne(),
+                          control, manager);
 }
 
 BDD held_strong_basin_global(BDD target, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,

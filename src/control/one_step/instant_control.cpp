@@ -95,7 +95,7 @@ BDD blocks_basin(const BDD& target, int trace_threshold, const BDD& initial_stat
                  std::vector<BDD>* pv, std::vector<BDD>* protocols, Cudd* manager,
                  const transitions& transition_parts) {
   return block_wise_basin(target, plain_basin_blocks(), trace_threshold, initial_states, v, pv,
-                          transition_parts.part(0), (*protocols)[1], manager);
+                          transition_parts, (*protocols)[1], manager);
 }
 
 // The ordered pairs of distinct attractors, sources in the outer loop, without the pairs that

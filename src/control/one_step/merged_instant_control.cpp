@@ -25,7 +25,7 @@ struct merged_run {
   BDD initial_states;
   std::vector<BDD>* v;
   std::vector<BDD>* pv;
-  BDD environment;
+  transitions moves;
   BDD protocol;
   Cudd* manager;
   const basin_block_tables& blocks;
@@ -51,9 +51,8 @@ void control_every_pair(const merged_run& run, const attractor_list& attractors,
       if (i == j) continue;
       const clock_reading pair_start = read_clock();
       const BDD source = attractors[i].PickOneMinterm(*run.v);
-      const BDD basin =
-          block_wise_basin(attractors[j], run.blocks, 1, run.initial_states, run.v, run.pv, run.environment,
-                           run.protocol, run.manager, seed(source, attractors[j]));
+      const BDD basin = block_wise_basin(attractors[j], run.blocks, 1, run.initial_states, run.v, run.pv,
+                                         run.moves, run.protocol, run.manager, seed(source, attractors[j]));
       const node_set drivers = compute_driver_nodes(run.manager, basin, source, run.v);
       if (options["verbosity"] == 0) print_pair_report(i, j, drivers, pair_start);
     }
@@ -94,9 +93,8 @@ void instant_stc_decomp_merge(BDD initial_states, std::vector<BDD>* v, std::vect
     std::cout << "\n====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL(MERGE-DECOMP) ======\n" << std::endl;
   const std::optional<basin_block_tables> blocks = merged_basin_blocks(groups);
   if (!blocks) return;
-  const merged_run run{
-      initial_states, v,      pv, transition_parts.part(0), network_protocol(protocols, manager),
-      manager,        *blocks};
+  const merged_run run{initial_states, v,      pv, transition_parts, network_protocol(protocols, manager),
+                       manager,        *blocks};
   control_every_pair(run, attractors, [](const BDD&, const BDD&) { return basin_seed{}; });
   print_end_control_banner();
 }
@@ -114,9 +112,8 @@ void optimal_source_target_control_merge(BDD initial_states, std::vector<BDD>* v
   if (options["verbosity"] > 0)
     std::cout << "======================== Start control (asy-bts-merge) ===============================\n"
               << std::endl;
-  const merged_run run{
-      initial_states, v,      pv, transition_parts.part(0), network_protocol(protocols, manager),
-      manager,        *blocks};
+  const merged_run run{initial_states, v,      pv, transition_parts, network_protocol(protocols, manager),
+                       manager,        *blocks};
   control_every_pair(run, attractors, [&](const BDD& source, const BDD& target) {
     // The target's part on every block on which it lies inside the source state's part.
     basin_seed seed{manager->bddOne(), {}};

@@ -27,7 +27,7 @@ class optimised_control {
         v(v),
         pv(pv),
         manager(manager),
-        environment(transition_parts.part(0)),
+        moves(transition_parts),
         protocol(network_protocol(protocols, manager)),
         blocks(plain_basin_blocks()),
         outside(blocknodes->size()) {
@@ -48,7 +48,7 @@ class optimised_control {
       if ((target_part & !on_block(b, source)).IsZero()) return target_part;
       return std::nullopt;
     };
-    const BDD basin = block_wise_basin(target, blocks, 2, initial_states, v, pv, environment, protocol,
+    const BDD basin = block_wise_basin(target, blocks, 2, initial_states, v, pv, moves, protocol,
                                        manager->bddOne(), manager, {}, variant);
     return compute_driver_nodes(manager, basin, source, v);
   }
@@ -64,7 +64,8 @@ class optimised_control {
   std::vector<BDD>* v;
   std::vector<BDD>* pv;
   Cudd* manager;
-  BDD environment, protocol;
+  transitions moves;
+  BDD protocol;
   basin_block_tables blocks;
   std::vector<variable_lists> outside;  // per block: the variables outside its own and parent nodes
 };

@@ -1,6 +1,8 @@
 #pragma once
-// Strong basins: the target together with the states of the restriction from which every
-// sequence of moves inside the restriction keeps the ability to reach the target.
+// Strong basins: the target together with the states of the restriction from which every run
+// ends in the target. Runs may leave the restriction: the basin is taken within a space that no
+// move leaves (the restriction with every state it reaches), then narrowed to the restriction.
+// A move is a pair of states; the actions the agents choose at it are part of the move.
 #include <vector>
 
 #include "dd/dd.h"
@@ -11,3 +13,29 @@ BDD compute_asy_basin(BDD target, BDD excluded, std::vector<BDD>* v, std::vector
 // The same for a target that moves may leave: the target's own states are never removed.
 BDD compute_strong_basin_general(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
                                  const transitions& relation, Cudd* manager, BDD restriction);
+
+// The strong basin of `target` within `space`, a set of states that no move leaves: the target
+// with the states of the space from which every run ends in it.
+BDD basin_within_closed_space(const BDD& target, const BDD& excluded, std::vector<BDD>* v,
+                              std::vector<BDD>* pv, const transitions& relation, Cudd* manager,
+                              const BDD& space);
+
+// The space a basin within `restriction` is taken in: the restriction itself when no move
+// leaves it, else the restriction with every state it reaches.
+BDD basin_space(const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
+                const transitions& relation, Cudd* manager);
+
+// Moves as pairs of states. When the relation parts also read variables other than the state
+// variables `v` and `pv` (the actions the agents choose), the moves are one part, the parts'
+// conjunction with those variables quantified; otherwise the moves are the ones given.
+class state_moves {
+ public:
+  state_moves(const transitions& moves, const std::vector<BDD>& v, const std::vector<BDD>& pv, Cudd* manager);
+  state_moves(const state_moves&) = delete;
+  state_moves& operator=(const state_moves&) = delete;
+  const transitions& moves() const { return chosen; }
+
+ private:
+  std::vector<BDD> joined;
+  transitions chosen;
+};

@@ -13,7 +13,10 @@
 #include "support/bnet_reader.h"
 #include "support/decomposition_fixture.h"
 #include "support/modular_network.h"
+#include "support/random_model.h"
 #include "support/random_network.h"
+#include "support/scratch_dir.h"
+#include "support/talven_run.h"
 #include "utilities/decomposition/decomposition_setup.h"
 #include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/detection/strong_basin.h"
@@ -281,4 +284,131 @@ TEST_F(StrongBasins, BasinsByBlocksTraceEveryBlockPerAttractor) {
     EXPECT_EQ(traces, verbosity[0] == '2' ? "start 1;end 1;start 0;end 0;start 1;end 1;start 0;end 0;" : "");
     unload();
   }
+}
+
+namespace {
+
+// The model text of an agent M of Boolean variables with the given lines, beside `environment`
+// (the text of an Environment agent, or empty), with the given initial states.
+std::string boolean_model(const std::string& environment, const std::vector<std::string>& names,
+                          const std::string& lines, const std::string& initial) {
+  std::string vars;
+  for (const std::string& name : names) vars += "    " + name + ": boolean;\n";
+  return environment + "Agent M\n  Vars:\n" + vars +
+         "  end Vars\n  Actions = {none};\n  Protocol:\n    Other: {none};\n  end Protocol\n  Evolution:\n" +
+         lines + "  end Evolution\nend Agent\nInitStates\n  " + initial + ";\nend InitStates\n";
+}
+
+std::string environment_agent(const std::string& actions, const std::string& protocol) {
+  return "Agent Environment\n  Obsvars:\n    e: boolean;\n  end Obsvars\n  Actions = {" + actions +
+         "};\n  Protocol:\n" + protocol + "  end Protocol\n  Evolution:\n  end Evolution\nend Agent\n";
+}
+
+// The basin sizes of a run, by attractor, with the attractors' state texts.
+struct basin_report {
+  std::vector<std::vector<std::string>> attractors;
+  std::vector<std::string> sizes;
+};
+
+basin_report run_basins(const std::string& model, const char* compositional) {
+  const test_runs::run_result run =
+      test_runs::run_talven({"-basin", "-printloops", "-compositional", compositional, model});
+  EXPECT_EQ(run.status, 0) << run.out;
+  return {test_runs::printed_state_texts(run.out), test_runs::printed_basin_sizes(run.out)};
+}
+
+}  // namespace
+
+// Basins of TOVL models, by both modes, on fixtures that show each rule: a basin within the
+// initial states holds the initial states every run from which ends in the attractor, runs that
+// leave the initial states included, whether the initial states are a union or a subspace; and
+// the action an agent chooses is part of each move, so a basin is a set of states.
+TEST(TovlBasins, InitialStatesThatMovesLeaveAndSeveralActions) {
+  const std::string go_stop = environment_agent("go, stop", "    e=true: {go};\n    Other: {stop};\n");
+  const std::string three =
+      environment_agent("go, stop, wait", "    e=true: {go};\n    Other: {stop, wait};\n");
+  const std::string choose = environment_agent("go, stop", "    Other: {go, stop};\n");
+  struct basin_case {
+    const char* name;
+    std::string model;
+    std::vector<std::string> sizes;
+    bool by_blocks;
+  };
+  const std::vector<basin_case> cases = {
+      // 100 reaches 000 -> 010 outside the initial states, and 101 -> 011.
+      {"union of initial subspaces",
+       boolean_model(
+           "", {"v0", "v1", "v2"},
+           "    v0=false if v0=true;\n    v1=true if v1=false;\n    v2=true if v2=false and v0=true;\n",
+           "M.v0=true or M.v1=true"),
+       {"1", "3"},
+       true},
+      // 010 moves to 110 outside the initial states, the other attractor.
+      {"subspace that moves leave",
+       boolean_model("", {"a", "b", "c"},
+                     "    a=true if b=true;\n    a=false if b=false;\n    b=true if c=true;\n"
+                     "    b=false if c=false and a=false;\n",
+                     "M.a=false and M.c=false"),
+       {"1", "1"},
+       true},
+      {"two actions chosen by the environment's state",
+       boolean_model(go_stop, {"x"}, "    x=true if x=false;\n", "M.x=true or M.x=false"),
+       {"2", "2"},
+       true},
+      {"three actions, one code unused",
+       boolean_model(three, {"x"}, "    x=true if x=false;\n", "M.x=true or M.x=false"),
+       {"2", "2"},
+       true},
+      // d=r=false moves to d=r=true under go and to d=true, r=false under stop.
+      {"lines that read the action",
+       boolean_model(choose, {"d", "r"},
+                     "    d=true and r=true if d=false and Environment.Action=go;\n"
+                     "    d=true if d=false and Environment.Action=stop;\n",
+                     "M.d=true or M.d=false"),
+       {"1", "2", "1", "2"},
+       false},
+  };
+  scratch_dir folder;
+  for (const basin_case& c : cases) {
+    const std::string model = folder.write("model.tovl", c.model);
+    EXPECT_EQ(run_basins(model, "0").sizes, c.sizes) << c.name << ", globally";
+    if (c.by_blocks) EXPECT_EQ(run_basins(model, "2").sizes, c.sizes) << c.name << ", by blocks";
+  }
+}
+
+// Random TOVL models with initial states that moves may leave (a subspace, or the union of two)
+// and Environments that choose among several actions by their state, which the lines may read:
+// every basin, globally and (when no line reads the action) by blocks, holds as many states as
+// the exhaustive strong basin of its attractor, and the attractors are those of the search.
+TEST(TovlBasins, RandomModelsMatchExhaustiveSearch) {
+  std::mt19937 rng(3303);
+  scratch_dir folder;
+  int leaving = 0;  // models whose initial states moves leave
+  for (int round = 0; round < 60; ++round) {
+    test_models::model_features features;
+    features.environment = round % 2 == 1;
+    features.actions = round % 3 == 0;
+    features.reads_action = round % 6 == 0;
+    features.initial_union = round % 4 < 2;
+    const test_models::random_model net = test_models::random_tovl_model(features, rng);
+    const std::string text = net.text();
+    const std::string model = folder.write("model.tovl", text);
+    const std::vector<test_models::attractor_text> attractors = test_models::exhaustive_model_attractors(net);
+    const std::vector<std::vector<test_models::state_text>> basins =
+        test_models::exhaustive_model_basins(net);
+    leaving += test_models::initial_states_closed(net) ? 0 : 1;
+    for (const char* mode : {"0", "2"}) {
+      if (features.reads_action && mode[0] == '2') continue;
+      const basin_report report = run_basins(model, mode);
+      ASSERT_EQ(report.sizes.size(), report.attractors.size()) << text << "mode " << mode;
+      for (size_t k = 0; k < report.attractors.size(); ++k) {
+        const size_t i =
+            std::find(attractors.begin(), attractors.end(), report.attractors[k]) - attractors.begin();
+        ASSERT_LT(i, attractors.size()) << text << "mode " << mode << ", attractor " << k + 1;
+        EXPECT_EQ(report.sizes[k], std::to_string(basins[i].size()))
+            << text << "mode " << mode << ", attractor " << k + 1;
+      }
+    }
+  }
+  EXPECT_GT(leaving, 20);
 }

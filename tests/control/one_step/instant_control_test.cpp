@@ -338,3 +338,29 @@ TEST(InstantControl, UndesiredAttractorsSkipExactlyTheirPairs) {
   }
   EXPECT_GT(runs, 0);
 }
+
+// Initial states that a move leaves: from na=nb=true (nc=false) the target's basin holds only
+// the fixed point of all false, since na=false, nb=true, though initial, moves on to the source.
+// Both modes set both nodes, and the one node that leads there by that move is not enough.
+TEST(InstantControl, TheTargetBasinSeesMovesThatLeaveTheInitialStates) {
+  const std::string model_text =
+      "Agent M\n  Vars:\n    na: boolean;\n    nb: boolean;\n    nc: boolean;\n  end Vars\n"
+      "  Actions = {none};\n  Protocol:\n    Other: {none};\n  end Protocol\n  Evolution:\n"
+      "    na=true if nb=true;\n    na=false if nb=false;\n    nb=true if nc=true;\n"
+      "    nb=false if nc=false and na=false;\n  end Evolution\nend Agent\n"
+      "InitStates\n  M.na=false and M.nc=false;\nend InitStates\n";
+  scratch_dir folder;
+  const std::string model = folder.write("leaving.tovl", model_text);
+  for (const char* mode : {"0", "2"}) {
+    const auto run = run_talven({"-control", "OI", "-sin", "2", "-tin", "1", "-compositional", mode, model});
+    ASSERT_EQ(run.status, 0) << run.out;
+    const auto pairs = read_pairs(run.out);
+    ASSERT_EQ(pairs.count({1, 0}), 1u) << run.out;
+    const pair_report& report = pairs.at({1, 0});
+    ASSERT_EQ(report.controls.size(), 1u) << run.out;
+    EXPECT_EQ(report.controls[0].declared, 2) << run.out;
+    std::vector<int> drivers;
+    for (const auto& entry : report.controls[0].values) drivers.push_back(entry.first);
+    EXPECT_EQ(drivers, (std::vector<int>{0, 1})) << run.out;
+  }
+}
