@@ -41,7 +41,7 @@ BDD basin_by_blocks(const BDD& target, const BDD& initial_states, std::vector<BD
 std::vector<BDD> compute_basins_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                        Cudd* manager, attractor_list attractors, const transitions& moves) {
   const std::vector<BDD> basins = per_attractor(attractors, [&](const BDD& attractor) {
-    return compute_asy_basin(attractor, manager->bddZero(), v, pv, moves, manager, initial_states);
+    return strong_basin(dynamics{manager, v, pv, nullptr, moves}, attractor, initial_states);
   });
   print_basins("The strong basin of attractor ", basins);
   return basins;
@@ -104,8 +104,7 @@ std::vector<BDD> compute_weak_basins_global(BDD initial_states, std::vector<BDD>
                                             Cudd* manager, attractor_list attractors,
                                             const transitions& transition_parts) {
   const std::vector<BDD> basins = per_attractor(attractors, [&](const BDD& attractor) {
-    return compute_predecessors_new(attractor, manager->bddZero(), v, pv, transition_parts, manager,
-                                    initial_states) |
+    return predecessors(dynamics{manager, v, pv, nullptr, transition_parts}, attractor, initial_states) |
            attractor;
   });
   print_basins("The weak basin of attractor ", basins);

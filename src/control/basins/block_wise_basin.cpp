@@ -166,7 +166,7 @@ BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int tr
   const bool trace = options["verbosity"] >= trace_threshold;
   // Runs may leave the restriction: every block searches the space of the states it reaches,
   // which no move leaves, and the basin is narrowed to the restriction at the end.
-  const BDD space = basin_space(restriction, v, pv, state_moves(moves, *v, *pv, manager).moves(), manager);
+  const BDD space = basin_space(with_state_moves(dynamics{manager, v, pv, nullptr, moves}), restriction);
   basin_walk walk(blocks, v, pv, manager, seed, variant.free_ancestors);
   std::vector<BDD> relation{moves.part(0), manager->bddOne()};
   for (int m : blocks.order) {
@@ -184,11 +184,10 @@ BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int tr
     relation[0] = walk.moves_on_block(m, moves.part(0));
     line_relation block = walk.block_relation(m, protocol, held);
     relation[1] = block.relation;
-    const state_moves block_moves(transitions(&relation, relation[0].IsOne() ? block.lines : nullptr), *v,
-                                  *pv, manager);
-    walk.add_block_basin(basin_within_closed_space(block_target, manager->bddZero(), (*blocks.current)[m],
-                                                   (*blocks.next)[m], block_moves.moves(), manager,
-                                                   block_space));
+    const transitions own_moves(&relation, relation[0].IsOne() ? block.lines : nullptr);
+    const dynamics own{manager, (*blocks.current)[m], (*blocks.next)[m], nullptr,
+                       state_moves(own_moves, *v, *pv, manager)};
+    walk.add_block_basin(basin_within_closed_space(own, block_target, block_space));
     if (trace) print_block_end(m);
   }
   return space == restriction ? walk.result() : (walk.result() & restriction) | target;

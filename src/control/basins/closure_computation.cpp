@@ -23,21 +23,22 @@ BDD compute_predecessors_closure(BDD target, BDD excluded, std::vector<BDD>* v, 
   how.title_level = INT_MAX;
   how.step_level = INT_MAX;
   how.layers = &layers;
+  how.excluded = excluded;
   const BDD found =
-      layered_predecessors(target, excluded, v, pv, transition_parts, manager, restriction, how);
+      predecessors(dynamics{manager, v, pv, nullptr, transition_parts}, target, restriction, how);
   std::cout << "#Iteration for weak basin computation: " << layers.size() - 1 << "\n";
   return found;
 }
 
 BDD compute_onestep_successors_closure(BDD set, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
                                        const transitions& transition_parts, Cudd* manager, BDD restriction) {
-  return compute_onestep_successors_new(set, excluded, v, pv, transition_parts, manager, restriction);
+  return post(dynamics{manager, v, pv, nullptr, transition_parts}, set, restriction, excluded);
 }
 
 BDD compute_onestep_predecessors_closure(BDD set, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
                                          const transitions& transition_parts, Cudd* manager,
                                          BDD restriction) {
-  return compute_onestep_predecessors(set, excluded, v, pv, transition_parts, manager, restriction);
+  return pre(dynamics{manager, v, pv, nullptr, transition_parts}, set, restriction, excluded);
 }
 
 std::pair<BDD, BDD> compute_basins_closure(BDD target, BDD excluded, std::vector<BDD>* v,

@@ -5,7 +5,6 @@
 
 #include "control/basins/block_wise_basin.h"
 #include "utilities/detection/strong_basin.h"
-#include "utilities/encoding/union_relation.h"
 
 BDD compute_strong_basin_decomp(BDD target, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
                                 Cudd* manager, const transitions& moves) {
@@ -21,8 +20,5 @@ BDD compute_strong_basin_control(BDD target, BDD restriction, std::vector<BDD>* 
 
 BDD held_strong_basin_global(BDD target, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
                              Cudd* manager, const transitions& moves, BDD control) {
-  const line_relation within = relation_within(network_part(moves), control, *v, *pv);
-  std::vector<BDD> held{(*moves.relation)[0], within.relation};
-  return compute_asy_basin(target, manager->bddZero(), v, pv, transitions(&held, within.lines), manager,
-                           restriction);
+  return strong_basin(dynamics{manager, v, pv, nullptr, moves}.within(control), target, restriction);
 }

@@ -24,8 +24,7 @@ using region_table = std::map<std::vector<DdNode*>, known_region>;
 BDD control_region(const BDD& target, const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
                    Cudd* manager, const transitions& relation) {
   auto find = [&] {
-    return compute_predecessors_new(target, manager->bddZero(), v, pv, relation, manager, restriction) |
-           target;
+    return predecessors(dynamics{manager, v, pv, nullptr, relation}, target, restriction) | target;
   };
   // Above verbosity 1 the search prints its progress, so every call makes its own.
   if (options["verbosity"] > 1) return find();

@@ -37,7 +37,7 @@ void print_names(const node_set& nodes) {
 // The strong basin of a target over the whole network.
 BDD global_basin(const BDD& target, const BDD& initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                  Cudd* manager, const transitions& transition_parts) {
-  return compute_asy_basin(target, manager->bddZero(), v, pv, transition_parts, manager, initial_states);
+  return strong_basin(dynamics{manager, v, pv, nullptr, transition_parts}, target, initial_states);
 }
 
 // Prints every alternative of the region at the minimal Hamming distance from the source, or,

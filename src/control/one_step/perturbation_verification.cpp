@@ -88,22 +88,18 @@ void verify_temporary_control(BDD restriction, std::vector<BDD>* state_vars,
   const int t = options["targetindex"];
   if (t < 0 || t >= static_cast<int>(attractors.size())) reject_attractor_indices();
   const BDD perturbed = encode_perturbations_to_BDD({"PU1", "Gfi1", "CEBPA"}, {"GATA2"}, manager, params);
-  const BDD basin = compute_asy_basin(attractors[t], manager->bddZero(), state_vars, next_state_vars,
-                                      transition_parts, manager, restriction);
+  const dynamics network{manager, state_vars, next_state_vars, nullptr, transition_parts};
+  const BDD basin = strong_basin(network, attractors[t], restriction);
   show_set("the strong basin of the target is:", basin, false);
   show_set("pertBDD - strong basin", perturbed & !basin, false);
   bool valid = !perturbed.IsZero() && (perturbed & !basin).IsZero();
   if (valid) {
     std::cout << "The control is an instantaneous control." << std::endl;
   } else {
-    std::vector<BDD> held{
-        transition_parts.part(0),
-        transition_parts.part(1) & perturbed & perturbed.SwapVariables(*state_vars, *next_state_vars)};
     const BDD remaining = basin & perturbed;
     show_set("strong basin remain ", remaining, true);
     if (!remaining.IsZero()) {
-      const BDD held_basin = compute_asy_basin(remaining, manager->bddZero(), state_vars, next_state_vars,
-                                               &held, manager, restriction);
+      const BDD held_basin = strong_basin(network.within(perturbed), remaining, restriction);
       show_set("new basin ", held_basin, true);
       show_set("pertBDD - new strong basin", perturbed & !held_basin, false);
       valid = !perturbed.IsZero() && (perturbed & !held_basin).IsZero();

@@ -13,15 +13,15 @@ const char* const decomp_banner = "====== ONE-STEP TEMPORARY SOURCE-TARGET CONTR
 const char* const bounded_banner =
     "====== ONE-STEP TEMPORARY SOURCE-TARGET CONTROL (DECOMP) WITH LIMIT ======";
 
-BDD strong_basin(const one_step_setting& s, const BDD& target) {
+BDD target_basin(const one_step_setting& s, const BDD& target) {
   if (s.by_blocks) return compute_strong_basin_decomp(target, s.initial, s.v, s.pv, s.manager, s.relation);
-  return compute_asy_basin(target, s.manager->bddZero(), s.v, s.pv, s.relation, s.manager, s.initial);
+  return strong_basin(dynamics{s.manager, s.v, s.pv, nullptr, s.relation}, target, s.initial);
 }
 
 }  // namespace
 
 control_test temporary_test(const one_step_setting& setting, const BDD& target) {
-  return temporary_test_in_basin(setting, strong_basin(setting, target));
+  return temporary_test_in_basin(setting, target_basin(setting, target));
 }
 
 control_test temporary_test_in_basin(const one_step_setting& setting, const BDD& basin) {

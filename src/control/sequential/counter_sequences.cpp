@@ -114,15 +114,14 @@ void search_levels(int k, const BDD& target, const counter_levels& counter,
   std::vector<BDD>*v = params->state_vars, *pv = params->next_state_vars;
   basins->assign(k + 1, none);
   entries->assign(k, none);
+  const dynamics network{manager, v, pv, nullptr, transition_parts};
   std::vector<BDD> relation = level_relation(*transition_parts.relation, counter.holds[k]);
-  (*basins)[k] = compute_asy_basin(target & counter.values[k], none, v, pv, &relation, manager, all);
+  (*basins)[k] = strong_basin(network.with(&relation), target & counter.values[k], all);
   for (int p = k - 1; p >= 0; --p) {
-    (*entries)[p] =
-        compute_onestep_predecessors((*basins)[p + 1], none, v, pv, transition_parts, manager, all) &
-        counter.values[p];
+    (*entries)[p] = pre(network, (*basins)[p + 1], all) & counter.values[p];
     relation = level_relation(*transition_parts.relation, counter.holds[p]);
     remove_direct_successors((*entries)[p], &relation, params);
-    (*basins)[p] = compute_asy_basin((*entries)[p], none, v, pv, &relation, manager, all) & counter.values[p];
+    (*basins)[p] = strong_basin(network.with(&relation), (*entries)[p], all) & counter.values[p];
   }
 }
 
@@ -137,11 +136,11 @@ std::pair<BDD, BDD> level_move(const BDD& start, int level, const std::vector<BD
   std::vector<BDD>*v = params->state_vars, *pv = params->next_state_vars;
   std::vector<BDD> ordinary = *transition_parts.relation;
   ordinary[1] &= counter_holds[level - 1];
-  const BDD reached = compute_successors_new(start, none, v, pv, &ordinary, manager, all) | start;
+  const dynamics network{manager, v, pv, nullptr, transition_parts};
+  const BDD reached = successors(network.with(&ordinary), start, all) | start;
   BDD from = reached & level_entries[level - 1];
   if (single && !from.IsZero()) from = from.PickOneMinterm(*v);
-  BDD to =
-      compute_onestep_successors_new(from, none, v, pv, transition_parts, manager, all) & level_basins[level];
+  BDD to = post(network, from, all) & level_basins[level];
   if (single && !to.IsZero()) to = to.PickOneMinterm(*v);
   return {from, to};
 }

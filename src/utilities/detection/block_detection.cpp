@@ -51,8 +51,7 @@ void block_detection::search(const BDD& start, std::vector<BDD>* pick, std::vect
     stack_.clear();
     numbers_.clear();
     if (prune) {
-      remaining &= !compute_predecessors(newsccs, manager_->bddZero(), state_vars_, next_state_vars_,
-                                         action_vars_, moves(), manager_, restriction & !allsccs);
+      remaining &= !predecessors_by_option(network_.with(moves()), newsccs, restriction & !allsccs);
       newsccs = BDD();
     }
   }

@@ -5,12 +5,10 @@
 #include "utilities/detection/reachability.h"
 
 bool settled_by_sets(const BDD& start, const bottom_search_setup& setup, const transitions& moves) {
-  std::vector<BDD>* v = setup.pick_vars;
-  std::vector<BDD>* pv = setup.next_pick_vars;
-  const BDD component = reached_from(start, v, pv, setup.action_vars, moves, setup.manager) | start;
+  const dynamics picked{setup.manager, setup.pick_vars, setup.next_pick_vars, setup.action_vars, moves};
+  const BDD component = reached_from(picked, start) | start;
   if (!(component & allsccs).IsZero()) return false;
-  const BDD back =
-      Exists(setup.manager, setup.action_vars, reaching(start, v, pv, moves, setup.manager, component));
+  const BDD back = Exists(setup.manager, setup.action_vars, reaching(picked, start, component));
   if (!(component & !back & !start).IsZero()) return false;
   allsccs |= component;
   if (setup.grow_newsccs) newsccs |= component;

@@ -67,6 +67,9 @@ class global_detection {
     return functions != nullptr ? transitions(functions) : transitions(&relation, relation_lines);
   }
 
+  // The network's dynamics with the moves the searches follow.
+  dynamics searched() { return network.with(moves()); }
+
   // Entry 1 of the detector's relation, with the lines of the whole relation when it has them.
   line_relation own_part() { return network_part(transitions(&relation, relation_lines)); }
 
@@ -99,8 +102,7 @@ class global_detection {
 
   // Removes the states that reach `settled` from the remaining set and settles them.
   void prune(const BDD& settled) {
-    BDD reaching =
-        compute_predecessors(settled, manager->bddZero(), v, pv, a, moves(), manager, covered & !allsccs);
+    BDD reaching = predecessors_by_option(searched(), settled, covered & !allsccs);
     remaining &= !reaching;
     allsccs |= reaching;
   }
@@ -168,8 +170,7 @@ class global_detection {
   void continuation() {
     int choice = options["tarjanchoice"];
     if (allvisited && choice == 0) {
-      BDD reaching = compute_predecessors(*allvisited, manager->bddZero(), v, pv, a, moves(), manager,
-                                          (covered & !allsccs) & !deferred);
+      BDD reaching = predecessors_by_option(searched(), *allvisited, (covered & !allsccs) & !deferred);
       deferred |= *allvisited | reaching;
       remaining &= !deferred;
     } else if (lastactive && choice == 1) {
@@ -178,8 +179,7 @@ class global_detection {
       deferred = fresh ? remaining : deferred & !allsccs;
       if (num_of_iteration != 0) {
         options["enableLimit"] = saved_limit;
-        deferred &=
-            !compute_predecessors(*allvisited, manager->bddZero(), v, pv, a, moves(), manager, deferred);
+        deferred &= !predecessors_by_option(searched(), *allvisited, deferred);
         options["enableLimit"] = 0;
       }
       deferred &= !*allvisited;
@@ -210,9 +210,8 @@ class global_detection {
     if (options["reverseRT"] == 1 && relation.size() > 1) {
       const line_relation back = reversed_relation(own_part(), *v, *pv);
       std::vector<BDD> reversed{relation[0].SwapVariables(*v, *pv), back.relation};
-      forward = compute_predecessors(state, manager->bddZero(), v, pv, a, transitions(&reversed, back.lines),
-                                     manager, remaining) |
-                state;
+      forward =
+          predecessors_by_option(network.with(transitions(&reversed, back.lines)), state, remaining) | state;
     } else {
       unsigned depth = 1;
       unsigned long word = 0;
@@ -220,7 +219,7 @@ class global_detection {
     }
     if (reorder) manager->AutodynDisable();
     options["enableLimit"] = 0;
-    BDD backward = compute_predecessors(state, manager->bddZero(), v, pv, a, moves(), manager, remaining);
+    BDD backward = predecessors_by_option(searched(), state, remaining);
     if (!(forward & backward).IsZero()) {
       backward |= state;
       if ((forward & !backward).IsZero()) {

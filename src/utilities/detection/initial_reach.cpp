@@ -30,7 +30,8 @@ bool is_product_of_variables(const BDD& set, std::vector<BDD>* state_vars, Cudd*
 BDD forward_closure(const BDD& initial, std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
                     std::vector<BDD>* action_vars, const transitions& relation, Cudd* manager) {
   if (initial.IsOne()) return initial;
-  return initial | reached_from(initial, state_vars, next_state_vars, action_vars, relation, manager);
+  return initial |
+         reached_from(dynamics{manager, state_vars, next_state_vars, action_vars, relation}, initial);
 }
 
 BDD block_search_states(const BDD& initial, std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,

@@ -1,4 +1,4 @@
-// Images through relation vectors and the layered searches built on them.
+// Images through the moves of a dynamics and the layered searches built on them.
 #include "utilities/detection/reachability.h"
 
 #include <deque>
@@ -54,7 +54,7 @@ void states_line(const BDD& frontier, size_t nvars, int verbosity, int level, cl
 }
 
 BDD without_excluded(const BDD& set, const BDD& excluded) {
-  return options["split"] == 1 ? set & !excluded : set;
+  return options["split"] == 1 && excluded.getNode() != nullptr ? set & !excluded : set;
 }
 
 // The saturation of a backward search from `found` (the first layer, and the target when it
@@ -69,19 +69,20 @@ BDD saturated_predecessors(const relational_product& pre, const BDD& target, con
 
 }  // namespace
 
-BDD layered_predecessors(const BDD& target, const BDD& excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                         const transitions& relation, Cudd* manager, const BDD& restriction,
-                         const backward_search& how) {
+BDD predecessors(const dynamics& d, const BDD& target, const BDD& restriction, const backward_search& how) {
+  Cudd* manager = d.manager;
+  std::vector<BDD>* v = d.state_vars;
+  std::vector<BDD>* pv = d.next_state_vars;
   if (target.IsZero()) return manager->bddZero();
   const int steps = how.step_level;
   const int verbosity = how.quiet ? 0 : options["verbosity"];
   progress_line progress(how.title, how.title_level, 2, verbosity);
   clock_reading last = read_clock();
   reordering_paused paused(manager);
-  relational_product pre(manager, relation, {pv});
+  relational_product pre(manager, d.moves, {pv});
   BDD frontier = pre.apply(target.SwapVariables(*v, *pv), restriction & !target);
   step_line("times vRT", verbosity, steps, last);
-  frontier = without_excluded(frontier, excluded);
+  frontier = without_excluded(frontier, how.excluded);
   step_line("prepare predecessor", verbosity, steps, last);
   if (how.layers) how.layers->push_back(frontier);
   BDD found = how.target_stays_out ? frontier | target : frontier;
@@ -135,58 +136,56 @@ BDD layered_predecessors(const BDD& target, const BDD& excluded, std::vector<BDD
   return how.target_stays_out ? found & !target : found;
 }
 
-BDD compute_onestep_predecessors(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                 const transitions& relation, Cudd* manager, BDD restriction) {
-  if (target.IsZero()) return manager->bddZero();
-  relational_product pre(manager, relation, {pv});
-  return without_excluded(pre.apply(target.SwapVariables(*v, *pv), restriction), excluded);
+BDD pre(const dynamics& d, const BDD& set, const BDD& restriction, const BDD& excluded) {
+  if (set.IsZero()) return d.manager->bddZero();
+  relational_product product(d.manager, d.moves, {d.next_state_vars});
+  return without_excluded(product.apply(set.SwapVariables(*d.state_vars, *d.next_state_vars), restriction),
+                          excluded);
 }
 
-BDD compute_onestep_successors_new(BDD source, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                   const transitions& relation, Cudd* manager, BDD restriction) {
-  if (source.IsZero()) return manager->bddZero();
-  relational_product post(manager, relation, {v});
-  BDD image = post.apply(source, restriction.SwapVariables(*v, *pv)).SwapVariables(*v, *pv);
-  return without_excluded(image, excluded);
+BDD post(const dynamics& d, const BDD& set, const BDD& restriction, const BDD& excluded) {
+  if (set.IsZero()) return d.manager->bddZero();
+  std::vector<BDD>& v = *d.state_vars;
+  std::vector<BDD>& pv = *d.next_state_vars;
+  relational_product product(d.manager, d.moves, {d.state_vars});
+  return without_excluded(product.apply(set, restriction.SwapVariables(v, pv)).SwapVariables(v, pv),
+                          excluded);
 }
 
-BDD compute_predecessors_new(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                             const transitions& relation, Cudd* manager, BDD restriction) {
-  return layered_predecessors(target, excluded, v, pv, relation, manager, restriction, backward_search());
-}
-
-BDD reaching(const BDD& target, std::vector<BDD>* v, std::vector<BDD>* pv, const transitions& relation,
-             Cudd* manager, const BDD& restriction) {
+BDD reaching(const dynamics& d, const BDD& target, const BDD& restriction) {
   backward_search how;
   how.quiet = true;
-  return layered_predecessors(target, manager->bddZero(), v, pv, relation, manager, restriction, how);
+  return predecessors(d, target, restriction, how);
 }
 
-BDD compute_predecessors(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                         std::vector<BDD>*, const transitions& relation, Cudd* manager, BDD restriction) {
+BDD predecessors_by_option(const dynamics& d, const BDD& target, const BDD& restriction,
+                           const BDD& excluded) {
   backward_search how;
+  how.excluded = excluded;
   how.quantify_first = options["newpred"] != 1;
   if (how.quantify_first) how.title = "    Computing predecessors ............ ";
-  return layered_predecessors(target, excluded, v, pv, relation, manager, restriction, how);
+  return predecessors(d, target, restriction, how);
 }
 
 namespace {
 
-// The forward search of compute_successors_new, with the given variables quantified.
-BDD forward_layers(const BDD& source, const BDD& excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                   const std::vector<const std::vector<BDD>*>& quantified, const transitions& relation,
-                   Cudd* manager, const BDD& restriction) {
+// The forward search of `successors`, with the given variables quantified.
+BDD forward_layers(const dynamics& d, const BDD& source, const BDD& excluded,
+                   const std::vector<const std::vector<BDD>*>& quantified, const BDD& restriction) {
+  Cudd* manager = d.manager;
+  std::vector<BDD>& v = *d.state_vars;
+  std::vector<BDD>& pv = *d.next_state_vars;
   if (source.IsZero()) return manager->bddZero();
   reordering_paused paused(manager);
-  relational_product post(manager, relation, quantified);
+  relational_product post(manager, d.moves, quantified);
   BDD layer = without_excluded(
-      post.apply(source, (restriction & !source).SwapVariables(*v, *pv)).SwapVariables(*v, *pv), excluded);
+      post.apply(source, (restriction & !source).SwapVariables(v, pv)).SwapVariables(v, pv), excluded);
   BDD found = layer;
   iteration_limits limits(false);
   if (!limits.any() && post.saturates(layer) && post.saturates(restriction))
     return post.saturate(found, restriction);
   while (!layer.IsZero()) {
-    layer = post.apply(layer, (restriction & !found).SwapVariables(*v, *pv)).SwapVariables(*v, *pv);
+    layer = post.apply(layer, (restriction & !found).SwapVariables(v, pv)).SwapVariables(v, pv);
     found |= layer;
     if (limits.reached()) break;
   }
@@ -195,12 +194,37 @@ BDD forward_layers(const BDD& source, const BDD& excluded, std::vector<BDD>* v, 
 
 }  // namespace
 
-BDD compute_successors_new(BDD source, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                           const transitions& relation, Cudd* manager, BDD restriction) {
-  return forward_layers(source, excluded, v, pv, {v}, relation, manager, restriction);
+BDD successors(const dynamics& d, const BDD& source, const BDD& restriction, const BDD& excluded) {
+  return forward_layers(d, source, excluded, {d.state_vars}, restriction);
 }
 
-BDD reached_from(const BDD& source, std::vector<BDD>* v, std::vector<BDD>* pv, std::vector<BDD>* a,
-                 const transitions& relation, Cudd* manager) {
-  return forward_layers(source, manager->bddZero(), v, pv, {v, a}, relation, manager, manager->bddOne());
+BDD reached_from(const dynamics& d, const BDD& source) {
+  return forward_layers(d, source, BDD(), {d.state_vars, d.action_vars}, d.manager->bddOne());
+}
+
+BDD compute_onestep_predecessors(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                 const transitions& relation, Cudd* manager, BDD restriction) {
+  return pre(dynamics{manager, v, pv, nullptr, relation}, target, restriction, excluded);
+}
+
+BDD compute_onestep_successors_new(BDD source, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                   const transitions& relation, Cudd* manager, BDD restriction) {
+  return post(dynamics{manager, v, pv, nullptr, relation}, source, restriction, excluded);
+}
+
+BDD compute_predecessors_new(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
+                             const transitions& relation, Cudd* manager, BDD restriction) {
+  backward_search how;
+  how.excluded = excluded;
+  return predecessors(dynamics{manager, v, pv, nullptr, relation}, target, restriction, how);
+}
+
+BDD compute_successors_new(BDD source, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
+                           const transitions& relation, Cudd* manager, BDD restriction) {
+  return successors(dynamics{manager, v, pv, nullptr, relation}, source, restriction, excluded);
+}
+
+BDD compute_predecessors(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
+                         std::vector<BDD>*, const transitions& relation, Cudd* manager, BDD restriction) {
+  return predecessors_by_option(dynamics{manager, v, pv, nullptr, relation}, target, restriction, excluded);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Images and reachability through the moves of a dynamics (dynamics.h): relation parts whose
 // conjunction is the transition relation, with their lines or the network's functions when
-// known. Every operation renames and quantifies only the two variable vectors it is given (so
-// the same code serves the whole network and one block), adds only states of the restriction,
-// and takes the excluded set out of the first image when option `split` is 1.
+// known. Every operation renames and quantifies only the two variable vectors of its dynamics
+// (so the same code serves the whole network and one block), adds only states of the
+// restriction, and takes the excluded set out of the first image when option `split` is 1.
 #include <deque>
 #include <functional>
 #include <vector>
@@ -11,17 +11,11 @@
 #include "dd/dd.h"
 #include "utilities/encoding/dynamics.h"
 
-BDD compute_onestep_predecessors(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                 const transitions& relation, Cudd* manager, BDD restriction);
-BDD compute_onestep_successors_new(BDD source, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                   const transitions& relation, Cudd* manager, BDD restriction);
-// The states of the restriction that reach the target in one or more moves through states
-// of the restriction; the target's own states join only through a move into an earlier layer.
-BDD compute_predecessors_new(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                             const transitions& relation, Cudd* manager, BDD restriction);
-// The forward twin: states reached from the source in one or more moves.
-BDD compute_successors_new(BDD source, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                           const transitions& relation, Cudd* manager, BDD restriction);
+// The states of `restriction` with a move into `set` (`pre`), or reached from `set` in one move
+// (`post`); with option `split` 1, less `excluded` (an empty handle excludes nothing).
+BDD pre(const dynamics& d, const BDD& set, const BDD& restriction, const BDD& excluded = BDD());
+BDD post(const dynamics& d, const BDD& set, const BDD& restriction, const BDD& excluded = BDD());
+
 // How a layered backward search runs and reports.
 struct backward_search {
   // The older loop: each pre-image whole, then restricted.
@@ -39,26 +33,42 @@ struct backward_search {
   int step_level = 3;
   // Receives every layer, in order, ending with the empty one that stopped the search.
   std::vector<BDD>* layers = nullptr;
+  // With option `split` 1, left out of the first layer (an empty handle leaves out nothing).
+  BDD excluded;
   // Called with a frontier whose pre-image took -timelimit seconds or more: returns the part
   // to go on with and queues the others, searched after it.
   std::function<BDD(const BDD& frontier, std::deque<BDD>* queue)> split;
 };
 
-// The layered backward search behind the functions below: the states of the restriction
-// that reach the target, layer by layer, each layer the pre-image of the one before outside
-// what was found (the first outside the target and, with option `split` 1, the excluded set).
-BDD layered_predecessors(const BDD& target, const BDD& excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                         const transitions& relation, Cudd* manager, const BDD& restriction,
-                         const backward_search& how);
-
-// compute_predecessors_new without messages and limits, for the detectors' own checks.
-BDD reaching(const BDD& target, std::vector<BDD>* v, std::vector<BDD>* pv, const transitions& relation,
-             Cudd* manager, const BDD& restriction);
+// The layered backward search: the states of the restriction that reach the target, layer by
+// layer, each layer the pre-image of the one before outside what was found (the first outside
+// the target and, with option `split` 1, the excluded set). The target's own states join only
+// through a move into an earlier layer.
+BDD predecessors(const dynamics& d, const BDD& target, const BDD& restriction,
+                 const backward_search& how = backward_search());
+// The forward twin: the states of the restriction reached from the source in one or more moves
+// through states of the restriction.
+BDD successors(const dynamics& d, const BDD& source, const BDD& restriction, const BDD& excluded = BDD());
+// `predecessors` without messages and limits, for the searches' own checks.
+BDD reaching(const dynamics& d, const BDD& target, const BDD& restriction);
 // The states reached from `source` in one or more moves, anywhere, with the action variables
 // quantified as well.
-BDD reached_from(const BDD& source, std::vector<BDD>* v, std::vector<BDD>* pv, std::vector<BDD>* a,
-                 const transitions& relation, Cudd* manager);
-// compute_predecessors_new, or with option `newpred` other than 1 the older loop that
-// quantifies before restricting; the action vector is not used.
+BDD reached_from(const dynamics& d, const BDD& source);
+// `predecessors`, or with option `newpred` other than 1 the older loop that quantifies before
+// restricting.
+BDD predecessors_by_option(const dynamics& d, const BDD& target, const BDD& restriction,
+                           const BDD& excluded = BDD());
+
+// The same operations with the variables, the moves and the manager given one by one (the
+// current- and next-state vectors `v`, `pv`): each builds the dynamics and calls the above.
+BDD compute_onestep_predecessors(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                 const transitions& relation, Cudd* manager, BDD restriction);
+BDD compute_onestep_successors_new(BDD source, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                   const transitions& relation, Cudd* manager, BDD restriction);
+BDD compute_predecessors_new(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
+                             const transitions& relation, Cudd* manager, BDD restriction);
+BDD compute_successors_new(BDD source, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
+                           const transitions& relation, Cudd* manager, BDD restriction);
+// The action vector is not used.
 BDD compute_predecessors(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
                          std::vector<BDD>* a, const transitions& relation, Cudd* manager, BDD restriction);

@@ -93,8 +93,7 @@ BDD split_frontier(BDD frontier, std::vector<BDD>* vars, Cudd* manager, std::deq
 
 }  // namespace
 
-BDD compute_predecessors_rec(BDD target, BDD excluded, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
-                             std::vector<BDD>*, std::vector<BDD>* relation, Cudd* manager, BDD) {
+BDD split_predecessors(const dynamics& d, const BDD& target, const BDD& excluded) {
   backward_search how;
   how.title = "    Computing predecessors ............ ";
   how.title_level = 0;
@@ -103,22 +102,31 @@ BDD compute_predecessors_rec(BDD target, BDD excluded, std::vector<BDD>* vars, s
   // into the target; leaving out what was found keeps the search finite when that fails.
   how.target_stays_out = true;
   how.limited = false;
+  how.excluded = excluded;
   how.split = [&](const BDD& frontier, std::deque<BDD>* queue) {
-    return split_frontier(frontier, vars, manager, queue);
+    return split_frontier(frontier, d.state_vars, d.manager, queue);
   };
-  return layered_predecessors(target, excluded, vars, next_vars, relation, manager, manager->bddOne(), how);
+  return predecessors(d, target, d.manager->bddOne(), how);
 }
 
-std::vector<BDD> compute_predecessors_vec(BDD target, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
-                                          std::vector<BDD>*, std::vector<BDD>* relation, Cudd* manager, BDD) {
+std::vector<BDD> predecessor_layers(const dynamics& d, const BDD& target) {
   std::vector<BDD> layers;
   backward_search how;
   how.title = "    Computing predecessors ............ ";
   how.step_level = 2;
-  how.target_stays_out = true;  // as in compute_predecessors_rec
+  how.target_stays_out = true;  // as in split_predecessors
   how.limited = false;
   how.layers = &layers;
-  layered_predecessors(target, manager->bddZero(), vars, next_vars, relation, manager, manager->bddOne(),
-                       how);
+  predecessors(d, target, d.manager->bddOne(), how);
   return layers;
+}
+
+BDD compute_predecessors_rec(BDD target, BDD excluded, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
+                             std::vector<BDD>*, std::vector<BDD>* relation, Cudd* manager, BDD) {
+  return split_predecessors(dynamics{manager, vars, next_vars, nullptr, relation}, target, excluded);
+}
+
+std::vector<BDD> compute_predecessors_vec(BDD target, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
+                                          std::vector<BDD>*, std::vector<BDD>* relation, Cudd* manager, BDD) {
+  return predecessor_layers(dynamics{manager, vars, next_vars, nullptr, relation}, target);
 }

@@ -8,34 +8,32 @@
 #include "dd/dd.h"
 #include "utilities/encoding/dynamics.h"
 
-BDD compute_asy_basin(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                      const transitions& relation, Cudd* manager, BDD restriction);
-// The same for a target that moves may leave: the target's own states are never removed.
-BDD compute_strong_basin_general(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                 const transitions& relation, Cudd* manager, BDD restriction);
+// With `target_stays` no state of the target is ever removed (for a target that moves may
+// leave); with option `split` 1 the searches leave `excluded` out of their first image (an empty
+// handle leaves out nothing).
+BDD strong_basin(const dynamics& d, const BDD& target, const BDD& restriction, const BDD& excluded = BDD(),
+                 bool target_stays = false);
 
-// The strong basin of `target` within `space`, a set of states that no move leaves: the target
-// with the states of the space from which every run ends in it.
-BDD basin_within_closed_space(const BDD& target, const BDD& excluded, std::vector<BDD>* v,
-                              std::vector<BDD>* pv, const transitions& relation, Cudd* manager,
-                              const BDD& space);
+// The strong basin of `target` within `space`, a set of states that no move of `d` leaves: the
+// target with the states of the space from which every run ends in it.
+BDD basin_within_closed_space(const dynamics& d, const BDD& target, const BDD& space);
 
 // The space a basin within `restriction` is taken in: the restriction itself when no move
 // leaves it, else the restriction with every state it reaches.
-BDD basin_space(const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
-                const transitions& relation, Cudd* manager);
+BDD basin_space(const dynamics& d, const BDD& restriction);
 
 // Moves as pairs of states. When the relation parts also read variables other than the state
 // variables `v` and `pv` (the actions the agents choose), the moves are one part, the parts'
 // conjunction with those variables quantified; otherwise the moves are the ones given.
-class state_moves {
- public:
-  state_moves(const transitions& moves, const std::vector<BDD>& v, const std::vector<BDD>& pv, Cudd* manager);
-  state_moves(const state_moves&) = delete;
-  state_moves& operator=(const state_moves&) = delete;
-  const transitions& moves() const { return chosen; }
+transitions state_moves(const transitions& moves, const std::vector<BDD>& v, const std::vector<BDD>& pv,
+                        Cudd* manager);
+// The dynamics with its moves as pairs of states.
+dynamics with_state_moves(const dynamics& d);
 
- private:
-  std::vector<BDD> joined;
-  transitions chosen;
-};
+// The strong basin with the variables, the moves and the manager given one by one: each builds
+// the dynamics and calls strong_basin.
+BDD compute_asy_basin(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
+                      const transitions& relation, Cudd* manager, BDD restriction);
+// The target's own states are never removed.
+BDD compute_strong_basin_general(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                 const transitions& relation, Cudd* manager, BDD restriction);

@@ -10,54 +10,41 @@
 namespace {
 
 // The one-step image of the set, over the current-state variables.
-BDD image(BDD set, std::vector<BDD>* vars, std::vector<BDD>* next_vars, std::vector<BDD>* relation,
-          Cudd* manager) {
-  return compute_onestep_successors_new(set, manager->bddZero(), vars, next_vars, relation, manager,
-                                        manager->bddOne());
-}
+BDD image(const dynamics& d, const BDD& set) { return post(d, set, d.manager->bddOne()); }
 
 // The set together with everything reachable from it; each step expands only the states
 // first met in the step before.
-BDD forward_closure(BDD start, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
-                    std::vector<BDD>* relation, Cudd* manager) {
+BDD forward_closure(const dynamics& d, const BDD& start) {
   BDD closure = start;
   BDD frontier = start;
   while (true) {
-    frontier = image(frontier, vars, next_vars, relation, manager) & !closure;
+    frontier = image(d, frontier) & !closure;
     if (frontier.IsZero()) return closure;
     closure |= frontier;
   }
 }
 
 // The states that lead into the cycle found by a walk, removed from the candidates.
-BDD prune_walk(BDD cycle, BDD path, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
-               std::vector<BDD>* action_vars, std::vector<BDD>* relation, Cudd* manager, BDD restriction) {
+BDD prune_walk(const dynamics& d, const BDD& cycle, const BDD& path, const BDD& restriction) {
   int split = options["split"];
   int debug = options["debug"];
-  if (split <= 0)
-    return compute_predecessors(debug == 1 ? cycle : path, manager->bddZero(), vars, next_vars, action_vars,
-                                relation, manager, restriction);
+  if (split <= 0) return predecessors_by_option(d, debug == 1 ? cycle : path, restriction);
   BDD base = split == 1 ? cycle : path;
-  BDD pruned = manager->bddZero();
+  BDD pruned = d.manager->bddZero();
   for (BDD rest = base; !rest.IsZero();) {
-    BDD state = rest.PickOneMinterm(*vars);
+    BDD state = rest.PickOneMinterm(*d.state_vars);
     rest &= !state;
     if (debug <= 0)
-      pruned |=
-          compute_predecessors(state, base, vars, next_vars, action_vars, relation, manager, restriction);
+      pruned |= predecessors_by_option(d, state, restriction, base);
     else
-      pruned |= compute_predecessors_rec(state, cycle, vars, next_vars, action_vars, relation, manager,
-                                         restriction);
+      pruned |= split_predecessors(d, state, cycle);
   }
   return pruned;
 }
 
 // Removes every layer of the layered backward search from `target` out of `remaining`.
-BDD remove_layers(BDD remaining, BDD target, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
-                  std::vector<BDD>* action_vars, std::vector<BDD>* relation, Cudd* manager, BDD restriction) {
-  for (const BDD& layer :
-       compute_predecessors_vec(target, vars, next_vars, action_vars, relation, manager, restriction))
-    remaining &= !layer;
+BDD remove_layers(const dynamics& d, BDD remaining, const BDD& target) {
+  for (const BDD& layer : predecessor_layers(d, target)) remaining &= !layer;
   return remaining;
 }
 
@@ -67,6 +54,7 @@ BDD compute_syn_attractors(std::vector<BDD>* out, BDD set, std::vector<BDD>* var
                            std::vector<BDD>* next_vars, std::vector<BDD>* action_vars,
                            std::vector<BDD>* relation, std::vector<ADD>* next_add_vars, Cudd* manager,
                            BDD restriction) {
+  const dynamics d{manager, vars, next_vars, action_vars, relation};
   BDD fixed = manager->bddZero();
   BDD pruned = manager->bddZero();
   int experiment = options["experiment"];
@@ -80,8 +68,7 @@ BDD compute_syn_attractors(std::vector<BDD>* out, BDD set, std::vector<BDD>* var
   } else if (experiment == 2 || experiment == 3) {
     if (split_fixed) {
       fixed = compute_selfloops(set, vars, next_vars, relation, manager);
-      pruned = compute_predecessors(fixed, manager->bddZero(), vars, next_vars, action_vars, relation,
-                                    manager, restriction);
+      pruned = predecessors_by_option(d, fixed, restriction);
     }
     BDD candidates = (set & !pruned) & !fixed;
     if (experiment == 2) {
@@ -96,8 +83,7 @@ BDD compute_syn_attractors(std::vector<BDD>* out, BDD set, std::vector<BDD>* var
     BDD remaining = set;
     if (split_fixed) {
       fixed = compute_selfloops(set, vars, next_vars, relation, manager);
-      remaining =
-          remove_layers(remaining, fixed, vars, next_vars, action_vars, relation, manager, restriction);
+      remaining = remove_layers(d, remaining, fixed);
     }
     compute_nontrivial_sccs_vec(remaining & !fixed, vars, next_vars, action_vars, relation, manager,
                                 restriction, out);
@@ -107,9 +93,10 @@ BDD compute_syn_attractors(std::vector<BDD>* out, BDD set, std::vector<BDD>* var
 
 void decompose_nontrivial_loops(BDD loops, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
                                 std::vector<BDD>* relation, Cudd* manager, std::vector<BDD>* out) {
+  const dynamics d{manager, vars, next_vars, nullptr, relation};
   progress_line progress("    Decomposing nontrivial loops ............ ", 1, 2);
   for (BDD remaining = loops; !remaining.IsZero();) {
-    BDD loop = forward_closure(remaining.PickOneMinterm(*vars), vars, next_vars, relation, manager);
+    BDD loop = forward_closure(d, remaining.PickOneMinterm(*vars));
     remaining &= !loop;
     out->push_back(loop);
   }
@@ -119,13 +106,14 @@ void decompose_nontrivial_loops(BDD loops, std::vector<BDD>* vars, std::vector<B
 void compute_nontrivial_sccs(BDD candidates, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
                              std::vector<BDD>* action_vars, std::vector<BDD>* relation, Cudd* manager,
                              BDD restriction, std::vector<BDD>* out) {
+  const dynamics d{manager, vars, next_vars, action_vars, relation};
   progress_line progress("    Computing nontrivial loops ............ ", 1, 2);
   for (BDD remaining = candidates; !remaining.IsZero();) {
     BDD path = remaining.PickOneMinterm(*vars);
     BDD frontier = path;
     BDD cycle;
     while (true) {
-      BDD next = image(frontier, vars, next_vars, relation, manager);
+      BDD next = image(d, frontier);
       BDD fresh = next & !path;
       if (fresh.IsZero()) {
         cycle = next;
@@ -134,8 +122,8 @@ void compute_nontrivial_sccs(BDD candidates, std::vector<BDD>* vars, std::vector
       path |= fresh;
       frontier = fresh;
     }
-    cycle = forward_closure(cycle, vars, next_vars, relation, manager);
-    BDD pruned = prune_walk(cycle, path, vars, next_vars, action_vars, relation, manager, restriction);
+    cycle = forward_closure(d, cycle);
+    BDD pruned = prune_walk(d, cycle, path, restriction);
     remaining = (remaining & !pruned) & !path;
     // A walk that ends in a state without successor closes into no cycle.
     if (!cycle.IsZero()) out->push_back(cycle);
@@ -146,13 +134,13 @@ void compute_nontrivial_sccs(BDD candidates, std::vector<BDD>* vars, std::vector
 void compute_nontrivial_sccs_vec(BDD candidates, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
                                  std::vector<BDD>* action_vars, std::vector<BDD>* relation, Cudd* manager,
                                  BDD restriction, std::vector<BDD>* out) {
+  const dynamics d{manager, vars, next_vars, action_vars, relation};
   progress_line progress("    Computing nontrivial loops ............ ", 0, 1);
   for (BDD remaining = candidates; !remaining.IsZero();) {
-    BDD visited = forward_closure(remaining.PickOneMinterm(*vars), vars, next_vars, relation, manager);
+    BDD visited = forward_closure(d, remaining.PickOneMinterm(*vars));
     BDD cycles = compute_steady_states(visited, vars, next_vars, relation, manager);
     if (!cycles.IsZero()) out->push_back(cycles);
-    remaining =
-        remove_layers(remaining, cycles, vars, next_vars, action_vars, relation, manager, restriction);
+    remaining = remove_layers(d, remaining, cycles);
     remaining &= !visited;
   }
   progress.close();

@@ -12,6 +12,18 @@ dynamics network_dynamics(bdd_parameters* params) {
   return d;
 }
 
+transitions::transitions(std::vector<BDD> parts, std::shared_ptr<const union_form> lines)
+    : lines(std::move(lines)), owned(std::make_shared<std::vector<BDD>>(std::move(parts))) {
+  relation = owned.get();
+}
+
+dynamics dynamics::within(const BDD& set) const {
+  const line_relation narrowed = relation_within(network_part(moves), set, *state_vars, *next_state_vars);
+  std::vector<BDD> parts = *moves.relation;
+  parts[1] = narrowed.relation;
+  return with(transitions(std::move(parts), narrowed.lines));
+}
+
 std::shared_ptr<const union_form> lines_of_parts(
     const std::vector<BDD>& parts, const std::vector<std::shared_ptr<const union_form>>& part_lines) {
   std::shared_ptr<const union_form> lines;

@@ -23,11 +23,16 @@ struct transitions {
   transitions(const network_functions* functions) : functions(functions) {}  // NOLINT
   transitions(std::vector<BDD>* relation, std::shared_ptr<const union_form> lines)
       : relation(relation), lines(std::move(lines)) {}
+  // Moves that own their parts: a derived dynamics's, which outlives the parts it came from.
+  transitions(std::vector<BDD> parts, std::shared_ptr<const union_form> lines);
   const BDD& part(size_t i) const { return (*relation)[i]; }
 
   std::vector<BDD>* relation = nullptr;
   std::shared_ptr<const union_form> lines;
   const network_functions* functions = nullptr;
+
+ private:
+  std::shared_ptr<std::vector<BDD>> owned;  // holds *relation when the moves own their parts
 };
 
 struct dynamics {
@@ -36,6 +41,17 @@ struct dynamics {
   std::vector<BDD>* next_state_vars = nullptr;  // their next-value twins
   std::vector<BDD>* action_vars = nullptr;      // parameters that moves read, never change
   transitions moves;
+
+  // The same moves over other variable vectors: a block's own dynamics, its vectors those of
+  // the block (and its ancestors) and its moves those of the block's relation.
+  dynamics over(std::vector<BDD>* current, std::vector<BDD>* next, transitions block_moves) const {
+    return {manager, current, next, action_vars, std::move(block_moves)};
+  }
+  // The same dynamics with other moves over the same variables.
+  dynamics with(transitions other) const { return over(state_vars, next_state_vars, std::move(other)); }
+  // Only the moves that stay inside `set` (the network part narrowed, with its lines, the other
+  // parts kept): for a subspace that fixes some nodes, the dynamics with those nodes held.
+  dynamics within(const BDD& set) const;
 };
 
 // The whole network's dynamics in the run's record: its functions when the encoder kept the

@@ -246,11 +246,11 @@ TEST(ReachabilityThroughFunctions, SameSetsAsThroughTheRelation) {
                     start.end());
       if (start.empty()) continue;
       const BDD from = enc.states(start), within = enc.states(allowed);
-      EXPECT_EQ(reaching(from, &enc.v, &enc.pv, &functions, &enc.manager, within),
-                reaching(from, &enc.v, &enc.pv, enc.moves(), &enc.manager, within))
+      const dynamics by_functions{&enc.manager, &enc.v, &enc.pv, &enc.a, &functions};
+      const dynamics by_relation{&enc.manager, &enc.v, &enc.pv, &enc.a, enc.moves()};
+      EXPECT_EQ(reaching(by_functions, from, within), reaching(by_relation, from, within))
           << "trial " << trial << " round " << round;
-      EXPECT_EQ(reached_from(from, &enc.v, &enc.pv, &enc.a, &functions, &enc.manager),
-                reached_from(from, &enc.v, &enc.pv, &enc.a, enc.moves(), &enc.manager))
+      EXPECT_EQ(reached_from(by_functions, from), reached_from(by_relation, from))
           << "trial " << trial << " round " << round;
     }
   }

@@ -119,10 +119,10 @@ TEST(NetworkFunctions, MovesAreTheRelationsMovesToOtherStates) {
     }
     // Saturated searches through the functions give the searches through the relation.
     const BDD start = every_state(manager, v)[3];
-    EXPECT_EQ(reached_from(start, &v, &pv, &a, functions, manager),
-              reached_from(start, &v, &pv, &a, parts, manager));
-    EXPECT_EQ(reaching(start, &v, &pv, functions, manager, manager->bddOne()),
-              reaching(start, &v, &pv, parts, manager, manager->bddOne()));
+    const dynamics by_functions{manager, &v, &pv, &a, functions};
+    const dynamics by_parts{manager, &v, &pv, &a, parts};
+    EXPECT_EQ(reached_from(by_functions, start), reached_from(by_parts, start));
+    EXPECT_EQ(reaching(by_functions, start, manager->bddOne()), reaching(by_parts, start, manager->bddOne()));
   }
 }
 
