@@ -48,9 +48,15 @@ std::string replace_file(const std::string& path, const std::string& text) {
   const std::string pattern = path + ".XXXXXX";
   std::vector<char> temporary(pattern.begin(), pattern.end());
   temporary.push_back('\0');
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
+  // Recorded before the file exists, so that no signal finds it unrecorded; mkostemp fills
+  // in the name in place.
   set_unfinished_file(temporary.data());
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) {
+    const int reason = errno;
+    set_unfinished_file(nullptr);
+    return std::strerror(reason);
+  }
   const bool replaced = fill(fd, text) && std::rename(temporary.data(), path.c_str()) == 0;
   const int reason = errno;
   if (!replaced) unlink(temporary.data());

@@ -1,6 +1,7 @@
 // Run phase: options, signal handler, banner and empty model tables.
 #include "utilities/run/run_phases.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 
@@ -54,6 +55,8 @@ clock_reading start_up(int argc, char* argv[]) {
   const clock_reading run_start = read_clock();
   reset_globals();
   install_signal_handler();
+  // A write beyond the file size limit then fails, and is reported as any failed write is.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc < 2) {
     print_banner_talven();
     print_help();

@@ -78,24 +78,46 @@ TEST(StandardOutput, ALostResultIsAFailure) {
 }
 
 // A translation that cannot be written whole (here: larger than the file size limit) leaves the
-// earlier translation as it was and no temporary file, and names the system's reason.
+// earlier translation as it was and no temporary file, and names the system's reason, whether
+// the run inherits the size limit's signal ignored or with its default action (ending the
+// process).
 TEST(BnetTranslation, AFailedRewriteKeepsTheEarlierTranslation) {
+  for (const auto disposition : {SIG_IGN, SIG_DFL}) {
+    SCOPED_TRACE(disposition == SIG_IGN ? "ignored" : "default");
+    scratch_dir folder;
+    folder.write("net.bnet", chain_network());
+    ASSERT_EQ(run_quietly(folder, "net.bnet").status, 0);
+    const std::string earlier = folder.read("net.tovl");
+    folder.write("net.bnet", chain_network() + "# one more line\n");
+    child_result r = run_quietly(folder, "net.bnet", [disposition] {
+      std::signal(SIGXFSZ, disposition);
+      const rlimit one_block = {512, 512};
+      setrlimit(RLIMIT_FSIZE, &one_block);
+    });
+    EXPECT_EQ(r.out, "Error: cannot write net.tovl (File too large).\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(folder.read("net.tovl"), earlier);
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.file(""))) ++files;
+    EXPECT_EQ(files, 2);  // net.bnet and net.tovl
+  }
+}
+
+// Results written to a file beyond the file size limit are reported as lost, not cut off by
+// the limit's signal.
+TEST(StandardOutput, AFileSizeLimitIsAFailedWrite) {
   scratch_dir folder;
   folder.write("net.bnet", chain_network());
   ASSERT_EQ(run_quietly(folder, "net.bnet").status, 0);
-  const std::string earlier = folder.read("net.tovl");
-  folder.write("net.bnet", chain_network() + "# one more line\n");
-  child_result r = run_quietly(folder, "net.bnet", [] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit one_block = {512, 512};
-    setrlimit(RLIMIT_FSIZE, &one_block);
+  child_result r = run_quietly(folder, "net.tovl", [&folder] {
+    const int file = open(folder.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(file, STDOUT_FILENO);
+    std::signal(SIGXFSZ, SIG_DFL);
+    const rlimit nothing = {0, 0};
+    setrlimit(RLIMIT_FSIZE, &nothing);
   });
-  EXPECT_EQ(r.out, "Error: cannot write net.tovl (File too large).\n");
+  EXPECT_EQ(r.err, "Error: the results could not all be written to standard output.\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(folder.read("net.tovl"), earlier);
-  int files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.file(""))) ++files;
-  EXPECT_EQ(files, 2);  // net.bnet and net.tovl
 }
 
 }  // namespace
