@@ -279,6 +279,9 @@ MtrNode* Cudd_MakeTreeNode(DdManager* manager, unsigned int low, unsigned int si
 int Cudd_ReadSize(DdManager* manager);                // number of BDD variables
 int Cudd_ReadInvPerm(DdManager* manager, int level);  // variable index at a level
 int Cudd_ReadPerm(DdManager* manager, int index);     // level of a variable index
+// Makes every allocation of the process that finds no memory, not only the engine's, end it as
+// the engine's own exhausted memory does: "Out of memory" on standard error, exit status 1.
+void Cudd_EndOnAllocationFailure();
 
 // ADD apply with a user operator, asked only on pairs of constants.
 ADD Cudd_addApply(DdManager* manager, DD_AOP op, const ADD& f, const ADD& g);

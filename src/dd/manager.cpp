@@ -2,7 +2,10 @@
 
 #include "dd/engine.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +13,7 @@
 #include <ctime>
 #include <iostream>
 #include <limits>
+#include <new>
 
 #include "dd/layer.h"
 
@@ -23,6 +27,14 @@ constexpr std::size_t kCacheEntryBytes = 24;
 constexpr int kCaches = 6;
 
 void on_error(int code) { dd_layer::fail(bdd_errstring(code)); }
+
+// Called by operator new when it finds no memory. The exit may allocate again (handlers run at
+// exit); a second failure, or one on another thread meanwhile, ends the process at once.
+void on_allocation_failure() {
+  static std::atomic_flag failing = ATOMIC_FLAG_INIT;
+  if (failing.test_and_set()) _exit(1);
+  dd_layer::fail(bdd_errstring(BDD_MEMORY));
+}
 
 void on_collection(int before, bddGbcStat* stat) {
   if (before || running == nullptr) return;
@@ -347,6 +359,8 @@ MtrNode* Cudd_MakeTreeNode(DdManager* manager, unsigned int low, unsigned int si
 }
 
 int Cudd_ReadSize(DdManager* manager) { return manager->size; }
+
+void Cudd_EndOnAllocationFailure() { std::set_new_handler(on_allocation_failure); }
 
 int Cudd_ReadInvPerm(DdManager* manager, int level) {
   if (level < 0 || level >= manager->size) fail("ReadInvPerm: level out of range");

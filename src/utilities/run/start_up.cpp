@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "dd/dd.h"
 #include "utilities/common/banner.h"
 #include "utilities/model/globals.h"
 #include "utilities/common/help.h"
@@ -55,6 +56,7 @@ clock_reading start_up(int argc, char* argv[]) {
   const clock_reading run_start = read_clock();
   reset_globals();
   install_signal_handler();
+  Cudd_EndOnAllocationFailure();
   // A write beyond the file size limit then fails, and is reported as any failed write is.
   std::signal(SIGXFSZ, SIG_IGN);
   if (argc < 2) {

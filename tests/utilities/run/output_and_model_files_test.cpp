@@ -120,4 +120,21 @@ TEST(StandardOutput, AFileSizeLimitIsAFailedWrite) {
   EXPECT_EQ(r.status, 1);
 }
 
+// Memory that cannot be had ends the run with the decision-diagram layer's message, whichever
+// allocation finds it missing: here the model's reading, under a limit of the address space.
+TEST(Memory, EveryAllocationFailureEndsWithOneMessage) {
+  scratch_dir folder;
+  std::string network;
+  for (int i = 0; i < 300000; ++i)
+    network += "node" + std::to_string(i) + ", node" + std::to_string(i) + " | node" +
+               std::to_string((i + 1) % 300000) + "\n";
+  folder.write("net.bnet", network);
+  child_result r = run_quietly(folder, "net.bnet", [] {
+    const rlimit small = {60 << 20, 60 << 20};
+    setrlimit(RLIMIT_AS, &small);
+  });
+  EXPECT_EQ(r.err, "Error in the decision-diagram layer: Out of memory\n");
+  EXPECT_EQ(r.status, 1);
+}
+
 }  // namespace
