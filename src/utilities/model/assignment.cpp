@@ -9,6 +9,7 @@
 #include "utilities/common/options.h"
 #include "utilities/model/conditions.h"
 #include "utilities/model/integer_bits.h"
+#include "utilities/model/integer_splitting.h"
 #include "utilities/model/terms.h"
 
 namespace {
@@ -202,12 +203,21 @@ BDD assignment::integer_constraint(bdd_parameters* params) const {
     return cube;
   }
   warn_about_range(params);
-  // Over the bits where the value allows it; terms it does not cover keep their value ADDs.
-  if (const std::optional<bit_quotient> value = term_value(params->manager, var_value, *params->state_vars)) {
+  // Over the bits, or by splitting the values where the bits would multiply variables; terms
+  // that neither covers keep their value ADDs.
+  const auto by_bits = [&]() -> std::optional<BDD> {
+    const std::optional<bit_quotient> value = term_value(params->manager, var_value, *params->state_vars);
+    if (!value) return std::nullopt;
     const bit_quotient next{variable_value(params->manager, x_domain, N), std::nullopt};
-    if (const std::optional<BDD> same = compare_values(params->manager, CMP_EQ, next, *value))
-      return valid & *same;
-  }
+    return compare_values(params->manager, CMP_EQ, next, *value);
+  };
+  const auto by_splitting = [&] {
+    return split_assignment(params->manager, x_domain, N, var_value, *params->state_vars);
+  };
+  const bool split_first = multiplies_variables(var, var_value);
+  std::optional<BDD> same = split_first ? by_splitting() : by_bits();
+  if (!same) same = split_first ? by_bits() : by_splitting();
+  if (same) return valid & *same;
   return valid & addEQ(params->manager, next_value_add(x_domain, params), value_add(params)).BddThreshold(1);
 }
 

@@ -5,6 +5,7 @@
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/common/stop.h"
 #include "utilities/model/integer_bits.h"
+#include "utilities/model/integer_splitting.h"
 
 logic_expression::~logic_expression() {
   for (expression* operand : {operand0, operand1})
@@ -220,12 +221,22 @@ BDD logic_expression::compare_integers(bdd_parameters* params) {
   if (left == TERM_INT && is_integer_variable(operand1))
     return compare_with_constant(manager, *params->state_vars, static_cast<rangedint*>(domain_of(operand1)),
                                  mirrored_comparison(op), static_cast<int_value*>(operand0)->get_value());
-  // Over the bits where both sides allow it; terms it does not cover keep their value ADDs.
-  const std::optional<bit_quotient> left_bits = term_value(manager, operand0, *params->state_vars);
-  const std::optional<bit_quotient> right_bits =
-      left_bits ? term_value(manager, operand1, *params->state_vars) : std::nullopt;
-  if (right_bits)
-    if (const std::optional<BDD> holds = compare_values(manager, op, *left_bits, *right_bits)) return *holds;
+  // Over the bits, or by splitting the values where the bits would multiply variables; terms
+  // that neither covers keep their value ADDs.
+  const auto by_bits = [&]() -> std::optional<BDD> {
+    const std::optional<bit_quotient> left_bits = term_value(manager, operand0, *params->state_vars);
+    const std::optional<bit_quotient> right_bits =
+        left_bits ? term_value(manager, operand1, *params->state_vars) : std::nullopt;
+    if (!right_bits) return std::nullopt;
+    return compare_values(manager, op, *left_bits, *right_bits);
+  };
+  const auto by_splitting = [&] {
+    return split_comparison(manager, op, operand0, operand1, *params->state_vars);
+  };
+  const bool split_first = multiplies_variables(operand0, operand1);
+  std::optional<BDD> holds = split_first ? by_splitting() : by_bits();
+  if (!holds) holds = split_first ? by_bits() : by_splitting();
+  if (holds) return *holds;
   auto value_of = [&](expression* term) {
     if (term->get_type() == TERM_INT) return manager->constant(static_cast<int_value*>(term)->get_value());
     return term->build_ADD_tree(manager, params->state_add_vars, params->add_cache);

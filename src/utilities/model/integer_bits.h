@@ -2,7 +2,7 @@
 // Integer values of terms as vectors of bit functions: sums, differences, products and
 // comparisons built bit by bit, so that their cost grows with the number of bits instead of
 // the number of values. They give exactly what the terms' value ADDs give wherever they apply;
-// elsewhere the callers keep the ADDs.
+// elsewhere the callers split the variables' values (integer_splitting.h) or keep the ADDs.
 #include <optional>
 #include <vector>
 

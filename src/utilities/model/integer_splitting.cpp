@@ -1,0 +1,350 @@
+// Comparisons and assignments of integer terms built by splitting the variables' values.
+#include "utilities/model/integer_splitting.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "utilities/model/conditions.h"
+#include "utilities/model/domains.h"
+#include "utilities/model/exact_values.h"
+#include "utilities/model/terms.h"
+
+namespace {
+
+// Boxes visited before the splitting gives up: a second or two at most.
+constexpr long step_limit = 1L << 20;
+
+// A bounded integer over one vector of bits (current or next state).
+struct slot {
+  const rangedint* domain;
+  const std::vector<BDD>* vars;
+  std::vector<BDD> offset;  // bit functions of the offset from the lower bound, most significant first
+  long long prefix = 0;     // the value of the offset's first `fixed` bits in the present box
+  int fixed = 0;
+};
+
+// A term over slots: a constant, a slot, or an arithmetic operator over two terms.
+struct node {
+  unsigned char code;
+  long long constant = 0;
+  int slot = -1;
+  std::unique_ptr<node> left, right;
+};
+
+// Bounds of a term's values within a box: a single exact value, or finite rational bounds, or
+// unknown (an infinity or "not a number" may occur).
+struct bounds {
+  enum class shape { single, between, unknown } form = shape::unknown;
+  exact_value value;   // single
+  rational low, high;  // between
+};
+
+bounds single(const exact_value& v) { return {bounds::shape::single, v, {}, {}}; }
+bounds unknown() { return {}; }
+// Finite bounds of b, when it has them.
+bool finite_bounds(const bounds& b, rational* low, rational* high) {
+  if (b.form == bounds::shape::between) {
+    *low = b.low;
+    *high = b.high;
+    return true;
+  }
+  if (b.form != bounds::shape::single || b.value.what != exact_value::kind::finite) return false;
+  *low = *high = b.value.number;
+  return true;
+}
+bool is_single_zero(const bounds& b) {
+  return b.form == bounds::shape::single && b.value.what == exact_value::kind::finite &&
+         b.value.number.numerator == 0;
+}
+
+class splitter {
+ public:
+  explicit splitter(Cudd* manager) : manager(manager) {}
+
+  // The term over slots, or null for a term the splitting does not cover.
+  std::unique_ptr<node> read(expression* term, const std::vector<BDD>& vars) {
+    auto result = std::make_unique<node>();
+    result->code = term->get_type();
+    if (result->code == TERM_INT) {
+      result->constant = static_cast<int_value*>(term)->get_value();
+      return result;
+    }
+    if (result->code == TERM_VARIABLE) {
+      basictype* domain = static_cast<variable*>(term)->get_var_type();
+      if (domain == nullptr) return nullptr;
+      result->code = TERM_INT;  // Boolean and enumeration variables count 0
+      if (domain->get_type() != DOMAIN_RANGEDINT) return result;
+      result->code = TERM_VARIABLE;
+      result->slot = slot_of(static_cast<rangedint*>(domain), vars);
+      return result;
+    }
+    if (!is_arithmetic_term(result->code)) return nullptr;
+    auto* arithmetic = static_cast<arithmetic_expression*>(term);
+    result->left = read(arithmetic->get_operand(0), vars);
+    result->right = result->left ? read(arithmetic->get_operand(1), vars) : nullptr;
+    return result->right ? std::move(result) : nullptr;
+  }
+
+  int slot_of(const rangedint* domain, const std::vector<BDD>& vars) {
+    for (size_t s = 0; s < slots.size(); ++s)
+      if (slots[s].domain == domain && slots[s].vars == &vars) return static_cast<int>(s);
+    slots.push_back({domain, &vars, domain->offset_bits(manager, vars)});
+    return static_cast<int>(slots.size()) - 1;
+  }
+
+  // Where "left op right" holds; `lone` is a slot that forms one side alone and does not
+  // occur on the other: it is never split, but compared at once with the other side's value.
+  std::optional<BDD> build(unsigned char op, const node& left, const node& right, int lone) {
+    const BDD result = split(op, left, right, lone);
+    if (failed) return std::nullopt;
+    return result;
+  }
+
+ private:
+  long long low_of(const slot& s) const {
+    return s.domain->get_lowerbound() + (s.prefix << (s.offset.size() - s.fixed));
+  }
+  long long high_of(const slot& s) const {
+    const long long top = low_of(s) + (1LL << (s.offset.size() - s.fixed)) - 1;
+    return std::min<long long>(top, s.domain->get_upperbound());
+  }
+
+  bounds evaluate(const node& term) {
+    if (term.code == TERM_INT) return single(exact_integer(term.constant));
+    if (term.code == TERM_VARIABLE) {
+      const slot& s = slots[term.slot];
+      const long long low = low_of(s), high = high_of(s);
+      if (low == high) return single(exact_integer(low));
+      return {bounds::shape::between, {}, {low, 1}, {high, 1}};
+    }
+    const bounds a = evaluate(*term.left), b = evaluate(*term.right);
+    if (a.form == bounds::shape::single && b.form == bounds::shape::single) {
+      const std::optional<exact_value> v = apply_arithmetic(term.code, a.value, b.value);
+      if (!v) failed = true;
+      return v ? single(*v) : unknown();
+    }
+    if (term.code == TERM_TIMES && (is_single_zero(a) || is_single_zero(b))) return single(exact_integer(0));
+    if (term.code == TERM_DIVIDE && is_single_zero(a)) return single(exact_integer(0));
+    rational a_low, a_high, b_low, b_high;
+    if (!finite_bounds(a, &a_low, &a_high) || !finite_bounds(b, &b_low, &b_high)) return unknown();
+    if (term.code == TERM_PLUS || term.code == TERM_MINUS) {
+      const bool minus = term.code == TERM_MINUS;
+      const std::optional<rational> low = minus ? subtract(a_low, b_high) : add(a_low, b_low);
+      const std::optional<rational> high = minus ? subtract(a_high, b_low) : add(a_high, b_high);
+      if (!low || !high) return unknown();
+      return {bounds::shape::between, {}, *low, *high};
+    }
+    // A quotient by a term that may be 0 may be infinite.
+    if (term.code == TERM_DIVIDE && *order(b_low, {0, 1}) <= 0 && *order(b_high, {0, 1}) >= 0)
+      return unknown();
+    return corners(term.code, a_low, a_high, b_low, b_high);
+  }
+
+  // The least and greatest of a op b over the four corners of the two intervals.
+  static bounds corners(unsigned char code, const rational& a_low, const rational& a_high,
+                        const rational& b_low, const rational& b_high) {
+    bounds result{bounds::shape::between, {}, {}, {}};
+    bool first = true;
+    for (const rational& x : {a_low, a_high})
+      for (const rational& y : {b_low, b_high}) {
+        const std::optional<rational> r = code == TERM_TIMES ? multiply(x, y) : divide(x, y);
+        if (!r) return unknown();
+        const std::optional<int> below = order(*r, result.low), above = order(*r, result.high);
+        if (!below || !above) return unknown();
+        if (first || *below < 0) result.low = *r;
+        if (first || *above > 0) result.high = *r;
+        first = false;
+      }
+    return result;
+  }
+
+  // Whether the bounds settle "a op b" for every value in them.
+  static std::optional<bool> settled(unsigned char op, const rational& a_low, const rational& a_high,
+                                     const rational& b_low, const rational& b_high) {
+    const std::optional<int> below = order(a_high, b_low), above = order(a_low, b_high);
+    if (!below || !above) return std::nullopt;
+    const bool all_less = *below < 0, all_at_most = *below <= 0;
+    const bool all_greater = *above > 0, all_at_least = *above >= 0;
+    switch (op) {
+      case CMP_EQ:
+      case CMP_NEQ:
+        if (all_less || all_greater) return op == CMP_NEQ;
+        return std::nullopt;
+      case CMP_LT:
+        return all_less       ? std::optional<bool>(true)
+               : all_at_least ? std::optional<bool>(false)
+                              : std::nullopt;
+      case CMP_LE:
+        return all_at_most   ? std::optional<bool>(true)
+               : all_greater ? std::optional<bool>(false)
+                             : std::nullopt;
+      case CMP_GT:
+        return all_greater   ? std::optional<bool>(true)
+               : all_at_most ? std::optional<bool>(false)
+                             : std::nullopt;
+      default:
+        return all_at_least ? std::optional<bool>(true)
+               : all_less   ? std::optional<bool>(false)
+                            : std::nullopt;
+    }
+  }
+
+  BDD constant(bool value) const { return value ? manager->bddOne() : manager->bddZero(); }
+
+  // Where the lone slot's value v satisfies "v <= k", one chain per k.
+  BDD at_most(const slot& s, __int128 k) {
+    k = std::clamp<__int128>(k, s.domain->get_lowerbound() - 1LL, s.domain->get_upperbound());
+    auto [entry, fresh] = chains.try_emplace(static_cast<long long>(k));
+    if (fresh) entry->second = s.domain->value_at_most(manager, *s.vars, static_cast<long long>(k));
+    return entry->second;
+  }
+
+  // Where the lone slot's value v satisfies "v op value".
+  BDD compare_lone(const slot& s, unsigned char op, const exact_value& value) {
+    using kind = exact_value::kind;
+    if (value.what == kind::not_a_number) return constant(op == CMP_NEQ);
+    if (value.what != kind::finite) {
+      const bool below = value.what == kind::plus_infinity;  // v lies below the value
+      return constant(op == CMP_NEQ || (below ? op == CMP_LT || op == CMP_LE : op == CMP_GT || op == CMP_GE));
+    }
+    const __int128 floor = floor_of(value.number), ceiling = ceiling_of(value.number);
+    switch (op) {
+      case CMP_EQ:
+        return floor == ceiling ? at_most(s, floor) & ~at_most(s, floor - 1) : manager->bddZero();
+      case CMP_NEQ:
+        return floor == ceiling ? ~at_most(s, floor) | at_most(s, floor - 1) : manager->bddOne();
+      case CMP_LT:
+        return at_most(s, ceiling - 1);
+      case CMP_LE:
+        return at_most(s, floor);
+      case CMP_GT:
+        return ~at_most(s, floor);
+      default:
+        return ~at_most(s, ceiling - 1);
+    }
+  }
+
+  // The slot to split next: of those the terms read, other than the lone one, the one with the
+  // most values left; -1 when every such slot holds a single value.
+  int widest(const node& term, int lone, int best) const {
+    if (term.code == TERM_VARIABLE && term.slot != lone) {
+      const slot& s = slots[term.slot];
+      const auto width = [this](const slot& x) { return high_of(x) - low_of(x); };
+      if (width(s) > 0 && (best < 0 || width(s) > width(slots[best]))) return term.slot;
+    }
+    if (term.left) best = widest(*term.left, lone, best);
+    if (term.right) best = widest(*term.right, lone, best);
+    return best;
+  }
+
+  BDD split(unsigned char op, const node& left, const node& right, int lone) {
+    if (failed || ++steps > step_limit) {
+      failed = true;
+      return manager->bddZero();
+    }
+    const bounds a = evaluate(left), b = evaluate(right);
+    if (failed) return manager->bddZero();
+    if (a.form == bounds::shape::single && b.form == bounds::shape::single) {
+      const std::optional<bool> result = holds(op, a.value, b.value);
+      if (!result) failed = true;
+      return constant(result.value_or(false));
+    }
+    rational a_low, a_high, b_low, b_high;
+    if (finite_bounds(a, &a_low, &a_high) && finite_bounds(b, &b_low, &b_high))
+      if (const std::optional<bool> result = settled(op, a_low, a_high, b_low, b_high))
+        return constant(*result);
+    if (lone >= 0 && left.code == TERM_VARIABLE && left.slot == lone && b.form == bounds::shape::single)
+      return compare_lone(slots[lone], op, b.value);
+    if (lone >= 0 && right.code == TERM_VARIABLE && right.slot == lone && a.form == bounds::shape::single)
+      return compare_lone(slots[lone], mirrored_comparison(op), a.value);
+    const int chosen = widest(right, lone, widest(left, lone, -1));
+    if (chosen < 0) {  // only unsettled bounds of values that are all single: cannot happen
+      failed = true;
+      return manager->bddZero();
+    }
+    slot& s = slots[chosen];
+    const BDD bit = s.offset[s.fixed];
+    const long long prefix = s.prefix;
+    ++s.fixed;
+    s.prefix = 2 * prefix + 1;
+    const BDD when_set =
+        low_of(s) <= s.domain->get_upperbound() ? split(op, left, right, lone) : manager->bddZero();
+    s.prefix = 2 * prefix;
+    const BDD when_clear = split(op, left, right, lone);
+    --s.fixed;
+    s.prefix = prefix;
+    if (when_set == when_clear) return when_set;
+    return (bit & when_set) | (~bit & when_clear);
+  }
+
+  Cudd* manager;
+  std::vector<slot> slots;
+  std::map<long long, BDD> chains;  // of the lone slot, by bound
+  long steps = 0;
+  bool failed = false;
+};
+
+bool reads_integers(expression* term) {
+  const unsigned char code = term->get_type();
+  if (code == TERM_VARIABLE) {
+    basictype* domain = static_cast<variable*>(term)->get_var_type();
+    return domain != nullptr && domain->get_type() == DOMAIN_RANGEDINT;
+  }
+  if (!is_arithmetic_term(code)) return false;
+  auto* arithmetic = static_cast<arithmetic_expression*>(term);
+  return reads_integers(arithmetic->get_operand(0)) || reads_integers(arithmetic->get_operand(1));
+}
+
+bool has_product_of_variables(expression* term, bool below_top) {
+  const unsigned char code = term->get_type();
+  if (!is_arithmetic_term(code)) return false;
+  auto* arithmetic = static_cast<arithmetic_expression*>(term);
+  expression* left = arithmetic->get_operand(0);
+  expression* right = arithmetic->get_operand(1);
+  if (code == TERM_TIMES && reads_integers(left) && reads_integers(right)) return true;
+  if (code == TERM_DIVIDE && below_top) return true;
+  return has_product_of_variables(left, true) || has_product_of_variables(right, true);
+}
+
+// A quotient at the top of one side whose denominator reads variables, beside another side that
+// reads variables: comparing them multiplies the two.
+bool quotient_times_other_side(expression* quotient, expression* other) {
+  if (quotient->get_type() != TERM_DIVIDE) return false;
+  auto* arithmetic = static_cast<arithmetic_expression*>(quotient);
+  return reads_integers(arithmetic->get_operand(1)) && reads_integers(other);
+}
+
+}  // namespace
+
+std::optional<BDD> split_comparison(Cudd* manager, unsigned char op, expression* left, expression* right,
+                                    const std::vector<BDD>& vars) {
+  splitter split(manager);
+  const std::unique_ptr<node> l = split.read(left, vars);
+  const std::unique_ptr<node> r = l ? split.read(right, vars) : nullptr;
+  if (!r) return std::nullopt;
+  // A variable alone on one side that the other side does not read is compared at once.
+  int lone = -1;
+  const auto reads_slot = [](const node& term, int s, const auto& self) -> bool {
+    if (term.code == TERM_VARIABLE) return term.slot == s;
+    return term.left && (self(*term.left, s, self) || self(*term.right, s, self));
+  };
+  if (l->code == TERM_VARIABLE && !reads_slot(*r, l->slot, reads_slot)) lone = l->slot;
+  if (r->code == TERM_VARIABLE && !reads_slot(*l, r->slot, reads_slot)) lone = r->slot;
+  return split.build(op, *l, *r, lone);
+}
+
+std::optional<BDD> split_assignment(Cudd* manager, const rangedint* target, const std::vector<BDD>& next_vars,
+                                    expression* value, const std::vector<BDD>& vars) {
+  splitter split(manager);
+  const std::unique_ptr<node> r = split.read(value, vars);
+  if (!r) return std::nullopt;
+  node next{TERM_VARIABLE, 0, split.slot_of(target, next_vars), nullptr, nullptr};
+  return split.build(CMP_EQ, next, *r, next.slot);
+}
+
+bool multiplies_variables(expression* left, expression* right) {
+  return has_product_of_variables(left, false) || has_product_of_variables(right, false) ||
+         (left->get_type() == TERM_DIVIDE && right->get_type() == TERM_DIVIDE) ||
+         quotient_times_other_side(left, right) || quotient_times_other_side(right, left);
+}
