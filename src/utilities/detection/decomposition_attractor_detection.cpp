@@ -14,6 +14,7 @@
 #include "utilities/detection/block_moves.h"
 #include "utilities/detection/block_walk.h"
 #include "utilities/detection/initial_reach.h"
+#include "utilities/encoding/valid_values.h"
 #include "utilities/report/attractor_report.h"
 
 namespace {
@@ -30,7 +31,8 @@ class scc_detection {
         manager_(network.manager),
         blocks_(network, protocols),
         block_lists_(allnodesccs->size()),
-        combined_{manager_->bddOne()} {
+        combined_{manager_->bddOne()},
+        from_closure_(in_st != append_variable_BDDs(manager_, state_vars_, manager_->bddOne())) {
     vRTsccs->assign(allnodesccs->size(), manager_->bddZero());
     std::optional<std::vector<union_line>> lines = network_lines(network.moves);
     if (lines && blocks_.environment_stays()) moves_.emplace(manager_, std::move(*lines), in_st, state_vars_);
@@ -114,6 +116,7 @@ class scc_detection {
     append_node_bits(control_, state_vars_, next_state_vars_, &pick_, &next_pick_);
     std::vector<BDD> next_outside;
     construct_v_pv(control_, &outside_, &next_outside, state_vars_, next_state_vars_);
+    own_values_ = from_closure_ ? closure_values(b) : manager_->bddOne();
     if (!moves_) {
       const BDD parent_moves =
           one_parent ? (*vRTsccs)[*parents.begin()] : blocks_.network_protocol() & partial_scc_evol->at(b);
@@ -123,9 +126,19 @@ class scc_detection {
     return one_parent ? block_lists_[*parents.begin()] : ancestor_attractors(b);
   }
 
+  // The values the closure the blocks are searched from gives b's nodes and its control nodes:
+  // the parents' attractors leave b's own nodes free, and b's moves never leave these values.
+  BDD closure_values(int b) const {
+    node_set kept = control_;
+    kept.insert((*alltypesccs)[b]->begin(), (*alltypesccs)[b]->end());
+    std::vector<BDD> beyond, next_beyond;
+    construct_v_pv(kept, &beyond, &next_beyond, state_vars_, next_state_vars_);
+    return Exists(manager_, &beyond, in_st_);
+  }
+
   // A root from the initial states under its own moves; a driven block from one projection
-  // of its parents' attractors onto its control nodes, under its own moves and the control
-  // nodes' moves inside the projection.
+  // of its parents' attractors onto its control nodes, within the closure's values of its
+  // nodes, under its own moves and the control nodes' moves inside the projection.
   void search(int b, const BDD& start, bool driven) {
     if (moves_) {
       if (!moves_entered_) moves_->enter(pick_, next_pick_, (*vsccs)[b]->size());
@@ -134,7 +147,8 @@ class scc_detection {
     } else {
       blocks_.realise(realised(b, start, driven));
     }
-    blocks_.search(start, &pick_, &next_pick_, start, &count_, &block_lists_[b]);
+    const BDD from = driven ? start & own_values_ : start;
+    blocks_.search(from, &pick_, &next_pick_, from, &count_, &block_lists_[b]);
   }
 
   // The block's relation from the relations of the block tables.
@@ -162,6 +176,10 @@ class scc_detection {
   std::vector<BDD> outside_;
   std::vector<BDD> pick_, next_pick_;
   BDD control_moves_;
+  // Whether the blocks are searched from the initial states' closure, not every valid state,
+  // and the closure's values of the block being searched and its control nodes.
+  bool from_closure_;
+  BDD own_values_;
   // The moves taken from the network's lines, when it has them, and whether they are set for
   // the block being searched.
   std::optional<block_moves> moves_;

@@ -12,10 +12,10 @@
 #include "utilities/model/globals.h"
 
 namespace {
-// Whether the set is the product of its projections onto the variables, so that it fixes the
-// values each variable may take independently of the others (a cube of bits is one).
-bool is_product_of_variables(const BDD& set, std::vector<BDD>* state_vars, Cudd* manager) {
-  if (set.LargestCube() == set) return true;
+// The least product over the variables that holds the set: the product of its projections
+// onto each variable (a cube of bits is its own).
+BDD product_hull(const BDD& set, std::vector<BDD>* state_vars, Cudd* manager) {
+  if (set.LargestCube() == set) return set;
   BDD product = manager->bddOne();
   for (basic_agent* agent : *agents)
     for (auto* table : {agent->get_obsvars(), agent->get_vars()})
@@ -23,8 +23,11 @@ bool is_product_of_variables(const BDD& set, std::vector<BDD>* state_vars, Cudd*
         for (const auto& entry : *table)
           product &= Abstract_key_var(manager, state_vars, set, entry.second->get_index_begin(),
                                       entry.second->get_index_end());
-  return product == set;
+  return product;
 }
+
+// Closures of product hulls tried before the search falls back to every valid state.
+constexpr int hull_rounds = 8;
 }  // namespace
 
 BDD forward_closure(const BDD& initial, std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
@@ -37,11 +40,17 @@ BDD forward_closure(const BDD& initial, std::vector<BDD>* state_vars, std::vecto
 BDD block_search_states(const BDD& initial, std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
                         std::vector<BDD>* action_vars, const transitions& relation, Cudd* manager) {
   const BDD valid = append_variable_BDDs(manager, state_vars, manager->bddOne());
-  if (initial.IsZero() || initial == valid || (initial & valid) != initial ||
-      !is_product_of_variables(initial, state_vars, manager))
-    return valid;
-  const BDD closure = forward_closure(initial, state_vars, next_state_vars, action_vars, relation, manager);
-  return is_product_of_variables(closure, state_vars, manager) ? closure : valid;
+  if (initial.IsZero() || initial == valid || (initial & valid) != initial) return valid;
+  // From the initial states' closure when it is a product; otherwise from the closure of its
+  // product hull, and so on, until a closure is its own hull.
+  BDD from = product_hull(initial, state_vars, manager);
+  for (int round = 0; round < hull_rounds && from != valid; ++round) {
+    const BDD closure = forward_closure(from, state_vars, next_state_vars, action_vars, relation, manager);
+    const BDD hull = product_hull(closure, state_vars, manager);
+    if (hull == closure) return closure;
+    from = hull;
+  }
+  return valid;
 }
 
 attractor_list attractors_reached(const attractor_list& attractors, const BDD& initial,

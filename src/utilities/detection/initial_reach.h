@@ -12,11 +12,12 @@
 BDD forward_closure(const BDD& initial, std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
                     std::vector<BDD>* action_vars, const transitions& relation, Cudd* manager);
 
-// The states the block-wise detectors search from: the forward closure of the initial states
-// when both are products over the variables of valid values (each block's projection of the
-// closure is then closed under the block's moves, as with constant nodes fixed, or with an
-// integer that the initial states start low and the rules only count up to a bound), else
-// every valid state.
+// The states the block-wise detectors search from: a closed product over the variables of
+// valid values that holds the initial states, when one is found within a few rounds (the
+// forward closure of the initial states when it is a product; else the closure of its product
+// hull, and so on). Each block's projection of such a set is closed under the block's moves,
+// as with constant nodes fixed, or with an integer that the initial states start low and the
+// rules only count up to a bound. Otherwise every valid state.
 BDD block_search_states(const BDD& initial, std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
                         std::vector<BDD>* action_vars, const transitions& relation, Cudd* manager);
 
