@@ -1,4 +1,4 @@
-// The search for one-step controls by Hamming-distance levels.
+// The search for one-step controls by distance levels.
 #include "control/common/candidate_search.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
-// The search for one-step controls by Hamming-distance levels, shared by the temporary and the
-// permanent control: the states the source may be switched to are taken level by level, at
-// increasing distance from the source, and every candidate of a level is put to a validity
-// test that each control supplies.
+// The search for one-step controls by distance levels (distances as driver_nodes.h counts
+// them), shared by the temporary and the permanent control: the states the source may be
+// switched to are taken level by level, at increasing distance from the source, and every
+// candidate of a level is put to a validity test that each control supplies.
 #include <climits>
 #include <functional>
 #include <vector>
@@ -26,7 +26,7 @@ BDD control_region(const BDD& target, const BDD& restriction, std::vector<BDD>* 
 // quantified except the bits of the drivers.
 BDD driver_values(Cudd* manager, const BDD& set, const node_set& drivers, std::vector<BDD>* v);
 
-// Takes the cubes of `region` at the minimal Hamming distance from `source`
+// Takes the cubes of `region` at the least distance from `source`
 // (compute_driver_nodes_all), tests each and keeps the valid ones in the order found, then
 // removes the level's cubes from the region and goes on to the next distance. Ends after the
 // first level at a distance of at least `bound` that has a valid candidate, or when the region

@@ -1,6 +1,7 @@
 // Driver nodes: the nodes to perturb to move a source set into a target.
 #include "control/common/driver_nodes.h"
 
+#include <cstdint>
 #include <iostream>
 
 #include "utilities/common/options.h"
@@ -20,20 +21,106 @@ bool leaves_target(const BDD& source, const BDD& target, const BDD& bit) {
   return false;
 }
 
-// The cubes of the region at the minimal distance from the source, in the order the
-// successive closest-cube searches find them; the distance, or -1, goes to *distance.
-std::vector<BDD> closest_cubes(Cudd* manager, BDD region, const BDD& source, int* distance) {
-  std::vector<BDD> cubes;
+// A cube of the region at the least distance from the source, and the part of the source from
+// which every state of the cube lies at that distance.
+struct closest_pair {
+  BDD target, from;
+};
+
+// The current-state variables of each variable of the state (every agent's), one list per
+// variable, when some variable has more than one bit; empty when every variable has one bit,
+// since a change of a variable is then a change of one bit.
+using variable_bits = std::vector<std::vector<BDD>>;
+variable_bits wide_variables(const std::vector<BDD>& v) {
+  variable_bits variables;
+  std::vector<bool> covered(v.size(), false);
+  bool wide = false;
+  for (basic_agent* agent : agents ? *agents : std::vector<basic_agent*>{}) {
+    if (agent->get_vec_vars() == nullptr) continue;
+    for (basictype* variable : *agent->get_vec_vars()) {
+      variables.emplace_back();
+      for (int bit = variable->get_index_begin(); bit <= variable->get_index_end(); ++bit) {
+        variables.back().push_back(v[bit]);
+        covered[bit] = true;
+      }
+      wide = wide || variables.back().size() > 1;
+    }
+  }
+  if (!wide) return {};
+  for (size_t bit = 0; bit < v.size(); ++bit)
+    if (!covered[bit]) variables.push_back({v[bit]});
+  return variables;
+}
+
+// The states that differ from a state of the set in at most `changes` variables.
+BDD within_changes(BDD set, int changes, const variable_bits& variables) {
+  for (int k = 0; k < changes; ++k) {
+    BDD grown = set;
+    for (const std::vector<BDD>& bits : variables) grown |= set.ExistAbstractVars(bits);
+    if (grown == set) break;
+    set = grown;
+  }
+  return set;
+}
+
+// The least number of variables whose change takes a state of the source into the region
+// (-1 when either set is empty), the region's states at that distance going to *closest.
+int variable_distance(const BDD& region, const BDD& source, const variable_bits& variables, BDD* closest) {
+  if (region.IsZero() || source.IsZero()) return -1;
+  BDD near = source;
+  for (int distance = 0;; ++distance) {
+    *closest = region & near;
+    if (!closest->IsZero()) return distance;
+    near = within_changes(near, 1, variables);
+  }
+}
+
+// Counted in variables: the region's states at the least distance, taken a cube at a time.
+// Each cube is the largest one among the closest states that one source state reaches with
+// that many changes, so every state of it differs from that source state in the same
+// variables; the source state goes with it.
+std::vector<closest_pair> closest_by_variables(const BDD& region, const BDD& source,
+                                               const std::vector<BDD>& v, const variable_bits& variables,
+                                               int* distance, size_t most) {
+  std::vector<closest_pair> pairs;
+  BDD closest;
+  *distance = variable_distance(region, source, variables, &closest);
+  if (*distance < 0) return pairs;
+  while (!closest.IsZero() && pairs.size() < most) {
+    const BDD reached = within_changes(closest.PickOneMinterm(v), *distance, variables);
+    const BDD from = (source & reached).PickOneMinterm(v);
+    const BDD cube = (closest & within_changes(from, *distance, variables)).LargestCube();
+    pairs.push_back({cube, from});
+    closest -= cube;
+  }
+  return pairs;
+}
+
+// Counted in bits: the region's cubes at the least Hamming distance, in the order the
+// successive closest-cube searches find them, each with a closest cube of the source.
+std::vector<closest_pair> closest_by_bits(Cudd* manager, BDD region, const BDD& source, int* distance,
+                                          size_t most) {
+  std::vector<closest_pair> pairs;
   *distance = -1;
-  while (!region.IsZero()) {
+  while (!region.IsZero() && pairs.size() < most) {
     int d = -1;
     const BDD cube = Cudd_bddClosestCube(manager->getManager(), region, source, &d);
     if (cube.IsZero() || (*distance >= 0 && d != *distance)) break;
     *distance = d;
-    cubes.push_back(cube);
+    pairs.push_back({cube, Cudd_bddClosestCube(manager->getManager(), source, cube, &d)});
     region -= cube;
   }
-  return cubes;
+  return pairs;
+}
+
+// The region's cubes at the least distance from the source, at most `most` of them, the
+// distance (-1 when there is none) going to *distance. The distance counts the variables in
+// which two states differ: a variable changed is one change, whatever its width.
+std::vector<closest_pair> closest_pairs(Cudd* manager, const BDD& region, const BDD& source,
+                                        const std::vector<BDD>& v, int* distance, size_t most = SIZE_MAX) {
+  const variable_bits variables = wide_variables(v);
+  if (variables.empty()) return closest_by_bits(manager, region, source, distance, most);
+  return closest_by_variables(region, source, v, variables, distance, most);
 }
 
 }  // namespace
@@ -47,6 +134,7 @@ node_set drivers_towards(const BDD& source, const BDD& target, const std::vector
       if (!leaves_target(source, target, v[bit])) continue;
       drivers.insert(node);
       if (print) std::cout << "Save node " << node->get_name() << " as a driver_node. " << std::endl;
+      break;
     }
   }
   return drivers;
@@ -66,22 +154,23 @@ node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, std::vector
 
 node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, BDD* cube, std::vector<BDD>* v) {
   int distance = -1;
-  const BDD closest = Cudd_bddClosestCube(manager->getManager(), region, source, &distance);
-  *cube &= closest;
-  if (closest.IsZero() || source.IsZero()) return {};
-  return drivers_towards(source, closest, *v, true, network_nodes());
+  const std::vector<closest_pair> closest = closest_pairs(manager, region, source, *v, &distance, 1);
+  if (closest.empty()) {
+    *cube = manager->bddZero();
+    return {};
+  }
+  *cube &= closest[0].target;
+  return drivers_towards(source, closest[0].target, *v, true, network_nodes());
 }
 
 std::vector<control_alternative> compute_driver_nodes_all(Cudd* manager, BDD region, BDD source,
                                                           std::vector<BDD>* v, int* distance) {
   std::vector<control_alternative> alternatives;
-  for (const BDD& target : closest_cubes(manager, region, source, distance)) {
-    int d = -1;
-    // Every state of this source cube lies at the minimal distance from the target cube, so
-    // it fixes every bit the target cube fixes: the drivers are the bits where the two differ.
-    const BDD from = Cudd_bddClosestCube(manager->getManager(), source, target, &d);
-    alternatives.emplace_back(target, drivers_towards(from, target, *v, false, network_nodes()));
-  }
+  // Every state of a source part lies at the least distance from its target cube, so the
+  // drivers are the nodes on which the two differ.
+  for (const closest_pair& pair : closest_pairs(manager, region, source, *v, distance))
+    alternatives.emplace_back(pair.target,
+                              drivers_towards(pair.from, pair.target, *v, false, network_nodes()));
   return alternatives;
 }
 
@@ -94,7 +183,8 @@ void compute_driver_nodes_all_block(Cudd* manager, BDD region, BDD source, std::
                                     std::vector<BDD>* minterm_vars, node_set nodes, int* distance,
                                     std::vector<BDD>* states, std::vector<node_set>* drivers) {
   BDD closest = manager->bddZero();
-  for (const BDD& cube : closest_cubes(manager, region, source, distance)) closest |= cube;
+  for (const closest_pair& pair : closest_pairs(manager, region, source, *v, distance))
+    closest |= pair.target;
   while (!closest.IsZero()) {
     const BDD state = closest.PickOneMinterm(*minterm_vars);
     states->push_back(state);

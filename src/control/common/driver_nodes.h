@@ -1,15 +1,18 @@
 #pragma once
 // Driver nodes: the network nodes whose values must be perturbed to move a source set into a
-// region (a strong basin, or the states that reach a target), at the minimal Hamming distance.
-// The projection of sets onto a node set is construct_v_pv of the block variables.
+// region (a strong basin, or the states that reach a target), at the least distance. The
+// distance between two states is the number of variables in which they differ, whatever the
+// width of each: a variable changed is one driver. When every variable has one bit it is the
+// Hamming distance. The projection of sets onto a node set is construct_v_pv of the block
+// variables.
 #include <utility>
 #include <vector>
 
 #include "dd/dd.h"
 #include "utilities/model/node_set.h"
 
-// A cube of the region, every state of it at the minimal Hamming distance from the source,
-// with the driver nodes that move the source into it.
+// A cube of the region, every state of it at the least distance from the source, with the
+// driver nodes that move the source into it.
 using control_alternative = std::pair<BDD, node_set>;
 
 // The network's nodes (the variables of agent 1), ordered by their first state bit; empty
@@ -18,22 +21,24 @@ node_set network_nodes();
 
 // The nodes of `candidates` with a bit on which `source` takes a value that `target` never
 // has (on that bit the two projections differ and the source's is not inside the target's),
-// each such bit with a "Save node <name> as a driver_node. " line when `trace` is set and the
-// verbosity is 1 or more. v holds one current-state variable per state bit, in bit order.
+// each such node with a "Save node <name> as a driver_node. " line when `trace` is set and
+// the verbosity is 1 or more. v holds one current-state variable per state bit, in bit order.
 node_set drivers_towards(const BDD& source, const BDD& target, const std::vector<BDD>& v, bool trace,
                          const node_set& candidates);
 
 // The nodes that move `source` into a cube of `region` closest to it: a node counts when, on
 // one of its bits, the cube fixes a value that some source state lacks. At verbosity 1 and
-// above prints "Save node <name> as a driver_node. " for each such bit. Empty when either
+// above prints "Save node <name> as a driver_node. " for each such node. Empty when either
 // set is empty. v holds one current-state variable per state bit, in bit order.
 node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, std::vector<BDD>* v);
 // The same, also conjoining the closest cube into *cube.
 node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, BDD* cube, std::vector<BDD>* v);
 
-// Every cube of `region` at the minimal Hamming distance from `source`, each with the nodes
-// on which a closest cube of the source differs from it: the cubes are pairwise disjoint and
-// together hold every region state at that distance, which goes to *distance. Empty, with
+// Every cube of `region` at the least distance from `source`, each with the nodes on which a
+// part of the source at that distance from every state of the cube differs from it (a single
+// source state when some variable is wider than one bit, so that a source state shows the
+// values of the nodes left unchanged): the cubes are pairwise disjoint and together hold every
+// region state at that distance, which goes to *distance. Empty, with
 // distance -1, when either set is empty.
 std::vector<control_alternative> compute_driver_nodes_all(Cudd* manager, BDD region, BDD source,
                                                           std::vector<BDD>* v, int* distance);

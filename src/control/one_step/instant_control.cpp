@@ -40,7 +40,7 @@ BDD global_basin(const BDD& target, const BDD& initial_states, std::vector<BDD>*
   return strong_basin(dynamics{manager, v, pv, nullptr, transition_parts}, target, initial_states);
 }
 
-// Prints every alternative of the region at the minimal Hamming distance from the source, or,
+// Prints every alternative of the region at the least distance from the source, or,
 // for an empty region, `empty_lines` empty lines and the no-path text. Returns the distance,
 // 0 when there is no alternative.
 int report_alternatives(Cudd* manager, const BDD& region, const BDD& source, std::vector<BDD>* v,

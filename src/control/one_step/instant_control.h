@@ -19,7 +19,7 @@ void instant_stc_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD
                         attractor_list attractors, const transitions& transition_parts);
 
 // The basin block by block, narrowed by the "-rmPert" file when "undesiredPert" is 1; every
-// alternative at the minimal Hamming distance from the source.
+// alternative at the least distance from the source.
 void instant_stc_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                         std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
                         const transitions& transition_parts, bdd_parameters* params,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -12,6 +13,7 @@
 #include "support/loaded_model.h"
 #include "utilities/common/bdd_utilities.h"
 #include "support/run_options.h"
+#include "utilities/model/basic_agent.h"
 #include "utilities/model/domains.h"
 
 using test_models::loaded_model;
@@ -266,7 +268,7 @@ namespace {
 
 // An environment with a Boolean e (bit 0), and a network M with a Boolean x (bit 1) and an
 // enumeration c of three values on bits 2 and 3: halving support indices would name e, x
-// or nothing where c is meant.
+// or nothing where c is meant. A change of c is one change, whatever bits it flips.
 const std::string wide_nodes =
     "Agent Environment\n  Vars:\n    e: boolean;\n  end Vars\n  Actions = {go};\n"
     "  Protocol:\n    Other: {go};\n  end Protocol\n  Evolution:\n    e=true if e=false;\n"
@@ -292,7 +294,7 @@ TEST(DriverNodesOfWideNodes, NamesComeFromTheBitRanges) {
   };
   const std::vector<case_t> cases = {
       {state(false, false, 0), state(true, false, 1), 2, {"c"}},
-      {state(false, true, 2), state(false, false, 1), 3, {"x", "c"}},
+      {state(false, true, 2), state(false, false, 1), 2, {"x", "c"}},
       {state(false, true, 2), state(true, true, 2), 1, {}},
   };
   for (const case_t& c : cases) {
@@ -304,4 +306,153 @@ TEST(DriverNodesOfWideNodes, NamesComeFromTheBitRanges) {
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(names(all[0].second), c.drivers);
   }
+}
+
+namespace {
+
+// An environment with a Boolean e (bit 0); a network M with a Boolean x (bit 1), an integer n
+// of four values (bits 2 and 3) and an enumeration c of three values (bits 4 and 5).
+const std::string mixed_widths =
+    "Agent Environment\n  Vars:\n    e: boolean;\n  end Vars\n  Actions = {go};\n"
+    "  Protocol:\n    Other: {go};\n  end Protocol\n  Evolution:\n    e=true if e=false;\n"
+    "  end Evolution\nend Agent\n"
+    "Agent M\n  Vars:\n    x: boolean;\n    n: 0 .. 3;\n    c: {red, green, blue};\n  end Vars\n"
+    "  Actions = {a};\n  Protocol:\n    Other: {a};\n  end Protocol\n"
+    "  Evolution:\n    x=true if x=false;\n  end Evolution\nend Agent\n"
+    "InitStates\n  M.x=true;\nend InitStates\n";
+
+class DriverNodesOfMixedWidths : public ::testing::Test {
+ protected:
+  static constexpr int bits = 6;
+
+  void SetUp() override {
+    test_options::use({"-q"});
+    model = std::make_unique<loaded_model>("mixed.tovl", mixed_widths);
+    v = model->state_vars;
+    for (int a : {0, 1})
+      for (basictype* variable : *model->agent(a)->get_vec_vars()) {
+        uint32_t mask = 0;
+        for (int bit = variable->get_index_begin(); bit <= variable->get_index_end(); ++bit)
+          mask |= 1u << bit;
+        masks[variable->get_name()] = mask;
+      }
+  }
+  void TearDown() override {
+    v.clear();
+    model.reset();
+  }
+
+  BDD state(uint32_t s) const {
+    BDD cube = model->manager->bddOne();
+    for (int k = 0; k < bits; ++k) cube &= (s >> k & 1) ? v[k] : ~v[k];
+    return cube;
+  }
+  BDD set(const std::vector<uint32_t>& states) const {
+    BDD result = model->manager->bddZero();
+    for (uint32_t s : states) result |= state(s);
+    return result;
+  }
+  std::vector<uint32_t> states_of(const BDD& set) const {
+    std::vector<uint32_t> result;
+    for (uint32_t s = 0; s < (1u << bits); ++s)
+      if (!(set & state(s)).IsZero()) result.push_back(s);
+    return result;
+  }
+  // The names of the variables in which two states differ, sorted.
+  std::vector<std::string> differing(uint32_t a, uint32_t b) const {
+    std::vector<std::string> names;
+    for (const auto& [name, mask] : masks)
+      if ((a ^ b) & mask) names.push_back(name);
+    return names;
+  }
+  int distance(uint32_t a, uint32_t b) const { return static_cast<int>(differing(a, b).size()); }
+  int set_distance(uint32_t state, const std::vector<uint32_t>& set) const {
+    int best = bits + 1;
+    for (uint32_t s : set) best = std::min(best, distance(state, s));
+    return best;
+  }
+  std::vector<uint32_t> random_set(std::mt19937& rng) const {
+    std::bernoulli_distribution keep(std::uniform_real_distribution<double>(0.01, 0.2)(rng));
+    std::vector<uint32_t> states;
+    for (uint32_t s = 0; s < (1u << bits); ++s)
+      if (keep(rng)) states.push_back(s);
+    if (states.empty()) states.push_back(rng() % (1u << bits));
+    return states;
+  }
+
+  std::unique_ptr<loaded_model> model;
+  std::vector<BDD> v;
+  std::map<std::string, uint32_t> masks;  // variable name -> its state bits
+};
+
+std::vector<std::string> sorted_names(const node_set& set) {
+  std::vector<std::string> result = names(set);
+  std::sort(result.begin(), result.end());
+  return result;
+}
+
+}  // namespace
+
+// Against brute force over random pairs of sets, one of them often a single state: the
+// distance counts the variables in which two states differ; the alternatives are disjoint
+// cubes that cover exactly the region's closest states, each state of a cube differing from one
+// source state in the same variables, which are the cube's drivers and, for a network
+// variable, as many as the distance. The single closest cube lies among those states, and its
+// drivers are the network variables on which some source state takes a value it lacks.
+TEST_F(DriverNodesOfMixedWidths, DistanceCountsVariablesNotBits) {
+  std::mt19937 rng(33);
+  int wide = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    const std::vector<uint32_t> region = random_set(rng);
+    std::vector<uint32_t> source = random_set(rng);
+    if (trial % 2) source.resize(1);
+    int best = bits + 1;
+    for (uint32_t r : region) best = std::min(best, set_distance(r, source));
+    std::vector<uint32_t> closest;
+    for (uint32_t r : region)
+      if (set_distance(r, source) == best) closest.push_back(r);
+
+    int d = -7;
+    const std::vector<control_alternative> alternatives =
+        compute_driver_nodes_all(model->manager, set(region), set(source), &v, &d);
+    ASSERT_EQ(d, best) << trial;
+    BDD covered = model->manager->bddZero();
+    for (const control_alternative& alternative : alternatives) {
+      const std::vector<uint32_t> cube = states_of(alternative.first);
+      EXPECT_TRUE((alternative.first & covered).IsZero()) << trial;
+      covered |= alternative.first;
+      std::vector<std::string> drivers = sorted_names(alternative.second);
+      bool from_one_state = false;
+      for (uint32_t s : source) {
+        bool same = true;
+        for (uint32_t c : cube) {
+          std::vector<std::string> changed = differing(s, c);
+          changed.erase(std::remove(changed.begin(), changed.end(), "e"), changed.end());
+          same = same && distance(s, c) == best && changed == drivers;
+        }
+        from_one_state = from_one_state || same;
+      }
+      EXPECT_TRUE(from_one_state) << trial;
+      for (const std::string& name : drivers) wide += name == "n" || name == "c";
+    }
+    EXPECT_EQ(states_of(covered), closest) << trial;
+
+    BDD cube = model->manager->bddOne();
+    const node_set drivers = compute_driver_nodes(model->manager, set(region), set(source), &cube, &v);
+    const std::vector<uint32_t> cube_states = states_of(cube);
+    ASSERT_FALSE(cube_states.empty()) << trial;
+    std::vector<std::string> expected;
+    for (const char* name : {"c", "n", "x"}) {
+      bool leaves = false;
+      for (uint32_t s : source) {
+        bool inside = false;
+        for (uint32_t c : cube_states) inside = inside || !((s ^ c) & masks[name]);
+        leaves = leaves || !inside;
+      }
+      if (leaves) expected.push_back(name);
+    }
+    for (uint32_t c : cube_states) EXPECT_EQ(set_distance(c, source), best) << trial;
+    EXPECT_EQ(sorted_names(drivers), expected) << trial;
+  }
+  EXPECT_GT(wide, 50);
 }
