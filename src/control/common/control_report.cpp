@@ -2,8 +2,10 @@
 #include "control/common/control_report.h"
 
 #include <iostream>
+#include <string>
 
 #include "utilities/model/domains.h"
+#include "utilities/model/terms.h"
 
 namespace {
 
@@ -24,6 +26,12 @@ void print_source_and_target(const BDD& source, const BDD& target) {
   print_cubes("The target is ", target);
 }
 
+// "name=value": a Boolean node's value as 1 or 0, any other node's as the model writes it.
+std::string setting_text(basictype* node, const BDD& cube, const std::vector<BDD>& v) {
+  if (node->get_type() == DOMAIN_BOOL) return node->get_name() + "=" + node->state_to_number(cube, v);
+  return node->state_to_str(cube, v);
+}
+
 }  // namespace
 
 void print_control_result(std::vector<control_alternative> alternatives, std::vector<BDD>* v) {
@@ -32,8 +40,7 @@ void print_control_result(std::vector<control_alternative> alternatives, std::ve
     std::cout << std::endl
               << "PATH " << ++path << " - #perturbations: " << alternative.second.size() << std::endl;
     std::cout << "\tControl set: ";
-    for (basictype* node : alternative.second)
-      std::cout << node->get_name() << "=" << node->state_to_number(alternative.first, *v) << " ";
+    for (basictype* node : alternative.second) std::cout << setting_text(node, alternative.first, *v) << " ";
     std::cout << std::endl;
   }
 }
