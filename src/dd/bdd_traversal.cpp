@@ -241,6 +241,11 @@ BDD BDD::LargestCube() const {
   return cube_of(std::move(literals));
 }
 
+int BDD::storedNodeCount() const {
+  require_handle(*this, "storedNodeCount");
+  return bdd_nodecount(node_);
+}
+
 int BDD::nodeCount() const {
   require_handle(*this, "nodeCount");
   if (node_ < 2) return 1;

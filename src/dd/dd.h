@@ -140,7 +140,8 @@ class BDD {
   bool Eval(const std::vector<char>& values)
       const;  // the value under an assignment (values[index] 0 or 1 per variable); makes no node
   double CountMinterm(int nvars) const;  // fraction of satisfying assignments times 2^nvars
-  int nodeCount() const;  // nodes as with complemented edges (f and !f share), the constant included
+  int nodeCount() const;        // nodes as with complemented edges (f and !f share), the constant included
+  int storedNodeCount() const;  // nodes as the engine stores them, constants excluded: a cheap size
   std::vector<unsigned int> SupportIndices() const;  // indices of the variables this depends on, ascending
   std::vector<std::vector<int>> GetMinterm()
       const;        // paths to true, else branch first; one 0/1/2 entry per manager variable

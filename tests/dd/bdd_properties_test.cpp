@@ -240,7 +240,7 @@ TEST_P(BddProperties, CountsSupportAndNodes) {
 
     // Nodes with complemented edges: distinct non-constant cofactors under the level order,
     // a function and its negation counted once, plus the constant.
-    std::set<Table> classes;
+    std::set<Table> classes, stored;
     for (int depth = 0; depth < n; ++depth) {
       for (std::uint32_t prefix = 0; prefix < (1u << depth); ++prefix) {
         std::uint32_t fixed_mask = 0, fixed_bits = 0;
@@ -256,13 +256,18 @@ TEST_P(BddProperties, CountsSupportAndNodes) {
         Table negation(cofactor.size());
         for (std::size_t b = 0; b < cofactor.size(); ++b) negation[b] = !cofactor[b];
         classes.insert(std::min(cofactor, negation));
+        stored.insert(cofactor);
       }
     }
     EXPECT_EQ(f.nodeCount(), static_cast<int>(classes.size()) + 1);
+    // Without complemented edges, every distinct non-constant cofactor is a node of its own.
+    EXPECT_EQ(f.storedNodeCount(), static_cast<int>(stored.size()));
   }
   EXPECT_EQ(mgr.bddOne().nodeCount(), 1);
   EXPECT_EQ(mgr.bddZero().nodeCount(), 1);
   EXPECT_EQ(mgr.bddVar(4).nodeCount(), 2);
+  EXPECT_EQ(mgr.bddOne().storedNodeCount(), 0);
+  EXPECT_EQ(mgr.bddVar(4).storedNodeCount(), 1);
 }
 
 TEST_P(BddProperties, CubeListingIsDepthFirstElseFirst) {

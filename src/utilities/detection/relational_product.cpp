@@ -161,7 +161,6 @@ BDD relational_product::fixed_subspace(const BDD& set) const {
 BDD relational_product::saturate(BDD found, const BDD& within) const {
   // Each move with the restriction folded in once: a predecessor must lie in `within`, and a
   // successor lies in it when `within` holds with the changed bits read at their new values.
-  std::vector<size_t> order;
   std::vector<BDD> guarded(steps.size());
   for (size_t l = 0; l < steps.size(); ++l) {
     const step& s = steps[l];
@@ -179,40 +178,44 @@ BDD relational_product::saturate(BDD found, const BDD& within) const {
     found = found.ExistAbstract(bits);
     for (BDD& g : guarded) g = g.AndAbstract(subspace, bits);
   }
+  std::vector<size_t> moving;
   for (size_t l = 0; l < steps.size(); ++l)
-    if (!guarded[l].IsZero()) order.push_back(l);
-  // From the bottom of the order up: a move sits at the deepest level of its changed bits.
+    if (!guarded[l].IsZero()) moving.push_back(l);
+  const std::vector<size_t> order = bottom_up(moving);
+  const BDD everywhere = manager->bddOne();
+  auto guard = [&](size_t l) -> const BDD& { return guarded[l]; };
+  for (BDD fresh; !(fresh = saturation_step(found, order, guard, everywhere)).IsZero();) found |= fresh;
+  return found & subspace;
+}
+
+std::vector<size_t> relational_product::bottom_up(std::vector<size_t> moves) const {
+  // A move sits at the deepest level of its changed bits.
   std::vector<int> depth(steps.size(), 0);
-  for (size_t l : order)
+  for (size_t l : moves)
     for (unsigned index : steps[l].changed_indices)
       depth[l] = std::max(depth[l], manager->ReadPerm(static_cast<int>(index)));
-  std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return depth[x] > depth[y]; });
+  std::stable_sort(moves.begin(), moves.end(), [&](size_t x, size_t y) { return depth[x] > depth[y]; });
+  return moves;
+}
+
+BDD relational_product::saturation_step(const BDD& found, const std::vector<size_t>& order,
+                                        const std::function<const BDD&(size_t)>& guard,
+                                        const BDD& within) const {
   std::vector<char> in_support(static_cast<size_t>(manager->ReadSize()), 0);
-  auto refresh_support = [&] {
-    std::fill(in_support.begin(), in_support.end(), 0);
-    for (unsigned index : found.SupportIndices()) in_support[index] = 1;
-  };
+  for (unsigned index : found.SupportIndices()) in_support[index] = 1;
   auto depends = [&](size_t l) {
     return std::any_of(steps[l].changed_indices.begin(), steps[l].changed_indices.end(),
                        [&](unsigned index) { return in_support[index] != 0; });
   };
-  refresh_support();
-  for (size_t k = 0; k < order.size();) {
-    const size_t l = order[k];
-    if (!depends(l)) {
-      ++k;
-      continue;
-    }
-    BDD fresh = image(steps[l], guarded[l], found) - found;
-    if (fresh.IsZero()) {
-      ++k;
-      continue;
-    }
-    found |= fresh;
-    refresh_support();
-    k = 0;
+  for (size_t l : order) {
+    if (!depends(l)) continue;
+    const BDD& relation = guard(l);
+    if (relation.IsZero()) continue;
+    BDD fresh = image(steps[l], relation, found) - found;
+    if (!within.IsOne() && !fresh.IsZero()) fresh &= within;
+    if (!fresh.IsZero()) return fresh;
   }
-  return found & subspace;
+  return manager->bddZero();
 }
 
 BDD relational_product::apply(const BDD& set) const { return apply(set, manager->bddOne()); }

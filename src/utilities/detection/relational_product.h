@@ -1,6 +1,7 @@
 #pragma once
 // The relational product of a set with the moves of a dynamics (dynamics.h), and the saturated
 // searches through them: what every image and reachability operation is built on.
+#include <functional>
 #include <vector>
 
 #include "dd/dd.h"
@@ -36,6 +37,19 @@ class relational_product {
   // bottom of the order. A move whose changed bits the set does not depend on adds nothing and
   // is skipped. The result is the least fixpoint, the same set as a search layer by layer.
   BDD saturate(BDD found, const BDD& within) const;
+
+  // The moves of the line-by-line product, in the order of the functions or lines given: each a
+  // flip function or a line relation (`move_relation`).
+  size_t move_count() const { return steps.size(); }
+  const BDD& move_relation(size_t move) const { return steps[move].relation; }
+  // The given moves from the one whose changed bits lie lowest in the variable order upwards.
+  std::vector<size_t> bottom_up(std::vector<size_t> moves) const;
+  // One step of a saturated search: the states of `within` that the first move of `order`
+  // adding any adds to `found`, each move imaged through `guard(move)` (its relation with a
+  // restriction folded in); false once no move adds any. A move whose changed bits `found`
+  // does not depend on adds nothing and is skipped, and so is one whose guard is false.
+  BDD saturation_step(const BDD& found, const std::vector<size_t>& order,
+                      const std::function<const BDD&(size_t)>& guard, const BDD& within) const;
 
  private:
   // One move of the line-by-line product: a flip function (`flip_index` its bit's variable)

@@ -1,0 +1,188 @@
+// The reduction of a forward-closed set to a trap set holding every attractor state of it.
+#include "utilities/detection/trap_set_reduction.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "utilities/common/reordering_pause.h"
+#include "utilities/detection/relational_product.h"
+
+namespace {
+
+// The states in which a move changes the state: its flip function, or for a line the states
+// with a move through it to another state.
+BDD firing_states(Cudd* manager, const network_functions& functions, const network_move& move) {
+  if (move.flip.getNode() != nullptr) return move.flip;
+  const union_line& line = move.line;
+  const BDD changes = !manager->Xeqy(line.changed, line.changed_next);
+  BDD quantified = functions.parameters;
+  for (const BDD& var : line.changed_next) quantified &= var;
+  return line.relation.AndAbstract(changes, quantified);
+}
+
+class trap_reduction {
+ public:
+  trap_reduction(const BDD& closed, const dynamics& d, const reduction_budget& budget)
+      : manager(d.manager),
+        functions(*d.moves.functions),
+        post(manager, transitions(&functions), {&functions.state_vars}),
+        pre(manager, transitions(&functions), {&functions.next_state_vars}),
+        budget(budget),
+        universe(closed) {
+    for (const network_move& move : functions.moves) {
+      firing.push_back(firing_states(manager, functions, move) & universe);
+      guards.push_back(post.move_relation(guards.size()) & universe);
+    }
+    stamps.assign(guards.size(), 0);
+    std::vector<size_t> active;
+    for (size_t m = 0; m < firing.size(); ++m)
+      if (!firing[m].IsZero()) active.push_back(m);
+    order = post.bottom_up(active);
+    for (size_t m : active) tasks.push_back(std::make_unique<task>(m, kind::forward, firing[m], 0));
+  }
+
+  trap_set run() {
+    reordering_paused paused(manager);
+    trap_set result;
+    while (!tasks.empty() && !out_of_budget()) advance();
+    result.stopped = !tasks.empty();
+    result.states = universe;
+    result.moves = active_moves();
+    result.steps = steps;
+    result.discards = discards;
+    return result;
+  }
+
+ private:
+  enum class kind { forward, extended, forward_basin, bottom_basin };
+  // One search: of `set`, within `bound` for the extended search, keeping `seed` for a basin.
+  struct task {
+    task(size_t move, kind what, BDD set, long generation, BDD bound = BDD(), BDD seed = BDD())
+        : move(move),
+          what(what),
+          set(std::move(set)),
+          bound(std::move(bound)),
+          seed(std::move(seed)),
+          weight(this->set.storedNodeCount()),
+          generation(generation) {}
+    size_t move;
+    kind what;
+    BDD set, bound, seed;
+    int weight;
+    long generation;
+  };
+
+  bool out_of_budget() const {
+    const long since = steps - steps_at_discard;
+    return since > std::max(steps_at_discard, budget.least_steps);
+  }
+
+  // One saturation step of the next task; a finished task hands over to the next search of
+  // its move, or discards.
+  void advance() {
+    const kind last = tasks.back()->what;
+    if (last != kind::forward_basin && last != kind::bottom_basin)
+      std::stable_sort(tasks.begin(), tasks.end(),
+                       [](const auto& x, const auto& y) { return x->weight > y->weight; });
+    task& t = *tasks.back();
+    bring_within_universe(t);
+    ++steps;
+    const bool forward = t.what == kind::forward;
+    const relational_product& product = forward ? post : pre;
+    const BDD within = t.what == kind::extended ? t.bound : manager->bddOne();
+    BDD fresh = product.saturation_step(
+        t.set, order, [this](size_t m) -> const BDD& { return guard(m); }, within);
+    if (!fresh.IsZero()) {
+      t.set |= fresh;
+      t.weight = t.set.storedNodeCount();
+      return;
+    }
+    std::unique_ptr<task> done = std::move(tasks.back());
+    tasks.pop_back();
+    finish(*done);
+  }
+
+  void finish(const task& t) {
+    switch (t.what) {
+      case kind::forward:
+        tasks.push_back(
+            std::make_unique<task>(t.move, kind::extended, firing_within(t.move), generation, t.set));
+        if (t.set != universe)
+          tasks.push_back(
+              std::make_unique<task>(t.move, kind::forward_basin, t.set, generation, BDD(), t.set));
+        return;
+      case kind::extended: {
+        const BDD bottom = t.bound - t.set;
+        if (!bottom.IsZero())
+          tasks.push_back(
+              std::make_unique<task>(t.move, kind::bottom_basin, bottom, generation, BDD(), bottom));
+        return;
+      }
+      case kind::forward_basin:
+      case kind::bottom_basin:
+        discard(t.set - t.seed);
+        return;
+    }
+  }
+
+  void discard(const BDD& states) {
+    if (states.IsZero()) return;
+    universe -= states;
+    ++generation;
+    ++discards;
+    steps_at_discard = steps;
+  }
+
+  // A task's sets, when U shrank since its last step, intersected with it.
+  void bring_within_universe(task& t) {
+    if (t.generation == generation) return;
+    t.set &= universe;
+    if (t.bound.getNode() != nullptr) t.bound &= universe;
+    if (t.seed.getNode() != nullptr) t.seed &= universe;
+    t.weight = t.set.storedNodeCount();
+    t.generation = generation;
+  }
+
+  // A move's relation and firing states within U, brought up to date on use.
+  const BDD& guard(size_t m) {
+    if (stamps[m] != generation) {
+      guards[m] &= universe;
+      firing[m] &= universe;
+      stamps[m] = generation;
+    }
+    return guards[m];
+  }
+  const BDD& firing_within(size_t m) {
+    guard(m);
+    return firing[m];
+  }
+
+  network_functions active_moves() {
+    network_functions kept = functions;
+    kept.moves.clear();
+    kept.fixed.assign(functions.fixed.size(), 1);
+    for (size_t m = 0; m < functions.moves.size(); ++m) {
+      if (firing_within(m).IsZero()) continue;
+      kept.moves.push_back(functions.moves[m]);
+      for (unsigned bit : functions.moves[m].bits) kept.fixed[bit] = 0;
+    }
+    return kept;
+  }
+
+  Cudd* manager;
+  const network_functions& functions;
+  relational_product post, pre;
+  reduction_budget budget;
+  BDD universe;
+  std::vector<BDD> firing, guards;  // per move: where it fires, and its relation, within U
+  std::vector<long> stamps;         // per move: the generation of U its sets were brought to
+  std::vector<size_t> order;        // the moves that fired in the start set, from the bottom up
+  std::vector<std::unique_ptr<task>> tasks;
+  long generation = 0, steps = 0, steps_at_discard = 0, discards = 0;
+};
+
+}  // namespace
+
+trap_set reduce_to_trap_set(const BDD& closed, const dynamics& moves, const reduction_budget& budget) {
+  return trap_reduction(closed, moves, budget).run();
+}

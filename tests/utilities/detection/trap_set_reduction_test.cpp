@@ -1,0 +1,172 @@
+// The reduction to a trap set against an exhaustive search of the state graph taken from the
+// relation: on random networks and random models with multi-bit variables, from every state and
+// from the closure of random states, under budgets that stop it anywhere, the reduced set is
+// forward closed, holds every attractor state, and keeps exactly the moves that fire inside it.
+#include "utilities/detection/trap_set_reduction.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/loaded_model.h"
+#include "support/random_model.h"
+#include "support/random_network.h"
+#include "support/run_options.h"
+#include "utilities/detection/relational_product.h"
+
+using test_models::loaded_model;
+
+namespace {
+
+// The state graph of a loaded model through its relation parts, states as bit masks over the
+// state bits (bit k: state bit k).
+class relation_graph {
+ public:
+  explicit relation_graph(loaded_model& model)
+      : model(model),
+        parts(relation_parts(&model.params)),
+        post(model.manager, parts, {&model.state_vars, &model.action_vars}) {
+    for (uint32_t s = 0; s < count(); ++s) successors.push_back(states_in(image(state(s))));
+  }
+
+  uint32_t count() const { return 1u << model.state_vars.size(); }
+  BDD state(uint32_t s) const {
+    BDD cube = model.manager->bddOne();
+    for (size_t k = 0; k < model.state_vars.size(); ++k)
+      cube &= (s >> k) & 1 ? model.state_vars[k] : !model.state_vars[k];
+    return cube;
+  }
+  bool holds(const BDD& set, uint32_t s) const { return state(s) <= set; }
+  BDD set_of(const std::vector<uint32_t>& states) const {
+    BDD set = model.manager->bddZero();
+    for (uint32_t s : states) set |= state(s);
+    return set;
+  }
+
+  std::vector<std::vector<uint32_t>> successors;
+
+ private:
+  BDD image(const BDD& set) const {
+    return post.apply(set).SwapVariables(model.state_vars, model.next_state_vars) - set;
+  }
+  std::vector<uint32_t> states_in(const BDD& set) const {
+    std::vector<uint32_t> out;
+    for (uint32_t s = 0; s < count(); ++s)
+      if (holds(set, s)) out.push_back(s);
+    return out;
+  }
+
+  loaded_model& model;
+  std::vector<BDD>* parts;
+  relational_product post;
+};
+
+// The states reached from `start` in zero or more moves.
+std::vector<uint32_t> closure(const relation_graph& graph, std::vector<uint32_t> start) {
+  std::vector<bool> seen(graph.count(), false);
+  for (uint32_t s : start) seen[s] = true;
+  for (size_t i = 0; i < start.size(); ++i)
+    for (uint32_t t : graph.successors[start[i]])
+      if (!seen[t]) {
+        seen[t] = true;
+        start.push_back(t);
+      }
+  return start;
+}
+
+// How many of the moves take some state of `states` to another state.
+size_t moving_moves(loaded_model& model, const relation_graph& graph, const network_functions& functions,
+                    const BDD& states) {
+  size_t moving = 0;
+  for (const network_move& move : functions.moves) {
+    network_functions single = functions;
+    single.moves = {move};
+    const relational_product image(model.manager, transitions(&single), {&model.state_vars});
+    bool moves = false;
+    for (uint32_t s = 0; s < graph.count() && !moves; ++s) {
+      if (!graph.holds(states, s)) continue;
+      const BDD here = graph.state(s);
+      moves = !(image.apply(here) - here.SwapVariables(model.state_vars, model.next_state_vars)).IsZero();
+    }
+    moving += moves;
+  }
+  return moving;
+}
+
+// How often the reductions of a test discarded states, and stopped on their budget.
+struct reduction_tally {
+  int reduced = 0, stopped = 0;
+};
+
+// Reduces `start` under several budgets and checks each result against the graph.
+void check_reductions(reduction_tally& tally, loaded_model& model, const relation_graph& graph,
+                      const std::vector<uint32_t>& start) {
+  std::vector<bool> included(graph.count(), false);
+  for (uint32_t s : start) included[s] = true;
+  const auto attractors = test_networks::bottom_components(
+      graph.count(), [&](uint32_t s) { return graph.successors[s]; }, included);
+  const BDD start_set = graph.set_of(start);
+  const dynamics moves{model.manager, &model.state_vars, &model.next_state_vars, &model.action_vars,
+                       transitions(model.params.functions.get())};
+  for (long least : {0L, 1L, 3L, 10L, 1000000L}) {
+    SCOPED_TRACE("least steps " + std::to_string(least));
+    const trap_set trap = reduce_to_trap_set(start_set, moves, reduction_budget{least});
+    EXPECT_TRUE(trap.states <= start_set);
+    tally.reduced += trap.states != start_set;
+    tally.stopped += trap.stopped;
+    if (least == 1000000L) EXPECT_FALSE(trap.stopped);
+    for (uint32_t s = 0; s < graph.count(); ++s) {
+      if (!graph.holds(trap.states, s)) continue;
+      for (uint32_t t : graph.successors[s]) EXPECT_TRUE(graph.holds(trap.states, t)) << s << " -> " << t;
+    }
+    for (const auto& attractor : attractors)
+      for (uint32_t s : attractor) EXPECT_TRUE(graph.holds(trap.states, s)) << "attractor state " << s;
+    // The moves kept are those that take some state of the set to another state.
+    EXPECT_EQ(moving_moves(model, graph, trap.moves, trap.states), trap.moves.moves.size());
+    EXPECT_EQ(moving_moves(model, graph, *model.params.functions, trap.states), trap.moves.moves.size());
+  }
+}
+
+void check_model(reduction_tally& tally, const std::string& file_name, const std::string& text,
+                 std::mt19937& rng) {
+  loaded_model model(file_name, text);
+  if (!encode_network_functions(&model.params)) return;
+  const relation_graph graph(model);
+  std::vector<uint32_t> every(graph.count());
+  for (uint32_t s = 0; s < graph.count(); ++s) every[s] = s;
+  check_reductions(tally, model, graph, every);
+  std::vector<uint32_t> some;
+  for (uint32_t s = 0; s < graph.count(); ++s)
+    if (rng() % 8 == 0) some.push_back(s);
+  check_reductions(tally, model, graph, closure(graph, some));
+}
+
+TEST(TrapSetReduction, RandomNetworksKeepEveryAttractorInAClosedSet) {
+  test_options::use({"-q"});
+  std::mt19937 rng(32);
+  reduction_tally tally;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE("network " + std::to_string(round));
+    const test_networks::boolean_network net = test_networks::random_network(3 + round % 5, 3, rng);
+    check_model(tally, "net.bnet", test_networks::to_bnet(net), rng);
+  }
+  // The checks saw reductions that removed states and reductions that the budget stopped.
+  EXPECT_GT(tally.reduced, 100);
+  EXPECT_GT(tally.stopped, 20);
+}
+
+TEST(TrapSetReduction, RandomModelsWithMultiBitVariablesKeepEveryAttractor) {
+  test_options::use({"-q"});
+  std::mt19937 rng(33);
+  reduction_tally tally;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE("model " + std::to_string(round));
+    check_model(tally, "net.tovl", test_models::random_tovl_model(false, rng).text(), rng);
+  }
+  EXPECT_GT(tally.reduced, 50);
+  EXPECT_GT(tally.stopped, 10);
+}
+
+}  // namespace
