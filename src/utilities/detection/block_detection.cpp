@@ -7,6 +7,7 @@
 #include "utilities/detection/initial_reach.h"
 #include "utilities/detection/random_descent.h"
 #include "utilities/detection/reachability.h"
+#include "utilities/detection/trap_set_reduction.h"
 
 block_detection::block_detection(const dynamics& network, std::vector<BDD>* protocols)
     : network_(network),
@@ -29,6 +30,16 @@ BDD block_detection::search_states(const BDD& initial) const {
 
 void block_detection::search(const BDD& start, std::vector<BDD>* pick, std::vector<BDD>* next_pick,
                              const BDD& restriction, int* count, std::vector<BDD>* found) {
+  if (!moves_) return search_within(start, pick, next_pick, restriction, count, found);
+  // The block's moves keep the start set closed: reduced to a trap set, it holds the same
+  // bottom components, and the searches follow only the moves that still fire in it.
+  trap_set trap = reduce_to_trap_set(start, dynamics{manager_, pick, next_pick, action_vars_, &*moves_});
+  moves_ = std::move(trap.moves);
+  search_within(trap.states, pick, next_pick, restriction & trap.states, count, found);
+}
+
+void block_detection::search_within(const BDD& start, std::vector<BDD>* pick, std::vector<BDD>* next_pick,
+                                    const BDD& restriction, int* count, std::vector<BDD>* found) {
   const bool shortcut = moves_ && pick->size() > small_block_bits;
   const bottom_search_setup setup =
       block_visit_setup(options["dividend"], pick, next_pick, moves(), state_vars_, next_state_vars_,

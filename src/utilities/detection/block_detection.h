@@ -39,6 +39,8 @@ class block_detection {
   // next-state twins `next_pick`): a bottom-component search from one state, then the removal
   // of what it settled and of the states of `restriction` that reach it, until nothing
   // remains. Bottom components join `found`, counted in `count`. Starts with nothing settled.
+  // With the block's moves as functions, `start` must be closed under them: it is first
+  // reduced to a trap set holding all its bottom components (trap_set_reduction.h).
   // With the block's moves as functions, on more than `small_block_bits` pick bits a search
   // starts where a walk of ten moves per pick bit from the picked state ends, and is skipped
   // when the sets show that state to lie in a bottom component.
@@ -47,6 +49,8 @@ class block_detection {
   static constexpr size_t small_block_bits = 16;
 
  private:
+  void search_within(const BDD& start, std::vector<BDD>* pick, std::vector<BDD>* next_pick,
+                     const BDD& restriction, int* count, std::vector<BDD>* found);
   transitions moves() { return moves_ ? transitions(&*moves_) : transitions(&relation_); }
 
   const dynamics& network_;

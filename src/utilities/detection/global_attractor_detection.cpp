@@ -2,6 +2,7 @@
 #include "utilities/detection/global_attractor_detection.h"
 
 #include <iostream>
+#include <optional>
 
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/detection/bottom_by_sets.h"
@@ -13,6 +14,7 @@
 #include "utilities/detection/random_descent.h"
 #include "utilities/detection/reachability.h"
 #include "utilities/detection/reachable_states.h"
+#include "utilities/detection/trap_set_reduction.h"
 #include "utilities/report/attractor_report.h"
 
 namespace {
@@ -50,6 +52,7 @@ class global_detection {
     relation = *network.moves.relation;
     relation_lines = network.moves.lines;
     covered = remaining = forward_closure(initial, v, pv, a, moves(), manager);
+    reduce_covered();
     if (options["selfloop"] == 1 && relation.size() > 1) remove_fixed_points();
     do {
       while (!remaining.IsZero()) iteration();
@@ -74,6 +77,27 @@ class global_detection {
   line_relation own_part() { return network_part(transitions(&relation, relation_lines)); }
 
   double count(const BDD& set) const { return set.CountMinterm(static_cast<int>(v->size())); }
+
+  // Shrinks the covered set to a trap set that holds every attractor of it, before any search:
+  // every search, prune and walk from a state of a forward-closed set stays in it, and finds
+  // the same attractors there. Through the functions, the searches follow only the moves that
+  // still change some state of it; through the relation, the set is reduced through the
+  // functions of the relation's lines. Not under -reduceRT, whose printed relation sizes are
+  // those of the set searched.
+  void reduce_covered() {
+    if (options["reduceRT"] > 0) return;
+    std::optional<network_functions> of_lines;
+    if (functions == nullptr) {
+      if (relation_lines == nullptr || relation_lines->from.size() != v->size()) return;
+      of_lines = functions_of_form(manager, *relation_lines, manager->bddOne(), *v, *pv);
+    }
+    trap = reduce_to_trap_set(covered, dynamics{manager, v, pv, a, of_lines ? &*of_lines : functions});
+    covered = remaining = trap->states;
+    if (functions != nullptr) functions = &trap->moves;
+    if (options["verbosity"] > 1)
+      std::cout << "Reduced to a trap set of " << count(covered) << " states, " << trap->moves.moves.size()
+                << " moves\n";
+  }
 
   void print_remaining() const { std::cout << "Number of remaining states: " << count(remaining) << "\n"; }
 
@@ -241,6 +265,7 @@ class global_detection {
   std::vector<BDD>* a;
   dynamics& network;  // the caller's: entry 1 of its relation loses its self-loops (-selfloop)
   const network_functions* functions;  // when given, followed instead of the relation
+  std::optional<trap_set> trap;        // the covered set reduced, with the moves inside it
   std::vector<BDD> relation;           // the detector's own copy, narrowed by reduce_RT, and its lines
   std::shared_ptr<const union_form> relation_lines;
   Cudd* manager;

@@ -1,8 +1,9 @@
 #pragma once
-// Attractor detection over the whole asynchronous network: search from one state of the
-// remaining set to its first attractor, remove everything that search settled together with
-// its backward-reachable states, repeat until nothing remains; then order, print and return the
-// attractors.
+// Attractor detection over the whole asynchronous network: reduce the forward closure of the
+// initial states to a trap set holding all its attractors (trap_set_reduction.h), then search
+// from one state of the remaining set to its first attractor, remove everything that search
+// settled together with its backward-reachable states, repeat until nothing remains; then
+// order, print and return the attractors.
 #include <vector>
 
 #include "dd/dd.h"
