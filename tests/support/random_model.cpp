@@ -42,11 +42,11 @@ int pick(std::mt19937& rng, int low, int high) { return std::uniform_int_distrib
 
 const std::vector<std::vector<std::string>> value_sets = {{"blue", "green", "red"}, {"hi", "lo"}};
 
-model_variable random_variable(const std::string& name, bool environment, std::mt19937& rng) {
+model_variable random_variable(const std::string& name, bool environment, bool boolean, std::mt19937& rng) {
   model_variable v;
   v.name = name;
   v.environment = environment;
-  v.kind = static_cast<domain_kind>(pick(rng, 0, 2));
+  v.kind = boolean ? domain_kind::boolean : static_cast<domain_kind>(pick(rng, 0, 2));
   if (v.kind == domain_kind::integer) v.high = pick(rng, 1, 3);
   if (v.kind == domain_kind::enumeration) v.values = value_sets[pick(rng, 0, 1)];
   return v;
@@ -286,10 +286,10 @@ random_model random_tovl_model(const model_features& features, std::mt19937& rng
   random_model model;
   const int env_count = features.environment || features.actions ? pick(rng, 1, 2) : 0;
   for (int i = 0; i < env_count; ++i)
-    model.variables.push_back(random_variable("e" + std::to_string(i), true, rng));
+    model.variables.push_back(random_variable("e" + std::to_string(i), true, features.booleans_only, rng));
   const int count = pick(rng, 3, 5);
   for (int i = 0; i < count; ++i)
-    model.variables.push_back(random_variable("v" + std::to_string(i), false, rng));
+    model.variables.push_back(random_variable("v" + std::to_string(i), false, features.booleans_only, rng));
   if (features.actions) add_actions(&model, env_count, rng);
   const int line_count = pick(rng, 2, 6);
   for (int l = 0; l < line_count; ++l) {

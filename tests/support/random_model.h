@@ -67,6 +67,7 @@ struct model_features {
   bool actions = false;        // the Environment chooses among two or three actions by its state
   bool reads_action = false;   // some lines of M read the Environment's action
   bool initial_union = false;  // the initial states are the union of two subspaces
+  bool booleans_only = false;  // every variable Boolean
 };
 
 // A model of 3 to 5 variables of agent M, most lines assigning a value read from another

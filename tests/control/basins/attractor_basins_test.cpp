@@ -372,7 +372,9 @@ TEST(TovlBasins, InitialStatesThatMovesLeaveAndSeveralActions) {
   for (const basin_case& c : cases) {
     const std::string model = folder.write("model.tovl", c.model);
     EXPECT_EQ(run_basins(model, "0").sizes, c.sizes) << c.name << ", globally";
-    if (c.by_blocks) EXPECT_EQ(run_basins(model, "2").sizes, c.sizes) << c.name << ", by blocks";
+    if (c.by_blocks) {
+      EXPECT_EQ(run_basins(model, "2").sizes, c.sizes) << c.name << ", by blocks";
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "support/scratch_dir.h"
 #include "support/decomposition_fixture.h"
 #include "support/modular_network.h"
+#include "support/random_model.h"
 #include "support/talven_run.h"
 
 using test_networks::boolean_network;
@@ -363,4 +364,65 @@ TEST(InstantControl, TheTargetBasinSeesMovesThatLeaveTheInitialStates) {
     for (const auto& entry : report.controls[0].values) drivers.push_back(entry.first);
     EXPECT_EQ(drivers, (std::vector<int>{0, 1})) << run.out;
   }
+}
+
+namespace {
+
+// The number of variables whose values differ between two state texts of the same model.
+int text_distance(const std::string& x, const std::string& y) {
+  std::istringstream xs(x), ys(y);
+  int distance = 0;
+  for (std::string a, b; xs >> a && ys >> b;) distance += a != b ? 1 : 0;
+  return distance;
+}
+
+}  // namespace
+
+// Random Boolean TOVL models whose initial states (a subspace, or the union of two) moves may
+// leave: from every fixed point, all pairs over the whole network and by blocks, the printed
+// drivers number as many as the nearest state of the target's exhaustive basin is far, so the
+// controls test membership of the basins that runs leaving the initial states define.
+TEST(InstantControl, TovlDriversReachTheBasinWithinTheInitialStates) {
+  std::mt19937 rng(3304);
+  scratch_dir folder;
+  int checked = 0;
+  for (int round = 0; round < 24; ++round) {
+    test_models::model_features features;
+    features.booleans_only = true;
+    features.initial_union = round % 2 == 0;
+    const test_models::random_model net = test_models::random_tovl_model(features, rng);
+    const std::string text = net.text();
+    const std::string model = folder.write("model.tovl", text);
+    const auto attractors = test_models::exhaustive_model_attractors(net);
+    const auto basins = test_models::exhaustive_model_basins(net);
+    for (const char* mode : {"0", "2"}) {
+      const auto run =
+          run_talven({"-printloops", "-control", "OI", "-allpairs", "-compositional", mode, model});
+      ASSERT_EQ(run.status, 0) << text << run.out;
+      const auto printed = test_runs::printed_state_texts(run.out);
+      const auto pairs = read_pairs(run.out);
+      const auto counts = count_table(run.out, printed.size());
+      ASSERT_EQ(counts.size(), printed.size()) << text << run.out;
+      for (size_t s = 0; s < printed.size(); ++s) {
+        if (printed[s].size() != 1) continue;
+        for (size_t t = 0; t < printed.size(); ++t) {
+          if (s == t) continue;
+          const size_t i = std::find(attractors.begin(), attractors.end(), printed[t]) - attractors.begin();
+          ASSERT_LT(i, attractors.size()) << text;
+          int nearest = -1;
+          for (const std::string& state : basins[i]) {
+            const int d = text_distance(printed[s][0], state);
+            if (nearest < 0 || d < nearest) nearest = d;
+          }
+          const std::string context =
+              text + "mode " + mode + " pair " + std::to_string(s + 1) + "-" + std::to_string(t + 1);
+          ++checked;
+          EXPECT_EQ(counts[s][t], nearest) << context;
+          ASSERT_EQ(pairs.count({s, t}), 1u) << context;
+          for (const control& c : pairs.at({s, t}).controls) EXPECT_EQ(c.declared, nearest) << context;
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 40);
 }
