@@ -212,7 +212,8 @@ BDD assignment::integer_constraint(bdd_parameters* params) const {
     return compare_values(params->manager, CMP_EQ, next, *value);
   };
   const auto by_splitting = [&] {
-    return split_assignment(params->manager, x_domain, N, var_value, *params->state_vars);
+    return split_assignment(params->manager, x_domain, N, var_value, *params->state_vars,
+                            [this] { return "the assignment " + to_string(); });
   };
   const bool split_first = multiplies_variables(var, var_value);
   std::optional<BDD> same = split_first ? by_splitting() : by_bits();

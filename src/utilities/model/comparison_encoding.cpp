@@ -231,7 +231,8 @@ BDD logic_expression::compare_integers(bdd_parameters* params) {
     return compare_values(manager, op, *left_bits, *right_bits);
   };
   const auto by_splitting = [&] {
-    return split_comparison(manager, op, operand0, operand1, *params->state_vars);
+    return split_comparison(manager, op, operand0, operand1, *params->state_vars,
+                            [this] { return "the comparison " + to_string(); });
   };
   const bool split_first = multiplies_variables(operand0, operand1);
   std::optional<BDD> holds = split_first ? by_splitting() : by_bits();

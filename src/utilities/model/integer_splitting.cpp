@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "utilities/common/stop.h"
 #include "utilities/model/conditions.h"
 #include "utilities/model/domains.h"
 #include "utilities/model/exact_values.h"
@@ -12,8 +13,8 @@
 
 namespace {
 
-// Boxes visited before the splitting gives up: a second or two at most.
-constexpr long step_limit = 1L << 20;
+// Boxes visited before the splitting declares a set too large: a few seconds.
+constexpr long step_limit = 1L << 22;
 
 // A bounded integer over one vector of bits (current or next state).
 struct slot {
@@ -95,8 +96,10 @@ class splitter {
 
   // Where "left op right" holds; `lone` is a slot that forms one side alone and does not
   // occur on the other: it is never split, but compared at once with the other side's value.
-  std::optional<BDD> build(unsigned char op, const node& left, const node& right, int lone) {
+  std::optional<BDD> build(unsigned char op, const node& left, const node& right, int lone,
+                           const std::function<std::string()>& what) {
     const BDD result = split(op, left, right, lone);
+    if (steps > step_limit) stop_with_message("Error: " + what() + " is too large to encode.");
     if (failed) return std::nullopt;
     return result;
   }
@@ -318,7 +321,7 @@ bool quotient_times_other_side(expression* quotient, expression* other) {
 }  // namespace
 
 std::optional<BDD> split_comparison(Cudd* manager, unsigned char op, expression* left, expression* right,
-                                    const std::vector<BDD>& vars) {
+                                    const std::vector<BDD>& vars, const std::function<std::string()>& what) {
   splitter split(manager);
   const std::unique_ptr<node> l = split.read(left, vars);
   const std::unique_ptr<node> r = l ? split.read(right, vars) : nullptr;
@@ -331,16 +334,17 @@ std::optional<BDD> split_comparison(Cudd* manager, unsigned char op, expression*
   };
   if (l->code == TERM_VARIABLE && !reads_slot(*r, l->slot, reads_slot)) lone = l->slot;
   if (r->code == TERM_VARIABLE && !reads_slot(*l, r->slot, reads_slot)) lone = r->slot;
-  return split.build(op, *l, *r, lone);
+  return split.build(op, *l, *r, lone, what);
 }
 
 std::optional<BDD> split_assignment(Cudd* manager, const rangedint* target, const std::vector<BDD>& next_vars,
-                                    expression* value, const std::vector<BDD>& vars) {
+                                    expression* value, const std::vector<BDD>& vars,
+                                    const std::function<std::string()>& what) {
   splitter split(manager);
   const std::unique_ptr<node> r = split.read(value, vars);
   if (!r) return std::nullopt;
   node next{TERM_VARIABLE, 0, split.slot_of(target, next_vars), nullptr, nullptr};
-  return split.build(CMP_EQ, next, *r, next.slot);
+  return split.build(CMP_EQ, next, *r, next.slot, what);
 }
 
 bool multiplies_variables(expression* left, expression* right) {

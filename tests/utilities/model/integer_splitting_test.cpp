@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 
+#include "support/child_process.h"
 #include "support/encoding_fixture.h"
 #include "support/model_terms.h"
 #include "support/model_test_support.h"
@@ -101,7 +102,8 @@ TEST(IntegerSplitting, RandomNonlinearTermsHoldWhereTheirValuesDo) {
       for_every_state(manager, vars, space.v(), [&](const auto& state, const BDD& codes) {
         if (*holds(op, value_in(left, state), value_in(right, state))) expected |= codes;
       });
-      const std::optional<BDD> by_splitting = split_comparison(manager, op, left, right, space.v());
+      const std::optional<BDD> by_splitting =
+          split_comparison(manager, op, left, right, space.v(), [] { return ""; });
       ASSERT_TRUE(by_splitting.has_value());
       EXPECT_TRUE(*by_splitting == expected);
       EXPECT_TRUE(comparison->encode_bdd(params, manager->bddOne()) == expected);
@@ -124,7 +126,7 @@ TEST(IntegerSplitting, RandomNonlinearTermsHoldWhereTheirValuesDo) {
       });
       expected_rule &= valid;
       const std::optional<BDD> rule_by_splitting =
-          split_assignment(manager, x, space.pv(), rule.get_var_value(), space.v());
+          split_assignment(manager, x, space.pv(), rule.get_var_value(), space.v(), [] { return ""; });
       ASSERT_TRUE(rule_by_splitting.has_value());
       EXPECT_TRUE((valid & *rule_by_splitting) == expected_rule);
       EXPECT_TRUE(rule.encode_bdd(params, manager->bddOne()) == expected_rule);
@@ -182,11 +184,12 @@ TEST(ExactValues, FollowTheValueAddsOperators) {
 // takes a step per value (or per pair of values).
 class WideTerms : public testing::Test {
  protected:
-  WideTerms() : space(61) {
+  WideTerms() : space(87) {
     n = domains.place(new rangedint(t.names("n"), 0, (1 << 26) - 1), 0);
     m = domains.place(new rangedint(t.names("m"), 0, 4095), 26);
     k = domains.place(new rangedint(t.names("k"), 0, 4095), 38);
     r = domains.place(new rangedint(t.names("r"), -1000, 1000), 50);
+    w = domains.place(new rangedint(t.names("w"), 0, (1 << 26) - 1), 61);
   }
   expression* var(rangedint* d) { return t.V(d->get_name(), d); }
   BDD value_is(rangedint* d, long long value, const std::vector<BDD>& vars) {
@@ -196,7 +199,7 @@ class WideTerms : public testing::Test {
   encoding_fixture space;
   term_builder t;
   domain_keeper domains;
-  rangedint *n, *m, *k, *r;
+  rangedint *n, *m, *k, *r, *w;
 };
 
 TEST_F(WideTerms, ComparisonsAreExact) {
@@ -243,4 +246,17 @@ TEST_F(WideTerms, AQuotientInsideASumIsTheRealQuotient) {
   ASSERT_TRUE(rule.check_var_and_value(&no_environment, &table));
   testing::internal::GetCapturedStdout();
   EXPECT_TRUE(rule.encode_bdd(space.params(), manager->bddOne()) == value_is(m, 0, space.pv()));
+}
+
+// A set that no encoding builds in reasonable time or memory (here the border of n*w below a
+// line, over two variables of 2^26 values) ends the run with a message naming the term, where
+// the bit functions of the product would grow without end.
+TEST_F(WideTerms, ATermTooLargeToEncodeIsNamed) {
+  std::unique_ptr<logic_expression> comparison =
+      t.cmp(CMP_LT, t.arith(TERM_TIMES, var(n), var(w)),
+            t.arith(TERM_PLUS, t.I(1000000000), t.arith(TERM_TIMES, var(w), t.I(999))));
+  const test_processes::child_result r =
+      test_processes::run_child([&] { comparison->encode_bdd(space.params(), space.manager().bddOne()); });
+  EXPECT_EQ(r.out, "Error: the comparison n * w<1000000000 + w * 999 is too large to encode.\n");
+  EXPECT_EQ(r.status, 1);
 }
