@@ -9,6 +9,7 @@
 #include "utilities/detection/reachability.h"
 #include "utilities/detection/strong_basin.h"
 #include "utilities/model/globals.h"
+#include "utilities/report/set_cover.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ double state_count(const BDD& set) { return set.CountMinterm(states_count); }
 void print_basins(const char* label, const std::vector<BDD>& basins) {
   for (size_t k = 0; k < basins.size(); ++k) {
     std::cout << label << k + 1 << " : " << state_count(basins[k]) << "\n";
-    basins[k].PrintMinterm();
+    print_cover(basins[k]);
   }
 }
 
@@ -94,7 +95,7 @@ BDD compute_target_basin_decomp(BDD initial_states, std::vector<BDD>* v, std::ve
   if (verbose) {
     std::cout << "time cost  = " << seconds << "\n"
               << "The basin of the target -- size: " << state_count(basin) << "\n";
-    basin.PrintMinterm();
+    print_cover(basin);
     std::cout << "\n------ End basin computation ------\n\n\n" << std::flush;
   }
   return basin;

@@ -6,6 +6,7 @@
 
 #include "utilities/model/domains.h"
 #include "utilities/model/terms.h"
+#include "utilities/report/set_cover.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ void print_names(const node_set& nodes) {
 // An empty line, the title and the set's cubes.
 void print_cubes(const char* title, const BDD& set) {
   std::cout << std::endl << title << std::endl;
-  set.PrintMinterm();
+  print_cover(set);
 }
 
 void print_source_and_target(const BDD& source, const BDD& target) {
@@ -74,7 +75,7 @@ void print_control_result_all(BDD source, BDD target, int distance, std::vector<
   std::cout << std::endl << "There are " << states->size() << " solutions." << std::endl;
   for (size_t i = 0; i < states->size(); ++i) {
     std::cout << std::endl << "solution " << i + 1 << ":" << std::endl;
-    (*states)[i].PrintMinterm();
+    print_cover((*states)[i]);
     std::cout << "The driver nodes are: " << std::endl;
     print_names((*drivers)[i]);
   }

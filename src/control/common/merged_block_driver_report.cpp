@@ -8,6 +8,7 @@
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/model/domains.h"
+#include "utilities/report/set_cover.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ void print_solutions(Cudd* manager, const BDD& basin, const BDD& source, std::ve
   std::cout << "\nSolutions:" << std::endl;
   for (size_t k = 0; k < states.size(); ++k) {
     std::cout << "solution " << k << std::endl;
-    states[k].PrintMinterm();
+    print_cover(states[k]);
     std::cout << "driver nodes" << std::endl;
     print_names(drivers[k]);
   }
@@ -111,10 +112,10 @@ void full_control_merge(BDD, std::vector<BDD>* state_vars, std::vector<BDD>*, Cu
     std::cout << trace_rule << " Start to process scc " << i << " " << trace_rule << "\n" << std::endl;
     const BDD basin = Exists(manager, lists.other_v[i], lists.other_pv[i], basins[target_position]);
     std::cout << "projection of the basin" << std::endl;
-    basin.PrintMinterm();
+    print_cover(basin);
     const BDD source = Exists(manager, lists.other_v[i], lists.other_pv[i], attractors[source_position]);
     std::cout << "projection of the source" << std::endl;
-    source.PrintMinterm();
+    print_cover(source);
     if ((basin & source).IsZero())
       print_solutions(manager, basin, source, state_vars, lists.group_v[i], (*groups)[i]);
     else

@@ -11,6 +11,7 @@
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/common/options.h"
 #include "utilities/model/globals.h"
+#include "utilities/report/set_cover.h"
 #include "utilities/report/state_text.h"
 
 namespace {
@@ -47,7 +48,7 @@ void print_kept_attractors(const std::vector<BDD>& kept, bdd_parameters* params)
   for (const BDD& attractor : kept) {
     std::cout << "------ attractor #" << ++rank << " : " << attractor.CountMinterm(states_count)
               << " states ------" << std::endl;
-    attractor.print(states_count, 2);
+    print_set_summary(attractor, states_count);
     if (options["printloops"] != 0)
       std::cout << states_to_expression(attractor, *params->state_vars, params->manager) << std::endl;
   }

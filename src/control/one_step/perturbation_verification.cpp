@@ -12,6 +12,7 @@
 #include "utilities/model/conditions.h"
 #include "utilities/model/globals.h"
 #include "utilities/model/terms.h"
+#include "utilities/report/set_cover.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ BDD node_value(basic_agent* agent, basictype* node, bool value, bdd_parameters* 
 void trace_set(const char* label, const BDD& set) {
   if (options["verbosity"] <= 1) return;
   std::cout << label << std::endl;
-  set.PrintMinterm();
+  print_cover(set);
 }
 
 // At verbosity above 0, the label, the number of states when asked, and the set.
@@ -48,7 +49,7 @@ void show_set(const std::string& label, const BDD& set, bool counted) {
   std::cout << label;
   if (counted) std::cout << set.CountMinterm(states_count);
   std::cout << std::endl;
-  set.PrintMinterm();
+  print_cover(set);
 }
 
 }  // namespace
@@ -77,7 +78,7 @@ BDD encode_perturbations_to_BDD(std::vector<std::string> on_nodes, std::vector<s
   const BDD perturbed = on & off;
   if (shown) {
     std::cout << "States after perturbations" << std::endl;
-    perturbed.PrintMinterm();
+    print_cover(perturbed);
   }
   return perturbed;
 }

@@ -19,6 +19,7 @@
 #include "utilities/model/domains.h"
 #include "utilities/model/globals.h"
 #include "utilities/model/terms.h"
+#include "utilities/report/set_cover.h"
 
 namespace {
 
@@ -199,7 +200,7 @@ void report_one_path(const BDD& source, const std::vector<BDD>& basins, const st
 
 void print_set(const char* title, const BDD& set) {
   std::cout << title << std::endl;
-  set.PrintMinterm();
+  print_cover(set);
 }
 
 }  // namespace
@@ -327,9 +328,9 @@ void compute_driver_nodes_restricted(Cudd* manager, std::vector<BDD>* v, std::ve
     const BDD to = Exists(manager, v, kept[n]).SwapVariables(*v, *pv);
     const node_set drivers = drivers_towards(from, to, *v, true, nodes);
     std::cout << "\tpath " << n + 1 << "\n\t\tfrom : ";
-    from.PrintMinterm();
+    print_cover(from);
     std::cout << "\t\tto   : ";
-    to.PrintMinterm();
+    print_cover(to);
     std::cout << "\t\tdriver nodes: ";
     for (basictype* node : drivers)
       if (node->get_name() != "pc") std::cout << node->get_name() << " ";

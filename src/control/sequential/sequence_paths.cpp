@@ -8,6 +8,7 @@
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/model/domains.h"
+#include "utilities/report/set_cover.h"
 
 namespace {
 
@@ -45,9 +46,9 @@ void print_step_in_full(const std::vector<control_alternative>& alternatives, bd
   for (const control_alternative& alternative : alternatives) {
     const BDD reached = to_states(alternative.first, params);
     std::cout << "PATH " << ++m << ":" << std::endl << "From state:" << std::endl;
-    from_states(alternative.first, params).PrintMinterm();
+    print_cover(from_states(alternative.first, params));
     std::cout << "To state:" << std::endl;
-    reached.PrintMinterm();
+    print_cover(reached);
     std::cout << "control set:" << std::endl;
     print_switched("ON", alternative.second, reached, params, true);
     print_switched("OFF", alternative.second, reached, params, false);

@@ -11,6 +11,7 @@
 #include "utilities/common/options.h"
 #include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/model/globals.h"
+#include "utilities/report/set_cover.h"
 
 namespace {
 
@@ -34,11 +35,11 @@ void print_cube_header(size_t number, const BDD& cube) {
 
 void print_projections(const BDD& cube, const BDD& selfloop_part, const BDD& multi_part) {
   std::cout << "expression of the cube:" << std::endl;
-  cube.PrintMinterm();
+  print_cover(cube);
   std::cout << "projection to single-node-selfloop sccs" << std::endl;
-  selfloop_part.PrintMinterm();
+  print_cover(selfloop_part);
   std::cout << "projection to non-single-node sccs" << std::endl;
-  multi_part.PrintMinterm();
+  print_cover(multi_part);
 }
 
 // The nodes of the larger SCCs, SCC after SCC and by name within one, whose bit `part` fixes;

@@ -16,6 +16,7 @@
 #include "utilities/model/basic_agent.h"
 #include "utilities/model/domains.h"
 #include "utilities/model/globals.h"
+#include "utilities/report/set_cover.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ std::vector<BDD> bits_outside(const node_set& kept, std::vector<BDD>* v, std::ve
 
 void print_set(const char* title, const BDD& set) {
   std::cout << title << std::endl;
-  set.PrintMinterm();
+  print_cover(set);
 }
 
 void print_subset(const node_set& subset) {
@@ -157,7 +158,7 @@ std::vector<BDD> split_cubes(BDD set, Cudd* manager) {
   std::cout << "Number of cubes: " << cubes.size() << std::endl;
   for (size_t i = 0; i < cubes.size(); ++i) {
     std::cout << "cube " << i + 1 << std::endl;
-    cubes[i].PrintMinterm();
+    print_cover(cubes[i]);
   }
   return cubes;
 }
@@ -178,13 +179,13 @@ bool temporary_control_verification(BDD basin, BDD control, BDD initial, std::ve
     const BDD landing = basin & control;
     if (sets) {
       std::cout << "strong basin remain " << landing.CountMinterm(states_count) << std::endl;
-      landing.PrintMinterm();
+      print_cover(landing);
     }
     if (!landing.IsZero()) {
       const BDD held = compute_strong_basin_control(landing, initial, v, pv, manager, relation, control);
       if (sets) {
         std::cout << "new basin " << held.CountMinterm(states_count) << std::endl;
-        held.PrintMinterm();
+        print_cover(held);
         print_set("pertBDD - new strong basin", control - held);
       }
       valid = !control.IsZero() && (control - held).IsZero();

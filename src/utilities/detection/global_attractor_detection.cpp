@@ -16,6 +16,7 @@
 #include "utilities/detection/reachable_states.h"
 #include "utilities/detection/trap_set_reduction.h"
 #include "utilities/report/attractor_report.h"
+#include "utilities/report/set_cover.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ class global_detection {
     BDD moving = Exists(manager, a, Exists(manager, pv, relation[1]));
     BDD fixed = remaining & !moving;
     std::cout << banner << " find " << count(fixed) << " attractor (selfloops) " << banner << "\n";
-    fixed.print(static_cast<int>(v->size()), 2);
+    print_set_summary(fixed, static_cast<int>(v->size()));
     for (BDD rest = fixed; !rest.IsZero();) {
       BDD state = rest.PickOneMinterm(*v);
       attractors.push_back(state);
@@ -249,7 +250,7 @@ class global_detection {
       if ((forward & !backward).IsZero()) {
         ++counter;
         print_attractor_header(report_style(), counter, count(forward));
-        forward.print(static_cast<int>(v->size()), 2);
+        print_set_summary(forward, static_cast<int>(v->size()));
         attractors.push_back(forward);
       }
     }

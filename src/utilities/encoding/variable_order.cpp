@@ -285,10 +285,10 @@ void impose_structural_order(Cudd* manager) {
 
 namespace {
 
-// The order in which the run declared its variables, the manager it belongs to, and whether
-// reports put it back before printing.
+// The order in which the run declared its variables, the manager it belongs to (null once
+// that manager is gone), and whether reports put it back before printing.
 struct declared {
-  unsigned long serial = 0;
+  Cudd* manager = nullptr;
   std::vector<int> order;
   bool reports_restore = false;
 };
@@ -297,16 +297,25 @@ declared& declared_order() {
   return kept;
 }
 
+// Tied to the manager whose order was recorded: forgets that order when the manager goes.
+struct declared_order_lifetime {
+  declared_order_lifetime() = default;
+  declared_order_lifetime(const declared_order_lifetime&) = delete;
+  declared_order_lifetime& operator=(const declared_order_lifetime&) = delete;
+  ~declared_order_lifetime() { declared_order() = declared{}; }
+};
+
+}  // namespace
+
 void record_declared_order(Cudd* manager) {
+  manager->Attached<declared_order_lifetime>();
   declared& kept = declared_order();
-  kept.serial = manager->ReadSerial();
+  kept.manager = manager;
   kept.reports_restore = false;
   kept.order.resize(static_cast<size_t>(manager->ReadSize()));
   for (size_t level = 0; level < kept.order.size(); ++level)
     kept.order[level] = manager->ReadInvPerm(static_cast<int>(level));
 }
-
-}  // namespace
 
 std::string check_variable_order(const std::vector<int>& order, int count) {
   std::vector<bool> placed(static_cast<size_t>(count), false);
@@ -339,12 +348,20 @@ void impose_order(Cudd* manager, std::vector<int> order) {
 
 void print_in_declared_order(Cudd* manager) {
   declared& kept = declared_order();
-  if (kept.serial == manager->ReadSerial()) kept.reports_restore = true;
+  if (kept.manager == manager) kept.reports_restore = true;
+}
+
+moved_order declared_order_if_moved() {
+  const declared& kept = declared_order();
+  if (kept.manager == nullptr || static_cast<int>(kept.order.size()) != kept.manager->ReadSize() ||
+      current_order(kept.manager) == kept.order)
+    return {};
+  return {kept.manager, kept.order};
 }
 
 declared_order_view::declared_order_view(Cudd* manager) : manager(manager) {
   const declared& kept = declared_order();
-  if (!kept.reports_restore || kept.serial != manager->ReadSerial() ||
+  if (!kept.reports_restore || kept.manager != manager ||
       static_cast<int>(kept.order.size()) != manager->ReadSize())
     return;
   working = current_order(manager);

@@ -18,6 +18,10 @@ void allocate_bdd_variables(std::vector<BDD>* state_vars, std::vector<ADD>* stat
                             std::vector<BDD>* next_state_vars, std::vector<ADD>* next_state_add_vars,
                             std::vector<BDD>* action_vars, Cudd* manager);
 
+// Takes the manager's current order as the order its variables were declared in, the one
+// printed sets follow; `allocate_bdd_variables` calls it once the variables are placed.
+void record_declared_order(Cudd* manager);
+
 // Under the default interleaved layout (option `ordering` 2), places each agent's variables in
 // the order the searches work best with: inputs and constants first, then the strongly
 // connected components of the regulatory graph, regulators first. Any other layout is kept.
@@ -27,6 +31,15 @@ void impose_structural_order(Cudd* manager);
 // variable order. Runs that hold the whole relation keep the order they work in: moving that
 // relation back to the declared order can cost more than the whole analysis.
 void print_in_declared_order(Cudd* manager);
+
+// The order `allocate_bdd_variables` declared (entry l: the variable at level l) when the
+// live manager's variables have moved from it since (reordering, an imposed order), with that
+// manager; an empty order and no manager when they have not moved or no order was declared.
+struct moved_order {
+  Cudd* manager = nullptr;
+  std::vector<int> declared;
+};
+moved_order declared_order_if_moved();
 
 // After `print_in_declared_order`, puts the variables in the order `allocate_bdd_variables`
 // declared them (before the structural order of the interleaved layout and any reordering)

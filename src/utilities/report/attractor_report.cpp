@@ -6,6 +6,7 @@
 #include "utilities/common/options.h"
 #include "utilities/common/reordering_pause.h"
 #include "utilities/encoding/variable_order.h"
+#include "utilities/report/set_cover.h"
 #include "utilities/report/state_text.h"
 
 void print_attractor_header(const report_style& style, int number, double states) {
@@ -18,7 +19,7 @@ void print_attractor(const report_style& style, int number, const BDD& attractor
                      std::vector<BDD>* state_vars, Cudd* manager) {
   if (!style.headers_follow_verbosity || options["verbosity"] >= 0)
     print_attractor_header(style, number, attractor.CountMinterm(width));
-  attractor.print(width, 2);
+  print_set_summary(attractor, width);
   if (options["printloops"] != 1) return;
   std::cout << states_to_expression(attractor, *state_vars, manager) << std::endl;
   if (style.closing_rule > 0)

@@ -5,16 +5,17 @@
 
 #include "utilities/model/basic_agent.h"
 #include "utilities/model/globals.h"
+#include "utilities/report/set_cover.h"
 
 namespace {
 
-// Per state of the set, in the order the library picks them: the non-empty texts the agents
+// Per state of the set, in the declared variable order: the non-empty texts the agents
 // give for it joined by " and ".
 std::vector<std::string> state_lines(BDD states, const std::vector<BDD>& v,
                                      std::string (basic_agent::*agent_text)(BDD, std::vector<BDD>) const) {
   std::vector<std::string> lines;
   while (!states.IsZero()) {
-    BDD state = states.PickOneMinterm(v);
+    BDD state = first_state(states, v);
     std::string line;
     for (basic_agent* agent : *agents) {
       std::string part = (agent->*agent_text)(state, v);
@@ -71,7 +72,7 @@ void print_state(BDD state, std::vector<BDD> v) {
 void print_states(BDD states, std::vector<BDD> v, Cudd*) {
   for (int k = 0; !states.IsZero(); ++k) {
     std::cout << "------------ state " << k << " ------------" << std::endl;
-    BDD state = states.PickOneMinterm(v);
+    BDD state = first_state(states, v);
     print_state(state, v);
     states &= !state;
   }

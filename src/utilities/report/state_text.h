@@ -7,7 +7,7 @@
 
 #include "dd/dd.h"
 
-// The states of the set, one per line, in the order the library picks them; every line but
+// The states of the set, one per line, in the declared variable order; every line but
 // the last ends in " or" and a non-empty text ends with a line feed. The empty set gives "".
 std::string states_to_expression(BDD states, std::vector<BDD> v, Cudd* manager);
 

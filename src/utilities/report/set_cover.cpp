@@ -1,0 +1,140 @@
+// Covers of sets printed in the declared variable order.
+#include "utilities/report/set_cover.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "utilities/common/reordering_pause.h"
+#include "utilities/encoding/variable_order.h"
+
+namespace {
+
+// The diagram of a set as it would be in the declared order, read from the diagram in the
+// current order: each subfunction met splits on the first variable of the declared order it
+// depends on. Subfunctions are known by their identity, and the diagram holds each of them.
+class declared_diagram {
+ public:
+  struct split {
+    BDD set;
+    int index;
+    BDD low, high;
+  };
+
+  declared_diagram(const moved_order& moved) : manager(moved.manager), level(moved.declared.size()) {
+    for (size_t l = 0; l < moved.declared.size(); ++l) level[static_cast<size_t>(moved.declared[l])] = l;
+  }
+
+  // The split of a set that is neither true nor false.
+  const split& at(const BDD& set) {
+    const auto found = splits.find(set.getNode());
+    if (found != splits.end()) return found->second;
+    const std::vector<unsigned int> support = set.SupportIndices();
+    unsigned int top = support.front();
+    for (unsigned int index : support)
+      if (level[index] < level[top]) top = index;
+    const BDD bit = manager->bddVar(static_cast<int>(top));
+    split made{set, static_cast<int>(top), set.AndAbstract(!bit, bit), set.AndAbstract(bit, bit)};
+    return splits.emplace(set.getNode(), std::move(made)).first->second;
+  }
+
+  // Every split below the set, and the node count a diagram with complemented edges has in
+  // the declared order: one node per subfunction and its negation, and the constant.
+  int node_count(const BDD& set) {
+    if (set.IsZero() || set.IsOne()) return 1;
+    visit(set);
+    int count = 1;
+    for (const auto& [node, made] : splits) {
+      const BDD negation = !made.set;
+      const DdNode* other = negation.getNode();
+      if (!(other < node && splits.count(other))) ++count;
+    }
+    return count;
+  }
+
+ private:
+  void visit(const BDD& set) {
+    if (set.IsZero() || set.IsOne() || splits.count(set.getNode())) return;
+    const split& made = at(set);
+    visit(made.low);
+    visit(made.high);
+  }
+
+  Cudd* manager;
+  std::vector<size_t> level;
+  std::unordered_map<const DdNode*, split> splits;
+};
+
+void append_paths(declared_diagram* diagram, const BDD& set, std::vector<int>* cube, std::string* text) {
+  if (set.IsZero()) return;
+  if (set.IsOne()) {
+    for (int value : *cube) *text += value == 2 ? '-' : static_cast<char>('0' + value);
+    *text += "  1\n";
+    return;
+  }
+  const declared_diagram::split& made = diagram->at(set);
+  const size_t index = static_cast<size_t>(made.index);
+  (*cube)[index] = 0;
+  append_paths(diagram, made.low, cube, text);
+  (*cube)[index] = 1;
+  append_paths(diagram, made.high, cube, text);
+  (*cube)[index] = 2;
+}
+
+void print_paths(declared_diagram* diagram, const BDD& set, int variables) {
+  std::vector<int> cube(static_cast<size_t>(variables), 2);
+  std::string text;
+  append_paths(diagram, set, &cube, &text);
+  std::cout << text;
+}
+
+}  // namespace
+
+void print_cover(const BDD& set) {
+  const moved_order moved = declared_order_if_moved();
+  if (moved.manager == nullptr) {
+    set.PrintMinterm();
+    return;
+  }
+  const reordering_paused paused(moved.manager);
+  declared_diagram diagram(moved);
+  print_paths(&diagram, set, moved.manager->ReadSize());
+}
+
+void print_set_summary(const BDD& set, int width) {
+  const moved_order moved = declared_order_if_moved();
+  if (moved.manager == nullptr || set.getNode() == nullptr || set.IsZero()) {
+    set.print(width, 2);
+    return;
+  }
+  const reordering_paused paused(moved.manager);
+  declared_diagram diagram(moved);
+  char line[128];
+  std::snprintf(line, sizeof line, ": %d nodes %d leaves %g minterms\n", diagram.node_count(set), 1,
+                set.CountMinterm(width));
+  std::cout << line;
+  print_paths(&diagram, set, moved.manager->ReadSize());
+  std::cout << '\n' << std::flush;
+}
+
+BDD first_state(const BDD& set, const std::vector<BDD>& vars) {
+  const moved_order moved = declared_order_if_moved();
+  if (moved.manager == nullptr || set.IsZero()) return set.PickOneMinterm(vars);
+  std::vector<size_t> level(moved.declared.size());
+  for (size_t l = 0; l < level.size(); ++l) level[static_cast<size_t>(moved.declared[l])] = l;
+  std::vector<std::pair<size_t, BDD>> placed;
+  for (const BDD& bit : vars) placed.emplace_back(level[bit.SupportIndices().front()], bit);
+  std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const reordering_paused paused(moved.manager);
+  BDD rest = set, state = moved.manager->bddOne();
+  for (const auto& [unused, bit] : placed) {
+    const BDD literal = (rest & !bit).IsZero() ? bit : !bit;
+    rest &= literal;
+    state &= literal;
+  }
+  return state;
+}
