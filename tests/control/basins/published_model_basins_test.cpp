@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "dd/dd.h"
@@ -176,5 +177,42 @@ TEST(Collection, GlobalAndBlockWiseBasinsAgreeAndMatchSearch) {
   for (const model_case& c : models) {
     SCOPED_TRACE(c.path);
     check_model(test_paths::collection_dir() + "/" + c.path, c.exhaustive);
+  }
+}
+
+namespace {
+
+// A run's output without the lines that differ between two runs of the same analysis: the
+// timings and the command line.
+std::string without_run_lines(const std::string& out) {
+  const char* const varying[] = {"time for attractor detection=", "time for basin computation",
+                                 "execution time", "Command line:"};
+  std::string kept;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (std::none_of(std::begin(varying), std::end(varying),
+                     [&](const char* start) { return line.rfind(start, 0) == 0; }))
+      kept += line + "\n";
+  return kept;
+}
+
+}  // namespace
+
+// Automatic reordering fires during these runs and leaves the variables in another order when
+// the sets are printed; the printed bytes are those of a run without it.
+TEST(PublishedModelBasins, AutomaticReorderingMovesNoPrintedByte) {
+  scratch_dir folder;
+  std::ifstream in(test_paths::models_dir() + "/pyboolnet/dahlhaus_neuroplastoma.bnet");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string model = folder.write("model.bnet", text.str());
+  for (const char* mode : {"0", "2"}) {
+    SCOPED_TRACE(mode);
+    const auto reordered = test_runs::run_talven({"-basin", "-compositional", mode, model});
+    const auto fixed = test_runs::run_talven({"-dao", "1", "-basin", "-compositional", mode, model});
+    ASSERT_EQ(reordered.status, 0);
+    ASSERT_EQ(fixed.status, 0);
+    EXPECT_NE(reordered.out.find("basin of attractor"), std::string::npos);
+    EXPECT_EQ(without_run_lines(reordered.out), without_run_lines(fixed.out));
   }
 }
