@@ -31,31 +31,29 @@ void print_basins(const char* label, const std::vector<BDD>& basins) {
   }
 }
 
-BDD basin_by_blocks(const BDD& target, const BDD& initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                    std::vector<BDD>* protocols, Cudd* manager, const transitions& transition_parts) {
-  return block_wise_basin(target, plain_basin_blocks(), 2, initial_states, v, pv, transition_parts,
-                          network_protocol(protocols, manager), manager);
+BDD basin_by_blocks(const dynamics& network, std::vector<BDD>* protocols, const BDD& target,
+                    const BDD& initial_states) {
+  return block_wise_basin(network, target, plain_basin_blocks(), 2, initial_states,
+                          network_protocol(protocols, network.manager));
 }
 
 }  // namespace
 
-std::vector<BDD> compute_basins_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                       Cudd* manager, attractor_list attractors, const transitions& moves) {
-  const std::vector<BDD> basins = per_attractor(attractors, [&](const BDD& attractor) {
-    return strong_basin(dynamics{manager, v, pv, nullptr, moves}, attractor, initial_states);
-  });
+std::vector<BDD> strong_basins(const dynamics& network, const BDD& initial_states,
+                               const attractor_list& attractors) {
+  const std::vector<BDD> basins = per_attractor(
+      attractors, [&](const BDD& attractor) { return strong_basin(network, attractor, initial_states); });
   print_basins("The strong basin of attractor ", basins);
   return basins;
 }
 
-std::vector<BDD> compute_basins_bts(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                    std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                                    const transitions& moves) {
+std::vector<BDD> strong_basins_by_blocks(const dynamics& network, std::vector<BDD>* protocols,
+                                         const BDD& initial_states, const attractor_list& attractors) {
   const bool verbose = options["verbosity"] >= 1;
   if (verbose) std::cout << "========= Start basin computation =========\n\n";
   const clock_reading start = read_clock();
   const std::vector<BDD> basins = per_attractor(attractors, [&](const BDD& attractor) {
-    return basin_by_blocks(attractor, initial_states, v, pv, protocols, manager, moves.relation);
+    return basin_by_blocks(network, protocols, attractor, initial_states);
   });
   std::cout << "\n\ntime for basin computation = " << seconds_since(start) << "\n\n";
   print_basins("The basin of attractor ", basins);
@@ -64,18 +62,17 @@ std::vector<BDD> compute_basins_bts(BDD initial_states, std::vector<BDD>* v, std
   return basins;
 }
 
-std::vector<BDD> compute_basins_bts_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                          std::vector<BDD>* protocols, Cudd* manager,
-                                          attractor_list attractors, const transitions& transition_parts,
-                                          std::vector<std::vector<int>>* groups) {
+std::vector<BDD> strong_basins_by_merged_blocks(const dynamics& network, std::vector<BDD>* protocols,
+                                                const BDD& initial_states, const attractor_list& attractors,
+                                                std::vector<std::vector<int>>* groups) {
   std::cout << "======================== Start basin computation (asy-bts-merge) "
                "===============================\n\n";
   const std::optional<basin_block_tables> blocks = merged_basin_blocks(groups);
   if (!blocks) return {};
   const clock_reading start = read_clock();
   const std::vector<BDD> basins = per_attractor(attractors, [&](const BDD& attractor) {
-    return block_wise_basin(attractor, *blocks, 2, initial_states, v, pv, transition_parts,
-                            network_protocol(protocols, manager), manager);
+    return block_wise_basin(network, attractor, *blocks, 2, initial_states,
+                            network_protocol(protocols, network.manager));
   });
   print_basins("The basin of attractor ", basins);
   std::cout << "time cost=" << seconds_since(start) << "\n\n"
@@ -84,13 +81,12 @@ std::vector<BDD> compute_basins_bts_merge(BDD initial_states, std::vector<BDD>* 
   return basins;
 }
 
-BDD compute_target_basin_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                std::vector<BDD>* protocols, Cudd* manager, BDD target,
-                                const transitions& transition_parts) {
+BDD target_basin_by_blocks(const dynamics& network, std::vector<BDD>* protocols, const BDD& initial_states,
+                           const BDD& target) {
   const bool verbose = options["verbosity"] >= 1;
   if (verbose) std::cout << "------ Start to compute the basin of the target  (asy-bts) ------\n\n";
   const clock_reading start = read_clock();
-  const BDD basin = basin_by_blocks(target, initial_states, v, pv, protocols, manager, transition_parts);
+  const BDD basin = basin_by_blocks(network, protocols, target, initial_states);
   const double seconds = seconds_since(start);
   if (verbose) {
     std::cout << "time cost  = " << seconds << "\n"
@@ -101,13 +97,44 @@ BDD compute_target_basin_decomp(BDD initial_states, std::vector<BDD>* v, std::ve
   return basin;
 }
 
-std::vector<BDD> compute_weak_basins_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                            Cudd* manager, attractor_list attractors,
-                                            const transitions& transition_parts) {
+std::vector<BDD> weak_basins(const dynamics& network, const BDD& initial_states,
+                             const attractor_list& attractors) {
   const std::vector<BDD> basins = per_attractor(attractors, [&](const BDD& attractor) {
-    return predecessors(dynamics{manager, v, pv, nullptr, transition_parts}, attractor, initial_states) |
-           attractor;
+    return predecessors(network, attractor, initial_states) | attractor;
   });
   print_basins("The weak basin of attractor ", basins);
   return basins;
+}
+
+std::vector<BDD> compute_basins_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                       Cudd* manager, attractor_list attractors, const transitions& moves) {
+  return strong_basins(dynamics{manager, v, pv, nullptr, moves}, initial_states, attractors);
+}
+
+std::vector<BDD> compute_basins_bts(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                    std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
+                                    const transitions& moves) {
+  return strong_basins_by_blocks(dynamics{manager, v, pv, nullptr, moves}, protocols, initial_states,
+                                 attractors);
+}
+
+std::vector<BDD> compute_basins_bts_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                          std::vector<BDD>* protocols, Cudd* manager,
+                                          attractor_list attractors, const transitions& transition_parts,
+                                          std::vector<std::vector<int>>* groups) {
+  return strong_basins_by_merged_blocks(dynamics{manager, v, pv, nullptr, transition_parts}, protocols,
+                                        initial_states, attractors, groups);
+}
+
+BDD compute_target_basin_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                std::vector<BDD>* protocols, Cudd* manager, BDD target,
+                                const transitions& transition_parts) {
+  return target_basin_by_blocks(dynamics{manager, v, pv, nullptr, transition_parts}, protocols,
+                                initial_states, target);
+}
+
+std::vector<BDD> compute_weak_basins_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                            Cudd* manager, attractor_list attractors,
+                                            const transitions& transition_parts) {
+  return weak_basins(dynamics{manager, v, pv, nullptr, transition_parts}, initial_states, attractors);
 }

@@ -30,8 +30,8 @@ void print_block_end(int block) {
 // The variables outside `nodes`: the lists that project a diagram onto those nodes.
 struct outside_lists {
   std::vector<BDD> current, next;
-  outside_lists(const node_set& nodes, std::vector<BDD>* v, std::vector<BDD>* pv) {
-    construct_v_pv(nodes, &current, &next, v, pv);
+  outside_lists(const node_set& nodes, const dynamics& network) {
+    construct_v_pv(nodes, &current, &next, network.state_vars, network.next_state_vars);
   }
   BDD project_states(Cudd* manager, const BDD& f) { return Exists(manager, &current, f); }
   BDD project_moves(Cudd* manager, const BDD& f) { return Exists(manager, &current, &next, f); }
@@ -40,15 +40,13 @@ struct outside_lists {
 // One run of the procedure: the relations stored per block and the basin so far.
 class basin_walk {
  public:
-  basin_walk(const basin_block_tables& blocks, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-             const basin_seed& seed, bool free_ancestors)
+  basin_walk(const basin_block_tables& blocks, const dynamics& network, const basin_seed& seed,
+             bool free_ancestors)
       : blocks(blocks),
-        v(v),
-        pv(pv),
-        manager(manager),
+        network(network),
         free_ancestors(free_ancestors),
         stored(seed.stored),
-        basin(seed.basin.value_or(manager->bddOne())) {}
+        basin(seed.basin.value_or(network.manager->bddOne())) {}
 
   // The moves of block m's ancestors as their stored relations allow (any move with free
   // ancestors), between states of the basin found for them, projected onto the ancestors'
@@ -56,39 +54,42 @@ class basin_walk {
   // keep their values, also in a state in which no move of theirs would keep them (an ancestor
   // that always changes, say).
   BDD ancestor_relation(int m) {
-    outside_lists outside(*(*blocks.ancestor_nodes)[m], v, pv);
-    BDD relation = manager->bddOne();
+    outside_lists outside(*(*blocks.ancestor_nodes)[m], network);
+    BDD relation = network.manager->bddOne();
     if (!free_ancestors)
       for (int a : blocks.confining[m]) relation &= stored_relation(a);
-    relation = outside.project_moves(manager, relation);
-    const BDD ancestor_basin = outside.project_moves(manager, basin);
-    return relation & ancestor_basin & ancestor_basin.SwapVariables(*v, *pv);
+    relation = outside.project_moves(network.manager, relation);
+    const BDD ancestor_basin = outside.project_moves(network.manager, basin);
+    return relation & ancestor_basin &
+           ancestor_basin.SwapVariables(*network.state_vars, *network.next_state_vars);
   }
 
   // The relation of block m over its nodes and its ancestors' nodes, the nodes of them that
   // `held` fixes kept at its values, with one line per node when it is such a union, so that
   // the basin's searches saturate line by line.
   line_relation block_relation(int m, const BDD& protocol, const BDD& held) {
-    outside_lists outside(*(*blocks.nodes)[m], v, pv);
+    outside_lists outside(*(*blocks.nodes)[m], network);
     const bool root = blocks.confining[m].empty();
-    BDD relation = outside.project_moves(manager, own_relation(m));
+    BDD relation = outside.project_moves(network.manager, own_relation(m));
     if (!(root && free_ancestors)) relation &= protocol;
-    const BDD block_held = outside.project_states(manager, held);
-    if (!block_held.IsOne()) relation &= block_held & block_held.SwapVariables(*v, *pv);
+    const BDD block_held = outside.project_states(network.manager, held);
+    if (!block_held.IsOne())
+      relation &= block_held & block_held.SwapVariables(*network.state_vars, *network.next_state_vars);
     if (!root) relation &= ancestor_relation(m);
     if (!free_ancestors)
-      stored[m] = stored_relation(m) | relation | manager->Xeqy(*(*blocks.current)[m], *(*blocks.next)[m]);
-    return {relation,
-            group_lines(manager, relation, *(*blocks.current)[m], *(*blocks.next)[m], node_positions(m))};
+      stored[m] =
+          stored_relation(m) | relation | network.manager->Xeqy(*(*blocks.current)[m], *(*blocks.next)[m]);
+    return {relation, group_lines(network.manager, relation, *(*blocks.current)[m], *(*blocks.next)[m],
+                                  node_positions(m))};
   }
 
   // A set projected onto block m's nodes and its ancestors'.
   BDD on_block(int m, const BDD& set) {
-    return outside_lists(*(*blocks.nodes)[m], v, pv).project_states(manager, set);
+    return outside_lists(*(*blocks.nodes)[m], network).project_states(network.manager, set);
   }
   // A relation projected onto the moves of block m's nodes and its ancestors'.
   BDD moves_on_block(int m, const BDD& relation) {
-    return outside_lists(*(*blocks.nodes)[m], v, pv).project_moves(manager, relation);
+    return outside_lists(*(*blocks.nodes)[m], network).project_moves(network.manager, relation);
   }
 
   void add_block_basin(const BDD& block_basin) { basin &= block_basin; }
@@ -97,12 +98,12 @@ class basin_walk {
  private:
   BDD stored_relation(int m) const {
     auto found = stored.find(m);
-    return found == stored.end() ? manager->bddZero() : found->second;
+    return found == stored.end() ? network.manager->bddZero() : found->second;
   }
   // The table's relation of block m; a block the encoder gave none has no moves.
   BDD own_relation(int m) const {
     auto found = blocks.relations->find(m);
-    return found == blocks.relations->end() ? manager->bddZero() : found->second;
+    return found == blocks.relations->end() ? network.manager->bddZero() : found->second;
   }
 
   // Per node of block m's set, the positions of its bits in the block's variable vector.
@@ -112,15 +113,14 @@ class basin_walk {
     for (basictype* node : *(*blocks.nodes)[m]) {
       positions.emplace_back();
       for (int bit = node->get_index_begin(); bit <= node->get_index_end(); ++bit)
-        positions.back().push_back(std::find(frame.begin(), frame.end(), (*v)[bit]) - frame.begin());
+        positions.back().push_back(std::find(frame.begin(), frame.end(), (*network.state_vars)[bit]) -
+                                   frame.begin());
     }
     return positions;
   }
 
   const basin_block_tables& blocks;
-  std::vector<BDD>* v;
-  std::vector<BDD>* pv;
-  Cudd* manager;
+  const dynamics& network;
   bool free_ancestors;
   std::map<int, BDD> stored;
   BDD basin;
@@ -159,16 +159,17 @@ BDD network_protocol(std::vector<BDD>* protocols, Cudd* manager) {
   return protocols->size() > 1 ? (*protocols)[1] : manager->bddOne();
 }
 
-BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int trace_threshold,
-                     const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
-                     const transitions& moves, const BDD& protocol, const BDD& held, Cudd* manager,
+BDD block_wise_basin(const dynamics& network, const BDD& target, const basin_block_tables& blocks,
+                     int trace_threshold, const BDD& restriction, const BDD& protocol, const BDD& held,
                      const basin_seed& seed, const basin_walk_variant& variant) {
   const bool trace = options["verbosity"] >= trace_threshold;
+  Cudd* manager = network.manager;
   // Runs may leave the restriction: every block searches the space of the states it reaches,
   // which no move leaves, and the basin is narrowed to the restriction at the end.
-  const BDD space = basin_space(with_state_moves(dynamics{manager, v, pv, nullptr, moves}), restriction);
-  basin_walk walk(blocks, v, pv, manager, seed, variant.free_ancestors);
-  std::vector<BDD> relation{moves.part(0), manager->bddOne()};
+  const BDD space = basin_space(with_state_moves(network), restriction);
+  basin_walk walk(blocks, network, seed, variant.free_ancestors);
+  const BDD& environment = network.moves.part(0);
+  std::vector<BDD> relation{environment, manager->bddOne()};
   for (int m : blocks.order) {
     if (variant.settled) {
       if (const std::optional<BDD> factor = variant.settled(m)) {
@@ -181,21 +182,22 @@ BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int tr
     if (trace && variant.start_lines) print_block_start(m, *(*blocks.nodes)[m]);
     // The environment's relation holds its own variables (which have blocks of their own): a
     // block's basin sees it on the block's nodes only, as it sees its own relation.
-    relation[0] = walk.moves_on_block(m, moves.part(0));
+    relation[0] = walk.moves_on_block(m, environment);
     line_relation block = walk.block_relation(m, protocol, held);
     relation[1] = block.relation;
     const transitions own_moves(&relation, relation[0].IsOne() ? block.lines : nullptr);
-    const dynamics own{manager, (*blocks.current)[m], (*blocks.next)[m], nullptr,
-                       state_moves(own_moves, *v, *pv, manager)};
+    const dynamics own =
+        network.over((*blocks.current)[m], (*blocks.next)[m],
+                     state_moves(own_moves, *network.state_vars, *network.next_state_vars, manager));
     walk.add_block_basin(basin_within_closed_space(own, block_target, block_space));
     if (trace) print_block_end(m);
   }
   return space == restriction ? walk.result() : (walk.result() & restriction) | target;
 }
 
-BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int trace_threshold,
-                     const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
-                     const transitions& moves, const BDD& protocol, Cudd* manager, const basin_seed& seed) {
-  return block_wise_basin(target, blocks, trace_threshold, restriction, v, pv, moves, protocol,
-                          manager->bddOne(), manager, seed);
+BDD block_wise_basin(const dynamics& network, const BDD& target, const basin_block_tables& blocks,
+                     int trace_threshold, const BDD& restriction, const BDD& protocol,
+                     const basin_seed& seed) {
+  return block_wise_basin(network, target, blocks, trace_threshold, restriction, protocol,
+                          network.manager->bddOne(), seed);
 }

@@ -60,20 +60,17 @@ struct basin_walk_variant {
 // The network agent's protocol (entry 1), or true when the run kept no protocols.
 BDD network_protocol(std::vector<BDD>* protocols, Cudd* manager);
 
-// The strong basin of `target` within `restriction`, block by block: the states of the
-// restriction every run from which ends in the target, runs that leave the restriction
-// included, and the target. `moves` are the whole network's: their entry 0 is the environment's
-// relation. The relation of each block is the environment's together with `protocol` AND the
-// block's own relation, its ancestors confined. The nodes that `held` fixes keep its values
-// before and after every move (true holds nothing). The walk starts from `seed` and departs
-// from the plain procedure as `variant` says. At verbosity `trace_threshold` and above every
-// block prints a start and an end line naming it by its index.
-BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int trace_threshold,
-                     const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
-                     const transitions& moves, const BDD& protocol, const BDD& held, Cudd* manager,
+// The strong basin of `target` within `restriction`, block by block, under the network's
+// dynamics. The relation of each block is the network's environment part (entry 0) together
+// with `protocol` AND the block's own relation, its ancestors confined. The nodes that `held`
+// fixes keep its values before and after every move (true holds nothing). The walk starts from
+// `seed` and departs from the plain procedure as `variant` says. At verbosity
+// `trace_threshold` and above every block prints a start and an end line naming it by its
+// index.
+BDD block_wise_basin(const dynamics& network, const BDD& target, const basin_block_tables& blocks,
+                     int trace_threshold, const BDD& restriction, const BDD& protocol, const BDD& held,
                      const basin_seed& seed = {}, const basin_walk_variant& variant = {});
 // The same with nothing held.
-BDD block_wise_basin(const BDD& target, const basin_block_tables& blocks, int trace_threshold,
-                     const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
-                     const transitions& moves, const BDD& protocol, Cudd* manager,
+BDD block_wise_basin(const dynamics& network, const BDD& target, const basin_block_tables& blocks,
+                     int trace_threshold, const BDD& restriction, const BDD& protocol,
                      const basin_seed& seed = {});

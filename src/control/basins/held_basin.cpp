@@ -6,19 +6,27 @@
 #include "control/basins/block_wise_basin.h"
 #include "utilities/detection/strong_basin.h"
 
+BDD strong_basin_by_blocks(const dynamics& network, const BDD& target, const BDD& restriction) {
+  return block_wise_basin(network, target, plain_basin_blocks(), 2, restriction, network.manager->bddOne());
+}
+
+BDD held_strong_basin_by_blocks(const dynamics& network, const BDD& target, const BDD& restriction,
+                                const BDD& control) {
+  const BDD all = network.manager->bddOne();
+  return block_wise_basin(network, target, plain_basin_blocks(), INT_MAX, restriction, all, control);
+}
+
+BDD held_strong_basin_global(const dynamics& network, const BDD& target, const BDD& restriction,
+                             const BDD& control) {
+  return strong_basin(network.within(control), target, restriction);
+}
+
 BDD compute_strong_basin_decomp(BDD target, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
                                 Cudd* manager, const transitions& moves) {
-  return block_wise_basin(target, plain_basin_blocks(), 2, restriction, v, pv, moves, manager->bddOne(),
-                          manager);
+  return strong_basin_by_blocks(dynamics{manager, v, pv, nullptr, moves}, target, restriction);
 }
 
 BDD compute_strong_basin_control(BDD target, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
                                  Cudd* manager, const transitions& moves, BDD control) {
-  return block_wise_basin(target, plain_basin_blocks(), INT_MAX, restriction, v, pv, moves, manager->bddOne(),
-                          control, manager);
-}
-
-BDD held_strong_basin_global(BDD target, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
-                             Cudd* manager, const transitions& moves, BDD control) {
-  return strong_basin(dynamics{manager, v, pv, nullptr, moves}.within(control), target, restriction);
+  return held_strong_basin_by_blocks(dynamics{manager, v, pv, nullptr, moves}, target, restriction, control);
 }

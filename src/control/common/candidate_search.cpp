@@ -21,19 +21,16 @@ using region_table = std::map<std::vector<DdNode*>, known_region>;
 
 }  // namespace
 
-BDD control_region(const BDD& target, const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
-                   Cudd* manager, const transitions& relation) {
-  auto find = [&] {
-    return predecessors(dynamics{manager, v, pv, nullptr, relation}, target, restriction) | target;
-  };
+BDD control_region(const dynamics& network, const BDD& target, const BDD& restriction) {
+  auto find = [&] { return predecessors(network, target, restriction) | target; };
   // Above verbosity 1 the search prints its progress, so every call makes its own.
   if (options["verbosity"] > 1) return find();
   std::vector<BDD> from{target, restriction};
-  from.insert(from.end(), relation.relation->begin(), relation.relation->end());
-  from.insert(from.end(), v->begin(), v->end());
+  from.insert(from.end(), network.moves.relation->begin(), network.moves.relation->end());
+  from.insert(from.end(), network.state_vars->begin(), network.state_vars->end());
   std::vector<DdNode*> key;
   for (const BDD& f : from) key.push_back(f.getNode());
-  region_table& known = manager->Attached<region_table>();
+  region_table& known = network.manager->Attached<region_table>();
   auto found = known.find(key);
   if (found == known.end()) found = known.emplace(key, known_region{from, find()}).first;
   return found->second.region;

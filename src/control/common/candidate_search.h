@@ -15,12 +15,11 @@
 // control requires, leads into the target.
 using control_test = std::function<bool(const control_alternative&)>;
 
-// The states of `restriction` from which `target` can be reached under the free dynamics,
-// and the target itself: where the source may usefully be switched to. Found once per manager
-// for the same target, restriction, relation and variables, unless the search prints its
-// progress (verbosity above 1).
-BDD control_region(const BDD& target, const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
-                   Cudd* manager, const transitions& relation);
+// The states of `restriction` from which `target` can be reached under the network's free
+// dynamics, and the target itself: where the source may usefully be switched to. Found once per
+// manager for the same target, restriction, relation and variables, unless the search prints
+// its progress (verbosity above 1).
+BDD control_region(const dynamics& network, const BDD& target, const BDD& restriction);
 
 // The values that `set` gives the driver nodes: `set` with every current-state variable
 // quantified except the bits of the drivers.

@@ -34,12 +34,6 @@ void print_names(const node_set& nodes) {
   std::cout << std::endl;
 }
 
-// The strong basin of a target over the whole network.
-BDD global_basin(const BDD& target, const BDD& initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                 Cudd* manager, const transitions& transition_parts) {
-  return strong_basin(dynamics{manager, v, pv, nullptr, transition_parts}, target, initial_states);
-}
-
 // Prints every alternative of the region at the least distance from the source, or,
 // for an empty region, `empty_lines` empty lines and the no-path text. Returns the distance,
 // 0 when there is no alternative.
@@ -91,11 +85,10 @@ class basin_cache {
 
 // The strong basin of a target block by blocks, with block traces at verbosity
 // `trace_threshold` and above.
-BDD blocks_basin(const BDD& target, int trace_threshold, const BDD& initial_states, std::vector<BDD>* v,
-                 std::vector<BDD>* pv, std::vector<BDD>* protocols, Cudd* manager,
-                 const transitions& transition_parts) {
-  return block_wise_basin(target, plain_basin_blocks(), trace_threshold, initial_states, v, pv,
-                          transition_parts, (*protocols)[1], manager);
+BDD blocks_basin(const dynamics& network, const BDD& target, int trace_threshold, const BDD& initial_states,
+                 std::vector<BDD>* protocols) {
+  return block_wise_basin(network, target, plain_basin_blocks(), trace_threshold, initial_states,
+                          (*protocols)[1]);
 }
 
 // The ordered pairs of distinct attractors, sources in the outer loop, without the pairs that
@@ -143,7 +136,8 @@ void instant_stc_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD
   print_instant_stc_global_banner();
   const clock_reading start = read_clock();
   const int s = options["sourceindex"], t = options["targetindex"];
-  const BDD basin = global_basin(attractors[t], initial_states, v, pv, manager, transition_parts);
+  const dynamics network{manager, v, pv, nullptr, transition_parts};
+  const BDD basin = strong_basin(network, attractors[t], initial_states);
   print_control_result(s, t, compute_driver_nodes(manager, basin, attractors[s], v));
   print_time_line(start);
 }
@@ -158,8 +152,8 @@ void instant_stc_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD
   const int s = options["sourceindex"], t = options["targetindex"];
   std::cout << std::endl;
   print_pair(s, t);
-  const BDD basin =
-      blocks_basin(attractors[t], 2, initial_states, v, pv, protocols, manager, transition_parts);
+  const dynamics network{manager, v, pv, nullptr, transition_parts};
+  const BDD basin = blocks_basin(network, attractors[t], 2, initial_states, protocols);
   const BDD region = allowed_region(basin, attractors[s], params, perturbation_file);
   report_alternatives(manager, region, attractors[s], v, 2);
   print_time_line(start);
@@ -169,9 +163,9 @@ void instant_stc_global_allpairs(BDD initial_states, std::vector<BDD>* v, std::v
                                  attractor_list attractors, const transitions& transition_parts) {
   require_attractor_indices(attractors, false);
   print_instant_stc_global_banner();
-  basin_cache basins(attractors.size(), [&](int j) {
-    return global_basin(attractors[j], initial_states, v, pv, manager, transition_parts);
-  });
+  const dynamics network{manager, v, pv, nullptr, transition_parts};
+  basin_cache basins(attractors.size(),
+                     [&](int j) { return strong_basin(network, attractors[j], initial_states); });
   run_all_pairs(static_cast<int>(attractors.size()), {}, std::string(43, '-') + "\n", [&](int i, int j) {
     const BDD source = attractors[i].PickOneMinterm(*v);
     const node_set drivers = compute_driver_nodes(manager, basins.of(j), source, v);
@@ -195,8 +189,9 @@ void instant_stc_decomp_allpairs(BDD initial_states, std::vector<BDD>* v, std::v
     left_out = extract_undesired_attractor(attractor_file);
     print_undesired_attractor_ids(left_out);
   }
+  const dynamics network{manager, v, pv, nullptr, transition_parts};
   basin_cache basins(attractors.size(), [&](int j) {
-    return blocks_basin(attractors[j], no_trace, initial_states, v, pv, protocols, manager, transition_parts);
+    return blocks_basin(network, attractors[j], no_trace, initial_states, protocols);
   });
   run_all_pairs(static_cast<int>(attractors.size()), left_out, "", [&](int i, int j) {
     const BDD source = attractors[i].PickOneMinterm(*v);

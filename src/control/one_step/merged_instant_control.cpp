@@ -23,11 +23,8 @@ using seed_of_pair = std::function<basin_seed(const BDD& source, const BDD& targ
 
 struct merged_run {
   BDD initial_states;
-  std::vector<BDD>* v;
-  std::vector<BDD>* pv;
-  transitions moves;
+  dynamics network;
   BDD protocol;
-  Cudd* manager;
   const basin_block_tables& blocks;
 };
 
@@ -50,10 +47,11 @@ void control_every_pair(const merged_run& run, const attractor_list& attractors,
     for (int j = 0; j < n; ++j) {
       if (i == j) continue;
       const clock_reading pair_start = read_clock();
-      const BDD source = attractors[i].PickOneMinterm(*run.v);
-      const BDD basin = block_wise_basin(attractors[j], run.blocks, 1, run.initial_states, run.v, run.pv,
-                                         run.moves, run.protocol, run.manager, seed(source, attractors[j]));
-      const node_set drivers = compute_driver_nodes(run.manager, basin, source, run.v);
+      const BDD source = attractors[i].PickOneMinterm(*run.network.state_vars);
+      const BDD basin = block_wise_basin(run.network, attractors[j], run.blocks, 1, run.initial_states,
+                                         run.protocol, seed(source, attractors[j]));
+      const node_set drivers =
+          compute_driver_nodes(run.network.manager, basin, source, run.network.state_vars);
       if (options["verbosity"] == 0) print_pair_report(i, j, drivers, pair_start);
     }
   std::cout << "\n\ntime for control=" << seconds_since(start) << " seconds" << std::endl;
@@ -93,8 +91,8 @@ void instant_stc_decomp_merge(BDD initial_states, std::vector<BDD>* v, std::vect
     std::cout << "\n====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL(MERGE-DECOMP) ======\n" << std::endl;
   const std::optional<basin_block_tables> blocks = merged_basin_blocks(groups);
   if (!blocks) return;
-  const merged_run run{initial_states, v,      pv, transition_parts, network_protocol(protocols, manager),
-                       manager,        *blocks};
+  const merged_run run{initial_states, dynamics{manager, v, pv, nullptr, transition_parts},
+                       network_protocol(protocols, manager), *blocks};
   control_every_pair(run, attractors, [](const BDD&, const BDD&) { return basin_seed{}; });
   print_end_control_banner();
 }
@@ -112,8 +110,8 @@ void optimal_source_target_control_merge(BDD initial_states, std::vector<BDD>* v
   if (options["verbosity"] > 0)
     std::cout << "======================== Start control (asy-bts-merge) ===============================\n"
               << std::endl;
-  const merged_run run{initial_states, v,      pv, transition_parts, network_protocol(protocols, manager),
-                       manager,        *blocks};
+  const merged_run run{initial_states, dynamics{manager, v, pv, nullptr, transition_parts},
+                       network_protocol(protocols, manager), *blocks};
   control_every_pair(run, attractors, [&](const BDD& source, const BDD& target) {
     // The target's part on every block on which it lies inside the source state's part.
     basin_seed seed{manager->bddOne(), {}};

@@ -13,7 +13,12 @@
 #include "utilities/common/options.h"
 
 held_basin_operation one_step_setting::held_basin() const {
-  return by_blocks ? compute_strong_basin_control : held_strong_basin_global;
+  return by_blocks ? held_strong_basin_by_blocks : held_strong_basin_global;
+}
+
+one_step_setting setting_of(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
+                            const transitions& relation, bool by_blocks) {
+  return {initial, dynamics{manager, v, pv, nullptr, relation}, by_blocks};
 }
 
 namespace {
@@ -60,8 +65,7 @@ std::vector<control_alternative> search_pair(const one_step_setting& setting,
                                              const std::string* perturbation_file, int bound) {
   const BDD source = attractors[options["sourceindex"]];
   const BDD target = attractors[options["targetindex"]];
-  BDD region =
-      control_region(target, setting.initial, setting.v, setting.pv, setting.manager, setting.relation);
+  BDD region = control_region(setting.network, target, setting.initial);
   const control_test valid = make_test(setting, target);
   if (perturbation_file && options["undesiredPert"] == 1) {
     region &= exclude_undesired_perturbations(source, params, *perturbation_file);
@@ -70,8 +74,8 @@ std::vector<control_alternative> search_pair(const one_step_setting& setting,
       return {};
     }
   }
-  std::vector<control_alternative> found =
-      search_control_levels(setting.manager, region, source, setting.v, bound, valid);
+  std::vector<control_alternative> found = search_control_levels(setting.network.manager, region, source,
+                                                                 setting.network.state_vars, bound, valid);
   if (perturbation_file && found.empty()) print_no_control();
   return found;
 }
@@ -107,6 +111,6 @@ void drive_bounded_control(const std::string& banner, const std::string& time_la
   const std::vector<control_alternative> found =
       search_pair(setting, attractors, make_test, nullptr, nullptr, options["maxpert"]);
   print_pair_header(false, true);
-  print_control_result(found, setting.v);
+  print_control_result(found, setting.network.state_vars);
   std::cout << time_label << " = " << seconds_since(start) << " seconds\n" << std::endl;
 }

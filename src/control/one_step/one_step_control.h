@@ -15,18 +15,19 @@
 
 struct bdd_parameters;
 
-// The run's sets and variables that a one-step control works on, and whether held basins are
-// built block by block (compute_strong_basin_control) or over the whole network.
+// The initial states and the network's dynamics that a one-step control works on, and whether
+// basins are built block by block (held_strong_basin_by_blocks) or over the whole network.
 struct one_step_setting {
   BDD initial;
-  std::vector<BDD>* v;
-  std::vector<BDD>* pv;
-  Cudd* manager;
-  transitions relation;
+  dynamics network;
   bool by_blocks;
 
   held_basin_operation held_basin() const;
 };
+
+// The setting of a control given the variables, the relation and the manager one by one.
+one_step_setting setting_of(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
+                            const transitions& relation, bool by_blocks);
 
 // Builds a pair's validity test for its target attractor, computing once what every test of
 // the pair needs.

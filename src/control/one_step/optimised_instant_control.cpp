@@ -21,17 +21,15 @@ namespace {
 // once.
 class optimised_control {
  public:
-  optimised_control(const BDD& initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                    std::vector<BDD>* protocols, Cudd* manager, const transitions& transition_parts)
+  optimised_control(const BDD& initial_states, const dynamics& network, std::vector<BDD>* protocols)
       : initial_states(initial_states),
-        v(v),
-        pv(pv),
-        manager(manager),
-        moves(transition_parts),
-        protocol(network_protocol(protocols, manager)),
+        network(network),
+        protocol(network_protocol(protocols, network.manager)),
         blocks(plain_basin_blocks()),
         outside(blocknodes->size()) {
-    for (int b : *top_order) construct_v_pv(*(*blocknodes)[b], &outside[b].current, &outside[b].next, v, pv);
+    for (int b : *top_order)
+      construct_v_pv(*(*blocknodes)[b], &outside[b].current, &outside[b].next, network.state_vars,
+                     network.next_state_vars);
   }
 
   // The drivers that move `source` (one state) into the target's basin, built block by block
@@ -48,23 +46,22 @@ class optimised_control {
       if ((target_part & !on_block(b, source)).IsZero()) return target_part;
       return std::nullopt;
     };
-    const BDD basin = block_wise_basin(target, blocks, 2, initial_states, v, pv, moves, protocol,
-                                       manager->bddOne(), manager, {}, variant);
-    return compute_driver_nodes(manager, basin, source, v);
+    const BDD basin = block_wise_basin(network, target, blocks, 2, initial_states, protocol,
+                                       network.manager->bddOne(), {}, variant);
+    return compute_driver_nodes(network.manager, basin, source, network.state_vars);
   }
 
  private:
   // A set projected onto block b's nodes and the parent nodes that regulate it.
-  BDD on_block(int b, const BDD& set) { return Exists(manager, &outside[b].current, &outside[b].next, set); }
+  BDD on_block(int b, const BDD& set) {
+    return Exists(network.manager, &outside[b].current, &outside[b].next, set);
+  }
 
   struct variable_lists {
     std::vector<BDD> current, next;
   };
   BDD initial_states;
-  std::vector<BDD>* v;
-  std::vector<BDD>* pv;
-  Cudd* manager;
-  transitions moves;
+  dynamics network;
   BDD protocol;
   basin_block_tables blocks;
   std::vector<variable_lists> outside;  // per block: the variables outside its own and parent nodes
@@ -78,7 +75,7 @@ void instant_stc_opt_decomp(BDD initial_states, std::vector<BDD>* v, std::vector
   require_attractor_indices(attractors, true);
   std::cout << "====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL(OPT-DECOMP) ======" << std::endl
             << std::endl;
-  optimised_control control(initial_states, v, pv, protocols, manager, transition_parts);
+  optimised_control control(initial_states, dynamics{manager, v, pv, nullptr, transition_parts}, protocols);
   const clock_reading start = read_clock();
   const int p = options["sourceindex"], q = options["targetindex"];
   print_control_result(p, q, control.drivers(attractors[p].PickOneMinterm(*v), attractors[q]));
@@ -94,7 +91,7 @@ void opt_STC_asy_decomp_repeat(BDD initial_states, std::vector<BDD>* v, std::vec
                "==============================="
             << std::endl
             << std::endl;
-  optimised_control control(initial_states, v, pv, protocols, manager, transition_parts);
+  optimised_control control(initial_states, dynamics{manager, v, pv, nullptr, transition_parts}, protocols);
   const int n = static_cast<int>(attractors.size());
   pair_times times = make_pair_times(n);
   pair_counts counts = make_pair_counts(n);

@@ -16,55 +16,65 @@ const char* const bounded_banner =
 control_test permanent_test(const one_step_setting& setting, const BDD& target) {
   return [setting, target](const control_alternative& candidate) {
     const BDD& cube = candidate.first;
-    const BDD kept = driver_values(setting.manager, target, candidate.second, setting.v);
-    if (kept != driver_values(setting.manager, cube, candidate.second, setting.v)) return false;
-    const BDD held = setting.held_basin()(target, setting.initial, setting.v, setting.pv, setting.manager,
-                                          setting.relation, kept);
+    const dynamics& network = setting.network;
+    const BDD kept = driver_values(network.manager, target, candidate.second, network.state_vars);
+    if (kept != driver_values(network.manager, cube, candidate.second, network.state_vars)) return false;
+    const BDD held = setting.held_basin()(network, target, setting.initial, kept);
     return !(cube & held).IsZero();
   };
+}
+
+void permanent_control(const one_step_setting& setting, const attractor_list& attractors,
+                       bdd_parameters* params, const std::string* perturbation_file,
+                       const std::string& undesired_attractor_file) {
+  auto search = [&] {
+    return search_pair(setting, attractors, permanent_test, params, perturbation_file, 0);
+  };
+  auto header = [&setting] {
+    const bool all_pairs = options["allpairs"] != 0;
+    if (setting.by_blocks)
+      print_pair_header(all_pairs, all_pairs);
+    else
+      print_pair_header(false, true);
+  };
+  drive_one_step_control(
+      {setting.by_blocks ? decomp_banner : global_banner, search, header, false, setting.network.state_vars},
+      attractors, undesired_attractor_file);
+}
+
+void permanent_bounded_control(const one_step_setting& setting, const attractor_list& attractors) {
+  drive_bounded_control(bounded_banner, "execution time for control ", setting, attractors, permanent_test);
 }
 
 std::vector<control_alternative> permanent_stc_global_onepair(
     BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager, attractor_list attractors,
     const transitions& relation, bdd_parameters* params, std::string /*perturbation_file*/) {
-  return search_pair({initial, v, pv, manager, relation, false}, attractors, permanent_test, params, nullptr,
-                     0);
+  return search_pair(setting_of(initial, v, pv, manager, relation, false), attractors, permanent_test, params,
+                     nullptr, 0);
 }
 
 std::vector<control_alternative> permanent_stc_decomp_onepair(
     BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager, attractor_list attractors,
     const transitions& relation, bdd_parameters* params, std::string perturbation_file) {
-  return search_pair({initial, v, pv, manager, relation, true}, attractors, permanent_test, params,
+  return search_pair(setting_of(initial, v, pv, manager, relation, true), attractors, permanent_test, params,
                      &perturbation_file, 0);
 }
 
 void permanent_stc_global(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                           attractor_list attractors, const transitions& relation, bdd_parameters* params,
-                          std::string perturbation_file, std::string undesired_attractor_file) {
-  auto search = [&] {
-    return permanent_stc_global_onepair(initial, v, pv, manager, attractors, relation, params,
-                                        perturbation_file);
-  };
-  auto header = [] { print_pair_header(false, true); };
-  drive_one_step_control({global_banner, search, header, false, v}, attractors, undesired_attractor_file);
+                          std::string /*perturbation_file*/, std::string undesired_attractor_file) {
+  permanent_control(setting_of(initial, v, pv, manager, relation, false), attractors, params, nullptr,
+                    undesired_attractor_file);
 }
 
 void permanent_stc_decomp(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                           attractor_list attractors, const transitions& relation, bdd_parameters* params,
                           std::string perturbation_file, std::string undesired_attractor_file) {
-  auto search = [&] {
-    return permanent_stc_decomp_onepair(initial, v, pv, manager, attractors, relation, params,
-                                        perturbation_file);
-  };
-  auto header = [] {
-    const bool all_pairs = options["allpairs"] != 0;
-    print_pair_header(all_pairs, all_pairs);
-  };
-  drive_one_step_control({decomp_banner, search, header, false, v}, attractors, undesired_attractor_file);
+  permanent_control(setting_of(initial, v, pv, manager, relation, true), attractors, params,
+                    &perturbation_file, undesired_attractor_file);
 }
 
 void perm_stc_decomp_with_limit(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                                 attractor_list attractors, const transitions& relation) {
-  drive_bounded_control(bounded_banner, "execution time for control ",
-                        {initial, v, pv, manager, relation, true}, attractors, permanent_test);
+  permanent_bounded_control(setting_of(initial, v, pv, manager, relation, true), attractors);
 }

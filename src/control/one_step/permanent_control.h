@@ -19,9 +19,19 @@ struct one_step_setting;
 // strong basin of the target while the drivers are held at those values.
 control_test permanent_test(const one_step_setting& setting, const BDD& target);
 
-// The searches for the pair of the options "sourceindex" and "targetindex"; they print no pair
-// header. The by-blocks one honours "-rmPert" and reports when nothing is found; the other
-// takes the file name and ignores it.
+// "-control OP" for the pair of the options "sourceindex" and "targetindex", or every pair with
+// "-allpairs" (leaving out the "-rmID" attractors). Given a `perturbation_file` (by blocks) the
+// search honours "-rmPert" and reports when nothing is found.
+void permanent_control(const one_step_setting& setting, const attractor_list& attractors,
+                       bdd_parameters* params, const std::string* perturbation_file,
+                       const std::string& undesired_attractor_file);
+// With "-maxpert": every valid control below the bound, then those of the first level at or
+// above it that has one; one pair only.
+void permanent_bounded_control(const one_step_setting& setting, const attractor_list& attractors);
+
+// The same with the variables, the relation and the manager given one by one: each builds the
+// network's dynamics and calls the above. The searches for one pair print no pair header; the
+// global one takes the file name and ignores it.
 std::vector<control_alternative> permanent_stc_global_onepair(
     BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager, attractor_list attractors,
     const transitions& relation, bdd_parameters* params, std::string perturbation_file);
@@ -29,14 +39,11 @@ std::vector<control_alternative> permanent_stc_decomp_onepair(
     BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager, attractor_list attractors,
     const transitions& relation, bdd_parameters* params, std::string perturbation_file);
 
-// "-control OP": one pair, or every pair with "-allpairs" (leaving out the "-rmID" attractors).
 void permanent_stc_global(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                           attractor_list attractors, const transitions& relation, bdd_parameters* params,
                           std::string perturbation_file, std::string undesired_attractor_file);
 void permanent_stc_decomp(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                           attractor_list attractors, const transitions& relation, bdd_parameters* params,
                           std::string perturbation_file, std::string undesired_attractor_file);
-// With "-maxpert": every valid control below the bound, then those of the first level at or
-// above it that has one; one pair only.
 void perm_stc_decomp_with_limit(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                                 attractor_list attractors, const transitions& relation);

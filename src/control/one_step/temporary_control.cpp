@@ -14,8 +14,8 @@ const char* const bounded_banner =
     "====== ONE-STEP TEMPORARY SOURCE-TARGET CONTROL (DECOMP) WITH LIMIT ======";
 
 BDD target_basin(const one_step_setting& s, const BDD& target) {
-  if (s.by_blocks) return compute_strong_basin_decomp(target, s.initial, s.v, s.pv, s.manager, s.relation);
-  return strong_basin(dynamics{s.manager, s.v, s.pv, nullptr, s.relation}, target, s.initial);
+  if (s.by_blocks) return strong_basin_by_blocks(s.network, target, s.initial);
+  return strong_basin(s.network, target, s.initial);
 }
 
 }  // namespace
@@ -28,13 +28,36 @@ control_test temporary_test_in_basin(const one_step_setting& setting, const BDD&
   return [setting, basin](const control_alternative& candidate) {
     const BDD& cube = candidate.first;
     if (!(cube & basin).IsZero()) return true;
-    const BDD switched = driver_values(setting.manager, cube, candidate.second, setting.v);
+    const dynamics& network = setting.network;
+    const BDD switched = driver_values(network.manager, cube, candidate.second, network.state_vars);
     const BDD landing = basin & switched;
     if (landing.IsZero()) return false;
-    const BDD held = setting.held_basin()(landing, setting.initial, setting.v, setting.pv, setting.manager,
-                                          setting.relation, switched);
+    const BDD held = setting.held_basin()(network, landing, setting.initial, switched);
     return !(cube & held).IsZero();
   };
+}
+
+std::vector<control_alternative> temporary_pair(const one_step_setting& setting,
+                                                const attractor_list& attractors, bdd_parameters* params,
+                                                const std::string* perturbation_file) {
+  if (setting.by_blocks)
+    print_pair_header(options["allpairs"] == 1, false);
+  else
+    print_pair_header(options["allpairs"] == 0, true);
+  return search_pair(setting, attractors, temporary_test, params, perturbation_file, 0);
+}
+
+void temporary_control(const one_step_setting& setting, const attractor_list& attractors,
+                       bdd_parameters* params, const std::string* perturbation_file,
+                       const std::string& undesired_attractor_file) {
+  auto search = [&] { return temporary_pair(setting, attractors, params, perturbation_file); };
+  drive_one_step_control(
+      {setting.by_blocks ? decomp_banner : global_banner, search, nullptr, true, setting.network.state_vars},
+      attractors, undesired_attractor_file);
+}
+
+void temporary_bounded_control(const one_step_setting& setting, const attractor_list& attractors) {
+  drive_bounded_control(bounded_banner, "execution time for control", setting, attractors, temporary_test);
 }
 
 std::vector<control_alternative> temp_stc_global_onepair(BDD initial, std::vector<BDD>* v,
@@ -42,9 +65,7 @@ std::vector<control_alternative> temp_stc_global_onepair(BDD initial, std::vecto
                                                          attractor_list attractors,
                                                          const transitions& relation,
                                                          bdd_parameters* params) {
-  print_pair_header(options["allpairs"] == 0, true);
-  return search_pair({initial, v, pv, manager, relation, false}, attractors, temporary_test, params, nullptr,
-                     0);
+  return temporary_pair(setting_of(initial, v, pv, manager, relation, false), attractors, params, nullptr);
 }
 
 std::vector<control_alternative> temp_stc_decomp_onepair(BDD initial, std::vector<BDD>* v,
@@ -52,31 +73,25 @@ std::vector<control_alternative> temp_stc_decomp_onepair(BDD initial, std::vecto
                                                          attractor_list attractors,
                                                          const transitions& relation, bdd_parameters* params,
                                                          std::string perturbation_file) {
-  print_pair_header(options["allpairs"] == 1, false);
-  return search_pair({initial, v, pv, manager, relation, true}, attractors, temporary_test, params,
-                     &perturbation_file, 0);
+  return temporary_pair(setting_of(initial, v, pv, manager, relation, true), attractors, params,
+                        &perturbation_file);
 }
 
 void temporary_stc_global(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                           attractor_list attractors, const transitions& relation, bdd_parameters* params,
                           std::string undesired_attractor_file) {
-  auto search = [&] {
-    return temp_stc_global_onepair(initial, v, pv, manager, attractors, relation, params);
-  };
-  drive_one_step_control({global_banner, search, nullptr, true, v}, attractors, undesired_attractor_file);
+  temporary_control(setting_of(initial, v, pv, manager, relation, false), attractors, params, nullptr,
+                    undesired_attractor_file);
 }
 
 void temporary_stc_decomp(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                           attractor_list attractors, const transitions& relation, bdd_parameters* params,
                           std::string perturbation_file, std::string undesired_attractor_file) {
-  auto search = [&] {
-    return temp_stc_decomp_onepair(initial, v, pv, manager, attractors, relation, params, perturbation_file);
-  };
-  drive_one_step_control({decomp_banner, search, nullptr, true, v}, attractors, undesired_attractor_file);
+  temporary_control(setting_of(initial, v, pv, manager, relation, true), attractors, params,
+                    &perturbation_file, undesired_attractor_file);
 }
 
 void temp_stc_decomp_with_limit(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                                 attractor_list attractors, const transitions& relation) {
-  drive_bounded_control(bounded_banner, "execution time for control",
-                        {initial, v, pv, manager, relation, true}, attractors, temporary_test);
+  temporary_bounded_control(setting_of(initial, v, pv, manager, relation, true), attractors);
 }

@@ -21,8 +21,22 @@ control_test temporary_test(const one_step_setting& setting, const BDD& target);
 // The same test with the target's strong basin B given.
 control_test temporary_test_in_basin(const one_step_setting& setting, const BDD& basin);
 
-// The searches for the pair of the options "sourceindex" and "targetindex", each printing its
-// pair header; the by-blocks one also honours "-rmPert" and reports when nothing is found.
+// The search for the pair of the options "sourceindex" and "targetindex", printing its pair
+// header; given a `perturbation_file` (by blocks) it also honours "-rmPert" and reports when
+// nothing is found.
+std::vector<control_alternative> temporary_pair(const one_step_setting& setting,
+                                                const attractor_list& attractors, bdd_parameters* params,
+                                                const std::string* perturbation_file);
+// "-control OT": one pair, or every pair with "-allpairs" (leaving out the "-rmID" attractors).
+void temporary_control(const one_step_setting& setting, const attractor_list& attractors,
+                       bdd_parameters* params, const std::string* perturbation_file,
+                       const std::string& undesired_attractor_file);
+// With "-maxpert": every valid control below the bound, then those of the first level at or
+// above it that has one; one pair only.
+void temporary_bounded_control(const one_step_setting& setting, const attractor_list& attractors);
+
+// The same with the variables, the relation and the manager given one by one: each builds the
+// network's dynamics and calls the above.
 std::vector<control_alternative> temp_stc_global_onepair(BDD initial, std::vector<BDD>* v,
                                                          std::vector<BDD>* pv, Cudd* manager,
                                                          attractor_list attractors,
@@ -33,14 +47,11 @@ std::vector<control_alternative> temp_stc_decomp_onepair(BDD initial, std::vecto
                                                          const transitions& relation, bdd_parameters* params,
                                                          std::string perturbation_file);
 
-// "-control OT": one pair, or every pair with "-allpairs" (leaving out the "-rmID" attractors).
 void temporary_stc_global(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                           attractor_list attractors, const transitions& relation, bdd_parameters* params,
                           std::string undesired_attractor_file);
 void temporary_stc_decomp(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                           attractor_list attractors, const transitions& relation, bdd_parameters* params,
                           std::string perturbation_file, std::string undesired_attractor_file);
-// With "-maxpert": every valid control below the bound, then those of the first level at or
-// above it that has one; one pair only.
 void temp_stc_decomp_with_limit(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                                 attractor_list attractors, const transitions& relation);

@@ -47,18 +47,14 @@ struct sequential_kind {
       check;
 };
 
-sequential_kind kind_of(sequence_step kind, const attractor_list& attractors, bdd_parameters* p) {
-  Cudd* manager = p->manager;
-  std::vector<BDD>* v = p->state_vars;
-  std::vector<BDD>* pv = p->next_state_vars;
-  const transitions parts = network_dynamics(p).moves;
+sequential_kind kind_of(sequence_step kind, const dynamics& network, const attractor_list& attractors,
+                        bdd_parameters* p) {
+  std::vector<BDD>* v = network.state_vars;
   const BDD initial = *p->initial_states;
   const std::string quiet_no_direct = std::string(no_direct_path) + "\n";
   const std::string spaced_threshold = "\n" + std::string(zero_threshold) + "\n\n";
-  auto basin = [=](int x) {
-    return compute_target_basin_decomp(initial, v, pv, p->protocols, manager, attractors[x], parts);
-  };
-  auto reaching = [=](int x) { return control_region(attractors[x], initial, v, pv, manager, parts); };
+  auto basin = [=](int x) { return target_basin_by_blocks(network, p->protocols, initial, attractors[x]); };
+  auto reaching = [=](int x) { return control_region(network, attractors[x], initial); };
   switch (kind) {
     case sequence_step::instantaneous:
       return {"========= ATTRACTOR-BASED SEQUENTIAL INSTANTANEOUS SOURCE-TARGET CONTROL (DECOMP) =========",
@@ -67,8 +63,7 @@ sequential_kind kind_of(sequence_step kind, const attractor_list& attractors, bd
               std::string(zero_threshold) + "\n\n",
               [=](int x, bool) {
                 return step_aim{basin(x), [=](int y, const BDD& region, int) {
-                                  return instant_path_s2t(manager, attractors[y], region, initial, v, pv,
-                                                          parts);
+                                  return instant_step(network, attractors[y], region);
                                 }};
               },
               nullptr};
@@ -87,8 +82,8 @@ sequential_kind kind_of(sequence_step kind, const attractor_list& attractors, bd
                   region = reaching(x);
                 }
                 return step_aim{region, [=](int y, const BDD& r, int max_distance) {
-                                  return temp_path_s2t(manager, attractors[y], r, target_basin, initial, v,
-                                                       pv, parts, max_distance);
+                                  return temporary_step(network, attractors[y], r, target_basin, initial,
+                                                        max_distance);
                                 }};
               },
               nullptr};
@@ -101,12 +96,12 @@ sequential_kind kind_of(sequence_step kind, const attractor_list& attractors, bd
           spaced_threshold,
           [=](int x, bool) {
             return step_aim{reaching(x), [=](int y, const BDD& region, int max_distance) {
-                              return perm_path_s2t(manager, attractors[y], attractors[x], region, initial, v,
-                                                   pv, parts, max_distance);
+                              return permanent_step(network, attractors[y], attractors[x], region, initial,
+                                                    max_distance);
                             }};
           },
           [=](const step_controls& step, int x, const std::vector<int>& after, const step_refs& steps) {
-            return valid_seq_perm_control(step, attractors[x], after, steps, attractors, v, manager);
+            return valid_seq_perm_control(step, attractors[x], after, steps, attractors, v, network.manager);
           }};
 }
 
@@ -396,10 +391,10 @@ void print_sequence_pair_header() {
   print_pair_line(options["sourceindex"], options["targetindex"]);
 }
 
-seq_pair_result run_pair(sequence_step step, const attractor_list& attractors, bdd_parameters* params,
-                         const std::string& perturbation_file, const std::vector<int>& allowed,
-                         step_memo* memo) {
-  const sequential_kind kind = kind_of(step, attractors, params);
+seq_pair_result run_pair(sequence_step step, const dynamics& network, const attractor_list& attractors,
+                         bdd_parameters* params, const std::string& perturbation_file,
+                         const std::vector<int>& allowed, step_memo* memo) {
+  const sequential_kind kind = kind_of(step, network, attractors, params);
   const clock_reading start = read_clock();
   if (kind.header_in_search) print_sequence_pair_header();
   sequence_search search(kind, attractors, params, perturbation_file, allowed, memo);
@@ -422,11 +417,11 @@ bool allowed(const std::vector<int>& list, int attractor) {
   return std::find(list.begin(), list.end(), attractor) != list.end();
 }
 
-void run_all_pairs(sequence_step step, const attractor_list& attractors, bdd_parameters* params,
-                   const std::string& perturbation_file, const std::vector<int>& allowed_list,
-                   const clock_reading& start) {
+void run_all_pairs(sequence_step step, const dynamics& network, const attractor_list& attractors,
+                   bdd_parameters* params, const std::string& perturbation_file,
+                   const std::vector<int>& allowed_list, const clock_reading& start) {
   const int n = static_cast<int>(attractors.size());
-  const bool header_in_search = kind_of(step, attractors, params).header_in_search;
+  const bool header_in_search = kind_of(step, network, attractors, params).header_in_search;
   pair_times seconds = make_pair_times(n);
   pair_lists totals(n, std::vector<std::vector<int>>(n, std::vector<int>{0}));
   step_memo memo;
@@ -436,7 +431,8 @@ void run_all_pairs(sequence_step step, const attractor_list& attractors, bdd_par
       options["sourceindex"] = s;
       options["targetindex"] = t;
       if (!header_in_search) print_sequence_pair_header();
-      seq_pair_result result = run_pair(step, attractors, params, perturbation_file, allowed_list, &memo);
+      seq_pair_result result =
+          run_pair(step, network, attractors, params, perturbation_file, allowed_list, &memo);
       std::sort(result.totals.begin(), result.totals.end());
       totals[s][t] = result.totals;
       seconds[s][t] = result.seconds;
@@ -445,29 +441,30 @@ void run_all_pairs(sequence_step step, const attractor_list& attractors, bdd_par
   std::cout << std::endl;
 }
 
-void run_sequential(sequence_step step, const attractor_list& attractors, bdd_parameters* params,
-                    const std::string& perturbation_file, const std::string& undesired_attractor_file) {
+}  // namespace
+
+void sequential_control(sequence_step step, const dynamics& network, const attractor_list& attractors,
+                        bdd_parameters* params, const std::string& perturbation_file,
+                        const std::string& undesired_attractor_file) {
   const clock_reading start = read_clock();
-  std::cout << "\n" << kind_of(step, attractors, params).banner << "\n" << std::endl;
+  std::cout << "\n" << kind_of(step, network, attractors, params).banner << "\n" << std::endl;
   const std::vector<int> allowed_list = allowed_attractors(undesired_attractor_file, attractors);
   if (options["allpairs"] != 0) {
-    run_all_pairs(step, attractors, params, perturbation_file, allowed_list, start);
+    run_all_pairs(step, network, attractors, params, perturbation_file, allowed_list, start);
   } else {
-    if (!kind_of(step, attractors, params).header_in_search) print_sequence_pair_header();
+    if (!kind_of(step, network, attractors, params).header_in_search) print_sequence_pair_header();
     if (!allowed(allowed_list, options["sourceindex"]) || !allowed(allowed_list, options["targetindex"]))
       reject_attractor_indices();
     step_memo memo;
-    run_pair(step, attractors, params, perturbation_file, allowed_list, &memo);
+    run_pair(step, network, attractors, params, perturbation_file, allowed_list, &memo);
   }
 }
-
-}  // namespace
 
 std::vector<seq_path> search_control_sequences(sequence_step kind, const attractor_list& attractors,
                                                bdd_parameters* params, const std::string& perturbation_file,
                                                const std::vector<int>& allowed) {
   step_memo memo;
-  const sequential_kind step_kind = kind_of(kind, attractors, params);
+  const sequential_kind step_kind = kind_of(kind, network_dynamics(params), attractors, params);
   sequence_search search(step_kind, attractors, params, perturbation_file, allowed, &memo);
   search.run();
   return search.sequences();
@@ -475,37 +472,42 @@ std::vector<seq_path> search_control_sequences(sequence_step kind, const attract
 
 void sequential_instantaneous_control(attractor_list attractors, bdd_parameters* params,
                                       std::string perturbation_file, std::string undesired_attractor_file) {
-  run_sequential(sequence_step::instantaneous, attractors, params, perturbation_file,
-                 undesired_attractor_file);
+  sequential_control(sequence_step::instantaneous, network_dynamics(params), attractors, params,
+                     perturbation_file, undesired_attractor_file);
 }
 
 void sequential_temporary_control(attractor_list attractors, bdd_parameters* params,
                                   std::string perturbation_file, std::string undesired_attractor_file) {
-  run_sequential(sequence_step::temporary, attractors, params, perturbation_file, undesired_attractor_file);
+  sequential_control(sequence_step::temporary, network_dynamics(params), attractors, params,
+                     perturbation_file, undesired_attractor_file);
 }
 
 void sequential_permanent_control(attractor_list attractors, bdd_parameters* params,
                                   std::string perturbation_file, std::string undesired_attractor_file) {
-  run_sequential(sequence_step::permanent, attractors, params, perturbation_file, undesired_attractor_file);
+  sequential_control(sequence_step::permanent, network_dynamics(params), attractors, params,
+                     perturbation_file, undesired_attractor_file);
 }
 
 seq_pair_result sequential_instantaneous_control_onepair(attractor_list attractors, bdd_parameters* params,
                                                          std::string perturbation_file,
                                                          std::vector<int> allowed) {
   step_memo memo;
-  return run_pair(sequence_step::instantaneous, attractors, params, perturbation_file, allowed, &memo);
+  return run_pair(sequence_step::instantaneous, network_dynamics(params), attractors, params,
+                  perturbation_file, allowed, &memo);
 }
 
 seq_pair_result sequential_temporary_control_onepair(attractor_list attractors, bdd_parameters* params,
                                                      std::string perturbation_file,
                                                      std::vector<int> allowed) {
   step_memo memo;
-  return run_pair(sequence_step::temporary, attractors, params, perturbation_file, allowed, &memo);
+  return run_pair(sequence_step::temporary, network_dynamics(params), attractors, params, perturbation_file,
+                  allowed, &memo);
 }
 
 seq_pair_result sequential_permanent_control_onepair(attractor_list attractors, bdd_parameters* params,
                                                      std::string perturbation_file,
                                                      std::vector<int> allowed) {
   step_memo memo;
-  return run_pair(sequence_step::permanent, attractors, params, perturbation_file, allowed, &memo);
+  return run_pair(sequence_step::permanent, network_dynamics(params), attractors, params, perturbation_file,
+                  allowed, &memo);
 }

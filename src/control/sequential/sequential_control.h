@@ -9,6 +9,7 @@
 
 #include "control/sequential/sequence_paths.h"
 #include "dd/dd.h"
+#include "utilities/encoding/dynamics.h"
 #include "utilities/report/attractor_order.h"
 
 struct bdd_parameters;
@@ -24,9 +25,14 @@ struct seq_pair_result {
   std::vector<int> totals;
 };
 
-// The entries: the banner, then the pair of the options or every ordered pair of the allowed
-// attractors (all but those of the "-rmID" file when "undesiredAttractorID" is 1), each with
-// its sequences and time, and for all pairs the tables of times and totals.
+// The entry under the network's dynamics: the banner, then the pair of the options or every
+// ordered pair of the allowed attractors (all but those of the "-rmID" file when
+// "undesiredAttractorID" is 1), each with its sequences and time, and for all pairs the tables
+// of times and totals.
+void sequential_control(sequence_step step, const dynamics& network, const attractor_list& attractors,
+                        bdd_parameters* params, const std::string& perturbation_file,
+                        const std::string& undesired_attractor_file);
+// The same for each kind of step, with the network's dynamics built from the record.
 void sequential_instantaneous_control(attractor_list attractors, bdd_parameters* params,
                                       std::string perturbation_file, std::string undesired_attractor_file);
 void sequential_temporary_control(attractor_list attractors, bdd_parameters* params,

@@ -13,28 +13,28 @@ namespace {
 
 // The step relation of each alternative: the states left (the closest cube of the source, or
 // the whole source) AND the cube reached over the next-state variables.
-step_controls as_step(Cudd* manager, const BDD& source, int distance,
-                      const std::vector<control_alternative>& found, bool whole_source, std::vector<BDD>* v,
-                      std::vector<BDD>* pv) {
+step_controls as_step(const dynamics& network, const BDD& source, int distance,
+                      const std::vector<control_alternative>& found, bool whole_source) {
+  Cudd* manager = network.manager;
   step_controls step;
   if (found.empty()) return step;
   step.perturbations = distance;
   for (const auto& [cube, drivers] : found) {
     int d = 0;
     const BDD from = whole_source ? source : Cudd_bddClosestCube(manager->getManager(), source, cube, &d);
-    step.alternatives.emplace_back(from & cube.SwapVariables(*v, *pv), drivers);
+    step.alternatives.emplace_back(from & cube.SwapVariables(*network.state_vars, *network.next_state_vars),
+                                   drivers);
   }
   return step;
 }
 
 // The candidates of the first distance with a valid one under `valid`, up to `max_distance`.
-step_controls held_step(Cudd* manager, const BDD& source, const BDD& region, bool whole_source,
-                        std::vector<BDD>* v, std::vector<BDD>* pv, const control_test& valid,
-                        int max_distance) {
+step_controls held_step(const dynamics& network, const BDD& source, const BDD& region, bool whole_source,
+                        const control_test& valid, int max_distance) {
   int distance = 0;
-  const std::vector<control_alternative> found =
-      search_control_levels(manager, region, source, v, 0, valid, &distance, max_distance);
-  return as_step(manager, source, distance, found, whole_source, v, pv);
+  const std::vector<control_alternative> found = search_control_levels(
+      network.manager, region, source, network.state_vars, 0, valid, &distance, max_distance);
+  return as_step(network, source, distance, found, whole_source);
 }
 
 // Whether the two sets give the nodes the same values.
@@ -56,27 +56,42 @@ bool narrow_held(const node_set& held, const std::vector<control_alternative>& s
 
 }  // namespace
 
-step_controls instant_path_s2t(Cudd* manager, BDD source, BDD region, BDD /*initial*/, std::vector<BDD>* v,
-                               std::vector<BDD>* pv, const transitions& /*relation*/) {
+step_controls instant_step(const dynamics& network, const BDD& source, const BDD& region) {
   int distance = 0;
   const std::vector<control_alternative> found =
-      compute_driver_nodes_all(manager, region, source, v, &distance);
-  return as_step(manager, source, distance, found, false, v, pv);
+      compute_driver_nodes_all(network.manager, region, source, network.state_vars, &distance);
+  return as_step(network, source, distance, found, false);
+}
+
+step_controls temporary_step(const dynamics& network, const BDD& source, const BDD& region, const BDD& basin,
+                             const BDD& initial, int max_distance) {
+  const one_step_setting setting{initial, network, true};
+  return held_step(network, source, region, false, temporary_test_in_basin(setting, basin), max_distance);
+}
+
+step_controls permanent_step(const dynamics& network, const BDD& source, const BDD& aimed, const BDD& region,
+                             const BDD& initial, int max_distance) {
+  const one_step_setting setting{initial, network, true};
+  return held_step(network, source, region, true, permanent_test(setting, aimed), max_distance);
+}
+
+step_controls instant_path_s2t(Cudd* manager, BDD source, BDD region, BDD /*initial*/, std::vector<BDD>* v,
+                               std::vector<BDD>* pv, const transitions& relation) {
+  return instant_step(dynamics{manager, v, pv, nullptr, relation}, source, region);
 }
 
 step_controls temp_path_s2t(Cudd* manager, BDD source, BDD region, BDD basin, BDD initial,
                             std::vector<BDD>* v, std::vector<BDD>* pv, const transitions& relation,
                             int max_distance) {
-  const one_step_setting setting{initial, v, pv, manager, relation, true};
-  return held_step(manager, source, region, false, v, pv, temporary_test_in_basin(setting, basin),
-                   max_distance);
+  return temporary_step(dynamics{manager, v, pv, nullptr, relation}, source, region, basin, initial,
+                        max_distance);
 }
 
 step_controls perm_path_s2t(Cudd* manager, BDD source, BDD aimed, BDD region, BDD initial,
                             std::vector<BDD>* v, std::vector<BDD>* pv, const transitions& relation,
                             int max_distance) {
-  const one_step_setting setting{initial, v, pv, manager, relation, true};
-  return held_step(manager, source, region, true, v, pv, permanent_test(setting, aimed), max_distance);
+  return permanent_step(dynamics{manager, v, pv, nullptr, relation}, source, aimed, region, initial,
+                        max_distance);
 }
 
 step_controls valid_seq_perm_control(const step_controls& step, BDD reached, const std::vector<int>& after,

@@ -10,24 +10,34 @@
 #include "utilities/report/attractor_order.h"
 
 // An instantaneous step from `source` into `region` (a strong basin): every cube of the region
-// at the minimal Hamming distance, each from the closest cube of the source. The initial
-// states and the relation are not needed.
-step_controls instant_path_s2t(Cudd* manager, BDD source, BDD region, BDD initial, std::vector<BDD>* v,
-                               std::vector<BDD>* pv, const transitions& relation);
+// at the minimal Hamming distance, each from the closest cube of the source.
+step_controls instant_step(const dynamics& network, const BDD& source, const BDD& region);
 
 // A temporary step from `source` towards the attractor whose strong basin is `basin`: the
 // cubes of `region` at the smallest distance with a valid temporary control (the cube meets
-// the basin, or does so with its drivers held until the network settles), each from the
-// closest cube of the source. (0, no alternatives) when there is none at a distance of at
-// most `max_distance`.
-step_controls temp_path_s2t(Cudd* manager, BDD source, BDD region, BDD basin, BDD initial,
-                            std::vector<BDD>* v, std::vector<BDD>* pv, const transitions& relation,
-                            int max_distance = INT_MAX);
+// the basin, or does so with its drivers held until the network settles, by blocks within
+// `initial`), each from the closest cube of the source. (0, no alternatives) when there is none
+// at a distance of at most `max_distance`.
+step_controls temporary_step(const dynamics& network, const BDD& source, const BDD& region, const BDD& basin,
+                             const BDD& initial, int max_distance = INT_MAX);
 
 // A permanent step from `source` to the attractor `aimed`: the cubes of `region` at the
 // smallest distance whose drivers show in `aimed` exactly their switched values and that
 // meet the strong basin of `aimed` with the drivers held for ever, each from the whole source;
 // (0, no alternatives) when there is none at a distance of at most `max_distance`.
+step_controls permanent_step(const dynamics& network, const BDD& source, const BDD& aimed, const BDD& region,
+                             const BDD& initial, int max_distance = INT_MAX);
+
+// The same with the variables, the relation and the manager given one by one: each builds the
+// dynamics and calls the above. The instantaneous step needs neither the initial states nor the
+// relation.
+step_controls instant_path_s2t(Cudd* manager, BDD source, BDD region, BDD initial, std::vector<BDD>* v,
+                               std::vector<BDD>* pv, const transitions& relation);
+
+step_controls temp_path_s2t(Cudd* manager, BDD source, BDD region, BDD basin, BDD initial,
+                            std::vector<BDD>* v, std::vector<BDD>* pv, const transitions& relation,
+                            int max_distance = INT_MAX);
+
 step_controls perm_path_s2t(Cudd* manager, BDD source, BDD aimed, BDD region, BDD initial,
                             std::vector<BDD>* v, std::vector<BDD>* pv, const transitions& relation,
                             int max_distance = INT_MAX);

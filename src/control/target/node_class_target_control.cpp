@@ -35,9 +35,15 @@ std::vector<control_alternative> compute_temporary_target_control(BDD region, BD
                                                                   const node_set& free_input_nodes,
                                                                   const node_set& non_input_nodes,
                                                                   std::vector<BDD>* tried) {
-  target_search search{basin,   initial,  initial, v,  pv,
-                       manager, relation, false,   {}, static_cast<int>(network_nodes().size()),
-                       *tried,  {}};
+  target_search search{basin,
+                       initial,
+                       initial,
+                       dynamics{manager, v, pv, nullptr, relation},
+                       false,
+                       {},
+                       static_cast<int>(network_nodes().size()),
+                       *tried,
+                       {}};
   const std::vector<BDD> cubes = compute_cubes(region, manager);
   std::vector<bool> covered(cubes.size(), false);
   const int first_size = free_input_nodes.empty() ? 1 : 0;
@@ -63,8 +69,9 @@ std::vector<control_alternative> temporary_target_control_onepair(BDD target, BD
                                                                   const node_set& non_input_nodes) {
   return report_target(
       [&] {
-        const BDD basin = compute_target_basin_decomp(initial, v, pv, protocols, manager, target, relation);
-        const BDD region = control_region(target, initial, v, pv, manager, relation);
+        const dynamics network{manager, v, pv, nullptr, relation};
+        const BDD basin = target_basin_by_blocks(network, protocols, initial, target);
+        const BDD region = control_region(network, target, initial);
         std::vector<BDD> tried;
         return compute_temporary_target_control(region, basin, initial, v, pv, manager, relation,
                                                 free_input_nodes, non_input_nodes, &tried);

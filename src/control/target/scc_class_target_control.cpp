@@ -76,20 +76,21 @@ std::vector<control_alternative> temp_target_control_onepair(
     const node_name_map& nodes) {
   return report_target(
       [&] {
-        const BDD basin = compute_target_basin_decomp(initial, v, pv, protocols, manager, target, relation);
-        const BDD region = control_region(target, initial, v, pv, manager, relation);
+        const dynamics network{manager, v, pv, nullptr, relation};
+        const BDD basin = target_basin_by_blocks(network, protocols, initial, target);
+        const BDD region = control_region(network, target, initial);
         std::vector<BDD> trivial = class_bits(sccs[trivial_sccs]);
         std::vector<BDD> selfloop = class_bits(sccs[selfloop_sccs]);
         std::vector<BDD> multi = class_bits(sccs[multi_node_sccs]);
         node_set fixed_input_nodes;
         for (const std::string& name : inputs[fixed_inputs]) fixed_input_nodes.insert(nodes.at(name));
-        target_search search{basin, initial,           manager->bddOne(), v,  pv, manager, relation,
-                             true,  fixed_input_nodes, states_count,      {}, {}};
+        target_search search{
+            basin, initial, manager->bddOne(), network, true, fixed_input_nodes, states_count, {}, {}};
         const std::vector<BDD> cubes = split_cubes(Exists(manager, &trivial, region), manager);
         const int constrained = static_cast<int>(initial.SupportIndices().size());
         for (size_t c = 0; c < cubes.size(); ++c) {
           const BDD& cube = cubes[c];
-          if (!temporary_control_verification(basin, cube, initial, v, pv, manager, relation, true)) break;
+          if (!is_temporary_control(network, basin, cube, initial, true)) break;
           if (announces()) print_cube_header(c + 1, cube);
           const BDD selfloop_part = Exists(manager, &multi, cube);
           const BDD multi_part = Exists(manager, &selfloop, cube);

@@ -78,15 +78,15 @@ std::optional<bool> try_subset(target_search* search, const cube_choice& cube, c
     search->tried.push_back(*control);
     return true;
   }
-  std::vector<BDD> outside = bits_outside(subset, search->v, search->pv);
-  *control = Exists(search->manager, &outside, cube.chosen) & cube.fixed;
+  const dynamics& network = search->network;
+  std::vector<BDD> outside = bits_outside(subset, network.state_vars, network.next_state_vars);
+  *control = Exists(network.manager, &outside, cube.chosen) & cube.fixed;
   if (tried_before(search->tried, *control)) {
     if (debug) std::cout << "This control set has been checked." << std::endl;
     return std::nullopt;
   }
-  const bool valid =
-      temporary_control_verification(search->basin, *control & search->domain, search->initial, search->v,
-                                     search->pv, search->manager, search->relation, search->report);
+  const bool valid = is_temporary_control(network, search->basin, *control & search->domain, search->initial,
+                                          search->report);
   search->tried.push_back(*control);
   return valid;
 }
@@ -163,9 +163,8 @@ std::vector<BDD> split_cubes(BDD set, Cudd* manager) {
   return cubes;
 }
 
-bool temporary_control_verification(BDD basin, BDD control, BDD initial, std::vector<BDD>* v,
-                                    std::vector<BDD>* pv, Cudd* manager, const transitions& relation,
-                                    bool report) {
+bool is_temporary_control(const dynamics& network, const BDD& basin, const BDD& control, const BDD& initial,
+                          bool report) {
   const int verbosity = options["verbosity"];
   const bool findings = report && (verbosity >= 1 || control_debug);
   const bool sets = report && (verbosity >= 5 || control_debug);
@@ -182,7 +181,7 @@ bool temporary_control_verification(BDD basin, BDD control, BDD initial, std::ve
       print_cover(landing);
     }
     if (!landing.IsZero()) {
-      const BDD held = compute_strong_basin_control(landing, initial, v, pv, manager, relation, control);
+      const BDD held = held_strong_basin_by_blocks(network, landing, initial, control);
       if (sets) {
         std::cout << "new basin " << held.CountMinterm(states_count) << std::endl;
         print_cover(held);
@@ -194,6 +193,12 @@ bool temporary_control_verification(BDD basin, BDD control, BDD initial, std::ve
   if (findings)
     std::cout << "The control is a temporary control: " << (valid ? "true" : "false") << std::endl;
   return valid;
+}
+
+bool temporary_control_verification(BDD basin, BDD control, BDD initial, std::vector<BDD>* v,
+                                    std::vector<BDD>* pv, Cudd* manager, const transitions& relation,
+                                    bool report) {
+  return is_temporary_control(dynamics{manager, v, pv, nullptr, relation}, basin, control, initial, report);
 }
 
 node_set support_nodes(const BDD& set) {

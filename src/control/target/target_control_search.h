@@ -50,6 +50,9 @@ std::vector<BDD> split_cubes(BDD set, Cudd* manager);
 // while the values it fixes are held (by blocks, within `initial`). With `report`, prints its
 // findings at verbosity 1 and above or under the debug switch, and the sets involved at
 // verbosity 5 or under the debug switch.
+bool is_temporary_control(const dynamics& network, const BDD& basin, const BDD& control, const BDD& initial,
+                          bool report = false);
+// The same with the variables, the relation and the manager given one by one.
 bool temporary_control_verification(BDD basin, BDD control, BDD initial, std::vector<BDD>* v,
                                     std::vector<BDD>* pv, Cudd* manager, const transitions& relation,
                                     bool report = false);
@@ -62,10 +65,7 @@ struct target_search {
   BDD basin;    // the target's strong basin
   BDD initial;  // the initial states: the basins are taken within them
   BDD domain;   // what a control is conjoined with before it is verified
-  std::vector<BDD>* v;
-  std::vector<BDD>* pv;
-  Cudd* manager;
-  transitions relation;
+  dynamics network;
   bool report;                             // report verifications and, under the debug switch, subsets
   node_set left_out;                       // nodes never named among a control's drivers
   int best;                                // the fewest drivers of a control found so far

@@ -5,6 +5,7 @@
 
 #include "control/one_step/instant_control.h"
 #include "control/one_step/merged_instant_control.h"
+#include "control/one_step/one_step_control.h"
 #include "control/one_step/permanent_control.h"
 #include "control/sequential/sequential_control.h"
 #include "control/basins/attractor_basins.h"
@@ -50,13 +51,11 @@ attractor_list detect(const analysis_mode& mode, dynamics& network, bdd_paramete
 void compute_basins(const analysis_mode& mode, const dynamics& network, bdd_parameters* params,
                     const BDD& initial, const attractor_list& attractors) {
   if (mode.detection == detection_mode::global) {
-    compute_basins_global(initial, params->state_vars, params->next_state_vars, params->manager, attractors,
-                          network.moves);
+    strong_basins(network, initial, attractors);
     return;
   }
   if (mode.detection == detection_mode::blocks) {
-    compute_basins_bts(initial, params->state_vars, params->next_state_vars, params->protocols,
-                       params->manager, attractors, network.moves);
+    strong_basins_by_blocks(network, params->protocols, initial, attractors);
     return;
   }
   stop_with_message("Error: please check the command.");
@@ -84,23 +83,23 @@ void run_control(const analysis_mode& mode, const dynamics& network, bdd_paramet
       return instant_stc_decomp_merge(initial, v, pv, p->protocols, p->manager, attractors, parts,
                                       merge_groups);
     case control_operation::temporary_global:
-      return temporary_stc_global(initial, v, pv, p->manager, attractors, parts, p, rm_id);
+      return temporary_control({initial, network, false}, attractors, p, nullptr, rm_id);
     case control_operation::temporary_blocks:
-      return temporary_stc_decomp(initial, v, pv, p->manager, attractors, parts, p, rm_pert, rm_id);
+      return temporary_control({initial, network, true}, attractors, p, &rm_pert, rm_id);
     case control_operation::temporary_bounded:
-      return temp_stc_decomp_with_limit(initial, v, pv, p->manager, attractors, parts);
+      return temporary_bounded_control({initial, network, true}, attractors);
     case control_operation::permanent_global:
-      return permanent_stc_global(initial, v, pv, p->manager, attractors, parts, p, rm_pert, rm_id);
+      return permanent_control({initial, network, false}, attractors, p, nullptr, rm_id);
     case control_operation::permanent_blocks:
-      return permanent_stc_decomp(initial, v, pv, p->manager, attractors, parts, p, rm_pert, rm_id);
+      return permanent_control({initial, network, true}, attractors, p, &rm_pert, rm_id);
     case control_operation::permanent_bounded:
-      return perm_stc_decomp_with_limit(initial, v, pv, p->manager, attractors, parts);
+      return permanent_bounded_control({initial, network, true}, attractors);
     case control_operation::sequential_instant:
-      return sequential_instantaneous_control(attractors, p, rm_pert, rm_id);
+      return sequential_control(sequence_step::instantaneous, network, attractors, p, rm_pert, rm_id);
     case control_operation::sequential_temporary:
-      return sequential_temporary_control(attractors, p, rm_pert, rm_id);
+      return sequential_control(sequence_step::temporary, network, attractors, p, rm_pert, rm_id);
     case control_operation::sequential_permanent:
-      return sequential_permanent_control(attractors, p, rm_pert, rm_id);
+      return sequential_control(sequence_step::permanent, network, attractors, p, rm_pert, rm_id);
     case control_operation::refused_instant:
       stop_with_message("ERROR.");
     case control_operation::refused_by_mode:

@@ -130,7 +130,7 @@ TEST_F(OneStepControl, BoundedSearchKeepsEveryLevelBelowTheBound) {
         SCOPED_TRACE(to_bnet(net) + "pair " + std::to_string(i + 1) + " -> " + std::to_string(j + 1) +
                      (temporary ? " temporary" : " permanent") + " bound " + std::to_string(bound));
         const std::vector<control_alternative> found =
-            search_pair({initial, &v, &pv, &manager(), &relation, true}, attractors,
+            search_pair(setting_of(initial, &v, &pv, &manager(), &relation, true), attractors,
                         temporary ? temporary_test : permanent_test, &record, nullptr, bound);
         std::set<int> distances;
         for (const control_alternative& control : found) {

@@ -226,7 +226,8 @@ TEST_F(TemporaryTargetControl, ControlsAreValidByExhaustiveSearch) {
         }
       }
 
-      const BDD region = control_region(attractors[t], initial, &v, &pv, &manager(), &relation);
+      const BDD region =
+          control_region(dynamics{&manager(), &v, &pv, nullptr, &relation}, attractors[t], initial);
       const BDD cube = compute_cubes(region, &manager()).front();
       std::vector<BDD> tried;
       std::set<std::pair<uint32_t, uint32_t>> found, expected;
