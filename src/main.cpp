@@ -1,5 +1,5 @@
 // talven: analysis and control of Boolean networks.
-// The run is one straight sequence of phases; each ends the process with exit() when it fails.
+// The run is one straight sequence of phases; each stops through stop_with_message when it fails.
 // The phases run on a thread with a large stack, so deeply nested model
 // functions can be checked and encoded by recursive walks.
 #include "parser/qorin_driver.h"

@@ -100,6 +100,7 @@ void fail(const char* what) {
   std::cout.flush();
   std::fflush(stdout);
   std::fprintf(stderr, "Error in the decision-diagram layer: %s\n", what);
+  // Not stop_with_message: the lowest layer includes nothing above it.
   std::exit(1);
 }
 

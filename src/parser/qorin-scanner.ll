@@ -133,7 +133,7 @@ YY_BUFFER_STATE whole_file = nullptr;
 // The whole file is read into one buffer before scanning: a token longer than the scanner's
 // read block (a long name or comment) would otherwise be rescanned from its start after every
 // block read, which grows with the square of its length.
-void qorin_driver::scan_begin() {
+bool qorin_driver::scan_begin() {
   yy_flex_debug = trace_scanning;
   std::FILE *in = std::fopen(file.c_str(), "r");
   struct stat status;
@@ -141,16 +141,14 @@ void qorin_driver::scan_begin() {
     std::fclose(in);
     in = nullptr;
   }
-  if (!in) {
-    error("cannot open " + file);
-    std::exit(1);
-  }
+  if (!in) return false;
   std::string text;
   char block[1 << 16];
   for (std::size_t n; (n = std::fread(block, 1, sizeof block, in)) > 0;) text.append(block, n);
   std::fclose(in);
   // A process may parse several files (the tests do): each gets a fresh buffer.
   whole_file = yy_scan_bytes(text.data(), static_cast<int>(text.size()));
+  return true;
 }
 
 void qorin_driver::scan_end() {

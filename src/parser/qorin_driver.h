@@ -1,7 +1,7 @@
 #pragma once
 // The driver of one TOVL parse: holds the model file name and the error flag,
 // opens and closes the file around the parser's run, and prints every
-// diagnostic of the front end on standard error with its location.
+// diagnostic of the parse on standard error with its location.
 #include <string>
 
 #include "parser/location.h"
@@ -16,12 +16,13 @@ class qorin_driver {
   std::string file;             // the model file; every location points at it
   bool trace_parsing = false;   // the parser's debug trace
 
-  // Parses the named file into the model tables; syntax errors set error_flag.
-  void parse(const std::string &file_name);
-  // Opens file as the scanner's input; ends the run with status 1 when it cannot.
-  void scan_begin();
+  // Parses the named file into the model tables; syntax errors set error_flag. Returns
+  // "cannot open " and the name when the file cannot be opened (nothing is parsed then), or
+  // an empty text.
+  std::string parse(const std::string &file_name);
+  // Opens file as the scanner's input; false when it cannot.
+  bool scan_begin();
   void scan_end();
 
   void error(const yy::location &where, const std::string &message);
-  void error(const std::string &message);
 };

@@ -26,7 +26,7 @@ class parse_fixture : public testing::Test {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     qorin_driver driver;
-    driver.parse(file);
+    EXPECT_EQ(driver.parse(file), "");
     printed = testing::internal::GetCapturedStdout();
     diagnostics = testing::internal::GetCapturedStderr();
     // Locations name the file as given: shorten it to its base name.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "parser/parse_fixture.h"
 #include "parser/qorin-parser.hh"
 #include "utilities/model/assignment.h"
@@ -52,6 +54,23 @@ TEST_F(TovlParse, AcceptsTheBaseModel) {
   EXPECT_TRUE(parse(base_model)) << diagnostics;
   EXPECT_EQ(diagnostics, "");
   EXPECT_EQ(printed, "");
+}
+
+// A missing file or a folder is not parsed: the parse returns the message for its caller,
+// prints nothing and sets no error flag.
+TEST_F(TovlParse, AFileThatCannotBeOpenedIsLeftToTheCaller) {
+  const std::string folder = dir.file("folder");
+  std::filesystem::create_directory(folder);
+  for (const std::string &file : {dir.file("missing.tovl"), folder}) {
+    SCOPED_TRACE(file);
+    qorin_driver driver;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(driver.parse(file), "cannot open " + file);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(driver.error_flag);
+  }
 }
 
 TEST_F(TovlParse, SyntaxErrorsAreReportedAtTheirLocations) {

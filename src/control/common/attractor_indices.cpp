@@ -1,10 +1,8 @@
 // The check that the attractors a control method is asked about exist.
 #include "control/common/attractor_indices.h"
 
-#include <cstdlib>
-#include <iostream>
-
 #include "utilities/common/options.h"
+#include "utilities/common/stop.h"
 
 namespace {
 
@@ -21,6 +19,5 @@ void require_attractor_indices(const attractor_list& attractors, bool one_pair) 
 }
 
 void reject_attractor_indices() {
-  std::cout << "Please check the indices of source and target attractors." << std::endl;
-  std::exit(1);
+  stop_with_message("Please check the indices of source and target attractors.");
 }

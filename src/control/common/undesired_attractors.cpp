@@ -2,7 +2,6 @@
 #include "control/common/undesired_attractors.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -10,6 +9,7 @@
 #include "utilities/common/text_split.h"
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/common/options.h"
+#include "utilities/common/stop.h"
 #include "utilities/model/globals.h"
 #include "utilities/report/set_cover.h"
 #include "utilities/report/state_text.h"
@@ -22,17 +22,17 @@ std::string load(const std::string& file, int attractor_count, std::vector<int>*
   return read_undesired_attractors(in, attractor_count, positions);
 }
 
-void report(const std::string& file, const std::string& problem) {
-  std::cout << "Error in the undesired-attractor file \"" << file << "\": " << problem << "." << std::endl;
+// The message naming the file and its problem, or "" without a problem.
+std::string message(const std::string& file, const std::string& problem) {
+  return problem.empty() ? "" : "Error in the undesired-attractor file \"" + file + "\": " + problem + ".";
 }
 
 // The file's positions; a problem ends the run with status 1.
 std::vector<int> load_or_stop(const std::string& file, int attractor_count) {
   std::vector<int> positions;
   const std::string problem = load(file, attractor_count, &positions);
-  if (problem.empty()) return positions;
-  report(file, problem);
-  std::exit(1);
+  if (!problem.empty()) stop_with_message(message(file, problem));
+  return positions;
 }
 
 // The positions 0..count-1 that the list does not hold, ascending.
@@ -75,11 +75,9 @@ std::string read_undesired_attractors(std::istream& in, int attractor_count, std
   return in.bad() ? "it cannot be read" : "";
 }
 
-bool check_undesired_attractor_file(std::string file, int attractor_count) {
+std::string check_undesired_attractor_file(std::string file, int attractor_count) {
   std::vector<int> positions;
-  const std::string problem = load(file, attractor_count, &positions);
-  if (!problem.empty()) report(file, problem);
-  return problem.empty();
+  return message(file, load(file, attractor_count, &positions));
 }
 
 std::vector<int> extract_undesired_attractor(std::string file) { return load_or_stop(file, -1); }

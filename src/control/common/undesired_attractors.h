@@ -16,9 +16,9 @@ struct bdd_parameters;
 // attractor_count, is an error. Returns what is wrong, naming line and piece, or "".
 std::string read_undesired_attractors(std::istream& in, int attractor_count, std::vector<int>* positions);
 
-// Whether the file can be read and names attractors of the run only (attractor_count < 0:
-// the attractors are not known yet); otherwise prints what is wrong, naming the file.
-bool check_undesired_attractor_file(std::string file, int attractor_count);
+// What is wrong with the file, as a message naming it, or "" when it can be read and names
+// attractors of the run only (attractor_count < 0: the attractors are not known yet).
+std::string check_undesired_attractor_file(std::string file, int attractor_count);
 
 // The positions the file names. A file that cannot be read or holds anything but attractor
 // numbers ends the run with status 1, after a message naming the file.

@@ -2,7 +2,6 @@
 #include "control/common/undesired_perturbations.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -10,6 +9,7 @@
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/common/options.h"
+#include "utilities/common/stop.h"
 #include "utilities/model/basic_agent.h"
 #include "utilities/model/domains.h"
 #include "utilities/model/globals.h"
@@ -36,8 +36,9 @@ std::string load(const std::string& file, perturbation_lists* lists) {
   return read_undesired_perturbations(in, names, lists);
 }
 
-void report(const std::string& file, const std::string& problem) {
-  std::cout << "Error in the undesired-perturbation file \"" << file << "\": " << problem << "." << std::endl;
+// The message naming the file and its problem, or "" without a problem.
+std::string message(const std::string& file, const std::string& problem) {
+  return problem.empty() ? "" : "Error in the undesired-perturbation file \"" + file + "\": " + problem + ".";
 }
 
 void print_list(const char* label, const std::vector<std::string>& names) {
@@ -72,11 +73,9 @@ std::string read_undesired_perturbations(std::istream& in, const std::set<std::s
   return in.bad() ? "it cannot be read" : "";
 }
 
-bool check_undesired_perturbation_file(std::string file) {
+std::string check_undesired_perturbation_file(std::string file) {
   perturbation_lists lists;
-  const std::string problem = load(file, &lists);
-  if (!problem.empty()) report(file, problem);
-  return problem.empty();
+  return message(file, load(file, &lists));
 }
 
 std::vector<BDD> comp_vec_nonPerturb(std::vector<std::string> names, bdd_parameters* params) {
@@ -92,10 +91,7 @@ std::vector<BDD> comp_vec_nonPerturb(std::vector<std::string> names, bdd_paramet
 BDD exclude_undesired_perturbations(BDD source, bdd_parameters* params, std::string file) {
   perturbation_lists lists;
   const std::string problem = load(file, &lists);
-  if (!problem.empty()) {
-    report(file, problem);
-    std::exit(1);
-  }
+  if (!problem.empty()) stop_with_message(message(file, problem));
   if (options["verbosity"] > 1) {
     print_list("OFF nodes: ", lists.off);
     print_list("ON nodes: ", lists.on);

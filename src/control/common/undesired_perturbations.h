@@ -26,9 +26,9 @@ struct perturbation_lists {
 std::string read_undesired_perturbations(std::istream& in, const std::set<std::string>& nodes,
                                          perturbation_lists* lists);
 
-// Whether the file can be read and names network nodes only; otherwise prints what is
-// wrong, naming the file.
-bool check_undesired_perturbation_file(std::string file);
+// What is wrong with the file, as a message naming it, or "" when it can be read and names
+// network nodes only.
+std::string check_undesired_perturbation_file(std::string file);
 
 // The current-state variables of every bit of the network nodes not named, the nodes in
 // name order: quantifying them keeps the named nodes only.

@@ -3,7 +3,7 @@
 
 #include <iostream>
 
-void print_help() {
+std::string command_summary() {
   static const char* const lines[] = {
       " Command options:",
       "  -compositional Number \t Choose the way to decompose the network (0: global (default); 2: "
@@ -15,5 +15,9 @@ void print_help() {
       "  -rmID fileName \t Set indices of undesired attractors for control",
       "  -rmPert fileName \t Set undesired perturbations for control",
   };
-  for (const char* line : lines) std::cout << line << std::endl;
+  std::string summary;
+  for (const char* line : lines) summary += (summary.empty() ? "" : "\n") + std::string(line);
+  return summary;
 }
+
+void print_help() { std::cout << command_summary() << std::endl; }

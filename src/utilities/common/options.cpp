@@ -5,6 +5,7 @@
 #include <climits>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <utility>
 
 #include "utilities/common/help.h"
@@ -360,21 +361,21 @@ std::vector<std::string> split_items(const std::string& word) {
   return items;
 }
 
-void report_rejected(const std::string& shown, const option_rule& rule) {
-  std::cout << "Parameter " << shown << " is not allowed in " << rule.words[0] << " option." << std::endl;
+void report_rejected(std::ostream& report, const std::string& shown, const option_rule& rule) {
+  report << "Parameter " << shown << " is not allowed in " << rule.words[0] << " option." << std::endl;
 }
 
-void report_invalid_expression(const std::string& text) {
-  std::cout << text << " is not a valid expression." << std::endl;
+void report_invalid_expression(std::ostream& report, const std::string& text) {
+  report << text << " is not a valid expression." << std::endl;
 }
 
-// Each apply_* carries out one value form and returns true when it reported an error.
+// Each apply_* carries out one value form and writes every error on `report`.
 
-bool apply_number(const option_rule& rule, const std::string& word) {
+void apply_number(std::ostream& report, const option_rule& rule, const std::string& word) {
   std::optional<int> value = to_number(word);
   if (!value || *value < rule.low || *value > rule.high) {
-    report_rejected(rule.show_typed || !value ? word : std::to_string(*value), rule);
-    return true;
+    report_rejected(report, rule.show_typed || !value ? word : std::to_string(*value), rule);
+    return;
   }
   int stored = *value + rule.offset;
   if (rule.number_global)
@@ -382,73 +383,61 @@ bool apply_number(const option_rule& rule, const std::string& word) {
   else
     options[rule.key] = stored;
   if (rule.accepted_marker) *rule.accepted_marker = true;
-  return false;
 }
 
-bool apply_method(const option_rule& rule, const std::string& word) {
+void apply_method(std::ostream& report, const option_rule& rule, const std::string& word) {
   for (const auto& [name, method] : control_methods)
     if (word == name) {
       options[rule.key] = method;
-      return false;
+      return;
     }
-  report_rejected(word, rule);
-  return true;
+  report_rejected(report, word, rule);
 }
 
-bool apply_number_list(const option_rule& rule, const std::string& word) {
+void apply_number_list(std::ostream& report, const option_rule& rule, const std::string& word) {
   options[rule.key] = 1;
   delete *rule.list_global;  // a repeated option replaces its list
   *rule.list_global = new std::vector<int>();
-  bool error = false;
   for (const std::string& item : split_items(word)) {
     std::optional<int> value = to_number(item);
-    if (value && *value >= 0) {
+    if (value && *value >= 0)
       (*rule.list_global)->push_back(*value);
-    } else {
-      report_rejected(value ? std::to_string(*value) : item, rule);
-      error = true;
-    }
+    else
+      report_rejected(report, value ? std::to_string(*value) : item, rule);
   }
-  return error;
 }
 
 // Cuts agent.variable at its first dot and hands the agent and the variable
-// name to `store`; reports the text and returns true when there is no dot or
-// either name is empty (the names are stored all the same).
+// name to `store`; reports the text when there is no dot or either name is
+// empty (the names are stored all the same).
 template <class Store>
-bool read_key_variable(const std::string& text, Store store) {
+void read_key_variable(std::ostream& report, const std::string& text, Store store) {
   std::size_t dot = text.find('.');
   if (dot == std::string::npos) {
-    report_invalid_expression(text);
-    return true;
+    report_invalid_expression(report, text);
+    return;
   }
   std::string agent = text.substr(0, dot);
   std::string name = text.substr(dot + 1);
   store(agent, name);
-  if (agent.empty() || name.empty()) {
-    report_invalid_expression(text);
-    return true;
-  }
-  return false;
+  if (agent.empty() || name.empty()) report_invalid_expression(report, text);
 }
 
-bool apply_key_variable(const std::string& word) {
-  return read_key_variable(word, [](const std::string& agent, const std::string& name) {
+void apply_key_variable(std::ostream& report, const std::string& word) {
+  read_key_variable(report, word, [](const std::string& agent, const std::string& name) {
     key_variable[0] = agent;
     key_variable[1] = name;
   });
 }
 
-bool apply_key_variable_list(const std::string& word) {
+void apply_key_variable_list(std::ostream& report, const std::string& word) {
   delete key_variables;
   key_variables = new std::vector<std::string>();
-  bool error = false;
   for (const std::string& item : split_items(word))
-    error |= read_key_variable(item, [](const std::string& agent, const std::string& name) {
+    read_key_variable(report, item, [](const std::string& agent, const std::string& name) {
       key_variables->push_back(agent);
       key_variables->push_back(name);
     });
-  return error;
 }
 
 std::string with_trailing_slash(const std::string& word) {
@@ -456,66 +445,70 @@ std::string with_trailing_slash(const std::string& word) {
   return word + "/";
 }
 
-// Carries out a rule that takes a value; returns true when it reported an error.
-bool apply_value(const option_rule& rule, const std::string& word) {
+// Carries out a rule that takes a value.
+void apply_value(std::ostream& report, const option_rule& rule, const std::string& word) {
   switch (rule.form) {
     case value_form::number:
-      return apply_number(rule, word);
+      return apply_number(report, rule, word);
     case value_form::method:
-      return apply_method(rule, word);
+      return apply_method(report, rule, word);
     case value_form::text:
       if (rule.key) options[rule.key] = 1;
       *rule.text_global = word;
-      return false;
+      return;
     case value_form::path_prefix:
       *rule.text_global = with_trailing_slash(word);
-      return false;
+      return;
     case value_form::number_list:
-      return apply_number_list(rule, word);
+      return apply_number_list(report, rule, word);
     case value_form::key_variable:
-      return apply_key_variable(word);
+      return apply_key_variable(report, word);
     case value_form::key_variable_list:
-      return apply_key_variable_list(word);
+      return apply_key_variable_list(report, word);
     case value_form::flag:
     case value_form::help:
-      break;
+      return;
   }
-  return false;
 }
 
-// Carries out a rule without a value; returns true when it counts as an error.
-bool apply_flag(const option_rule& rule) {
+// Carries out a rule without a value; a request for help counts as an error and reports the
+// command summary.
+void apply_flag(std::ostream& report, const option_rule& rule) {
   if (rule.form == value_form::help) {
-    print_help();
-    return true;
+    report << command_summary() << std::endl;
+    return;
   }
   options[rule.key] = rule.flag_value;
   if (rule.also_key) options[rule.also_key] = rule.flag_value;
-  return false;
 }
 
 }  // namespace
 
-bool read_options(int argc, char* argv[]) {
+std::string option_problems(int argc, char* argv[]) {
   for (const auto& [key, value] : option_defaults) options[key] = value;
-  bool error = false;
+  std::ostringstream report;
   for (int i = 1; i < argc - 1; ++i) {
     const std::string word = argv[i];
     const option_rule* rule = find_rule(word);
-    if (!rule) {
-      std::cout << "qorin"
-                << " invalid option: " << word << std::endl;
-      print_help();
-      error = true;
-    } else if (rule->form == value_form::flag || rule->form == value_form::help) {
-      error |= apply_flag(*rule);
-    } else if (i + 1 == argc - 1) {
+    if (!rule)
+      report << "qorin"
+             << " invalid option: " << word << std::endl
+             << command_summary() << std::endl;
+    else if (rule->form == value_form::flag || rule->form == value_form::help)
+      apply_flag(report, *rule);
+    else if (i + 1 == argc - 1)
       // The value would be the model file: the option's own value is missing.
-      report_rejected(argv[++i], *rule);
-      error = true;
-    } else {
-      error |= apply_value(*rule, argv[++i]);
-    }
+      report_rejected(report, argv[++i], *rule);
+    else
+      apply_value(report, *rule, argv[++i]);
   }
-  return error;
+  std::string problems = report.str();
+  if (!problems.empty()) problems.pop_back();  // the line end after the last message
+  return problems;
+}
+
+bool read_options(int argc, char* argv[]) {
+  const std::string problems = option_problems(argc, argv);
+  if (!problems.empty()) std::cout << problems << std::endl;
+  return !problems.empty();
 }

@@ -36,6 +36,11 @@ void reset_options();
 // Stores the defaults of every key, then reads the words between the program
 // name and the model file (the last argument, never examined). Numbers are read
 // whole (a sign and digits, nothing else); a value option written just before the
-// model file has no value and is refused. Reports every problem on standard output
-// and goes on; returns true when any word was rejected or help was asked for.
+// model file has no value and is refused. Every problem is reported and reading goes on.
+// Returns the reports, one per line without a line end after the last: a rejected word's
+// message, the command summary after an unknown word or a request for help; empty when
+// there is none.
+std::string option_problems(int argc, char* argv[]);
+
+// The same on standard output; true when any word was rejected or help was asked for.
 bool read_options(int argc, char* argv[]);

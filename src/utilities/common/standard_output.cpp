@@ -41,6 +41,7 @@ void check_standard_output(int status, void*) {
   std::string message = "Error: the results could not all be written to standard output";
   if (!flushed && reason != 0) message += std::string(" (") + std::strerror(reason) + ")";
   write_error(message + ".\n");
+  // Not stop_with_message: an exit hook that called exit again would be undefined.
   _exit(status != 0 ? status : 1);
 }
 
@@ -51,6 +52,7 @@ void watch_standard_output() {
   keep_open(STDIN_FILENO);
   if (!is_open(STDOUT_FILENO)) {
     write_error("Error: standard output is closed; the results would be lost.\n");
+    // Not stop_with_message: its stream is the closed standard output.
     std::exit(1);
   }
   on_exit(check_standard_output, nullptr);

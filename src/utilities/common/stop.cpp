@@ -2,9 +2,8 @@
 #include "utilities/common/stop.h"
 
 #include <cstdlib>
-#include <iostream>
 
-void stop_with_message(const std::string& message, int status) {
-  std::cout << message << std::endl;
+void stop_with_message(const std::string& message, int status, std::ostream& stream) {
+  stream << message << std::endl;
   std::exit(status);
 }

@@ -1,7 +1,6 @@
 // The decomposition of the network before its relation is encoded.
 #include "utilities/decomposition/decomposition_setup.h"
 
-#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -46,7 +45,8 @@ void set_up_decomposition(bdd_parameters* params) {
   }
   if (merged) {
     merge_groups = new std::vector<std::vector<int>>;
-    if (!merge(merge_file, merge_groups)) std::exit(1);
+    const std::string problem = merge(merge_file, merge_groups);
+    if (!problem.empty()) stop_with_message(problem);
   }
   scc_bdd->assign(top_order->size(), params->manager->bddZero());
   scc_xeqy_bdd->assign(top_order->size(), params->manager->bddOne());

@@ -116,14 +116,11 @@ std::string load_merge_result(std::string file, std::vector<std::vector<int>>* g
   return problem;
 }
 
-bool merge(std::string file, std::vector<std::vector<int>>* groups) {
+std::string merge(std::string file, std::vector<std::vector<int>>* groups) {
   std::vector<std::set<int>> group_parents;
   std::string problem = load_merge_result(file, groups);
   if (problem.empty()) problem = check_merge_groups(*groups, *rev_topology, &group_parents);
-  if (!problem.empty()) {
-    std::cout << "Error in the merge file \"" << file << "\": " << problem << "." << std::endl;
-    return false;
-  }
+  if (!problem.empty()) return "Error in the merge file \"" + file + "\": " + problem + ".";
   for (const std::set<int>& parent_groups : group_parents)
     m_topology->push_back(new std::set<int>(parent_groups));
   if (options["verbosity"] > 2 && options["merge"] == 1) print_group_parents();
@@ -132,5 +129,5 @@ bool merge(std::string file, std::vector<std::vector<int>>* groups) {
     for (int scc : (*groups)[g]) group_of[scc] = static_cast<int>(g);
   for (const std::vector<int>& group : *groups)
     merge_block_topology->push_back(regulating_nodes(group, group_of));
-  return true;
+  return "";
 }

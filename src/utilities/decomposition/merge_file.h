@@ -22,6 +22,6 @@ std::string check_merge_groups(const std::vector<std::vector<int>>& groups,
 std::string load_merge_result(std::string file, std::vector<std::vector<int>>* groups);
 
 // Reads and checks the merge file against the decomposition (`rev_topology`,
-// `topology`) and fills `m_topology` and `merge_block_topology`. On a problem prints a
-// message naming the file and the problem and returns false.
-bool merge(std::string file, std::vector<std::vector<int>>* groups);
+// `topology`) and fills `m_topology` and `merge_block_topology`. Returns the message naming
+// the file and its problem, or an empty text.
+std::string merge(std::string file, std::vector<std::vector<int>>* groups);

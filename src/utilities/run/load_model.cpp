@@ -42,7 +42,9 @@ void refuse_irregular_model(const std::string &path) {
 std::string load_model(qorin_driver &driver, const std::string &model_argument) {
   refuse_irregular_model(model_argument);
   const std::string model_file = convert_model_format(model_argument);
-  driver.parse(model_file);
+  // A model that cannot be opened is named on standard error, beside the parse's diagnostics.
+  const std::string unopened = driver.parse(model_file);
+  if (!unopened.empty()) stop_with_message(unopened, 1, std::cerr);
   if (driver.error_flag) reject_model(model_file + " has syntax error(s).");
   if (!global_consistency_check()) reject_model(model_file + " has error(s).");
   if (!key_variable[0].empty()) key_var = resolve_key_variable(key_variable[0], key_variable[1]);

@@ -109,20 +109,25 @@ void run_control(const analysis_mode& mode, const dynamics& network, bdd_paramet
   }
 }
 
+// Ends the run with a checker's message, when it found a problem.
+void stop_on_problem(const std::string& problem) {
+  if (!problem.empty()) stop_with_message(problem);
+}
+
 // The files of undesired attractors and perturbations, read before any analysis: a file that
 // cannot be read or names what does not exist stops the run.
 void check_exclusion_files() {
-  if (options["undesiredAttractorID"] == 1 && !check_undesired_attractor_file(undesiredAttractorID_file, -1))
-    std::exit(1);
-  if (options["undesiredPert"] == 1 && !check_undesired_perturbation_file(undesiredPerturbations_file))
-    std::exit(1);
+  if (options["undesiredAttractorID"] == 1)
+    stop_on_problem(check_undesired_attractor_file(undesiredAttractorID_file, -1));
+  if (options["undesiredPert"] == 1)
+    stop_on_problem(check_undesired_perturbation_file(undesiredPerturbations_file));
 }
 
 // The undesired attractors, once the attractors are known, before any control output.
 void check_attractor_numbers(const attractor_list& attractors) {
-  if (options["undesiredAttractorID"] == 1 &&
-      !check_undesired_attractor_file(undesiredAttractorID_file, static_cast<int>(attractors.size())))
-    std::exit(1);
+  if (options["undesiredAttractorID"] == 1)
+    stop_on_problem(
+        check_undesired_attractor_file(undesiredAttractorID_file, static_cast<int>(attractors.size())));
 }
 
 }  // namespace

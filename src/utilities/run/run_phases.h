@@ -1,6 +1,6 @@
 #pragma once
-// The phases of one run, called in this order by main. Each ends the process
-// with exit() when it fails. What each phase reads and writes:
+// The phases of one run, called in this order by main. Each stops the run
+// through stop_with_message when it fails. What each phase reads and writes:
 //
 //   start_up        reads the command line; writes the options, the model tables (empty) and
 //                   the signal handling.

@@ -99,6 +99,7 @@ void qorin_signal_handler(int signal) {
   write_pending_output();
   if (statistics_on_signal && parameters != nullptr && parameters->manager != nullptr)
     parameters->manager->write_info(STDOUT_FILENO);
+  // Not stop_with_message: a signal handler may make async-signal-safe calls only.
   _exit(signal);
 }
 

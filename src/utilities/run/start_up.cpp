@@ -2,7 +2,6 @@
 #include "utilities/run/run_phases.h"
 
 #include <csignal>
-#include <cstdlib>
 #include <iostream>
 
 #include "dd/dd.h"
@@ -61,10 +60,10 @@ clock_reading start_up(int argc, char* argv[]) {
   std::signal(SIGXFSZ, SIG_IGN);
   if (argc < 2) {
     print_banner_talven();
-    print_help();
-    std::exit(1);
+    stop_with_message(command_summary());
   }
-  if (read_options(argc, argv)) std::exit(1);
+  const std::string problems = option_problems(argc, argv);
+  if (!problems.empty()) stop_with_message(problems);
   refuse_irregular_side_files();
   refuse_unread_exclusion_files(analysis_mode_from_options());
   set_signal_statistics(options["bdd_stats"] == 1);

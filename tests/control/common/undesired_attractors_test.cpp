@@ -60,7 +60,8 @@ TEST(UndesiredAttractors, ExcludedPositionsAndTheirReport) {
 }
 
 // A file that cannot be opened, or names an attractor the run does not have, is an error
-// naming the file; the readers of the control methods end the run with status 1 on it.
+// naming the file: the check returns it and prints nothing; the readers of the control
+// methods end the run with status 1 on it.
 TEST(UndesiredAttractors, BadFilesAreErrors) {
   scratch_dir folder;
   const std::string missing = folder.file("missing.txt");
@@ -68,18 +69,20 @@ TEST(UndesiredAttractors, BadFilesAreErrors) {
   std::filesystem::create_directory(directory);
   const std::string seven = folder.write("seven.txt", "2\n7\n");
   test_options::use({"-q", "-rmID", seven});
-  EXPECT_EQ(captured([&] { EXPECT_TRUE(check_undesired_attractor_file(seven, -1)); }), "");
-  EXPECT_EQ(captured([&] { EXPECT_TRUE(check_undesired_attractor_file(seven, 7)); }), "");
-  EXPECT_EQ(captured([&] { EXPECT_FALSE(check_undesired_attractor_file(seven, 6)); }),
-            "Error in the undesired-attractor file \"" + seven +
-                "\": line 2: \"7\" names no attractor (the run has 6).\n");
-  const std::string cannot =
-      "Error in the undesired-attractor file \"" + missing + "\": it cannot be opened.\n";
-  EXPECT_EQ(captured([&] { EXPECT_FALSE(check_undesired_attractor_file(missing, -1)); }), cannot);
-  EXPECT_EQ(captured([&] { EXPECT_FALSE(check_undesired_attractor_file("", -1)); }),
-            "Error in the undesired-attractor file \"\": it cannot be opened.\n");
-  EXPECT_EQ(captured([&] { EXPECT_FALSE(check_undesired_attractor_file(directory, -1)); }),
-            "Error in the undesired-attractor file \"" + directory + "\": it cannot be read.\n");
+  const auto check = [](const std::string& file, int attractor_count) {
+    std::string problem;
+    EXPECT_EQ(captured([&] { problem = check_undesired_attractor_file(file, attractor_count); }), "");
+    return problem;
+  };
+  EXPECT_EQ(check(seven, -1), "");
+  EXPECT_EQ(check(seven, 7), "");
+  EXPECT_EQ(check(seven, 6), "Error in the undesired-attractor file \"" + seven +
+                                 "\": line 2: \"7\" names no attractor (the run has 6).");
+  EXPECT_EQ(check(missing, -1),
+            "Error in the undesired-attractor file \"" + missing + "\": it cannot be opened.");
+  EXPECT_EQ(check("", -1), "Error in the undesired-attractor file \"\": it cannot be opened.");
+  EXPECT_EQ(check(directory, -1),
+            "Error in the undesired-attractor file \"" + directory + "\": it cannot be read.");
   EXPECT_STOPS(extract_undesired_attractor(missing), 1, "missing.txt\": it cannot be opened");
   EXPECT_STOPS(exclude_undesired_attractors(seven, attractor_list(6)), 1,
                "names no attractor \\(the run has 6\\)");

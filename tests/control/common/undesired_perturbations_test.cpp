@@ -125,13 +125,16 @@ TEST_F(UndesiredPerturbations, NodesLeftToQuantify) {
 TEST_F(UndesiredPerturbations, BadFilesAreErrors) {
   const std::string missing = model->folder().file("missing.txt");
   const std::string unknown = model->folder().write("unknown.txt", "R0:a\nR1:b, e\n");
-  EXPECT_EQ(captured([&] { EXPECT_FALSE(check_undesired_perturbation_file(missing)); }),
-            "Error in the undesired-perturbation file \"" + missing + "\": it cannot be opened.\n");
-  EXPECT_EQ(captured([&] { EXPECT_FALSE(check_undesired_perturbation_file(unknown)); }),
-            "Error in the undesired-perturbation file \"" + unknown +
-                "\": line 2: \"e\" is no node of the network.\n");
-  EXPECT_EQ(
-      captured([&] { EXPECT_TRUE(check_undesired_perturbation_file(model->folder().write("ok", "R:a"))); }),
-      "");
+  // The check returns the problem and prints nothing.
+  const auto check = [](const std::string& file) {
+    std::string problem;
+    EXPECT_EQ(captured([&] { problem = check_undesired_perturbation_file(file); }), "");
+    return problem;
+  };
+  EXPECT_EQ(check(missing),
+            "Error in the undesired-perturbation file \"" + missing + "\": it cannot be opened.");
+  EXPECT_EQ(check(unknown), "Error in the undesired-perturbation file \"" + unknown +
+                                "\": line 2: \"e\" is no node of the network.");
+  EXPECT_EQ(check(model->folder().write("ok", "R:a")), "");
   EXPECT_STOPS(exclude_undesired_perturbations(state(0), &model->params, unknown), 1, "\"e\" is no node");
 }

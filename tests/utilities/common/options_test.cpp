@@ -26,7 +26,14 @@ parse_result parse(std::vector<std::string> words) {
   for (std::string& w : words) argv.push_back(w.data());
   testing::internal::CaptureStdout();
   bool error = read_options(static_cast<int>(argv.size()), argv.data());
-  return {error, testing::internal::GetCapturedStdout()};
+  const std::string output = testing::internal::GetCapturedStdout();
+  // The run stops with the same reports, given as one message without its last line end.
+  test_globals::restore_options();
+  testing::internal::CaptureStdout();
+  const std::string problems = option_problems(static_cast<int>(argv.size()), argv.data());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(problems.empty() ? "" : problems + "\n", output);
+  return {error, output};
 }
 
 std::string help_text() {
