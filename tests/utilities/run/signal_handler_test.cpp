@@ -85,26 +85,37 @@ TEST(SignalHandler, PrintsTheStatisticsOnlyWhenAskedAndAManagerExists) {
 
 // The run works on a thread of its own while the main thread waits. Two signals sent to the
 // process close together are handled once: one message, the pending output once, the first
-// signal's status.
+// signal's status. The signals go out once the pending text is in the output buffer, which the
+// worker says on a pipe of its own: the flushed "ready" line reaches the parent before the
+// worker has buffered the rest, and a signal in between rightly ends the run without it.
 TEST(SignalHandler, TwoSignalsCloseTogetherAreHandledOnce) {
   const int second_signals[] = {SIGINT, SIGTERM};
   for (int run = 0; run < 40; ++run) {
     const int second = second_signals[run % 2];
     SCOPED_TRACE("run " + std::to_string(run));
+    int buffered[2];
+    ASSERT_EQ(pipe(buffered), 0);
     child_result r = run_child(
-        [] {
+        [&] {
           install_signal_handler();
+          // The body takes no captures: the pipe's descriptor travels as its first argument.
           run_with_large_stack(
-              [](int, char**) {
+              [](int buffered_pipe, char**) {
                 std::cout << "ready" << std::endl << "pending";
+                const char written = 1;
+                if (write(buffered_pipe, &written, 1) != 1) return 1;
                 for (;;) pause();
                 return 0;
               },
-              0, nullptr);
+              buffered[1], nullptr);
         },
         false,
         [&](int pid, int out) {
+          close(buffered[1]);
           const std::string ready = test_processes::read_until(out, "ready\n");
+          char written = 0;
+          EXPECT_EQ(read(buffered[0], &written, 1), 1);  // also returns when the child has ended
+          close(buffered[0]);
           kill(pid, SIGINT);
           kill(pid, second);
           return ready;
