@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "parser/parse_fixture.h"
+#include "support/parse_fixture.h"
 
 namespace {
 

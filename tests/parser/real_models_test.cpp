@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "parser/consistency_check.h"
-#include "parser/parse_fixture.h"
+#include "support/parse_fixture.h"
 #include "support/long_function.h"
 #include "support/paths.h"
 #include "utilities/bnet/bnet_translation.h"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "parser/parse_fixture.h"
+#include "support/parse_fixture.h"
 #include "parser/qorin-parser.hh"
 #include "utilities/model/assignment.h"
 #include "utilities/model/basic_agent.h"

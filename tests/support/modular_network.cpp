@@ -5,6 +5,14 @@
 
 namespace test_networks {
 
+const module_shape all_shapes[4] = {module_shape::chain, module_shape::diamond, module_shape::several_roots,
+                                    module_shape::random_dag};
+
+std::string shape_name(const testing::TestParamInfo<module_shape>& info) {
+  static const char* const names[] = {"chain", "diamond", "several_roots", "random_dag"};
+  return names[static_cast<int>(info.param)];
+}
+
 namespace {
 
 std::vector<std::vector<int>> module_parents(module_shape shape, int modules, std::mt19937& rng) {

@@ -89,11 +89,6 @@ std::string order_words(const std::vector<int>& order) {
 
 class ModularNetworks : public testing::TestWithParam<module_shape> {};
 
-std::string shape_name(const testing::TestParamInfo<module_shape>& info) {
-  static const char* const names[] = {"chain", "diamond", "several_roots", "random_dag"};
-  return names[static_cast<int>(info.param)];
-}
-
 // Every generated network: the global detector agrees with an exhaustive search, and the
 // block-wise detector, plain, over a random valid grouping and in a random valid order of
 // the components, prints the same attractors in the same order.
@@ -125,10 +120,8 @@ TEST_P(ModularNetworks, BlockDetectionMatchesTheGlobalDetectorAndExhaustiveSearc
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, ModularNetworks,
-                         testing::Values(module_shape::chain, module_shape::diamond,
-                                         module_shape::several_roots, module_shape::random_dag),
-                         shape_name);
+INSTANTIATE_TEST_SUITE_P(Shapes, ModularNetworks, testing::ValuesIn(test_networks::all_shapes),
+                         test_networks::shape_name);
 
 // A ring of `ring` nodes driven by a free input `n0` through `n1`: every ring node reads the one
 // before it and one more ring node, `n2` also reads `n1`, all through random tables. The ring is

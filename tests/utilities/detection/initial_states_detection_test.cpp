@@ -186,14 +186,7 @@ TEST(InitialStates, EveryVariableOrderNumbersTheAttractorsAlike) {
   }
 }
 
-std::string shape_name(const testing::TestParamInfo<module_shape>& info) {
-  static const char* const names[] = {"chain", "diamond", "several_roots", "random_dag"};
-  return names[static_cast<int>(info.param)];
-}
-
-INSTANTIATE_TEST_SUITE_P(Shapes, InitialStatesOfModularNetworks,
-                         testing::Values(module_shape::chain, module_shape::diamond,
-                                         module_shape::several_roots, module_shape::random_dag),
-                         shape_name);
+INSTANTIATE_TEST_SUITE_P(Shapes, InitialStatesOfModularNetworks, testing::ValuesIn(test_networks::all_shapes),
+                         test_networks::shape_name);
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "parser/consistency_check.h"
-#include "parser/parse_fixture.h"
+#include "support/parse_fixture.h"
 #include "support/assignments.h"
 #include "support/encoding_fixture.h"
 #include "utilities/model/basic_agent.h"
