@@ -64,12 +64,13 @@ TEST(UnfinishedFile, ClearingTheNameGivesTheSignalsBack) {
   EXPECT_TRUE(std::filesystem::exists(file));
   EXPECT_EQ(how_it_ends([&] {
               ::signal(SIGUSR1, SIG_IGN);
+              struct sigaction before, after;
+              sigaction(SIGXFSZ, nullptr, &before);
               set_unfinished_file(file.c_str());
               raise(SIGUSR1);
               set_unfinished_file(nullptr);
-              struct sigaction after;
               sigaction(SIGXFSZ, nullptr, &after);
-              if (after.sa_handler != SIG_DFL) _exit(2);
+              if (after.sa_handler != before.sa_handler) _exit(2);
             }),
             "exit 0");
   EXPECT_TRUE(std::filesystem::exists(file));
