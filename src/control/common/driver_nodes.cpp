@@ -22,7 +22,7 @@ bool leaves_target(const BDD& source, const BDD& target, const BDD& bit) {
 }
 
 // A cube of the region at the least distance from the source, and the part of the source from
-// which every state of the cube lies at that distance.
+// which every state of the cube lies at that distance (when it was asked for).
 struct closest_pair {
   BDD target, from;
 };
@@ -97,9 +97,10 @@ std::vector<closest_pair> closest_by_variables(const BDD& region, const BDD& sou
 }
 
 // Counted in bits: the region's cubes at the least Hamming distance, in the order the
-// successive closest-cube searches find them, each with a closest cube of the source.
+// successive closest-cube searches find them, each with a closest cube of the source when
+// `with_sources` (a second search per cube, which only the callers that need it pay for).
 std::vector<closest_pair> closest_by_bits(Cudd* manager, BDD region, const BDD& source, int* distance,
-                                          size_t most) {
+                                          size_t most, bool with_sources) {
   std::vector<closest_pair> pairs;
   *distance = -1;
   while (!region.IsZero() && pairs.size() < most) {
@@ -107,19 +108,22 @@ std::vector<closest_pair> closest_by_bits(Cudd* manager, BDD region, const BDD& 
     const BDD cube = Cudd_bddClosestCube(manager->getManager(), region, source, &d);
     if (cube.IsZero() || (*distance >= 0 && d != *distance)) break;
     *distance = d;
-    pairs.push_back({cube, Cudd_bddClosestCube(manager->getManager(), source, cube, &d)});
+    pairs.push_back(
+        {cube, with_sources ? Cudd_bddClosestCube(manager->getManager(), source, cube, &d) : BDD()});
     region -= cube;
   }
   return pairs;
 }
 
 // The region's cubes at the least distance from the source, at most `most` of them, the
-// distance (-1 when there is none) going to *distance. The distance counts the variables in
-// which two states differ: a variable changed is one change, whatever its width.
+// distance (-1 when there is none) going to *distance; each with its source part when
+// `with_sources`. The distance counts the variables in which two states differ: a variable
+// changed is one change, whatever its width.
 std::vector<closest_pair> closest_pairs(Cudd* manager, const BDD& region, const BDD& source,
-                                        const std::vector<BDD>& v, int* distance, size_t most = SIZE_MAX) {
+                                        const std::vector<BDD>& v, int* distance, size_t most = SIZE_MAX,
+                                        bool with_sources = false) {
   const variable_bits variables = wide_variables(v);
-  if (variables.empty()) return closest_by_bits(manager, region, source, distance, most);
+  if (variables.empty()) return closest_by_bits(manager, region, source, distance, most, with_sources);
   return closest_by_variables(region, source, v, variables, distance, most);
 }
 
@@ -168,7 +172,7 @@ std::vector<control_alternative> compute_driver_nodes_all(Cudd* manager, BDD reg
   std::vector<control_alternative> alternatives;
   // Every state of a source part lies at the least distance from its target cube, so the
   // drivers are the nodes on which the two differ.
-  for (const closest_pair& pair : closest_pairs(manager, region, source, *v, distance))
+  for (const closest_pair& pair : closest_pairs(manager, region, source, *v, distance, SIZE_MAX, true))
     alternatives.emplace_back(pair.target,
                               drivers_towards(pair.from, pair.target, *v, false, network_nodes()));
   return alternatives;
