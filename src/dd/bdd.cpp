@@ -68,6 +68,7 @@ bddPair* swap_pair(const std::vector<BDD>& x, const std::vector<BDD>& y) {
 
 BDD::BDD(int adopted) : node_(adopted) {
   bdd_addref(node_);
+  if (dd_layer::budget_active) dd_layer::check_budget();
   if (dd_layer::reorder_due || bdd_getnodenum() >= dd_layer::check_at) dd_layer::reorder_when_due();
 }
 BDD::BDD(const BDD& other) : node_(other.node_) { bdd_addref(node_); }

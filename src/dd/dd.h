@@ -24,6 +24,7 @@
 // the process with status 1; nothing is thrown.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -266,6 +267,30 @@ class Cudd {
   std::shared_ptr<void>& AttachedSlot(const std::type_info& type) const;
 
   DdManager* manager_;
+};
+
+// ---------------------------------------------------------------------------
+// NodeBudget: a bound on the work of a computation, counted in the nodes the engine creates,
+// so that the same computation meets it at the same point on every machine. While a budget
+// lives, `exceeded` is called once more than `nodes` nodes have been created since it began;
+// the layer checks whenever a handle adopts a result and at every collection of the node
+// table, so one operation overruns the budget by at most the table's free nodes. `exceeded`
+// must end the process (if it returns, the layer ends it). Budgets nest; the innermost holds.
+class NodeBudget {
+ public:
+  NodeBudget(long nodes, std::function<void()> exceeded);
+  ~NodeBudget();
+  NodeBudget(const NodeBudget&) = delete;
+  NodeBudget& operator=(const NodeBudget&) = delete;
+
+  long Created() const;  // nodes created since the budget began
+
+ private:
+  long start_;
+  long limit_;
+  std::function<void()> exceeded_;
+  NodeBudget* outer_;
+  friend struct BudgetAccess;
 };
 
 // ---------------------------------------------------------------------------

@@ -74,6 +74,8 @@ void hold_reordering();                 // forbid reordering (nested)
 void release_reordering();              // undo one hold_reordering
 void prepare_blocks();                  // hand the declared groups to the engine
 int reorder_method(int method);         // engine method for a reordering method number
+void check_budget();                    // calls the innermost NodeBudget's `exceeded` once it is spent
+extern bool budget_active;              // a NodeBudget lives
 std::uint64_t value_key(double value);  // canonical bits of a constant (one NaN, one zero)
 DdNode* constant_node(double value);    // interned constant
 }  // namespace dd_layer

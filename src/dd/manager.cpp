@@ -38,6 +38,7 @@ void on_allocation_failure() {
 
 void on_collection(int before, bddGbcStat* stat) {
   if (before || running == nullptr) return;
+  if (dd_layer::budget_active) dd_layer::check_budget();
   running->gc_count++;
   running->gc_seconds = static_cast<double>(stat->sumtime) / CLOCKS_PER_SEC;
   // After a collection every used node is live.
