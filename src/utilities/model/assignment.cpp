@@ -10,6 +10,7 @@
 #include "utilities/model/conditions.h"
 #include "utilities/model/integer_bits.h"
 #include "utilities/model/integer_splitting.h"
+#include "utilities/model/term_budget.h"
 #include "utilities/model/terms.h"
 
 namespace {
@@ -46,6 +47,10 @@ assignment::~assignment() {
 }
 
 std::string assignment::to_string() const { return var->to_string() + " = " + var_value->to_string(); }
+
+std::string assignment::to_written_string() const {
+  return var->to_string() + " = " + var_value->to_written_string();
+}
 
 void assignment::collect_vars(std::set<std::string>* vars) const {
   const unsigned char code = var_value->get_type();
@@ -202,6 +207,8 @@ BDD assignment::integer_constraint(bdd_parameters* params) const {
     }
     return cube;
   }
+  const auto what = [this] { return "the assignment " + to_written_string(); };
+  const NodeBudget budget = term_budget(what);
   warn_about_range(params);
   // Over the bits, or by splitting the values where the bits would multiply variables; terms
   // that neither covers keep their value ADDs.
@@ -212,8 +219,7 @@ BDD assignment::integer_constraint(bdd_parameters* params) const {
     return compare_values(params->manager, CMP_EQ, next, *value);
   };
   const auto by_splitting = [&] {
-    return split_assignment(params->manager, x_domain, N, var_value, *params->state_vars,
-                            [this] { return "the assignment " + to_string(); });
+    return split_assignment(params->manager, x_domain, N, var_value, *params->state_vars, what);
   };
   const bool split_first = multiplies_variables(var, var_value);
   std::optional<BDD> same = split_first ? by_splitting() : by_bits();

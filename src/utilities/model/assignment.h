@@ -25,6 +25,8 @@ class assignment {
   expression* get_var_value() const { return var_value; }
   // "x = value".
   std::string to_string() const;
+  // The same with the value as the model writes it (expression::to_written_string).
+  std::string to_written_string() const;
   // Adds the names of the variables the value reads: y for x = y or x = y + 1.
   void collect_vars(std::set<std::string>* vars) const;
 

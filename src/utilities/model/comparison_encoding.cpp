@@ -6,6 +6,7 @@
 #include "utilities/common/stop.h"
 #include "utilities/model/integer_bits.h"
 #include "utilities/model/integer_splitting.h"
+#include "utilities/model/term_budget.h"
 
 logic_expression::~logic_expression() {
   for (expression* operand : {operand0, operand1})
@@ -28,9 +29,15 @@ bool logic_expression::equal_to(expression* left, expression* right) {
   return operand0->equal_to(left) && operand1->equal_to(right);
 }
 
-std::string logic_expression::to_string() {
+std::string logic_expression::text(const std::string& left, const std::string& right) const {
   static const char* const operator_texts[6] = {"=", "<>", "<", "<=", ">", ">="};
-  return operand0->to_string() + (op <= CMP_GE ? operator_texts[op] : "") + operand1->to_string();
+  return left + (op <= CMP_GE ? operator_texts[op] : "") + right;
+}
+
+std::string logic_expression::to_string() { return text(operand0->to_string(), operand1->to_string()); }
+
+std::string logic_expression::to_written_string() {
+  return text(operand0->to_written_string(), operand1->to_written_string());
 }
 
 void logic_expression::collect_vars(std::set<std::string>* vars) {
@@ -213,6 +220,8 @@ bool is_integer_variable(expression* term) {
 }  // namespace
 
 BDD logic_expression::compare_integers(bdd_parameters* params) {
+  const auto what = [this] { return "the comparison " + to_written_string(); };
+  const NodeBudget budget = term_budget(what);
   Cudd* manager = params->manager;
   const unsigned char left = operand0->get_type(), right = operand1->get_type();
   if (is_integer_variable(operand0) && right == TERM_INT)
@@ -231,8 +240,7 @@ BDD logic_expression::compare_integers(bdd_parameters* params) {
     return compare_values(manager, op, *left_bits, *right_bits);
   };
   const auto by_splitting = [&] {
-    return split_comparison(manager, op, operand0, operand1, *params->state_vars,
-                            [this] { return "the comparison " + to_string(); });
+    return split_comparison(manager, op, operand0, operand1, *params->state_vars, what);
   };
   const bool split_first = multiplies_variables(operand0, operand1);
   std::optional<BDD> holds = split_first ? by_splitting() : by_bits();

@@ -31,6 +31,38 @@ std::string composite_expression::to_string() {
   return operand0->to_string() + " " + operator_text + " " + operand1->to_string();
 }
 
+int composite_expression::binding() const {
+  switch (type) {
+    case TERM_PLUS:
+    case TERM_MINUS:
+    case TERM_BITOR:
+    case TERM_BITXOR:
+      return 0;
+    case TERM_BITNOT:
+      return 2;
+    default:
+      return 1;
+  }
+}
+
+// Operators of one binding group apply from the left, so a right operand of the same binding
+// needs parentheses as much as an operand that binds less; the negation applies to an element
+// only. A term of the other kind stands as one element.
+std::string composite_expression::written_operand(int i) {
+  expression* operand = i == 0 ? operand0 : operand1;
+  const std::string text = operand->to_written_string();
+  if (!is_own_kind_composite(operand->get_type())) return text;
+  const int inner = static_cast<composite_expression*>(operand)->binding();
+  const bool grouped = type == TERM_BITNOT || inner < binding() || (i == 1 && inner == binding());
+  return grouped ? "(" + text + ")" : text;
+}
+
+std::string composite_expression::to_written_string() {
+  const char* operator_text = operator_texts[type - TERM_PLUS];
+  if (operand_count() == 1) return std::string(operator_text) + " " + written_operand(0);
+  return written_operand(0) + " " + operator_text + " " + written_operand(1);
+}
+
 bool composite_expression::equal_to(expression* other) {
   if (other->get_type() != type) return false;
   auto* that = static_cast<composite_expression*>(other);

@@ -5,16 +5,16 @@
 #include <map>
 #include <memory>
 
-#include "utilities/common/stop.h"
 #include "utilities/model/conditions.h"
 #include "utilities/model/domains.h"
 #include "utilities/model/exact_values.h"
+#include "utilities/model/term_budget.h"
 #include "utilities/model/terms.h"
 
 namespace {
 
 // Boxes visited before the splitting declares a set too large: a few seconds.
-constexpr long step_limit = 1L << 22;
+constexpr long step_limit = 1L << 20;
 
 // A bounded integer over one vector of bits (current or next state).
 struct slot {
@@ -99,7 +99,7 @@ class splitter {
   std::optional<BDD> build(unsigned char op, const node& left, const node& right, int lone,
                            const std::function<std::string()>& what) {
     const BDD result = split(op, left, right, lone);
-    if (steps > step_limit) stop_with_message("Error: " + what() + " is too large to encode.");
+    if (steps > step_limit) refuse_as_too_large(what);
     if (failed) return std::nullopt;
     return result;
   }

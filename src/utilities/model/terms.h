@@ -50,6 +50,8 @@ class expression {
   unsigned char get_type() const { return type; }
   // The term in the model's notation.
   virtual std::string to_string();
+  // The term as a model writes it: its text with the parentheses that its grouping needs.
+  virtual std::string to_written_string() { return to_string(); }
   // The term's numeric value in each current state.
   virtual ADD build_ADD_tree(Cudd* manager, std::vector<ADD>* add_vars,
                              std::map<std::string, ADD>* add_cache);
@@ -179,6 +181,7 @@ class composite_expression : public expression {
   // Operand 0 or 1; a bad index or a missing operand ends the process.
   expression* get_operand(unsigned char i);
   std::string to_string() override;
+  std::string to_written_string() override;
   bool equal_to(expression* other) override;
   // Adds the bare names of the variables the term reads.
   void collect_vars(std::set<std::string>* vars);
@@ -191,6 +194,11 @@ class composite_expression : public expression {
  protected:
   // The operands that exist: one for the negation, two otherwise.
   int operand_count() const { return type == TERM_BITNOT ? 1 : 2; }
+  // How tightly the operator binds among the operators of its kind: + - and | ^ least, then
+  // * / and &, then ~.
+  int binding() const;
+  // The text of operand i, in parentheses where the term would otherwise read another way.
+  std::string written_operand(int i);
   // Whether a term is a constant or a composite term of this term's kind: such operands belong
   // to the term and pass its check as they are (constants) or by recursion (composites).
   bool is_own_kind_constant(unsigned char code) const {

@@ -60,6 +60,40 @@ TEST_F(TermTest, Texts) {
   for (const auto& [term, text] : cases) EXPECT_EQ(term->to_string(), text);
 }
 
+// The written text puts back the parentheses that the grouping needs (and only those): the
+// operators of one binding group apply from the left, and the negation to one element.
+TEST_F(TermTest, WrittenTextsKeepTheGrouping) {
+  variable* a = var("a");
+  variable* b = var("b");
+  variable* c = var("c");
+  const auto op = [](unsigned char code, expression* l, expression* r) -> expression* {
+    if (is_arithmetic_term(code)) return new arithmetic_expression(code, l, r);
+    return new bit_expression(code, l, r);
+  };
+  const struct {
+    term_ptr term;
+    const char* text;
+  } cases[] = {
+      {term_ptr(op(TERM_TIMES, op(TERM_PLUS, a, b), c)), "(a + b) * c"},
+      {term_ptr(op(TERM_PLUS, op(TERM_TIMES, a, b), c)), "a * b + c"},
+      {term_ptr(op(TERM_PLUS, a, op(TERM_TIMES, b, c))), "a + b * c"},
+      {term_ptr(op(TERM_MINUS, op(TERM_MINUS, a, b), c)), "a - b - c"},
+      {term_ptr(op(TERM_MINUS, a, op(TERM_MINUS, b, c))), "a - (b - c)"},
+      {term_ptr(op(TERM_PLUS, a, op(TERM_PLUS, b, c))), "a + (b + c)"},
+      {term_ptr(op(TERM_DIVIDE, op(TERM_MINUS, a, a), op(TERM_TIMES, new int_value(10), b))),
+       "(a - a) / (10 * b)"},
+      {term_ptr(op(TERM_DIVIDE, a, op(TERM_DIVIDE, b, c))), "a / (b / c)"},
+      {term_ptr(op(TERM_BITAND, a, op(TERM_BITOR, b, c))), "a & (b | c)"},
+      {term_ptr(op(TERM_BITXOR, op(TERM_BITOR, a, b), c)), "a | b ^ c"},
+      {term_ptr(op(TERM_BITOR, a, op(TERM_BITAND, b, c))), "a | b & c"},
+      {term_ptr(op(TERM_BITNOT, op(TERM_BITAND, a, b), nullptr)), "~ (a & b)"},
+      {term_ptr(op(TERM_BITAND, a, op(TERM_BITNOT, b, nullptr))), "a & ~ b"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.term->to_written_string(), c.text);
+  // The model's own text of a term stays without parentheses.
+  EXPECT_EQ(cases[0].term->to_string(), "a + b * c");
+}
+
 TEST_F(TermTest, Equality) {
   basictype* boolean = domains.keep(new basictype(names("x")));
   rangedint* integer = domains.keep(new rangedint(names("x"), 0, 3));
