@@ -239,8 +239,7 @@ class global_detection {
           predecessors_by_option(network.with(transitions(&reversed, back.lines)), state, remaining) | state;
     } else {
       unsigned depth = 1;
-      unsigned long word = 0;
-      forward = compute_reach(state, v, pv, a, moves(), manager, &depth, 1, &word);
+      forward = forward_closure(searched(), state, &depth, 1);
     }
     if (reorder) manager->AutodynDisable();
     options["enableLimit"] = 0;

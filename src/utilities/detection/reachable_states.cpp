@@ -7,10 +7,13 @@
 #include "utilities/common/options.h"
 #include "utilities/detection/relational_product.h"
 
-BDD compute_reach(BDD start, std::vector<BDD>* v, std::vector<BDD>* pv, std::vector<BDD>* a,
-                  const transitions& relation, Cudd* manager, unsigned* steps, int thread, unsigned long*) {
-  clock_reading started = read_clock();
-  relational_product post(manager, relation, {v, a});
+namespace {
+
+// The layered search of `forward_closure`, for moves that cannot be taken one at a time.
+BDD forward_layers(const dynamics& d, const BDD& start, const relational_product& post, unsigned* steps,
+                   int thread) {
+  std::vector<BDD>* v = d.state_vars;
+  std::vector<BDD>* pv = d.next_state_vars;
   auto image = [&](const BDD& set) { return post.apply(set).SwapVariables(*v, *pv); };
   auto progress = [&] {
     if (options["verbosity"] < 1) return;
@@ -21,7 +24,7 @@ BDD compute_reach(BDD start, std::vector<BDD>* v, std::vector<BDD>* pv, std::vec
   BDD reached;
   switch (options["experiment"]) {
     case 1: {
-      reached = manager->bddZero();
+      reached = d.manager->bddZero();
       for (BDD known = start; known != reached; ++*steps) {
         progress();
         reached = known;
@@ -51,9 +54,24 @@ BDD compute_reach(BDD start, std::vector<BDD>* v, std::vector<BDD>* pv, std::vec
       }
     }
   }
+  return reached;
+}
+
+}  // namespace
+
+BDD forward_closure(const dynamics& d, const BDD& start, unsigned* steps, int thread) {
+  clock_reading started = read_clock();
+  relational_product post(d.manager, d.moves, {d.state_vars, d.action_vars});
+  BDD reached = post.saturates(start) ? post.saturate(start, d.manager->bddOne())
+                                      : forward_layers(d, start, post, steps, thread);
   if (options["verbosity"] >= 3) std::cout << "Done\n";
   if (options["quiet"] == 0)
     std::cout << "Thread " << thread << ": it took " << seconds_since(started)
               << " seconds to generate state space.\n";
   return reached;
+}
+
+BDD compute_reach(BDD start, std::vector<BDD>* v, std::vector<BDD>* pv, std::vector<BDD>* a,
+                  const transitions& relation, Cudd* manager, unsigned* steps, int thread, unsigned long*) {
+  return forward_closure(dynamics{manager, v, pv, a, relation}, start, steps, thread);
 }
