@@ -7,6 +7,7 @@
 #include <map>
 
 #include "support/random_network.h"
+#include "support/tovl_text.h"
 
 namespace test_models {
 
@@ -119,8 +120,6 @@ std::string declaration(const model_variable& v) {
 
 std::string qualified(const model_variable& v) { return (v.environment ? "Environment." : "M.") + v.name; }
 
-const char* const no_actions = "  Actions = {none};\n  Protocol:\n    Other: {none};\n  end Protocol\n";
-
 std::string name_list(const std::vector<std::string>& names, const std::vector<int>& chosen) {
   std::string list;
   for (int i : chosen) list += (list.empty() ? "" : ", ") + names[i];
@@ -129,7 +128,7 @@ std::string name_list(const std::vector<std::string>& names, const std::vector<i
 
 // The Environment's actions and protocol as the model writes them.
 std::string actions_text(const random_model& model) {
-  if (model.actions.empty()) return no_actions;
+  if (model.actions.empty()) return tovl_text::no_actions;
   std::vector<int> all(model.actions.size());
   for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
   std::string text = "  Actions = " + name_list(model.actions, all) + ";\n  Protocol:\n";
@@ -327,14 +326,14 @@ std::string random_model::text() const {
   if (!env_vars.empty())
     text += "Agent Environment\n  Obsvars:\n" + env_vars + "  end Obsvars\n" + actions_text(*this) +
             "  Evolution:\n  end Evolution\nend Agent\n";
-  text += "Agent M\n  Vars:\n" + vars + "  end Vars\n" + no_actions + "  Evolution:\n";
+  std::string evolution;
   for (const model_line& line : lines) {
     std::string assignments, guard;
     for (const model_assignment& a : line.assignments)
       assignments += (assignments.empty() ? "" : " and ") + assignment_text(*this, a);
     for (const model_atom& atom : line.guard)
       guard += (guard.empty() ? "" : " and ") + atom_text(*this, atom);
-    text += "    " + assignments + " if " + guard + ";\n";
+    evolution += "    " + assignments + " if " + guard + ";\n";
   }
   std::string initial_states = subspace_text(*this, initial);
   if (!other_initial.empty())
@@ -344,7 +343,7 @@ std::string random_model::text() const {
     for (int value = 0; value < v.size(); ++value)
       initial_states += (value ? " or " : "") + qualified(v) + "=" + v.text(value);
   }
-  return text + "  end Evolution\nend Agent\nInitStates\n  " + initial_states + ";\nend InitStates\n";
+  return text + tovl_text::agent("M", vars, evolution) + tovl_text::initial_states(initial_states);
 }
 
 namespace {

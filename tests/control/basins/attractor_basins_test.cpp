@@ -17,6 +17,7 @@
 #include "support/random_network.h"
 #include "support/scratch_dir.h"
 #include "support/talven_run.h"
+#include "support/tovl_text.h"
 #include "utilities/decomposition/decomposition_setup.h"
 #include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/detection/strong_basin.h"
@@ -294,9 +295,7 @@ std::string boolean_model(const std::string& environment, const std::vector<std:
                           const std::string& lines, const std::string& initial) {
   std::string vars;
   for (const std::string& name : names) vars += "    " + name + ": boolean;\n";
-  return environment + "Agent M\n  Vars:\n" + vars +
-         "  end Vars\n  Actions = {none};\n  Protocol:\n    Other: {none};\n  end Protocol\n  Evolution:\n" +
-         lines + "  end Evolution\nend Agent\nInitStates\n  " + initial + ";\nend InitStates\n";
+  return environment + tovl_text::agent("M", vars, lines) + tovl_text::initial_states(initial);
 }
 
 std::string environment_agent(const std::string& actions, const std::string& protocol) {

@@ -13,6 +13,7 @@
 #include "support/decomposition_fixture.h"
 #include "support/loaded_model.h"
 #include "support/run_options.h"
+#include "support/tovl_text.h"
 
 using test_networks::state_set;
 
@@ -79,13 +80,9 @@ TEST_F(BasinRows, EveryStateOfEverySetOnceWithItsNumber) {
 TEST(BasinFormattingTwoAgents, LaterAgentRowsOfAStateEndInAnd) {
   test_options::use({"-q"});
   const std::string model =
-      "Agent Environment\n  Vars:\n    e: boolean;\n  end Vars\n  Actions = {none};\n"
-      "  Protocol:\n    Other: {none};\n  end Protocol\n  Evolution:\n    e=true if e=false;\n"
-      "  end Evolution\nend Agent\n"
-      "Agent M\n  Vars:\n    x: boolean;\n    y: boolean;\n  end Vars\n  Actions = {none};\n"
-      "  Protocol:\n    Other: {none};\n  end Protocol\n  Evolution:\n    x=true if x=false;\n"
-      "  end Evolution\nend Agent\n"
-      "InitStates\n  M.x=true;\nend InitStates\n";
+      tovl_text::agent("Environment", "    e: boolean;\n", "    e=true if e=false;\n") +
+      tovl_text::agent("M", "    x: boolean;\n    y: boolean;\n", "    x=true if x=false;\n") +
+      tovl_text::initial_states("M.x=true");
   auto loaded = std::make_unique<test_models::loaded_model>("two.tovl", model);
   const std::vector<BDD>& v = loaded->state_vars;
   const BDD set = (v[0] & ~v[1] & v[2]) | (~v[0] & v[1] & v[2]);

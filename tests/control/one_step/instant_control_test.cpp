@@ -15,6 +15,7 @@
 #include "support/modular_network.h"
 #include "support/random_model.h"
 #include "support/talven_run.h"
+#include "support/tovl_text.h"
 
 using test_networks::boolean_network;
 using test_networks::state_set;
@@ -345,11 +346,10 @@ TEST(InstantControl, UndesiredAttractorsSkipExactlyTheirPairs) {
 // Both modes set both nodes, and the one node that leads there by that move is not enough.
 TEST(InstantControl, TheTargetBasinSeesMovesThatLeaveTheInitialStates) {
   const std::string model_text =
-      "Agent M\n  Vars:\n    na: boolean;\n    nb: boolean;\n    nc: boolean;\n  end Vars\n"
-      "  Actions = {none};\n  Protocol:\n    Other: {none};\n  end Protocol\n  Evolution:\n"
-      "    na=true if nb=true;\n    na=false if nb=false;\n    nb=true if nc=true;\n"
-      "    nb=false if nc=false and na=false;\n  end Evolution\nend Agent\n"
-      "InitStates\n  M.na=false and M.nc=false;\nend InitStates\n";
+      tovl_text::agent("M", "    na: boolean;\n    nb: boolean;\n    nc: boolean;\n",
+                       "    na=true if nb=true;\n    na=false if nb=false;\n    nb=true if nc=true;\n"
+                       "    nb=false if nc=false and na=false;\n") +
+      tovl_text::initial_states("M.na=false and M.nc=false");
   scratch_dir folder;
   const std::string model = folder.write("leaving.tovl", model_text);
   for (const char* mode : {"0", "2"}) {

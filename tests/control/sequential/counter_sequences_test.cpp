@@ -16,6 +16,7 @@
 #include "support/loaded_model.h"
 #include "support/model_test_support.h"
 #include "support/run_options.h"
+#include "support/tovl_text.h"
 #include "utilities/common/options.h"
 #include "utilities/encoding/union_relation.h"
 #include "utilities/model/basic_agent.h"
@@ -48,22 +49,21 @@ struct counter_network {
   std::vector<uint32_t> target;                   // ascending
 
   std::string tovl() const {
-    std::string text =
-        "Agent M\n  Vars:\n    a: boolean;\n    b: boolean;\n    c: boolean;\n    pc: 0 .. 3;\n"
-        "  end Vars\n  RedStates:\n    ";
-    for (size_t i = 0; i < target.size(); ++i) text += (i ? " or (" : "(") + state_condition(target[i]) + ")";
-    text +=
-        ";\n  end RedStates\n  Actions = {none};\n  Protocol:\n    Other: {none};\n  end Protocol\n  "
-        "Evolution:\n";
+    std::string red = "  RedStates:\n    ";
+    for (size_t i = 0; i < target.size(); ++i) red += (i ? " or (" : "(") + state_condition(target[i]) + ")";
+    red += ";\n  end RedStates\n";
+    std::string lines;
     for (uint32_t s = 0; s < next.size(); ++s)
       for (int k = 0; k < node_count; ++k)
         if (bit(s, k) != bit(next[s], k))
-          text += std::string("    ") + node_names[k] + "=" + (bit(next[s], k) ? "true" : "false") + " if " +
-                  state_condition(s) + ";\n";
+          lines += std::string("    ") + node_names[k] + "=" + (bit(next[s], k) ? "true" : "false") + " if " +
+                   state_condition(s) + ";\n";
     for (const auto& [k, value] : perturbable)
-      text += std::string("    ") + node_names[k] + "=" + (value ? "true" : "false") + " and pc=pc+1 if " +
-              node_names[k] + "=" + (value ? "false" : "true") + " and pc<3;\n";
-    return text + "  end Evolution\nend Agent\nInitStates\n  M.pc=0;\nend InitStates\n";
+      lines += std::string("    ") + node_names[k] + "=" + (value ? "true" : "false") + " and pc=pc+1 if " +
+               node_names[k] + "=" + (value ? "false" : "true") + " and pc<3;\n";
+    return tovl_text::agent("M", "    a: boolean;\n    b: boolean;\n    c: boolean;\n    pc: 0 .. 3;\n",
+                            lines, red) +
+           tovl_text::initial_states("M.pc=0");
   }
 
   bool perturbs(uint32_t from, uint32_t to) const {
@@ -238,11 +238,10 @@ TEST(CounterSequences, FewestPerturbationsMatchBreadthFirstSearch) {
 TEST(CounterSequences, ReportTexts) {
   // x is perturbed on, then y follows; the target is x and y on.
   const std::string model =
-      "Agent M\n  Vars:\n    x: boolean;\n    y: boolean;\n    pc: 0 .. 3;\n  end Vars\n"
-      "  RedStates:\n    x=true and y=true;\n  end RedStates\n  Actions = {none};\n"
-      "  Protocol:\n    Other: {none};\n  end Protocol\n  Evolution:\n    y=true if x=true and y=false;\n"
-      "    x=true and pc=pc+1 if x=false and pc<3;\n  end Evolution\nend Agent\nInitStates\n  M.pc=0;\nend "
-      "InitStates\n";
+      tovl_text::agent("M", "    x: boolean;\n    y: boolean;\n    pc: 0 .. 3;\n",
+                       "    y=true if x=true and y=false;\n    x=true and pc=pc+1 if x=false and pc<3;\n",
+                       "  RedStates:\n    x=true and y=true;\n  end RedStates\n") +
+      tovl_text::initial_states("M.pc=0");
   const std::string start =
       "\n======================== START SEQUENTIAL CONTROL ===============================\n\n";
   const std::string end =
@@ -297,19 +296,17 @@ TEST(CounterSequences, ReportTexts) {
 
 // Without the counter or the target the search has nothing to read: it refuses the model.
 TEST(CounterSequences, RefusesModelsWithoutCounterOrTarget) {
-  const std::string head = "Agent M\n  Vars:\n    x: boolean;\n";
-  const std::string rest =
-      "  Actions = {none};\n  Protocol:\n    Other: {none};\n  end Protocol\n  Evolution:\n"
-      "    x=true if x=false;\n  end Evolution\nend Agent\nInitStates\n  M.x=false;\nend InitStates\n";
+  const std::string lines = "    x=true if x=false;\n";
+  const std::string initial = tovl_text::initial_states("M.x=false");
   const std::string red = "  RedStates:\n    x=true;\n  end RedStates\n";
   struct case_t {
     std::string model;
     const char* message;
   };
   const std::vector<case_t> cases = {
-      {head + "  end Vars\n" + red + rest,
+      {tovl_text::agent("M", "    x: boolean;\n", lines, red) + initial,
        "Error: counter-based sequential control needs a bounded-integer perturbation counter in agent M\\."},
-      {head + "    pc: 0 .. 1;\n  end Vars\n" + rest,
+      {tovl_text::agent("M", "    x: boolean;\n    pc: 0 .. 1;\n", lines) + initial,
        "Error: counter-based sequential control needs a RedStates condition in agent M\\."},
   };
   for (const case_t& c : cases) {
@@ -348,11 +345,9 @@ TEST(CounterSequences, ModeZeroListsNoLevelOf200MovesOrMore) {
   std::string vars;
   for (int k = 0; k < 9; ++k) vars += "    n" + std::to_string(k) + ": boolean;\n";
   const std::string model =
-      "Agent M\n  Vars:\n" + vars +
-      "    pc: 0 .. 1;\n  end Vars\n  RedStates:\n    n0=true;\n"
-      "  end RedStates\n  Actions = {none};\n  Protocol:\n    Other: {none};\n  end Protocol\n"
-      "  Evolution:\n    n0=true and pc=pc+1 if n0=false and pc<1;\n  end Evolution\nend Agent\n"
-      "InitStates\n  M.pc=0;\nend InitStates\n";
+      tovl_text::agent("M", vars + "    pc: 0 .. 1;\n", "    n0=true and pc=pc+1 if n0=false and pc<1;\n",
+                       "  RedStates:\n    n0=true;\n  end RedStates\n") +
+      tovl_text::initial_states("M.pc=0");
   for (const char* mode : {"0", "2"}) {
     test_options::use({"-q", "-pc", "1", "-path", mode});
     encoded_model m(model, {"n0"});

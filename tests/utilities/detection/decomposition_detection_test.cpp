@@ -13,6 +13,7 @@
 #include "support/paths.h"
 #include "support/scratch_dir.h"
 #include "support/talven_run.h"
+#include "support/tovl_text.h"
 
 using test_networks::boolean_network;
 using test_networks::module_shape;
@@ -166,12 +167,11 @@ TEST(DecompositionDetection, LargeBlocksSearchedFromWalksMatchExhaustiveSearch) 
 // what the global detector prints.
 TEST(DecompositionDetection, CountersByBlocksMatchTheGlobalDetector) {
   const std::string model_text =
-      "Agent M\n  Vars:\n    n: 0 .. 5;\n    m: 0 .. 3;\n    b: boolean;\n  end Vars\n"
-      "  Actions = {none};\n  Protocol:\n    Other: {none};\n  end Protocol\n  Evolution:\n"
-      "    n=n+1 if n<5 and b=true;\n    n=n-1 if n>0 and b=false;\n"
-      "    b=true if n<2;\n    b=false if n>3;\n"
-      "    m=m+1 if m<3 and n>2;\n    m=0 if m=3 and n<3;\n    m=m-1 if m>0 and n=0;\n"
-      "  end Evolution\nend Agent\nInitStates\n  M.b=true or M.b=false;\nend InitStates\n";
+      tovl_text::agent("M", "    n: 0 .. 5;\n    m: 0 .. 3;\n    b: boolean;\n",
+                       "    n=n+1 if n<5 and b=true;\n    n=n-1 if n>0 and b=false;\n"
+                       "    b=true if n<2;\n    b=false if n>3;\n"
+                       "    m=m+1 if m<3 and n>2;\n    m=0 if m=3 and n<3;\n    m=m-1 if m>0 and n=0;\n") +
+      tovl_text::initial_states("M.b=true or M.b=false");
   scratch_dir folder;
   const std::string model = folder.write("counters.tovl", model_text);
   const auto global = run_talven({"-compositional", "0", model});
@@ -217,22 +217,18 @@ TEST(DecompositionDetection, PublishedModelsMatchTheGlobalDetector) {
 // (x = y if z, also for integers and enumerations) makes that variable a regulator, and the
 // Environment's variables, which no line changes, keep their values in every attractor.
 TEST(DecompositionDetection, ValuesReadAndEnvironmentVariablesKeepTheGlobalAttractors) {
-  const std::string no_actions = "  Actions = {none};\n  Protocol:\n    Other: {none};\n  end Protocol\n";
   const std::string copy_model =
-      "Agent M\n  Vars:\n    x: boolean;\n    y: boolean;\n    z: boolean;\n  end Vars\n" + no_actions +
-      "  Evolution:\n    x=y if z=true;\n  end Evolution\nend Agent\n";
-  const std::string environment = "Agent Environment\n  Obsvars:\n    e: boolean;\n  end Obsvars\n" +
-                                  no_actions + "  Evolution:\n  end Evolution\nend Agent\n";
-  const std::string copy_loop =
-      "Agent M\n  Vars:\n    a: boolean;\n    b: boolean;\n  end Vars\n" + no_actions +
-      "  Evolution:\n    a=true if b=true;\n    a=false if b=false;\n"
-      "    b=true if a=true;\n    b=false if a=false;\n  end Evolution\nend Agent\n";
-  const std::string counters =
-      "Agent M\n  Vars:\n    n: 0 .. 3;\n    m: 0 .. 3;\n    b: boolean;\n    k: {red, green};\n"
-      "    j: {red, green};\n  end Vars\n" +
-      no_actions +
-      "  Evolution:\n    n=m if b=true;\n    m=n+1 if n<3 and b=false;\n    k=j if b=true;\n"
-      "    j=green if k=red;\n  end Evolution\nend Agent\n";
+      tovl_text::agent("M", "    x: boolean;\n    y: boolean;\n    z: boolean;\n", "    x=y if z=true;\n");
+  const std::string environment =
+      std::string("Agent Environment\n  Obsvars:\n    e: boolean;\n  end Obsvars\n") + tovl_text::no_actions +
+      "  Evolution:\n  end Evolution\nend Agent\n";
+  const std::string copy_loop = tovl_text::agent("M", "    a: boolean;\n    b: boolean;\n",
+                                                 "    a=true if b=true;\n    a=false if b=false;\n"
+                                                 "    b=true if a=true;\n    b=false if a=false;\n");
+  const std::string counters = tovl_text::agent(
+      "M", "    n: 0 .. 3;\n    m: 0 .. 3;\n    b: boolean;\n    k: {red, green};\n    j: {red, green};\n",
+      "    n=m if b=true;\n    m=n+1 if n<3 and b=false;\n    k=j if b=true;\n"
+      "    j=green if k=red;\n");
   const struct {
     const char* name;
     std::string model;
@@ -247,8 +243,7 @@ TEST(DecompositionDetection, ValuesReadAndEnvironmentVariablesKeepTheGlobalAttra
   };
   scratch_dir folder;
   for (const auto& c : cases) {
-    const std::string model =
-        folder.write("model.tovl", c.model + "InitStates\n  " + c.initial + ";\nend InitStates\n");
+    const std::string model = folder.write("model.tovl", c.model + tovl_text::initial_states(c.initial));
     const auto global = run_talven({"-printloops", "-compositional", "0", model});
     const auto blocks = run_talven({"-printloops", "-compositional", "2", model});
     ASSERT_EQ(blocks.status, 0) << c.name;
@@ -262,10 +257,9 @@ TEST(DecompositionDetection, ValuesReadAndEnvironmentVariablesKeepTheGlobalAttra
 // block-wise basins see the whole move, as the global ones do.
 TEST(DecompositionDetection, VariablesAssignedTogetherKeepTheGlobalBasins) {
   const std::string model_text =
-      "Agent M\n  Vars:\n    v0: boolean;\n    v1: boolean;\n    v2: boolean;\n    v3: boolean;\n  end Vars\n"
-      "  Actions = {none};\n  Protocol:\n    Other: {none};\n  end Protocol\n  Evolution:\n"
-      "    v0=v1 and v1=v1 if v2=false;\n    v1=v3 if v2=true;\n  end Evolution\nend Agent\n"
-      "InitStates\n  M.v3=false or M.v3=true;\nend InitStates\n";
+      tovl_text::agent("M", "    v0: boolean;\n    v1: boolean;\n    v2: boolean;\n    v3: boolean;\n",
+                       "    v0=v1 and v1=v1 if v2=false;\n    v1=v3 if v2=true;\n") +
+      tovl_text::initial_states("M.v3=false or M.v3=true");
   scratch_dir folder;
   const std::string model = folder.write("together.tovl", model_text);
   const auto global = printed_basin_sizes(run_talven({"-basin", "-compositional", "0", model}).out);

@@ -6,6 +6,7 @@
 
 #include "support/loaded_model.h"
 #include "support/run_options.h"
+#include "support/tovl_text.h"
 #include "utilities/detection/reachability.h"
 #include "utilities/detection/relational_product.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 struct functions_case {
   const char* name;
-  const char* text;
+  std::string text;
 };
 
 const functions_case cases[] = {
@@ -45,41 +46,12 @@ const functions_case cases[] = {
      "  M.b=true or M.b=false;\n"
      "end InitStates\n"},
     {"a line that assigns two variables",
-     "Agent M\n"
-     "  Vars:\n"
-     "    x: boolean;\n"
-     "    y: boolean;\n"
-     "  end Vars\n"
-     "  Actions = {none};\n"
-     "  Protocol:\n"
-     "    Other: {none};\n"
-     "  end Protocol\n"
-     "  Evolution:\n"
-     "    x=true and y=false if x=false;\n"
-     "    y=true if x=true;\n"
-     "  end Evolution\n"
-     "end Agent\n"
-     "InitStates\n"
-     "  M.x=true or M.x=false;\n"
-     "end InitStates\n"},
+     tovl_text::agent("M", "    x: boolean;\n    y: boolean;\n",
+                      "    x=true and y=false if x=false;\n    y=true if x=true;\n") +
+         tovl_text::initial_states("M.x=true or M.x=false")},
     {"lines that never change a bit",
-     "Agent M\n"
-     "  Vars:\n"
-     "    x: boolean;\n"
-     "    n: 0..3;\n"
-     "  end Vars\n"
-     "  Actions = {none};\n"
-     "  Protocol:\n"
-     "    Other: {none};\n"
-     "  end Protocol\n"
-     "  Evolution:\n"
-     "    n=0 if n=0;\n"
-     "    x=true if x=true;\n"
-     "  end Evolution\n"
-     "end Agent\n"
-     "InitStates\n"
-     "  M.x=true or M.x=false;\n"
-     "end InitStates\n"},
+     tovl_text::agent("M", "    x: boolean;\n    n: 0..3;\n", "    n=0 if n=0;\n    x=true if x=true;\n") +
+         tovl_text::initial_states("M.x=true or M.x=false")},
 };
 
 // Every assignment of the state bits, as cubes.
@@ -142,14 +114,9 @@ TEST(NetworkFunctions, RecordsWhichBitsNeverChange) {
 
 TEST(NetworkFunctions, RefusedWhenTwoAgentsMove) {
   test_options::use({"-q"});
-  const char* two_agents =
-      "Agent P\n  Vars:\n    x: boolean;\n  end Vars\n  Actions = {none};\n  Protocol:\n"
-      "    Other: {none};\n  end Protocol\n  Evolution:\n    x=true if x=false;\n"
-      "  end Evolution\nend Agent\n"
-      "Agent Q\n  Vars:\n    y: boolean;\n  end Vars\n  Actions = {none};\n  Protocol:\n"
-      "    Other: {none};\n  end Protocol\n  Evolution:\n    y=true if y=false;\n"
-      "  end Evolution\nend Agent\n"
-      "InitStates\n  P.x=false;\nend InitStates\n";
+  const std::string two_agents = tovl_text::agent("P", "    x: boolean;\n", "    x=true if x=false;\n") +
+                                 tovl_text::agent("Q", "    y: boolean;\n", "    y=true if y=false;\n") +
+                                 tovl_text::initial_states("P.x=false");
   loaded_model model("net.tovl", two_agents);
   EXPECT_FALSE(encode_network_functions(&model.params));
   EXPECT_EQ(model.params.functions, nullptr);

@@ -5,6 +5,7 @@
 
 #include "support/loaded_model.h"
 #include "support/run_options.h"
+#include "support/tovl_text.h"
 #include "utilities/model/basic_agent.h"
 #include "utilities/decomposition/decomposition_setup.h"
 #include "utilities/decomposition/decomposition_tables.h"
@@ -17,12 +18,11 @@ namespace {
 // y toggles, z follows y's negation, x is the conjunction of y and z: SCC {x} has the two
 // parent SCCs {y} and {z}.
 const std::string model_text =
-    "Agent M\n  Vars:\n    x: boolean;\n    y: boolean;\n    z: boolean;\n  end Vars\n"
-    "  Actions = {none};\n  Protocol:\n    Other: {none};\n  end Protocol\n  Evolution:\n"
-    "    x=true if y=true and z=true;\n    x=false if y=false or z=false;\n"
-    "    y=true if y=false;\n    y=false if y=true;\n"
-    "    z=false if y=true;\n    z=true if y=false;\n"
-    "  end Evolution\nend Agent\nInitStates\n  M.x=true;\nend InitStates\n";
+    tovl_text::agent("M", "    x: boolean;\n    y: boolean;\n    z: boolean;\n",
+                     "    x=true if y=true and z=true;\n    x=false if y=false or z=false;\n"
+                     "    y=true if y=false;\n    y=false if y=true;\n"
+                     "    z=false if y=true;\n    z=true if y=false;\n") +
+    tovl_text::initial_states("M.x=true");
 
 class SccRelations : public ::testing::Test {
  protected:

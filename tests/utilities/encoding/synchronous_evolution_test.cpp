@@ -5,6 +5,7 @@
 
 #include "support/loaded_model.h"
 #include "support/run_options.h"
+#include "support/tovl_text.h"
 #include "utilities/model/basic_agent.h"
 #include "utilities/decomposition/decomposition_setup.h"
 #include "utilities/decomposition/decomposition_tables.h"
@@ -16,9 +17,7 @@ namespace {
 
 // A network agent M with the given variables and evolution lines.
 std::string model_text(const std::string& vars, const std::string& lines) {
-  return "Agent M\n  Vars:\n" + vars + "  end Vars\n  Actions = {none};\n  Protocol:\n" +
-         "    Other: {none};\n  end Protocol\n  Evolution:\n" + lines +
-         "  end Evolution\nend Agent\nInitStates\n  M.x=true;\nend InitStates\n";
+  return tovl_text::agent("M", vars, lines) + tovl_text::initial_states("M.x=true");
 }
 
 const std::string three_vars = "    x: boolean;\n    y: boolean;\n    z: boolean;\n";

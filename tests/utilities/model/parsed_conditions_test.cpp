@@ -9,6 +9,7 @@
 #include "support/parse_fixture.h"
 #include "support/assignments.h"
 #include "support/encoding_fixture.h"
+#include "support/tovl_text.h"
 #include "utilities/model/basic_agent.h"
 #include "utilities/model/conditions.h"
 #include "utilities/model/evolution_line.h"
@@ -36,11 +37,11 @@ const std::vector<guard_case> guards = {
 };
 
 std::string model_text() {
-  std::string text =
-      "Agent M\n  Vars:\n    b: boolean;\n    n: 0 .. 4;\n    m: -2 .. 1;\n    s: {red, green, blue};\n"
-      "  end Vars\n  Actions = {none};\n  Protocol:\n    Other: {none};\n  end Protocol\n  Evolution:\n";
-  for (const guard_case& g : guards) text += "    b=true if " + g.text + ";\n";
-  return text + "  end Evolution\nend Agent\nInitStates\n  M.s=green and M.n=4;\nend InitStates\n";
+  std::string lines;
+  for (const guard_case& g : guards) lines += "    b=true if " + g.text + ";\n";
+  return tovl_text::agent(
+             "M", "    b: boolean;\n    n: 0 .. 4;\n    m: -2 .. 1;\n    s: {red, green, blue};\n", lines) +
+         tovl_text::initial_states("M.s=green and M.n=4");
 }
 
 class ParsedConditions : public parse_fixture {};
