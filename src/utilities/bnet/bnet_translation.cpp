@@ -1,6 +1,7 @@
 // Translation of a bnet network into a TOVL model.
 #include "utilities/bnet/bnet_translation.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "utilities/common/file_replacement.h"
+#include "utilities/common/large_stack.h"
 #include "utilities/common/stop.h"
 
 const char* const generated_file_mark =
@@ -163,14 +165,19 @@ class function_reader {
   // One level deeper into parentheses or negations; false, with the problem, past the bound
   // that the reader and the walks over the model's terms keep within their stack.
   bool enter() {
-    if (++depth_ <= max_bnet_nesting) return true;
-    fail("it nests parentheses and negations more than " + std::to_string(max_bnet_nesting) + " deep");
+    if (++depth_ <= bound_) return true;
+    if (bound_ == 0) {  // read when a function first nests: most lines never do
+      bound_ = bnet_nesting_bound();
+      if (depth_ <= bound_) return true;
+    }
+    fail("it nests parentheses and negations more than " + std::to_string(bound_) + " deep");
     return false;
   }
 
   const std::string& text_;
   std::size_t at_ = 0;
   std::size_t depth_ = 0;
+  std::size_t bound_ = 0;
   std::string term_;
   std::set<std::string> inputs_;
   std::string problem_;
@@ -316,6 +323,10 @@ std::string tovl_name(const std::string& name) {
                                                  "U"};
   if (keywords.count(name) || !std::isalpha(static_cast<unsigned char>(name[0]))) return "\\" + name;
   return name;
+}
+
+std::size_t bnet_nesting_bound() {
+  return std::min(max_bnet_nesting, work_stack_bytes() / stack_bytes_per_nesting_level);
 }
 
 bnet_function read_bnet_function(const std::string& text) { return function_reader(text).read(); }
