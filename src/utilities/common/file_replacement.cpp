@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -42,10 +43,30 @@ bool fill(int fd, const std::string& text) {
   return written && closed;
 }
 
+// The mkostemp pattern of the temporary file for `path`: its name followed by ".XXXXXX", in
+// the same folder. Where that would be longer than the folder allows a name to be, the name
+// is cut short first (between two UTF-8 characters), so that any name that can be written
+// has a temporary file.
+std::string temporary_pattern(const std::string& path) {
+  const std::string suffix = ".XXXXXX";
+  const std::size_t slash = path.rfind('/');
+  const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+  const std::string folder = name_start == 0 ? "." : path.substr(0, name_start);
+  long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (longest <= 0) longest = NAME_MAX;
+  const std::size_t most = static_cast<std::size_t>(longest);
+  std::size_t kept = path.size() - name_start;
+  if (kept + suffix.size() > most) {
+    kept = most > suffix.size() ? most - suffix.size() : 0;
+    while (kept > 0 && (static_cast<unsigned char>(path[name_start + kept]) & 0xC0) == 0x80) --kept;
+  }
+  return path.substr(0, name_start + kept) + suffix;
+}
+
 }  // namespace
 
 std::string replace_file(const std::string& path, const std::string& text) {
-  const std::string pattern = path + ".XXXXXX";
+  const std::string pattern = temporary_pattern(path);
   std::vector<char> temporary(pattern.begin(), pattern.end());
   temporary.push_back('\0');
   // Recorded before the file exists, so that no signal finds it unrecorded; mkostemp fills
