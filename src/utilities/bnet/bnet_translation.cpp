@@ -220,6 +220,27 @@ void write_initial_states(const bnet_network& network, std::ostringstream& out) 
   out << "\t\t" << constants << ";\n";
 }
 
+// The bnet file's name as the comment after the mark writes it: every control character (a line
+// end would end the comment) as a C escape, so that the comment stays one line.
+std::string comment_text(const std::string& name) {
+  std::string text;
+  for (const char c : name) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      text += c;
+    } else if (c == '\n' || c == '\t' || c == '\r') {
+      text += c == '\n' ? "\\n" : c == '\t' ? "\\t" : "\\r";
+    } else {
+      const char* const digits = "0123456789abcdef";
+      text += std::string("\\x") + digits[byte >> 4] + digits[byte & 0xf];
+    }
+  }
+  return text;
+}
+
+// The byte-order mark some editors put at the start of a UTF-8 text file.
+const std::string utf8_byte_order_mark = "\xEF\xBB\xBF";
+
 // Whether the file begins with the mark of a translation.
 bool is_generated(const std::string& name) {
   std::ifstream in(name);
@@ -367,7 +388,7 @@ std::string tovl_text(const bnet_network& network) {
 void generate_TOVL_file(const bnet_network& network, const std::string& input_name,
                         const std::string& output_name) {
   refuse_foreign_output(input_name, output_name);
-  const std::string text = generated_file_mark + input_name + "\n" + tovl_text(network);
+  const std::string text = generated_file_mark + comment_text(input_name) + "\n" + tovl_text(network);
   const std::string failure = replace_file(output_name, text);
   if (!failure.empty()) stop_with_message("Error: cannot write " + output_name + " (" + failure + ").");
 }
@@ -381,6 +402,8 @@ void convertBnetToTovl(std::string input_name, std::string output_name) {
   unsigned line_number = 0;
   while (std::getline(in, line)) {
     ++line_number;
+    if (line_number == 1 && line.compare(0, utf8_byte_order_mark.size(), utf8_byte_order_mark) == 0)
+      line.erase(0, utf8_byte_order_mark.size());
     if (trimmed(line).empty() || is_comment(line) || is_header(line)) continue;
     read_definition(line, line_number, input_name, network);
   }

@@ -345,6 +345,47 @@ TEST(BnetTranslation, MalformedLinesAreRefusedByLine) {
   }
 }
 
+// The translation the program writes for a bnet text, without its first line (which names the
+// file); empty when the run fails.
+std::string translated_model(const scratch_dir &dir, const std::string &name, const std::string &text) {
+  const std::string bnet = dir.write(name, text);
+  if (test_runs::run_talven({"-q", bnet}).status != 0) return "";
+  const std::string model = dir.read(name.substr(0, name.rfind('.')) + ".tovl");
+  return model.substr(model.find('\n'));
+}
+
+// A UTF-8 byte-order mark at the start of the file is skipped, whatever the first line holds.
+TEST(BnetTranslation, AByteOrderMarkIsSkipped) {
+  for (const std::string text : {"a, b\nb, !a\n", "# comment\na, a\n", "targets, factors\na, 1\n"}) {
+    SCOPED_TRACE(text);
+    scratch_dir dir;
+    const std::string plain = translated_model(dir, "plain.bnet", text);
+    EXPECT_NE(plain, "");
+    EXPECT_EQ(translated_model(dir, "marked.bnet", "\xEF\xBB\xBF" + text), plain);
+  }
+}
+
+// Any name the system accepts is translated: the longest ones, and names holding control
+// characters, which the comment naming the bnet file writes escaped so that it stays one line.
+TEST(BnetTranslation, AnyFileNameIsTranslated) {
+  const struct {
+    std::string name, in_comment;
+  } cases[] = {
+      {"a\nb.bnet", "a\\nb.bnet"},
+      {"tab\tcr\r.bnet", "tab\\tcr\\r.bnet"},
+      {"bell\x07\x7f.bnet", "bell\\x07\\x7f.bnet"},
+      {std::string(244, 'n') + ".bnet", std::string(244, 'n') + ".bnet"},
+      {std::string(250, 'n') + ".bnet", std::string(250, 'n') + ".bnet"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.in_comment);
+    scratch_dir dir;
+    EXPECT_NE(translated_model(dir, c.name, "a, a\n"), "");
+    const std::string model = dir.read(c.name.substr(0, c.name.size() - 5) + ".tovl");
+    EXPECT_EQ(model.substr(0, model.find('\n')), generated_file_mark + dir.file(c.in_comment));
+  }
+}
+
 TEST(BnetTranslation, BadInputEndsTheRunWithStatusOne) {
   scratch_dir dir;
   dir.write("nofunction.bnet", "a, b\nb, b\nc\n");
