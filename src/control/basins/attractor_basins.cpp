@@ -99,8 +99,12 @@ BDD target_basin_by_blocks(const dynamics& network, std::vector<BDD>* protocols,
 
 std::vector<BDD> weak_basins(const dynamics& network, const BDD& initial_states,
                              const attractor_list& attractors) {
+  // As for the strong basins, runs may leave the initial states: the search goes through the
+  // states they reach, and keeps the initial states it finds.
+  const dynamics moves = with_state_moves(network);
+  const BDD space = basin_space(moves, initial_states);
   const std::vector<BDD> basins = per_attractor(attractors, [&](const BDD& attractor) {
-    return predecessors(network, attractor, initial_states) | attractor;
+    return (predecessors(moves, attractor, space) & initial_states) | attractor;
   });
   print_basins("The weak basin of attractor ", basins);
   return basins;

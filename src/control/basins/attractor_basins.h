@@ -30,8 +30,9 @@ std::vector<BDD> strong_basins_by_merged_blocks(const dynamics& network, std::ve
 BDD target_basin_by_blocks(const dynamics& network, std::vector<BDD>* protocols, const BDD& initial_states,
                            const BDD& target);
 
-// The weak basin of each attractor: every state of the initial states from which it can be
-// reached. Prints each as "The weak basin of attractor k : N" and its cubes.
+// The weak basin of each attractor: the attractor and every initial state from which it can be
+// reached, by runs that may leave the initial states. Prints each as "The weak basin of
+// attractor k : N" and its cubes.
 std::vector<BDD> weak_basins(const dynamics& network, const BDD& initial_states,
                              const attractor_list& attractors);
 

@@ -6,11 +6,19 @@
 #include <string>
 
 #include "utilities/detection/reachability.h"
+#include "utilities/detection/strong_basin.h"
 #include "utilities/model/globals.h"
 
 namespace {
 
 double state_count(const BDD& set) { return set.CountMinterm(states_count); }
+
+// The space the basins within the restriction are taken in: the restriction with every state
+// that runs from it reach, by the moves given as pairs of states.
+BDD basin_space_of(const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
+                   const transitions& moves, Cudd* manager) {
+  return basin_space(dynamics{manager, v, pv, nullptr, moves}, restriction);
+}
 
 }  // namespace
 
@@ -44,22 +52,26 @@ BDD compute_onestep_predecessors_closure(BDD set, BDD excluded, std::vector<BDD>
 std::pair<BDD, BDD> compute_basins_closure(BDD target, BDD excluded, std::vector<BDD>* v,
                                            std::vector<BDD>* pv, const transitions& transition_parts,
                                            Cudd* manager, BDD restriction) {
-  const BDD weak =
-      compute_predecessors_closure(target, excluded, v, pv, transition_parts, manager, restriction) | target;
+  // As for the strong basins: the actions chosen are part of each move, and runs may leave the
+  // restriction, so both basins are found in the space the runs from it reach, then narrowed to
+  // the restriction.
+  const transitions moves = state_moves(transition_parts, *v, *pv, manager);
+  const BDD space = basin_space_of(restriction, v, pv, moves, manager);
+  const BDD weak = compute_predecessors_closure(target, excluded, v, pv, moves, manager, space) | target;
   // Shrink the weak basin by the states with a step out of it until a pass removes nothing.
   BDD kept = weak;
   int passes = 0;
   for (BDD leaving = manager->bddOne(); !leaving.IsZero(); ++passes) {
     const BDD exits =
-        compute_onestep_successors_closure(kept, excluded, v, pv, transition_parts, manager, restriction) &
-        !kept;
-    leaving =
-        compute_onestep_predecessors_closure(exits, excluded, v, pv, transition_parts, manager, restriction) &
-        kept;
+        compute_onestep_successors_closure(kept, excluded, v, pv, moves, manager, space) & !kept;
+    leaving = compute_onestep_predecessors_closure(exits, excluded, v, pv, moves, manager, space) & kept;
     kept &= !leaving;
   }
   std::cout << "#Iteration from WB to SB: " << passes << "\n";
-  return {weak, target | kept};
+  const auto narrowed = [&](const BDD& basin) {
+    return space == restriction ? basin : (basin & restriction) | target;
+  };
+  return {narrowed(weak), narrowed(target | kept)};
 }
 
 void forward_closure(std::pair<BDD, BDD> basins, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
@@ -96,11 +108,14 @@ void forward_closure(std::pair<BDD, BDD> basins, BDD restriction, std::vector<BD
 
 void closure_computation(BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                          attractor_list attractors, const transitions& transition_parts) {
+  // The layers may step out of the restriction into an attractor's states beyond it.
+  const transitions moves = state_moves(transition_parts, *v, *pv, manager);
+  const BDD space = basin_space_of(restriction, v, pv, moves, manager);
   for (size_t i = 0; i < attractors.size(); ++i) {
     std::cout << std::string(45, '-') << "\n"
               << "Attractor " << i + 1 << ":\n";
-    const std::pair<BDD, BDD> basins = compute_basins_closure(attractors[i], manager->bddZero(), v, pv,
-                                                              transition_parts, manager, restriction);
-    forward_closure(basins, restriction, v, pv, manager, transition_parts);
+    const std::pair<BDD, BDD> basins =
+        compute_basins_closure(attractors[i], manager->bddZero(), v, pv, moves, manager, restriction);
+    forward_closure(basins, space, v, pv, manager, moves);
   }
 }

@@ -15,8 +15,11 @@
 void closure_computation(BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                          attractor_list attractors, const transitions& transition_parts);
 
-// (weak basin, strong basin) of the target within the restriction; prints the number of
-// backward layers and of shrinking passes from the weak to the strong basin.
+// (weak basin, strong basin) of the target within the restriction: the target with the states of
+// the restriction from which some run, or every run, ends in it, runs that leave the restriction
+// included (both are found in the space such runs reach, in which the two printed counts are
+// taken); prints the number of backward layers and of shrinking passes from the weak to the
+// strong basin.
 std::pair<BDD, BDD> compute_basins_closure(BDD target, BDD excluded, std::vector<BDD>* v,
                                            std::vector<BDD>* pv, const transitions& transition_parts,
                                            Cudd* manager, BDD restriction);

@@ -134,6 +134,46 @@ TEST_F(StrongBasins, GeneratedNetworksMatchExhaustiveSearch) {
   }
 }
 
+// Initial states that fix the first node, which runs may leave: each weak basin holds the
+// attractor and the initial states from which some run reaches it, wherever the run goes, and
+// each strong basin those from which every run does.
+TEST_F(StrongBasins, BasinsSeeRunsThatLeaveTheInitialStates) {
+  std::mt19937 rng(41);
+  for (int round = 0; round < 30; ++round) {
+    const boolean_network net =
+        with_ordered_names(test_networks::random_network(3 + static_cast<int>(rng() % 6), 3, rng));
+    load_network(net, {"-compositional", "2"});
+    const attractor_list found = detect();
+    const std::vector<state_set> attractors = test_networks::exhaustive_attractors(net);
+    const std::vector<state_set> weak = test_networks::exhaustive_weak_basins(net, attractors);
+    const std::vector<state_set> strong = test_networks::exhaustive_strong_basins(net, attractors);
+    state_set fixing;
+    for (uint32_t s = 0; s < (1u << net.size()); ++s)
+      if ((s & 1u) == static_cast<uint32_t>(round % 2)) fixing.push_back(s);
+    initial = encode(fixing);
+    // The basin's states that are initial or in the attractor.
+    auto narrowed = [&](const state_set& basin, const state_set& attractor) {
+      state_set kept;
+      for (uint32_t s : basin)
+        if ((s & 1u) == static_cast<uint32_t>(round % 2) ||
+            std::binary_search(attractor.begin(), attractor.end(), s))
+          kept.push_back(s);
+      return kept;
+    };
+    testing::internal::CaptureStdout();
+    const std::vector<BDD> reaching = weak_basins(found);
+    const std::vector<BDD> global = global_basins(found);
+    testing::internal::GetCapturedStdout();
+    for (size_t k = 0; k < found.size(); ++k) {
+      const size_t i = std::find(attractors.begin(), attractors.end(), decode(found[k])) - attractors.begin();
+      ASSERT_LT(i, attractors.size()) << "attractor " << k + 1;
+      EXPECT_EQ(decode(reaching[k]), narrowed(weak[i], attractors[i])) << "weak, attractor " << k + 1;
+      EXPECT_EQ(decode(global[k]), narrowed(strong[i], attractors[i])) << "strong, attractor " << k + 1;
+    }
+    unload();
+  }
+}
+
 // The basins over merged blocks equal the basins by blocks and the exhaustive strong basins,
 // for every way of grouping the blocks, on generated networks of several blocks.
 TEST_F(StrongBasins, MergedBlockBasinsMatchBlocksAndExhaustiveSearch) {

@@ -53,17 +53,24 @@ struct closure_answer {
   std::vector<size_t> layer_sizes;
 };
 
-// The basins of the attractor within `allowed` and the sizes of the layers of their difference.
+// The basins of the attractor within `allowed`, runs that leave it included: the attractor with
+// the allowed states from which some run, or every run, ends in it; and the sizes of the layers
+// of their difference.
 closure_answer exhaustive_closure(const boolean_network& net, const states& attractor,
                                   const states& allowed) {
   closure_answer answer;
-  answer.weak = reaching(net, attractor, allowed);
+  states all;
+  for (uint32_t s = 0; s < (1u << net.size()); ++s) all.insert(s);
+  const states reach = reaching(net, attractor, all);
   states outside;
-  std::set_difference(allowed.begin(), allowed.end(), answer.weak.begin(), answer.weak.end(),
+  std::set_difference(all.begin(), all.end(), reach.begin(), reach.end(),
                       std::inserter(outside, outside.end()));
-  const states escaping = reaching(net, outside, allowed);
-  for (uint32_t s : answer.weak)
+  const states escaping = reaching(net, outside, all);
+  for (uint32_t s : reach) {
+    if (!attractor.count(s) && !allowed.count(s)) continue;
+    answer.weak.insert(s);
     if (attractor.count(s) || !escaping.count(s)) answer.strong.insert(s);
+  }
   states rest;
   std::set_difference(answer.weak.begin(), answer.weak.end(), answer.strong.begin(), answer.strong.end(),
                       std::inserter(rest, rest.end()));
@@ -79,7 +86,11 @@ closure_answer exhaustive_closure(const boolean_network& net, const states& attr
     answer.layer_sizes.push_back(layer.size());
     previous = layer;
   }
-  EXPECT_TRUE(rest.empty()) << "every state of the difference lies in a layer";
+  // Within initial states that no run leaves, every state of the difference has a path through
+  // it into the strong basin.
+  if (closed(net, allowed, all) == allowed) {
+    EXPECT_TRUE(rest.empty()) << "every state of the difference lies in a layer";
+  }
   return answer;
 }
 
@@ -114,18 +125,28 @@ class ClosureComputation : public decomposition_fixture {
 
 // Random networks: per attractor, the weak and strong basins equal the exhaustive ones, and the
 // printed layers are those of an exhaustive layering: disjoint, their sizes summing to the
-// difference of the basins.
+// difference of the basins. In every other round the restriction fixes the first node, so that
+// runs may leave it: the basins still count those runs.
 TEST_F(ClosureComputation, BasinsAndLayersMatchExhaustiveSearch) {
   std::mt19937 rng(31);
-  size_t layered = 0;
-  for (int round = 0; round < 40; ++round) {
+  size_t layered = 0, leaving = 0;
+  for (int round = 0; round < 60; ++round) {
     const boolean_network net = test_networks::random_network(2 + static_cast<int>(rng() % 7), 3, rng);
     load_network(net, {"-compositional", "2"});
     const std::string bnet = test_networks::to_bnet(net);
     SCOPED_TRACE(bnet);
+    const attractor_list found = detect();
+    if (round % 2) {
+      state_set fixing;
+      for (uint32_t s : decode(initial))
+        if ((s & 1u) == static_cast<uint32_t>(round / 2 % 2)) fixing.push_back(s);
+      initial = encode(fixing);
+    }
     const state_set initial_states = decode(initial);
     const states allowed(initial_states.begin(), initial_states.end());
-    const attractor_list found = detect();
+    states all;
+    for (uint32_t s = 0; s < (1u << net.size()); ++s) all.insert(s);
+    leaving += closed(net, allowed, all) != allowed;
     const std::string report = run_closure(found);
     const std::string dashes(45, '-');
     size_t at = 0;
@@ -153,6 +174,7 @@ TEST_F(ClosureComputation, BasinsAndLayersMatchExhaustiveSearch) {
     unload();
   }
   EXPECT_GT(layered, 10u);
+  EXPECT_GT(leaving, 10u);
 }
 
 // The whole report on small networks, byte for byte: an attractor with no predecessor outside
