@@ -135,6 +135,20 @@ std::vector<std::vector<std::string>> printed_state_texts(const std::string& out
   return attractors;
 }
 
+std::vector<std::vector<std::string>> printed_count_table(const std::string& out, size_t n) {
+  std::vector<std::vector<std::string>> rows;
+  const std::string title = "print the number of driver nodes:\n\n";
+  const size_t at = out.find(title);
+  if (at == std::string::npos) return rows;
+  std::istringstream in(out.substr(at + title.size()));
+  for (size_t i = 0; i < n; ++i) {
+    std::vector<std::string> row(n);
+    for (std::string& cell : row) in >> cell;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 std::vector<std::string> printed_basin_sizes(const std::string& out) {
   std::vector<std::string> sizes;
   std::istringstream in(out);

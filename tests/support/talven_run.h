@@ -33,6 +33,10 @@ std::vector<std::string> printed_attractor_texts(const std::string& out);
 // of its states; a state's text is its "name=value" terms, sorted and joined by blanks.
 std::vector<std::vector<std::string>> printed_state_texts(const std::string& out);
 
+// The n rows of n cells of the count table of an all-pairs control summary, as printed (a
+// sequential cell lists every total, "1,2"); empty when the run printed no summary.
+std::vector<std::vector<std::string>> printed_count_table(const std::string& out, size_t n);
+
 // The sizes a basin report gives, by attractor: "The strong basin of attractor k : n" from the
 // global run, "The basin of attractor k : n" from the block-wise one.
 std::vector<std::string> printed_basin_sizes(const std::string& out);

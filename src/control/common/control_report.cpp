@@ -27,13 +27,12 @@ void print_source_and_target(const BDD& source, const BDD& target) {
   print_cubes("The target is ", target);
 }
 
-// "name=value": a Boolean node's value as 1 or 0, any other node's as the model writes it.
+}  // namespace
+
 std::string setting_text(basictype* node, const BDD& cube, const std::vector<BDD>& v) {
   if (node->get_type() == DOMAIN_BOOL) return node->get_name() + "=" + node->state_to_number(cube, v);
   return node->state_to_str(cube, v);
 }
-
-}  // namespace
 
 void print_control_result(std::vector<control_alternative> alternatives, std::vector<BDD>* v) {
   int path = 0;
@@ -51,6 +50,14 @@ void print_control_result(int source, int target, node_set drivers) {
   std::cout << std::endl << "All the driver nodes are - " << drivers.size() << std::endl;
   print_names(drivers);
   std::cout << std::endl;
+}
+
+void print_no_control() { std::cout << std::endl << no_control_sentence << std::endl << std::endl; }
+
+void print_pair_control(int source, int target, const node_set& drivers, bool reached) {
+  if (reached) return print_control_result(source, target, drivers);
+  std::cout << "source - " << source + 1 << " target - " << target + 1 << std::endl;
+  print_no_control();
 }
 
 void print_control_result(std::vector<control_alternative> alternatives) {

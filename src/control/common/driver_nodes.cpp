@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <iostream>
+#include <optional>
 
 #include "utilities/common/options.h"
 #include "utilities/model/basic_agent.h"
@@ -27,32 +28,39 @@ struct closest_pair {
   BDD target, from;
 };
 
-// The current-state variables of each variable of the state (every agent's), one list per
-// variable, when some variable has more than one bit; empty when every variable has one bit,
-// since a change of a variable is then a change of one bit.
+// The current-state variables of each variable a control may change, one list per variable,
+// when distances are counted in variables; none when they are counted in bits. A control sets
+// the network's variables (agent 1) only: the Environment's and any other agent's keep their
+// values, so they are left out, and distances are counted in bits only when every state bit is
+// a one-bit variable that a control may change.
 using variable_bits = std::vector<std::vector<BDD>>;
-variable_bits wide_variables(const std::vector<BDD>& v) {
+std::optional<variable_bits> changeable_variables(const std::vector<BDD>& v) {
   variable_bits variables;
   std::vector<bool> covered(v.size(), false);
-  bool wide = false;
-  for (basic_agent* agent : agents ? *agents : std::vector<basic_agent*>{}) {
-    if (agent->get_vec_vars() == nullptr) continue;
-    for (basictype* variable : *agent->get_vec_vars()) {
-      variables.emplace_back();
-      for (int bit = variable->get_index_begin(); bit <= variable->get_index_end(); ++bit) {
-        variables.back().push_back(v[bit]);
-        covered[bit] = true;
+  bool by_bits = true;
+  const std::vector<basic_agent*> none;
+  const std::vector<basic_agent*>& all = agents ? *agents : none;
+  for (size_t k = 0; k < all.size(); ++k)
+    for (const std::vector<basictype*>* list : {all[k]->get_vec_obsvars(), all[k]->get_vec_vars()}) {
+      if (list == nullptr) continue;
+      const bool network = k == 1 && list == all[k]->get_vec_vars();
+      for (basictype* variable : *list) {
+        std::vector<BDD> bits;
+        for (int bit = variable->get_index_begin(); bit <= variable->get_index_end(); ++bit) {
+          bits.push_back(v[bit]);
+          covered[bit] = true;
+        }
+        by_bits = by_bits && network && bits.size() == 1;
+        if (network) variables.push_back(std::move(bits));
       }
-      wide = wide || variables.back().size() > 1;
     }
-  }
-  if (!wide) return {};
+  if (by_bits) return std::nullopt;
   for (size_t bit = 0; bit < v.size(); ++bit)
     if (!covered[bit]) variables.push_back({v[bit]});
   return variables;
 }
 
-// The states that differ from a state of the set in at most `changes` variables.
+// The states that differ from a state of the set in at most `changes` of the variables.
 BDD within_changes(BDD set, int changes, const variable_bits& variables) {
   for (int k = 0; k < changes; ++k) {
     BDD grown = set;
@@ -63,15 +71,18 @@ BDD within_changes(BDD set, int changes, const variable_bits& variables) {
   return set;
 }
 
-// The least number of variables whose change takes a state of the source into the region
-// (-1 when either set is empty), the region's states at that distance going to *closest.
+// The least number of variables whose change takes a state of the source into the region, the
+// region's states at that distance going to *closest; -1 when either set is empty or when no
+// state of the region keeps the values of the variables that no control changes.
 int variable_distance(const BDD& region, const BDD& source, const variable_bits& variables, BDD* closest) {
   if (region.IsZero() || source.IsZero()) return -1;
   BDD near = source;
   for (int distance = 0;; ++distance) {
     *closest = region & near;
     if (!closest->IsZero()) return distance;
-    near = within_changes(near, 1, variables);
+    const BDD grown = within_changes(near, 1, variables);
+    if (grown == near) return -1;
+    near = grown;
   }
 }
 
@@ -118,13 +129,14 @@ std::vector<closest_pair> closest_by_bits(Cudd* manager, BDD region, const BDD& 
 // The region's cubes at the least distance from the source, at most `most` of them, the
 // distance (-1 when there is none) going to *distance; each with its source part when
 // `with_sources`. The distance counts the variables in which two states differ: a variable
-// changed is one change, whatever its width.
+// changed is one change, whatever its width. States that differ from every source state in a
+// variable that no control changes are never reached.
 std::vector<closest_pair> closest_pairs(Cudd* manager, const BDD& region, const BDD& source,
                                         const std::vector<BDD>& v, int* distance, size_t most = SIZE_MAX,
                                         bool with_sources = false) {
-  const variable_bits variables = wide_variables(v);
-  if (variables.empty()) return closest_by_bits(manager, region, source, distance, most, with_sources);
-  return closest_by_variables(region, source, v, variables, distance, most);
+  const std::optional<variable_bits> variables = changeable_variables(v);
+  if (!variables) return closest_by_bits(manager, region, source, distance, most, with_sources);
+  return closest_by_variables(region, source, v, *variables, distance, most);
 }
 
 }  // namespace
@@ -176,6 +188,29 @@ std::vector<control_alternative> compute_driver_nodes_all(Cudd* manager, BDD reg
     alternatives.emplace_back(pair.target,
                               drivers_towards(pair.from, pair.target, *v, false, network_nodes()));
   return alternatives;
+}
+
+BDD within_reach(const BDD& region, const BDD& source, const std::vector<BDD>& v) {
+  const std::optional<variable_bits> variables = changeable_variables(v);
+  if (!variables) return region;
+  std::vector<BDD> changeable;
+  for (const std::vector<BDD>& bits : *variables)
+    changeable.insert(changeable.end(), bits.begin(), bits.end());
+  return region & source.ExistAbstractVars(changeable);
+}
+
+BDD closest_source_part(Cudd* manager, const BDD& source, const control_alternative& alternative,
+                        const std::vector<BDD>& v) {
+  const auto& [cube, drivers] = alternative;
+  if (!changeable_variables(v)) {
+    int distance = 0;
+    return Cudd_bddClosestCube(manager->getManager(), source, cube, &distance);
+  }
+  std::vector<BDD> driver_bits;
+  for (basictype* node : drivers)
+    for (int bit = node->get_index_begin(); bit <= node->get_index_end(); ++bit)
+      driver_bits.push_back(v[bit]);
+  return source & cube.ExistAbstractVars(driver_bits);
 }
 
 void compute_driver_nodes_all(Cudd* manager, BDD region, BDD source, std::vector<BDD>* v, int* distance,

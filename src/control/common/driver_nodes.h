@@ -3,8 +3,10 @@
 // region (a strong basin, or the states that reach a target), at the least distance. The
 // distance between two states is the number of variables in which they differ, whatever the
 // width of each: a variable changed is one driver. When every variable has one bit it is the
-// Hamming distance. The projection of sets onto a node set is construct_v_pv of the block
-// variables.
+// Hamming distance. Only the network's variables are ever changed: a region state that differs
+// from every source state in a variable of the Environment (or of another agent) is out of
+// reach, and a source with no region state in reach has no control. The projection of sets onto
+// a node set is construct_v_pv of the block variables.
 #include <utility>
 #include <vector>
 
@@ -29,9 +31,10 @@ node_set drivers_towards(const BDD& source, const BDD& target, const std::vector
 // The nodes that move `source` into a cube of `region` closest to it: a node counts when, on
 // one of its bits, the cube fixes a value that some source state lacks. At verbosity 1 and
 // above prints "Save node <name> as a driver_node. " for each such node. Empty when either
-// set is empty. v holds one current-state variable per state bit, in bit order.
+// set is empty or no region state is in reach. v holds one current-state variable per state
+// bit, in bit order.
 node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, std::vector<BDD>* v);
-// The same, also conjoining the closest cube into *cube.
+// The same, also conjoining the closest cube into *cube, which becomes false when there is none.
 node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, BDD* cube, std::vector<BDD>* v);
 
 // Every cube of `region` at the least distance from `source`, each with the nodes on which a
@@ -39,9 +42,19 @@ node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, BDD* cube, 
 // source state when some variable is wider than one bit, so that a source state shows the
 // values of the nodes left unchanged): the cubes are pairwise disjoint and together hold every
 // region state at that distance, which goes to *distance. Empty, with
-// distance -1, when either set is empty.
+// distance -1, when either set is empty or no region state is in reach.
 std::vector<control_alternative> compute_driver_nodes_all(Cudd* manager, BDD region, BDD source,
                                                           std::vector<BDD>* v, int* distance);
+// The states of the region in reach of the source: those that keep the values some source state
+// gives the variables no control changes (the whole region for a Boolean network).
+BDD within_reach(const BDD& region, const BDD& source, const std::vector<BDD>& v);
+
+// The part of the source from which the alternative (a cube found by compute_driver_nodes_all)
+// is reached at the least distance: the source states that reach a state of the cube by changing
+// the alternative's drivers alone, or, when every variable is a one-bit network node, a closest
+// cube of the source to it.
+BDD closest_source_part(Cudd* manager, const BDD& source, const control_alternative& alternative,
+                        const std::vector<BDD>& v);
 // One entry per region state at the minimal distance (that distance to *distance): the state
 // goes to `states` and its driver nodes, found as compute_driver_nodes finds them (with the
 // same trace lines), to `drivers`.

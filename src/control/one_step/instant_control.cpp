@@ -22,7 +22,6 @@
 namespace {
 
 const char* const no_path = "There does not exist any path satisfying the constraints.";
-const char* const no_paths = "There does not exist any paths satisfying the constraints.";
 const int no_trace = std::numeric_limits<int>::max();
 
 void print_pair(int source, int target) {
@@ -47,7 +46,7 @@ int report_alternatives(Cudd* manager, const BDD& region, const BDD& source, std
   const std::vector<control_alternative> alternatives =
       compute_driver_nodes_all(manager, region, source, v, &distance);
   if (alternatives.empty()) {
-    std::cout << std::endl << no_paths << std::endl << std::endl;
+    print_no_control();
     return 0;
   }
   print_control_result(alternatives, v);
@@ -138,7 +137,9 @@ void instant_stc_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD
   const int s = options["sourceindex"], t = options["targetindex"];
   const dynamics network{manager, v, pv, nullptr, transition_parts};
   const BDD basin = strong_basin(network, attractors[t], initial_states);
-  print_control_result(s, t, compute_driver_nodes(manager, basin, attractors[s], v));
+  BDD reached = manager->bddOne();
+  const node_set drivers = compute_driver_nodes(manager, basin, attractors[s], &reached, v);
+  print_pair_control(s, t, drivers, !reached.IsZero());
   print_time_line(start);
 }
 
@@ -168,9 +169,14 @@ void instant_stc_global_allpairs(BDD initial_states, std::vector<BDD>* v, std::v
                      [&](int j) { return strong_basin(network, attractors[j], initial_states); });
   run_all_pairs(static_cast<int>(attractors.size()), {}, std::string(43, '-') + "\n", [&](int i, int j) {
     const BDD source = attractors[i].PickOneMinterm(*v);
-    const node_set drivers = compute_driver_nodes(manager, basins.of(j), source, v);
+    BDD reached = manager->bddOne();
+    const node_set drivers = compute_driver_nodes(manager, basins.of(j), source, &reached, v);
     std::cout << std::endl;
     print_pair(i, j);
+    if (reached.IsZero()) {
+      print_no_control();
+      return 0;
+    }
     std::cout << "The number of driver nodes is: " << drivers.size() << std::endl;
     std::cout << "All the driver nodes are: " << std::endl;
     print_names(drivers);

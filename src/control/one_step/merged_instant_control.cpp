@@ -7,6 +7,7 @@
 #include <string>
 
 #include "control/common/all_pairs_report.h"
+#include "control/common/control_report.h"
 #include "control/basins/block_wise_basin.h"
 #include "control/common/driver_nodes.h"
 #include "utilities/common/bdd_utilities.h"
@@ -28,11 +29,18 @@ struct merged_run {
   const basin_block_tables& blocks;
 };
 
-void print_pair_report(int source, int target, const node_set& drivers, const clock_reading& start) {
-  std::cout << "\nsource: " << source + 1 << "  target: " << target + 1 << "\n"
-            << "The number of driver nodes is: " << drivers.size() << "\n"
-            << "All the driver nodes are: \n";
-  for (basictype* node : drivers) std::cout << node->get_name() << " ";
+// The pair's drivers, or, when no basin state is in reach (`reached` false), the sentence that
+// says the pair has no control.
+void print_pair_report(int source, int target, const node_set& drivers, bool reached,
+                       const clock_reading& start) {
+  std::cout << "\nsource: " << source + 1 << "  target: " << target + 1 << "\n";
+  if (reached) {
+    std::cout << "The number of driver nodes is: " << drivers.size() << "\n"
+              << "All the driver nodes are: \n";
+    for (basictype* node : drivers) std::cout << node->get_name() << " ";
+  } else {
+    std::cout << no_control_sentence;
+  }
   std::cout << "\nexecution time of control  = " << seconds_since(start) << " seconds\n"
             << std::string(43, '-') << std::endl;
 }
@@ -50,9 +58,10 @@ void control_every_pair(const merged_run& run, const attractor_list& attractors,
       const BDD source = attractors[i].PickOneMinterm(*run.network.state_vars);
       const BDD basin = block_wise_basin(run.network, attractors[j], run.blocks, 1, run.initial_states,
                                          run.protocol, seed(source, attractors[j]));
+      BDD reached = run.network.manager->bddOne();
       const node_set drivers =
-          compute_driver_nodes(run.network.manager, basin, source, run.network.state_vars);
-      if (options["verbosity"] == 0) print_pair_report(i, j, drivers, pair_start);
+          compute_driver_nodes(run.network.manager, basin, source, &reached, run.network.state_vars);
+      if (options["verbosity"] == 0) print_pair_report(i, j, drivers, !reached.IsZero(), pair_start);
     }
   std::cout << "\n\ntime for control=" << seconds_since(start) << " seconds" << std::endl;
 }

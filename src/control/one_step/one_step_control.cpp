@@ -23,10 +23,6 @@ one_step_setting setting_of(BDD initial, std::vector<BDD>* v, std::vector<BDD>* 
 
 namespace {
 
-void print_no_control() {
-  std::cout << "\nThere does not exist any paths satisfying the constraints.\n" << std::endl;
-}
-
 // The attractors the "-rmID" file names, listed as the all-pairs loop reports them.
 std::vector<int> listed_undesired_attractors(const std::string& file) {
   if (options["undesiredAttractorID"] != 1) return {};

@@ -35,8 +35,9 @@ class optimised_control {
   // The drivers that move `source` (one state) into the target's basin, built block by block
   // as block_wise_basin does with free ancestors, except on the blocks where the target's
   // values on the block and its regulating parents lie inside the source's: there the basin
-  // takes those values without a search.
-  node_set drivers(const BDD& source, const BDD& target) {
+  // takes those values without a search. *reached becomes false when no basin state is in
+  // reach of the source (the drivers are then none).
+  node_set drivers(const BDD& source, const BDD& target, bool* reached) {
     basin_walk_variant variant;
     variant.free_ancestors = true;
     variant.projected_restriction = true;
@@ -48,7 +49,10 @@ class optimised_control {
     };
     const BDD basin = block_wise_basin(network, target, blocks, 2, initial_states, protocol,
                                        network.manager->bddOne(), {}, variant);
-    return compute_driver_nodes(network.manager, basin, source, network.state_vars);
+    BDD cube = network.manager->bddOne();
+    const node_set found = compute_driver_nodes(network.manager, basin, source, &cube, network.state_vars);
+    *reached = !cube.IsZero();
+    return found;
   }
 
  private:
@@ -78,7 +82,9 @@ void instant_stc_opt_decomp(BDD initial_states, std::vector<BDD>* v, std::vector
   optimised_control control(initial_states, dynamics{manager, v, pv, nullptr, transition_parts}, protocols);
   const clock_reading start = read_clock();
   const int p = options["sourceindex"], q = options["targetindex"];
-  print_control_result(p, q, control.drivers(attractors[p].PickOneMinterm(*v), attractors[q]));
+  bool reached = true;
+  const node_set drivers = control.drivers(attractors[p].PickOneMinterm(*v), attractors[q], &reached);
+  print_pair_control(p, q, drivers, reached);
   std::cout << "execution time of control  = " << seconds_since(start) << " seconds" << std::endl;
   print_end_control_banner();
 }
@@ -100,8 +106,9 @@ void opt_STC_asy_decomp_repeat(BDD initial_states, std::vector<BDD>* v, std::vec
     for (int j = 0; j < n; ++j) {
       if (i == j) continue;
       const clock_reading pair_start = read_clock();
+      bool reached = true;
       counts[i][j] =
-          static_cast<int>(control.drivers(attractors[i].PickOneMinterm(*v), attractors[j]).size());
+          static_cast<int>(control.drivers(attractors[i].PickOneMinterm(*v), attractors[j], &reached).size());
       times[i][j] = static_cast<float>(seconds_since(pair_start));
     }
   print_all_pairs_summary(times, counts, seconds_since(start), false);

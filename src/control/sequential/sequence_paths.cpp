@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "control/common/control_report.h"
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/model/domains.h"
@@ -108,7 +109,7 @@ const std::string& seq_path_printer::step_lines(const std::vector<control_altern
     const BDD reached = to_states(alternative.first, params_);
     text += "\t\tControl set " + std::to_string(++m) + ": ";
     for (basictype* node : alternative.second)
-      text += node->get_name() + "=" + node->state_to_number(reached, *params_->state_vars) + " ";
+      text += setting_text(node, reached, *params_->state_vars) + " ";
     text += "\n";
   }
   return text;

@@ -13,6 +13,7 @@
 #include "control/common/all_pairs_report.h"
 #include "control/common/attractor_indices.h"
 #include "control/common/candidate_search.h"
+#include "control/common/driver_nodes.h"
 #include "control/sequential/sequential_steps.h"
 #include "control/basins/attractor_basins.h"
 #include "control/common/undesired_attractors.h"
@@ -227,10 +228,12 @@ class sequence_search {
     return found->second;
   }
 
-  // The region narrowed by the "-rmPert" constraint of attractor `from`, when asked for.
+  // The region narrowed to the states in reach of attractor `from` (those that keep its
+  // Environment), and by its "-rmPert" constraint when asked for.
   BDD narrowed(const BDD& region, int from) const {
-    if (options["undesiredPert"] != 1) return region;
-    return region & exclude_undesired_perturbations(attractors_[from], params_, perturbation_file_);
+    const BDD reachable = within_reach(region, attractors_[from], *params_->state_vars);
+    if (options["undesiredPert"] != 1) return reachable;
+    return reachable & exclude_undesired_perturbations(attractors_[from], params_, perturbation_file_);
   }
 
   // The step from attractor y into the aim at x (empty when its region is). When nothing is

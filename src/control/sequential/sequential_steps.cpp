@@ -5,25 +5,27 @@
 #include <iterator>
 
 #include "control/common/candidate_search.h"
+#include "control/common/driver_nodes.h"
 #include "control/one_step/one_step_control.h"
 #include "control/one_step/permanent_control.h"
 #include "control/one_step/temporary_control.h"
 
 namespace {
 
-// The step relation of each alternative: the states left (the closest cube of the source, or
-// the whole source) AND the cube reached over the next-state variables.
+// The step relation of each alternative: the states left (the part of the source closest to
+// the cube, or the whole source) AND the cube reached over the next-state variables.
 step_controls as_step(const dynamics& network, const BDD& source, int distance,
                       const std::vector<control_alternative>& found, bool whole_source) {
-  Cudd* manager = network.manager;
   step_controls step;
   if (found.empty()) return step;
   step.perturbations = distance;
-  for (const auto& [cube, drivers] : found) {
-    int d = 0;
-    const BDD from = whole_source ? source : Cudd_bddClosestCube(manager->getManager(), source, cube, &d);
-    step.alternatives.emplace_back(from & cube.SwapVariables(*network.state_vars, *network.next_state_vars),
-                                   drivers);
+  for (const control_alternative& alternative : found) {
+    const BDD from = whole_source
+                         ? source
+                         : closest_source_part(network.manager, source, alternative, *network.state_vars);
+    step.alternatives.emplace_back(
+        from & alternative.first.SwapVariables(*network.state_vars, *network.next_state_vars),
+        alternative.second);
   }
   return step;
 }

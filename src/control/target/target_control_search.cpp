@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "control/common/attractor_indices.h"
+#include "control/common/control_report.h"
 #include "control/basins/held_basin.h"
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/common/options.h"
@@ -245,8 +246,7 @@ std::vector<control_alternative> report_target(
   std::cout << std::endl;
   for (size_t i = 0; i < found.size(); ++i) {
     std::cout << "Control set " << i + 1 << ": ";
-    for (basictype* node : found[i].second)
-      std::cout << node->get_name() << "=" << node->state_to_number(found[i].first, *v) << " ";
+    for (basictype* node : found[i].second) std::cout << setting_text(node, found[i].first, *v) << " ";
     std::cout << std::endl;
   }
   if (options["allpairs"] == 1)

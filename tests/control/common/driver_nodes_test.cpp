@@ -268,7 +268,8 @@ namespace {
 
 // An environment with a Boolean e (bit 0), and a network M with a Boolean x (bit 1) and an
 // enumeration c of three values on bits 2 and 3: halving support indices would name e, x
-// or nothing where c is meant. A change of c is one change, whatever bits it flips.
+// or nothing where c is meant. A change of c is one change, whatever bits it flips; e is no
+// node of the network, so no control changes it.
 const std::string wide_nodes =
     "Agent Environment\n  Vars:\n    e: boolean;\n  end Vars\n  Actions = {go};\n"
     "  Protocol:\n    Other: {go};\n  end Protocol\n  Evolution:\n    e=true if e=false;\n"
@@ -292,19 +293,24 @@ TEST(DriverNodesOfWideNodes, NamesComeFromTheBitRanges) {
     int distance;
     std::vector<std::string> drivers;
   };
+  // Distance -1: no region state keeps the source's e, so there is no control.
   const std::vector<case_t> cases = {
-      {state(false, false, 0), state(true, false, 1), 2, {"c"}},
+      {state(false, false, 0), state(false, false, 1), 1, {"c"}},
       {state(false, true, 2), state(false, false, 1), 2, {"x", "c"}},
-      {state(false, true, 2), state(true, true, 2), 1, {}},
+      {state(false, true, 2), state(true, true, 2), -1, {}},
+      {state(false, false, 0), state(true, false, 1), -1, {}},
+      {state(false, true, 2), state(true, true, 2) | state(false, false, 1), 2, {"x", "c"}},
   };
   for (const case_t& c : cases) {
-    EXPECT_EQ(names(compute_driver_nodes(model.manager, c.region, c.source, &v)), c.drivers);
+    BDD cube = model.manager->bddOne();
+    EXPECT_EQ(names(compute_driver_nodes(model.manager, c.region, c.source, &cube, &v)), c.drivers);
+    EXPECT_EQ(cube.IsZero(), c.distance < 0);
     int d = 0;
     const std::vector<control_alternative> all =
         compute_driver_nodes_all(model.manager, c.region, c.source, &v, &d);
     EXPECT_EQ(d, c.distance);
-    ASSERT_EQ(all.size(), 1u);
-    EXPECT_EQ(names(all[0].second), c.drivers);
+    ASSERT_EQ(all.size(), c.distance < 0 ? 0u : 1u);
+    if (!all.empty()) EXPECT_EQ(names(all[0].second), c.drivers);
   }
 }
 
@@ -365,7 +371,12 @@ class DriverNodesOfMixedWidths : public ::testing::Test {
       if ((a ^ b) & mask) names.push_back(name);
     return names;
   }
-  int distance(uint32_t a, uint32_t b) const { return static_cast<int>(differing(a, b).size()); }
+  // The number of variables a control changes to go from a to b; out of reach (bits + 1) when
+  // they differ in the Environment's e, which no control changes.
+  int distance(uint32_t a, uint32_t b) const {
+    if ((a ^ b) & masks.at("e")) return bits + 1;
+    return static_cast<int>(differing(a, b).size());
+  }
   int set_distance(uint32_t state, const std::vector<uint32_t>& set) const {
     int best = bits + 1;
     for (uint32_t s : set) best = std::min(best, distance(state, s));
@@ -394,14 +405,15 @@ std::vector<std::string> sorted_names(const node_set& set) {
 }  // namespace
 
 // Against brute force over random pairs of sets, one of them often a single state: the
-// distance counts the variables in which two states differ; the alternatives are disjoint
+// distance counts the variables in which two states differ, states that differ from every
+// source state in the Environment's e being out of reach; the alternatives are disjoint
 // cubes that cover exactly the region's closest states, each state of a cube differing from one
 // source state in the same variables, which are the cube's drivers and, for a network
 // variable, as many as the distance. The single closest cube lies among those states, and its
 // drivers are the network variables on which some source state takes a value it lacks.
 TEST_F(DriverNodesOfMixedWidths, DistanceCountsVariablesNotBits) {
   std::mt19937 rng(33);
-  int wide = 0;
+  int wide = 0, out_of_reach = 0;
   for (int trial = 0; trial < 300; ++trial) {
     const std::vector<uint32_t> region = random_set(rng);
     std::vector<uint32_t> source = random_set(rng);
@@ -415,6 +427,16 @@ TEST_F(DriverNodesOfMixedWidths, DistanceCountsVariablesNotBits) {
     int d = -7;
     const std::vector<control_alternative> alternatives =
         compute_driver_nodes_all(model->manager, set(region), set(source), &v, &d);
+    BDD cube = model->manager->bddOne();
+    const node_set closest_drivers =
+        compute_driver_nodes(model->manager, set(region), set(source), &cube, &v);
+    if (best > bits) {
+      ++out_of_reach;
+      EXPECT_EQ(d, -1) << trial;
+      EXPECT_TRUE(alternatives.empty()) << trial;
+      EXPECT_TRUE(cube.IsZero() && closest_drivers.empty()) << trial;
+      continue;
+    }
     ASSERT_EQ(d, best) << trial;
     BDD covered = model->manager->bddZero();
     for (const control_alternative& alternative : alternatives) {
@@ -425,11 +447,7 @@ TEST_F(DriverNodesOfMixedWidths, DistanceCountsVariablesNotBits) {
       bool from_one_state = false;
       for (uint32_t s : source) {
         bool same = true;
-        for (uint32_t c : cube) {
-          std::vector<std::string> changed = differing(s, c);
-          changed.erase(std::remove(changed.begin(), changed.end(), "e"), changed.end());
-          same = same && distance(s, c) == best && changed == drivers;
-        }
+        for (uint32_t c : cube) same = same && distance(s, c) == best && differing(s, c) == drivers;
         from_one_state = from_one_state || same;
       }
       EXPECT_TRUE(from_one_state) << trial;
@@ -437,8 +455,6 @@ TEST_F(DriverNodesOfMixedWidths, DistanceCountsVariablesNotBits) {
     }
     EXPECT_EQ(states_of(covered), closest) << trial;
 
-    BDD cube = model->manager->bddOne();
-    const node_set drivers = compute_driver_nodes(model->manager, set(region), set(source), &cube, &v);
     const std::vector<uint32_t> cube_states = states_of(cube);
     ASSERT_FALSE(cube_states.empty()) << trial;
     std::vector<std::string> expected;
@@ -452,7 +468,32 @@ TEST_F(DriverNodesOfMixedWidths, DistanceCountsVariablesNotBits) {
       if (leaves) expected.push_back(name);
     }
     for (uint32_t c : cube_states) EXPECT_EQ(set_distance(c, source), best) << trial;
-    EXPECT_EQ(sorted_names(drivers), expected) << trial;
+    EXPECT_EQ(sorted_names(closest_drivers), expected) << trial;
   }
   EXPECT_GT(wide, 50);
+  EXPECT_GT(out_of_reach, 10);
+}
+
+// Against brute force over random pairs of sets: the source part of each alternative is a
+// non-empty part of the source, and each of its states reaches each state of the cube by
+// changing exactly the alternative's drivers, as many as the distance.
+TEST_F(DriverNodesOfMixedWidths, SourcePartsReachTheirCubesByTheirDrivers) {
+  std::mt19937 rng(34);
+  int parts = 0;
+  for (int trial = 0; trial < 200; ++trial) {
+    const std::vector<uint32_t> region = random_set(rng), source = random_set(rng);
+    int d = -1;
+    for (const control_alternative& alternative :
+         compute_driver_nodes_all(model->manager, set(region), set(source), &v, &d)) {
+      const BDD part = closest_source_part(model->manager, set(source), alternative, v);
+      ASSERT_FALSE(part.IsZero()) << trial;
+      EXPECT_TRUE(part.Leq(set(source))) << trial;
+      const std::vector<std::string> drivers = sorted_names(alternative.second);
+      EXPECT_EQ(static_cast<int>(drivers.size()), d) << trial;
+      for (uint32_t from : states_of(part))
+        for (uint32_t to : states_of(alternative.first)) EXPECT_EQ(differing(from, to), drivers) << trial;
+      ++parts;
+    }
+  }
+  EXPECT_GT(parts, 100);
 }

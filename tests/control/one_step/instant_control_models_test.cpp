@@ -1,7 +1,9 @@
 // One-step instantaneous control on random TOVL models of Boolean, integer and enumeration
 // variables, against an exhaustive search: from a fixed-point source, a control changes as few
 // variables as any state of the target's strong basin differs in, counted as variables whatever
-// their width, and setting the printed values lands in that basin.
+// their width, and setting the printed values lands in that basin. No control changes a
+// variable of the Environment: a pair whose basin holds no state with the source's Environment
+// has no control.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,12 +68,23 @@ class checked_model {
     }
   }
 
-  // The least number of variables in which the state differs from a state of basin t.
+  // The least number of variables in which the state differs from a state of basin t that
+  // keeps its Environment; -1 when there is no such state.
   int distance(const test_models::state_text& state, size_t t) const {
-    int best = static_cast<int>(model.variables.size()) + 1;
-    for (const test_models::state_text& b : basins[t])
-      best = std::min(best, static_cast<int>(differing(values_of(state), values_of(b)).size()));
+    int best = -1;
+    for (const test_models::state_text& b : basins[t]) {
+      const std::set<std::string> names = differing(values_of(state), values_of(b));
+      if (std::any_of(names.begin(), names.end(), [&](const std::string& n) { return is_environment(n); }))
+        continue;
+      if (best < 0 || static_cast<int>(names.size()) < best) best = static_cast<int>(names.size());
+    }
     return best;
+  }
+
+  bool is_environment(const std::string& name) const {
+    for (const test_models::model_variable& v : model.variables)
+      if (v.name == name) return v.environment;
+    return false;
   }
 
   // Whether some state of basin t differs from the state in exactly the named variables.
@@ -113,12 +126,18 @@ class checked_model {
   std::vector<std::vector<test_models::state_text>> basins;
 };
 
+// A pair's controls, or the sentence that it has none.
+struct pair_report {
+  std::vector<control> controls;
+  bool no_control = false;
+};
+
 // Every pair's controls, by (source, target) positions, from any all-pairs layout.
-std::map<std::pair<int, int>, std::vector<control>> read_pairs(const std::string& out) {
-  std::map<std::pair<int, int>, std::vector<control>> pairs;
+std::map<std::pair<int, int>, pair_report> read_pairs(const std::string& out) {
+  std::map<std::pair<int, int>, pair_report> pairs;
   std::istringstream in(out);
   std::string line;
-  std::vector<control>* current = nullptr;
+  pair_report* current = nullptr;
   auto names = [](const std::string& text, control* ctl) {
     std::istringstream words(text);
     for (std::string word; words >> word;) {
@@ -132,14 +151,16 @@ std::map<std::pair<int, int>, std::vector<control>> read_pairs(const std::string
         std::sscanf(line.c_str(), "source: %d target: %d", &s, &t) == 2) {
       current = &pairs[{s - 1, t - 1}];
     } else if (current && std::sscanf(line.c_str(), "PATH %*d - #perturbations: %d", &n) == 1) {
-      current->push_back({n, {}});
+      current->controls.push_back({n, {}});
       std::getline(in, line);
-      names(line.substr(line.find(':') + 1), &current->back());
+      names(line.substr(line.find(':') + 1), &current->controls.back());
     } else if (current && std::sscanf(line.c_str(), "The number of driver nodes is: %d", &n) == 1) {
-      current->push_back({n, {}});
+      current->controls.push_back({n, {}});
       std::getline(in, line);
       std::getline(in, line);
-      names(line, &current->back());
+      names(line, &current->controls.back());
+    } else if (current && line == "There does not exist any paths satisfying the constraints.") {
+      current->no_control = true;
     }
   }
   return pairs;
@@ -161,15 +182,17 @@ std::vector<std::vector<int>> count_table(const std::string& out, size_t n) {
 }  // namespace
 
 // All pairs, over the whole model, by blocks and by merged blocks, on random models whose
-// initial states are every state: for a fixed-point source, the count in the table and in
-// every report is the least number of variables to change, each control's variables are ones
-// in which a basin state differs from the source, and the printed values lead into the basin.
+// initial states are every state, half of them with an Environment: for a fixed-point source,
+// the count in the table and in every report is the least number of variables to change, each
+// control's variables are ones in which a basin state differs from the source, and the printed
+// values lead into the basin; a pair whose basin holds no state with the source's Environment
+// says it has no control and counts 0.
 TEST(InstantControlOfModels, AllPairsChangeTheFewestVariables) {
   std::mt19937 rng(3304);
   scratch_dir folder;
-  int checked = 0, wide_drivers = 0;
-  for (int round = 0; round < 30; ++round) {
-    random_model net = test_models::random_tovl_model(false, rng);
+  int checked = 0, wide_drivers = 0, without_control = 0;
+  for (int round = 0; round < 32; ++round) {
+    random_model net = test_models::random_tovl_model(round % 4 >= 2, rng);
     net.initial.assign(net.variables.size(), -1);
     const std::string text = net.text();
     const std::string model = folder.write("model.tovl", text);
@@ -202,11 +225,18 @@ TEST(InstantControlOfModels, AllPairsChangeTheFewestVariables) {
               text + "mode " + mode + " pair " + std::to_string(s + 1) + "-" + std::to_string(t + 1);
           const int distance = c.distance(source, t);
           if (!merged) {
-            EXPECT_EQ(counts[s][t], distance) << context;
+            EXPECT_EQ(counts[s][t], std::max(distance, 0)) << context;
           }
           ASSERT_EQ(pairs.count({s, t}), 1u) << context;
-          ASSERT_FALSE(pairs.at({s, t}).empty()) << context;
-          for (const control& ctl : pairs.at({s, t})) {
+          const pair_report& report = pairs.at({s, t});
+          ++checked;
+          if (distance < 0) {
+            ++without_control;
+            EXPECT_TRUE(report.no_control && report.controls.empty()) << context;
+            continue;
+          }
+          ASSERT_FALSE(report.no_control || report.controls.empty()) << context;
+          for (const control& ctl : report.controls) {
             EXPECT_EQ(ctl.declared, distance) << context;
             std::set<std::string> names;
             values_by_name set = values_of(source);
@@ -223,11 +253,11 @@ TEST(InstantControlOfModels, AllPairsChangeTheFewestVariables) {
               EXPECT_TRUE(c.in_basin(text_of(set), t)) << context;
             }
           }
-          ++checked;
         }
       }
     }
   }
   EXPECT_GT(checked, 50);
   EXPECT_GT(wide_drivers, 10);
+  EXPECT_GT(without_control, 10);
 }

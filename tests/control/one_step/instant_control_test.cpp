@@ -368,28 +368,37 @@ TEST(InstantControl, TheTargetBasinSeesMovesThatLeaveTheInitialStates) {
 
 namespace {
 
-// The number of variables whose values differ between two state texts of the same model.
+// The number of variables whose values differ between two state texts of the same model, or
+// -1 when they differ in a variable of the Environment (e0, e1), which no control changes.
 int text_distance(const std::string& x, const std::string& y) {
   std::istringstream xs(x), ys(y);
   int distance = 0;
-  for (std::string a, b; xs >> a && ys >> b;) distance += a != b ? 1 : 0;
+  for (std::string a, b; xs >> a && ys >> b;) {
+    if (a == b) continue;
+    if (a[0] == 'e') return -1;
+    ++distance;
+  }
   return distance;
 }
 
 }  // namespace
 
 // Random Boolean TOVL models whose initial states (a subspace, or the union of two) moves may
-// leave: from every fixed point, all pairs over the whole network and by blocks, the printed
-// drivers number as many as the nearest state of the target's exhaustive basin is far, so the
-// controls test membership of the basins that runs leaving the initial states define.
+// leave, half of them with an Environment (with or without actions): from every fixed point,
+// all pairs over the whole network and by blocks, the printed drivers number as many as the
+// nearest state of the target's exhaustive basin that keeps the source's Environment is far,
+// so the controls test membership of the basins that runs leaving the initial states define;
+// a pair whose basin has no such state has no control and counts 0.
 TEST(InstantControl, TovlDriversReachTheBasinWithinTheInitialStates) {
   std::mt19937 rng(3304);
   scratch_dir folder;
-  int checked = 0;
-  for (int round = 0; round < 24; ++round) {
+  int checked = 0, without_control = 0;
+  for (int round = 0; round < 32; ++round) {
     test_models::model_features features;
     features.booleans_only = true;
     features.initial_union = round % 2 == 0;
+    features.environment = round % 4 >= 2;
+    features.actions = round % 8 >= 6;
     const test_models::random_model net = test_models::random_tovl_model(features, rng);
     const std::string text = net.text();
     const std::string model = folder.write("model.tovl", text);
@@ -412,17 +421,25 @@ TEST(InstantControl, TovlDriversReachTheBasinWithinTheInitialStates) {
           int nearest = -1;
           for (const std::string& state : basins[i]) {
             const int d = text_distance(printed[s][0], state);
-            if (nearest < 0 || d < nearest) nearest = d;
+            if (d >= 0 && (nearest < 0 || d < nearest)) nearest = d;
           }
           const std::string context =
               text + "mode " + mode + " pair " + std::to_string(s + 1) + "-" + std::to_string(t + 1);
           ++checked;
-          EXPECT_EQ(counts[s][t], nearest) << context;
+          EXPECT_EQ(counts[s][t], std::max(nearest, 0)) << context;
           ASSERT_EQ(pairs.count({s, t}), 1u) << context;
-          for (const control& c : pairs.at({s, t}).controls) EXPECT_EQ(c.declared, nearest) << context;
+          const pair_report& report = pairs.at({s, t});
+          if (nearest < 0) {
+            ++without_control;
+            EXPECT_TRUE(report.no_path && report.controls.empty()) << context;
+          } else {
+            EXPECT_FALSE(report.no_path || report.controls.empty()) << context;
+          }
+          for (const control& c : report.controls) EXPECT_EQ(c.declared, nearest) << context;
         }
       }
     }
   }
   EXPECT_GT(checked, 40);
+  EXPECT_GT(without_control, 10);
 }
