@@ -9,6 +9,25 @@ unsigned index_of(const BDD& var) { return var.SupportIndices().front(); }
 
 }  // namespace
 
+std::optional<std::vector<union_line>> network_lines(const transitions& moves, size_t state_bits) {
+  const network_functions* functions = moves.functions;
+  if (functions == nullptr) {
+    if (moves.lines == nullptr || moves.lines->from.size() != state_bits) return std::nullopt;
+    return moves.lines->lines;
+  }
+  std::vector<union_line> lines;
+  for (const network_move& move : functions->moves) {
+    if (move.flip.getNode() == nullptr) {
+      lines.push_back(move.line);
+      continue;
+    }
+    const BDD& x = functions->state_vars[move.bits.front()];
+    const BDD& next = functions->next_state_vars[move.bits.front()];
+    lines.push_back({move.flip & (x ^ next), {x}, {next}});
+  }
+  return lines;
+}
+
 block_moves::block_moves(Cudd* manager, std::vector<union_line> network, const BDD& states,
                          std::vector<BDD>* v)
     : manager_(manager), network_(std::move(network)), states_(states), v_(v) {

@@ -5,11 +5,18 @@
 // The moves of a search are functions (network_functions.h) over the block's bits and its
 // control nodes' bits only: the searches take single states' successors from them, and their
 // backward and forward sets saturate through them move by move.
+#include <optional>
 #include <vector>
 
 #include "dd/dd.h"
+#include "utilities/encoding/dynamics.h"
 #include "utilities/encoding/network_functions.h"
 #include "utilities/encoding/union_relation.h"
+
+// The network's lines over every state bit (`state_bits` of them), protocol folded in: from its
+// functions, or its relation's lines. None when neither covers every state bit; the blocks are
+// then searched through the relations of the block tables.
+std::optional<std::vector<union_line>> network_lines(const transitions& moves, size_t state_bits);
 
 class block_moves {
  public:

@@ -34,7 +34,7 @@ class scc_detection {
         combined_{manager_->bddOne()},
         from_closure_(in_st != append_variable_BDDs(manager_, state_vars_, manager_->bddOne())) {
     vRTsccs->assign(allnodesccs->size(), manager_->bddZero());
-    std::optional<std::vector<union_line>> lines = network_lines(network.moves);
+    std::optional<std::vector<union_line>> lines = network_lines(network.moves, state_vars_->size());
     if (lines && blocks_.environment_stays()) moves_.emplace(manager_, std::move(*lines), in_st, state_vars_);
   }
 
@@ -57,27 +57,6 @@ class scc_detection {
   }
 
  private:
-  // The network's lines over every state bit, protocol folded in: from its functions, or its
-  // relation's lines. None when neither covers every state bit; the blocks are then searched
-  // through the relations of the block tables.
-  std::optional<std::vector<union_line>> network_lines(const transitions& moves) const {
-    std::vector<union_line> lines;
-    if (const network_functions* functions = moves.functions) {
-      for (const network_move& move : functions->moves) {
-        if (move.flip.getNode() == nullptr) {
-          lines.push_back(move.line);
-          continue;
-        }
-        const BDD& x = functions->state_vars[move.bits.front()];
-        const BDD& next = functions->next_state_vars[move.bits.front()];
-        lines.push_back({move.flip & (x ^ next), {x}, {next}});
-      }
-      return lines;
-    }
-    if (moves.lines == nullptr || moves.lines->from.size() != state_vars_->size()) return std::nullopt;
-    return moves.lines->lines;
-  }
-
   void enter(int b) {
     print_scc_header(b);
     count_ = 0;

@@ -3,6 +3,7 @@
 
 #include <iostream>
 #include <numeric>
+#include <optional>
 #include <string>
 
 #include "utilities/common/bdd_utilities.h"
@@ -10,6 +11,7 @@
 #include "utilities/decomposition/block_variables.h"
 #include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/detection/block_detection.h"
+#include "utilities/detection/block_moves.h"
 #include "utilities/detection/block_walk.h"
 #include "utilities/detection/initial_reach.h"
 #include "utilities/model/domains.h"
@@ -28,6 +30,20 @@ void print_block_end(int block, double seconds) {
   const std::string rule(18, '+');
   std::cout << rule << " End of processing block " << block << " :" << seconds << " seconds." << rule
             << std::endl;
+}
+
+// The bits of the merged block's own nodes, then those of its parent nodes, in `pick` (twins
+// in `next_pick`); returns the count of its own bits.
+size_t block_bits(int block, const dynamics& network, std::vector<BDD>* pick, std::vector<BDD>* next_pick) {
+  const node_set& parents = *(*mparentnodes)[block];
+  node_set own = *(*mblocknodes)[block];
+  for (basictype* node : parents) own.erase(node);
+  pick->clear();
+  next_pick->clear();
+  append_node_bits(own, network.state_vars, network.next_state_vars, pick, next_pick);
+  const size_t own_bits = pick->size();
+  append_node_bits(parents, network.state_vars, network.next_state_vars, pick, next_pick);
+  return own_bits;
 }
 
 }  // namespace
@@ -49,8 +65,14 @@ attractor_list detect_attractor_asy_merge(BDD in_st, const dynamics& network, st
   // initial states reach are kept at the end.
   const BDD all =
       block_search_states(in_st, state_vars, next_state_vars, network.action_vars, network.moves, manager);
+  // The blocks' moves from the network's lines when it has them, else their relations.
+  std::optional<block_moves> moves;
+  std::optional<std::vector<union_line>> lines = network_lines(network.moves, state_vars->size());
+  if (lines && blocks.environment_stays()) moves.emplace(manager, std::move(*lines), all, state_vars);
   attractor_list combined{manager->bddOne()};
-  // The block being searched: its relation, the bits outside its parent nodes, its attractors.
+  // The block being searched: its bits (its own first), its relation, the bits outside its
+  // parent nodes, its attractors.
+  std::vector<BDD> pick, next_pick;
   BDD block_relation;
   std::vector<BDD> outside_parents, next_outside_parents;
   attractor_list found;
@@ -61,12 +83,14 @@ attractor_list detect_attractor_asy_merge(BDD in_st, const dynamics& network, st
   std::iota(walk.order.begin(), walk.order.end(), 0);
   walk.is_root = [](int i) { return (*m_topology)[i]->empty(); };
   walk.enter = [&](int i) {
+    const size_t own_bits = block_bits(i, network, &pick, &next_pick);
+    if (moves) moves->enter(pick, next_pick, own_bits);
     std::vector<BDD> outside_block, next_outside_block;
     construct_v_pv(*(*mblocknodes)[i], &outside_block, &next_outside_block, state_vars, next_state_vars);
     outside_parents.clear();
     next_outside_parents.clear();
     construct_v_pv(*(*mparentnodes)[i], &outside_parents, &next_outside_parents, state_vars, next_state_vars);
-    block_relation = Exists(manager, &outside_block, &next_outside_block, mblock_evol->at(i));
+    if (!moves) block_relation = Exists(manager, &outside_block, &next_outside_block, mblock_evol->at(i));
     found.clear();
     count = 0;
     if (verbose) print_block_start(i);
@@ -75,13 +99,15 @@ attractor_list detect_attractor_asy_merge(BDD in_st, const dynamics& network, st
   walk.projection = [&](int, const BDD& g) {
     return Exists(manager, &outside_parents, &next_outside_parents, g);
   };
-  walk.search = [&](int i, const BDD& projection, int driver) {
+  walk.search = [&](int, const BDD& projection, int driver) {
     const BDD start_set = projection & all;
-    if (driver < 0)
+    if (moves)
+      blocks.realise(moves->moves(driver < 0 ? manager->bddOne() : projection));
+    else if (driver < 0)
       blocks.realise(block_relation & blocks.network_protocol());
     else
       blocks.realise(block_relation & start_set & start_set.SwapVariables(*state_vars, *next_state_vars));
-    blocks.search(start_set, (*mvblocks)[i], (*mpvblocks)[i], start_set, &count, &found);
+    blocks.search(start_set, &pick, &next_pick, start_set, &count, &found);
   };
   walk.leave = [&](int i, double seconds) {
     combined = join_block(combined, found, walk.is_root(i) ? nullptr : &outside_parents, manager);
