@@ -5,7 +5,6 @@
 #include "utilities/detection/block_visit.h"
 #include "utilities/detection/bottom_by_sets.h"
 #include "utilities/detection/initial_reach.h"
-#include "utilities/detection/random_descent.h"
 #include "utilities/detection/reachability.h"
 #include "utilities/detection/trap_set_reduction.h"
 
@@ -41,29 +40,17 @@ void block_detection::search(const BDD& start, std::vector<BDD>* pick, std::vect
 void block_detection::search_within(const BDD& start, std::vector<BDD>* pick, std::vector<BDD>* next_pick,
                                     const BDD& restriction, int* count, std::vector<BDD>* found) {
   const bool shortcut = moves_ && pick->size() > small_block_bits;
-  const bottom_search_setup setup =
-      block_visit_setup(options["dividend"], pick, next_pick, moves(), state_vars_, next_state_vars_,
-                        action_vars_, manager_, count, found);
+  const search_policy policy = block_search_policy(options["dividend"], static_cast<int>(pick->size()),
+                                                   state_vars_, manager_, count, found);
+  const dynamics d = network_.with(moves());
   const bool prune = options["newtarjan"] == 1;
-  allsccs = manager_->bddZero();
+  BDD settled = manager_->bddZero();
   for (BDD remaining = start; !remaining.IsZero();) {
-    if (prune) {
-      newsccs = manager_->bddZero();
-      early_return = false;
-    }
     BDD state = remaining.PickOneMinterm(*pick);
-    if (shortcut)
-      state = random_descent(state, remaining, 10 * static_cast<int>(pick->size()), pick, next_pick,
-                             action_vars_, moves(), manager_, walks_);
-    if (!(shortcut && settled_by_sets(state, setup, moves())))
-      visit4(state, 2, options["dividend"], &stack_, &numbers_, pick, next_pick, moves(), state_vars_,
-             next_state_vars_, action_vars_, manager_, count, found);
-    remaining &= !allsccs;
-    stack_.clear();
-    numbers_.clear();
-    if (prune) {
-      remaining &= !predecessors_by_option(network_.with(moves()), newsccs, restriction & !allsccs);
-      newsccs = BDD();
-    }
+    const search_outcome outcome =
+        search_from(d, {pick, next_pick}, &state, remaining, settled, policy, shortcut, walks_);
+    settled = outcome.settled;
+    remaining &= !settled;
+    if (prune) remaining &= !predecessors_by_option(d, outcome.newly_settled, restriction & !settled);
   }
 }

@@ -61,7 +61,5 @@ class block_detection {
   BDD protocol_;
   std::vector<BDD> relation_;               // the environment's relation and the block's realised relation
   std::optional<network_functions> moves_;  // the realised relation's moves, when kept
-  std::vector<BDD> stack_;
-  state_numbers numbers_;
-  std::mt19937 walks_{1};  // the same walks, and so the same searches, in every run
+  std::mt19937 walks_{1};                   // the same walks, and so the same searches, in every run
 };

@@ -21,37 +21,30 @@ report_style intermediate_style() {
 
 }  // namespace
 
-bottom_search_setup block_visit_setup(int dividend, std::vector<BDD>* pick, std::vector<BDD>* next_pick,
-                                      const transitions& relation, std::vector<BDD>* state_vars,
-                                      std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
-                                      Cudd* manager, int* count, std::vector<BDD>* found) {
-  // The global search's settings, over the block's pick vector and without a depth limit.
-  bottom_search_setup setup = global_search_setup(dividend, state_vars, next_state_vars, action_vars,
-                                                  relation, manager, count, found);
-  setup.pick_vars = pick;
-  setup.next_pick_vars = next_pick;
-  setup.depth_limit = -1;
-  setup.keep_last_state = false;
-  setup.progress = [](int number, size_t) {
+search_policy block_search_policy(int dividend, int width, std::vector<BDD>* state_vars, Cudd* manager,
+                                  int* count, std::vector<BDD>* found) {
+  search_policy policy = global_search_policy(dividend, count, found);
+  policy.depth_limit = -1;
+  policy.keep_last_state = false;
+  policy.progress = [](int number, size_t) {
     std::cout << "exploring " << number - 1 << " state ..." << std::endl << "hi" << std::endl;
   };
   const bool report = options["verbosity"] > 1;
-  setup.bottom_found = [=](const BDD& component) {
+  policy.bottom_found = [=](const BDD& component) {
     found->push_back(component);
     ++*count;
-    if (report)
-      print_attractor(intermediate_style(), *count, component, static_cast<int>(pick->size()), state_vars,
-                      manager);
+    if (report) print_attractor(intermediate_style(), *count, component, width, state_vars, manager);
   };
-  return setup;
+  return policy;
 }
 
-std::vector<int> visit4(BDD state, int index, int dividend, std::vector<BDD>* stack, state_numbers* numbers,
+std::vector<int> visit4(BDD state, int index, int dividend, std::vector<BDD>*, state_numbers*,
                         std::vector<BDD>* pick, std::vector<BDD>* next_pick, const transitions& relation,
                         std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
                         std::vector<BDD>* action_vars, Cudd* manager, int* count, std::vector<BDD>* found) {
-  return search_bottom_components(state, index,
-                                  block_visit_setup(dividend, pick, next_pick, relation, state_vars,
-                                                    next_state_vars, action_vars, manager, count, found),
-                                  stack, numbers);
+  search_policy policy =
+      block_search_policy(dividend, static_cast<int>(pick->size()), state_vars, manager, count, found);
+  policy.first_number = index;
+  return search_posting_globals({manager, state_vars, next_state_vars, action_vars, relation},
+                                {pick, next_pick}, state, policy);
 }

@@ -8,18 +8,18 @@
 #include "dd/dd.h"
 #include "utilities/detection/bottom_component_search.h"
 
-// The setup of `visit4`: picks over `pick`, images under `relation` (the relation parts, or
-// functions over the pick vector), no depth limit. Every
-// bottom component increments `count`, joins `found` and, at verbosity 2, is printed.
-bottom_search_setup block_visit_setup(int dividend, std::vector<BDD>* pick, std::vector<BDD>* next_pick,
-                                      const transitions& relation, std::vector<BDD>* state_vars,
-                                      std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
-                                      Cudd* manager, int* count, std::vector<BDD>* found);
+// The policy of a search inside a block: the global one without a depth limit. Every bottom
+// component increments `count`, joins `found` and, at verbosity 2, is printed over `width`
+// bits.
+search_policy block_search_policy(int dividend, int width, std::vector<BDD>* state_vars, Cudd* manager,
+                                  int* count, std::vector<BDD>* found);
 
 // Searches from `state` with number `index` over the pick vector `pick` (`next_pick` its
-// next-state twins) under the parts of `relation`. Every bottom component increments `count`, joins `found` and, at
-// verbosity 2, is printed. Ends at the first one when option `newtarjan` is 1. Returns
-// the top visit's result (empty after an early stop below it).
+// next-state twins) under the parts of `relation`, with the block policy from the settled
+// states of the search globals, posting its outcome. Ends at the first bottom component when option
+// `newtarjan` is 1. Returns the top visit's result (empty after an early stop below it). The
+// component stack and the numbers are the search's own; `stack` and `numbers` are left as
+// given.
 std::vector<int> visit4(BDD state, int index, int dividend, std::vector<BDD>* stack, state_numbers* numbers,
                         std::vector<BDD>* pick, std::vector<BDD>* next_pick, const transitions& relation,
                         std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,

@@ -1,18 +1,31 @@
-// A bottom component recognised from sets.
+// A bottom component recognised from sets, and the detectors' search step.
 #include "utilities/detection/bottom_by_sets.h"
 
 #include "utilities/common/bdd_utilities.h"
+#include "utilities/detection/random_descent.h"
 #include "utilities/detection/reachability.h"
 
-bool settled_by_sets(const BDD& start, const bottom_search_setup& setup, const transitions& moves) {
-  const dynamics picked{setup.manager, setup.pick_vars, setup.next_pick_vars, setup.action_vars, moves};
+std::optional<search_outcome> settled_by_sets(const dynamics& picked, const BDD& start, const BDD& settled,
+                                              const search_policy& policy) {
   const BDD component = reached_from(picked, start) | start;
-  if (!(component & allsccs).IsZero()) return false;
-  const BDD back = Exists(setup.manager, setup.action_vars, reaching(picked, start, component));
-  if (!(component & !back & !start).IsZero()) return false;
-  allsccs |= component;
-  if (setup.grow_newsccs) newsccs |= component;
-  setup.bottom_found(component);
-  if (setup.stop_at_attractor) early_return = true;
-  return true;
+  if (!(component & settled).IsZero()) return std::nullopt;
+  const BDD back = Exists(picked.manager, picked.action_vars, reaching(picked, start, component));
+  if (!(component & !back & !start).IsZero()) return std::nullopt;
+  search_outcome outcome;
+  outcome.settled = settled | component;
+  outcome.newly_settled = policy.grow_newly_settled ? component : picked.manager->bddZero();
+  policy.bottom_found(component);
+  outcome.stopped = policy.stop_at_attractor;
+  return outcome;
+}
+
+search_outcome search_from(const dynamics& d, const pick_vectors& pick, BDD* state, const BDD& within,
+                           const BDD& settled, const search_policy& policy, bool shortcut,
+                           std::mt19937& walks) {
+  if (!shortcut) return search_bottom_components(d, pick, *state, settled, policy);
+  const dynamics picked = d.over(pick.current, pick.next, d.moves);
+  *state = random_descent(*state, within, 10 * static_cast<int>(pick.current->size()), pick.current,
+                          pick.next, d.action_vars, d.moves, d.manager, walks);
+  std::optional<search_outcome> by_sets = settled_by_sets(picked, *state, settled, policy);
+  return by_sets ? *by_sets : search_bottom_components(d, pick, *state, settled, policy);
 }

@@ -1,11 +1,24 @@
 #pragma once
-// A bottom component recognised from sets instead of a state-by-state search.
+// A bottom component recognised from sets instead of a state-by-state search, and the one search
+// step the detectors take with it.
+#include <optional>
+#include <random>
+
 #include "dd/dd.h"
 #include "utilities/detection/bottom_component_search.h"
 
 // When `start` lies in a bottom component that no settled state meets, that component is the
 // forward set of `start`, and the sets show it at a fraction of the cost of a search through
-// every state of it: every state of the forward set reaches back to `start`. The component is
-// then settled and reported as the search `setup` describes would do it, and true returned;
-// otherwise nothing changes. Images are taken over the setup's pick variables through `moves`.
-bool settled_by_sets(const BDD& start, const bottom_search_setup& setup, const transitions& moves);
+// every state of it: every state of the forward set reaches back to `start`. Returns the
+// outcome the search under `policy` would give then, the component reported; otherwise nothing,
+// and nothing is reported. Images are taken through `picked`, the moves over the pick vectors.
+std::optional<search_outcome> settled_by_sets(const dynamics& picked, const BDD& start, const BDD& settled,
+                                              const search_policy& policy);
+
+// One search from `*state` (a cube over `pick`) through `d`. With `shortcut` (the moves must be
+// over the pick vectors), `*state` first becomes the end of a walk of ten moves per pick bit
+// within `within`, and the search is skipped when the sets show that state to lie in a bottom
+// component.
+search_outcome search_from(const dynamics& d, const pick_vectors& pick, BDD* state, const BDD& within,
+                           const BDD& settled, const search_policy& policy, bool shortcut,
+                           std::mt19937& walks);

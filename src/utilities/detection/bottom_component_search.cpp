@@ -141,11 +141,11 @@ class state_codec {
 
 // The relation parts with current and next values exchanged, so that the successors of a
 // state given over the next-state variables come out over the current-state variables.
-std::vector<BDD> reversed(const bottom_search_setup& setup) {
+std::vector<BDD> reversed(const dynamics& d) {
   std::vector<BDD> parts;
-  if (setup.functions != nullptr) return parts;
-  for (const BDD& part : *setup.relation)
-    parts.push_back(part.SwapVariables(*setup.state_vars, *setup.next_state_vars));
+  if (d.moves.functions != nullptr) return parts;
+  for (const BDD& part : *d.moves.relation)
+    parts.push_back(part.SwapVariables(*d.state_vars, *d.next_state_vars));
   return parts;
 }
 
@@ -170,20 +170,29 @@ struct frame {
 
 class bottom_search {
  public:
-  bottom_search(const bottom_search_setup& setup, std::vector<BDD>* stack, state_numbers* numbers)
-      : setup(setup),
-        stack(*stack),
-        numbers(*numbers),
-        codec(setup.manager, *setup.pick_vars, *setup.next_pick_vars),
-        reversed_parts(reversed(setup)),
-        image(setup.manager, &reversed_parts, {setup.next_state_vars, setup.action_vars}, false),
-        moves(setup.functions != nullptr
-                  ? std::optional<explicit_moves>(std::in_place, setup.manager, *setup.functions)
+  bottom_search(const dynamics& d, const pick_vectors& pick, const BDD& settled, const search_policy& policy)
+      : d(d),
+        pick(pick),
+        policy(policy),
+        codec(d.manager, *pick.current, *pick.next),
+        reversed_parts(reversed(d)),
+        image(d.manager, &reversed_parts, {d.next_state_vars, d.action_vars}, false),
+        moves(d.moves.functions != nullptr
+                  ? std::optional<explicit_moves>(std::in_place, d.manager, *d.moves.functions)
                   : std::nullopt),
-        verbose(options["verbosity"] > 0) {}
+        verbose(options["verbosity"] > 0) {
+    out.settled = settled;
+    out.newly_settled = d.manager->bddZero();
+  }
 
-  std::vector<int> run(const BDD& start, int number) {
-    next = number;
+  search_outcome run(const BDD& start) {
+    out.top_visit = visit(start);
+    return std::move(out);
+  }
+
+ private:
+  std::vector<int> visit(const BDD& start) {
+    next = policy.first_number;
     std::string start_key = codec.key_of(start);
     if (!enter(codec.next_cube_of(start_key), start_key)) return {};
     for (;;) {
@@ -203,7 +212,7 @@ class bottom_search {
       }
       std::vector<int> result = finish();
       if (path.empty()) return result;
-      if (early_return) {
+      if (out.stopped) {
         unwind();
         return {};
       }
@@ -213,7 +222,6 @@ class bottom_search {
     }
   }
 
- private:
   // The next successor of a visit, in the order of the library's picks.
   std::optional<successor> next_successor(frame& f) {
     if (!f.one_by_one) {
@@ -221,25 +229,25 @@ class bottom_search {
       return f.successors[f.examined++];
     }
     if (f.rest.IsZero()) return std::nullopt;
-    BDD t = f.rest.PickOneMinterm(*setup.pick_vars);
+    BDD t = f.rest.PickOneMinterm(*pick.current);
     f.rest &= !t;
-    return successor{codec.key_of(t), !(t <= allsccs)};
+    return successor{codec.key_of(t), !(t <= out.settled)};
   }
 
   // Starts the visit of a state; false when the depth limit stops the search there.
   bool enter(const BDD& state, const std::string& key) {
-    if (verbose && next > 2 && (next - 2) % setup.dividend == 0 && setup.progress)
-      setup.progress(next, stack.size());
-    if (setup.depth_limit >= 0 && setup.depth_limit <= next - 2) {
-      if (setup.keep_last_state) {
-        if (!lastactive) lastactive = current(state);
+    if (verbose && next > 2 && (next - 2) % policy.dividend == 0 && policy.progress)
+      policy.progress(next, stack.size());
+    if (policy.depth_limit >= 0 && policy.depth_limit <= next - 2) {
+      if (policy.keep_last_state) {
+        if (!out.stop_state) out.stop_state = current(state);
       } else {
         stack.push_back(state);
-        add_to(allvisited, current(union_of(stack)));
+        add_to(out.unassigned, current(union_of(stack)));
         stack.clear();
         stack_keys.clear();
       }
-      early_return = true;
+      out.stopped = true;
       return false;
     }
     numbers[key] = next;
@@ -257,14 +265,14 @@ class bottom_search {
   // every move other than a self-loop, which changes no number.
   void add_evaluated_successors(frame& f) {
     for (const assignment& t : moves->successors(codec.assignment_of(f.key)))
-      f.successors.push_back(successor{codec.key_of(t), !moves->holds(allsccs, t)});
+      f.successors.push_back(successor{codec.key_of(t), !moves->holds(out.settled, t)});
   }
 
   // The successors as the image of the state's cube.
   void add_image_successors(frame& f) {
     BDD successors = image.apply(f.state);
     std::vector<std::string> keys, unsettled_keys;
-    BDD unsettled = successors - allsccs;
+    BDD unsettled = successors - out.settled;
     if (codec.enumerate(successors, keys) &&
         (unsettled == successors || unsettled.IsZero() || codec.enumerate(unsettled, unsettled_keys))) {
       std::unordered_set<std::string> open(unsettled_keys.begin(), unsettled_keys.end());
@@ -310,17 +318,17 @@ class bottom_search {
       stack_keys.pop_back();
     }
     BDD component = current(union_of(std::move(members)));
-    allsccs |= component;
-    if (setup.grow_newsccs) newsccs |= component;
+    out.settled |= component;
+    if (policy.grow_newly_settled) out.newly_settled |= component;
     if (f.bottom) {
-      setup.bottom_found(component);
-      if (setup.stop_at_attractor) {
+      policy.bottom_found(component);
+      if (policy.stop_at_attractor) {
         BDD open = current(union_of(stack));
         stack.clear();
         stack_keys.clear();
-        newsccs |= open;
-        allsccs |= open;
-        early_return = true;
+        out.newly_settled |= open;
+        out.settled |= open;
+        out.stopped = true;
       }
     }
     return {next, 1, f.bottom ? 1 : 0};
@@ -329,22 +337,20 @@ class bottom_search {
   // Abandons every open visit after an early stop; a limited search also gives up the states
   // of its path.
   void unwind() {
-    if (allvisited) {
+    if (out.unassigned) {
       std::vector<BDD> states;
       for (const frame& f : path) states.push_back(f.state);
-      *allvisited |= current(union_of(std::move(states)));
+      *out.unassigned |= current(union_of(std::move(states)));
     }
     path.clear();
   }
 
   // A set over the next-state twins of the pick variables, rewritten over the pick variables.
-  BDD current(const BDD& next_set) const {
-    return next_set.SwapVariables(*setup.pick_vars, *setup.next_pick_vars);
-  }
+  BDD current(const BDD& next_set) const { return next_set.SwapVariables(*pick.current, *pick.next); }
 
   // The union of a list of sets, formed pairwise so that no union grows one state at a time.
   BDD union_of(std::vector<BDD> sets) const {
-    if (sets.empty()) return setup.manager->bddZero();
+    if (sets.empty()) return d.manager->bddZero();
     while (sets.size() > 1) {
       std::vector<BDD> merged;
       for (size_t i = 0; i + 1 < sets.size(); i += 2) merged.push_back(sets[i] | sets[i + 1]);
@@ -354,10 +360,13 @@ class bottom_search {
     return sets.front();
   }
 
-  const bottom_search_setup& setup;
-  std::vector<BDD>& stack;
+  const dynamics& d;
+  const pick_vectors& pick;
+  const search_policy& policy;
+  search_outcome out;
+  std::vector<BDD> stack;               // finished states, as cubes over the pick twins
   std::vector<std::string> stack_keys;  // the keys of the component stack's states
-  state_numbers& numbers;
+  state_numbers numbers;
   std::unordered_set<std::string> done;  // states of the components this search completed
   state_codec codec;
   std::vector<BDD> reversed_parts;
@@ -370,46 +379,48 @@ class bottom_search {
 
 }  // namespace
 
-std::vector<int> search_bottom_components(const BDD& start, int number, const bottom_search_setup& setup,
-                                          std::vector<BDD>* stack, state_numbers* numbers) {
-  reordering_paused paused(setup.manager);
-  return bottom_search(setup, stack, numbers).run(start, number);
+pick_vectors own_bits(const dynamics& d) { return {d.state_vars, d.next_state_vars}; }
+
+search_outcome search_bottom_components(const dynamics& d, const pick_vectors& pick, const BDD& start,
+                                        const BDD& settled, const search_policy& policy) {
+  reordering_paused paused(d.manager);
+  return bottom_search(d, pick, settled, policy).run(start);
 }
 
-bottom_search_setup global_search_setup(int dividend, std::vector<BDD>* state_vars,
-                                        std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
-                                        const transitions& moves, Cudd* manager, int* counter,
-                                        std::vector<BDD>* attractors) {
-  bottom_search_setup setup;
-  setup.pick_vars = state_vars;
-  setup.next_pick_vars = next_state_vars;
-  setup.relation = moves.relation;
-  setup.functions = moves.functions;
-  setup.state_vars = state_vars;
-  setup.next_state_vars = next_state_vars;
-  setup.action_vars = action_vars;
-  setup.manager = manager;
-  setup.dividend = dividend;
-  if (options["tarjanchoice"] >= 0) setup.depth_limit = options["maxdepth"];
-  setup.keep_last_state = options["tarjanchoice"] == 1;
-  setup.stop_at_attractor = options["newtarjan"] == 1;
-  setup.grow_newsccs = options["restrict"] == 1 || options["newtarjan"] == 1;
-  setup.progress = [](int number, size_t depth) {
+std::vector<int> search_posting_globals(const dynamics& d, const pick_vectors& pick, const BDD& start,
+                                        const search_policy& policy) {
+  const search_outcome outcome = search_bottom_components(d, pick, start, allsccs, policy);
+  allsccs = outcome.settled;
+  newsccs = newsccs.getNode() == nullptr ? outcome.newly_settled : newsccs | outcome.newly_settled;
+  if (outcome.stopped) early_return = true;
+  if (outcome.unassigned) add_to(allvisited, *outcome.unassigned);
+  if (outcome.stop_state && !lastactive) lastactive = outcome.stop_state;
+  return outcome.top_visit;
+}
+
+search_policy global_search_policy(int dividend, int* counter, std::vector<BDD>* attractors) {
+  search_policy policy;
+  policy.dividend = dividend;
+  if (options["tarjanchoice"] >= 0) policy.depth_limit = options["maxdepth"];
+  policy.keep_last_state = options["tarjanchoice"] == 1;
+  policy.stop_at_attractor = options["newtarjan"] == 1;
+  policy.grow_newly_settled = options["restrict"] == 1 || options["newtarjan"] == 1;
+  policy.progress = [](int number, size_t depth) {
     std::cout << "exploring " << number - 1 << " state: depth of stack = " << depth << " ... " << std::endl;
   };
-  setup.bottom_found = [counter, attractors](const BDD& component) {
+  policy.bottom_found = [counter, attractors](const BDD& component) {
     ++*counter;
     attractors->push_back(component);
   };
-  return setup;
+  return policy;
 }
 
-std::vector<int> visit1(BDD state, int number, int dividend, std::vector<BDD>* stack, state_numbers* numbers,
+std::vector<int> visit1(BDD state, int number, int dividend, std::vector<BDD>*, state_numbers*,
                         std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
                         std::vector<BDD>* action_vars, const transitions& relation, Cudd* manager,
                         int* counter, std::vector<BDD>* attractors) {
-  return search_bottom_components(state, number,
-                                  global_search_setup(dividend, state_vars, next_state_vars, action_vars,
-                                                      relation, manager, counter, attractors),
-                                  stack, numbers);
+  const dynamics d{manager, state_vars, next_state_vars, action_vars, relation};
+  search_policy policy = global_search_policy(dividend, counter, attractors);
+  policy.first_number = number;
+  return search_posting_globals(d, own_bits(d), state, policy);
 }

@@ -35,47 +35,63 @@ void clear_search_globals();
 // the pick variables ('0'/'1' each, in the pick vector's order).
 using state_numbers = std::unordered_map<std::string, int>;
 
-struct bottom_search_setup {
-  std::vector<BDD>* pick_vars;       // successors are picked as cubes over these
-  std::vector<BDD>* next_pick_vars;  // their next-state twins
-  std::vector<BDD>* relation;        // parts conjoined for one image step
-  // When set, the successors come from the network's functions and `relation` is not read
-  // (searches over every state bit only).
-  const network_functions* functions = nullptr;
-  std::vector<BDD>* state_vars;       // quantified away in the image, then renamed from
-  std::vector<BDD>* next_state_vars;  // the next-state twins
-  std::vector<BDD>* action_vars;      // quantified away in the image
-  Cudd* manager;
-  int dividend;                   // period of the progress line
-  int depth_limit = -1;           // when >= 0 the search stops on the state numbered depth_limit + 2
-  bool keep_last_state = false;   // a stop records the state in `lastactive`, not `allvisited`
-  bool stop_at_attractor = true;  // the search ends at its first bottom component
-  bool grow_newsccs = true;       // completed components are added to `newsccs`
+// The variables a search picks its states over, as cubes, and their next-state twins: the
+// searched dynamics' own, or the bits of one block inside them.
+struct pick_vectors {
+  std::vector<BDD>* current;
+  std::vector<BDD>* next;
+};
+
+// The searched dynamics' own variables.
+pick_vectors own_bits(const dynamics& d);
+
+// How one search runs.
+struct search_policy {
+  int dividend = 1;                // period of the progress line
+  int first_number = 2;            // the number of the start state
+  int depth_limit = -1;            // when >= 0 the search stops on the state numbered depth_limit + 2
+  bool keep_last_state = false;    // a stop records its state in `stop_state`, not `unassigned`
+  bool stop_at_attractor = true;   // the search ends at its first bottom component
+  bool grow_newly_settled = true;  // completed components join `newly_settled`
   // Prints the progress line for the state about to be numbered; called when the verbosity
-  // is above 0 and the number exceeds 2 by a multiple of the period.
+  // is above 0 and the number exceeds the first by a multiple of the period.
   std::function<void(int number, size_t stack_depth)> progress;
   // Receives every bottom component, in the order found.
   std::function<void(const BDD& component)> bottom_found;
 };
 
-// Searches from `start` (a cube over the pick variables) with the given first number. The
-// component stack holds finished states as cubes over the next-state twins of the pick
-// variables; the caller empties it and the numbers after the search. Returns the top visit's result: the next
-// free number, its low value (1 when it completed a component) and its bottom flag (1 or 0);
-// empty when the search stopped early below the top visit.
-std::vector<int> search_bottom_components(const BDD& start, int number, const bottom_search_setup& setup,
-                                          std::vector<BDD>* stack, state_numbers* numbers);
+// What one search did.
+struct search_outcome {
+  BDD settled;                    // the states settled before it and those it settled
+  BDD newly_settled;              // the states it settled for the caller's prune
+  bool stopped = false;           // it stopped before finishing
+  std::optional<BDD> unassigned;  // a limited search's states left unassigned
+  std::optional<BDD> stop_state;  // the state where a limited search stopped (keep_last_state)
+  std::vector<int> top_visit;     // the next free number, the top visit's low value (1 when it
+                                  // completed a component) and its bottom flag; empty after a stop
+};
 
-// The search of the global detector: picks over `state_vars`, images under `relation`, stops
-// at the first attractor when option `newtarjan` is 1, and obeys options `maxdepth` and
-// `tarjanchoice`. Each bottom component increments the counter and joins the list.
+// Searches from `start` (a cube over `pick`) through the moves of `d`, never entering a state
+// of `settled`. Images are taken through `d`'s variables, so a block's relation over the whole
+// network serves as well as functions over the block's bits.
+search_outcome search_bottom_components(const dynamics& d, const pick_vectors& pick, const BDD& start,
+                                        const BDD& settled, const search_policy& policy);
+
+// The search of the prescribed entry points: from the settled states of `allsccs`, its outcome
+// posted into the globals above (`allsccs` becomes its settled set, `newsccs` grows by its newly
+// settled set, the others are set when the search set them). Returns the top visit's result.
+std::vector<int> search_posting_globals(const dynamics& d, const pick_vectors& pick, const BDD& start,
+                                        const search_policy& policy);
+
+// The policy of the global detector's searches: stops at the first attractor when option
+// `newtarjan` is 1 and obeys options `maxdepth` and `tarjanchoice`. Each bottom component
+// increments the counter and joins the list.
+search_policy global_search_policy(int dividend, int* counter, std::vector<BDD>* attractors);
+
+// The search of the global detector over `state_vars` under `relation`, with the global policy
+// from the settled states of `allsccs`, posting its outcome. The component stack and the
+// numbers are the search's own; `stack` and `numbers` are left as given.
 std::vector<int> visit1(BDD state, int number, int dividend, std::vector<BDD>* stack, state_numbers* numbers,
                         std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
                         std::vector<BDD>* action_vars, const transitions& relation, Cudd* manager,
                         int* counter, std::vector<BDD>* attractors);
-
-// The setup of `visit1`, for callers that adjust it (the detector's fallback drops the limit).
-bottom_search_setup global_search_setup(int dividend, std::vector<BDD>* state_vars,
-                                        std::vector<BDD>* next_state_vars, std::vector<BDD>* action_vars,
-                                        const transitions& moves, Cudd* manager, int* counter,
-                                        std::vector<BDD>* attractors);

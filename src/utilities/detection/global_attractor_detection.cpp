@@ -11,7 +11,6 @@
 #include "utilities/common/clock.h"
 #include "utilities/model/globals.h"
 #include "utilities/common/options.h"
-#include "utilities/detection/random_descent.h"
 #include "utilities/detection/reachability.h"
 #include "utilities/detection/reachable_states.h"
 #include "utilities/detection/trap_set_reduction.h"
@@ -43,10 +42,7 @@ class global_detection {
     clock_reading start = read_clock();
     saved_limit = options["enableLimit"];
     options["enableLimit"] = 0;
-    allsccs = newsccs = manager->bddZero();
-    allvisited.reset();
-    lastactive.reset();
-    early_return = false;
+    settled = newly_settled = manager->bddZero();
     // Every attractor the initial states reach lies in their forward closure, and nothing
     // else does: the detection covers that set, so that settling one attractor's basin never
     // takes away the states that lead to another.
@@ -58,7 +54,7 @@ class global_detection {
     do {
       while (!remaining.IsZero()) iteration();
       if (options["tarjanchoice"] == 0 && !deferred.IsZero()) {
-        remaining = deferred & !allsccs;
+        remaining = deferred & !settled;
         deferred = manager->bddZero();
       }
     } while (!remaining.IsZero());
@@ -120,16 +116,16 @@ class global_detection {
     }
     counter = static_cast<int>(count(fixed));
     remaining &= !fixed;
-    allsccs |= fixed;
+    settled |= fixed;
     prune(fixed);
     narrow_relation(false);
   }
 
-  // Removes the states that reach `settled` from the remaining set and settles them.
-  void prune(const BDD& settled) {
-    BDD reaching = predecessors_by_option(searched(), settled, covered & !allsccs);
+  // Removes the states that reach `target` from the remaining set and settles them.
+  void prune(const BDD& target) {
+    BDD reaching = predecessors_by_option(searched(), target, covered & !settled);
     remaining &= !reaching;
-    allsccs |= reaching;
+    settled |= reaching;
   }
 
   // Keeps only the moves between states that later searches still visit: the remaining ones
@@ -137,7 +133,7 @@ class global_detection {
   void narrow_relation(bool reorder) {
     if (options["reduceRT"] <= 0 || relation.size() < 2) return;
     const bool deferring = options["tarjanchoice"] == 0;
-    const BDD kept = reduce_RT(deferring ? remaining | (deferred & !allsccs) : remaining, v, pv, a, &relation,
+    const BDD kept = reduce_RT(deferring ? remaining | (deferred & !settled) : remaining, v, pv, a, &relation,
                                &relation_lines, manager, reorder);
     remaining &= kept;
     if (deferring) deferred &= kept;
@@ -159,34 +155,31 @@ class global_detection {
   // show that state to lie in an attractor. On smaller state spaces the search from the picked
   // state costs little, and the detection keeps to it.
   static constexpr size_t small_network_bits = 16;
-  int descent_moves() const { return 10 * static_cast<int>(v->size()); }
 
   void iteration() {
     if (options["verbosity"] > 2) print_remaining();
-    if (options["newtarjan"] == 1) newsccs = manager->bddZero();
-    early_return = false;
-    bottom_search_setup setup =
-        global_search_setup(options["dividend"], v, pv, a, moves(), manager, &counter, &attractors);
-    if (unlimited) setup.depth_limit = -1;
-    const bool shortcut = fresh && setup.depth_limit < 0 && v->size() > small_network_bits;
+    if (options["newtarjan"] == 1) newly_settled = manager->bddZero();
+    search_policy policy = global_search_policy(options["dividend"], &counter, &attractors);
+    if (unlimited) policy.depth_limit = -1;
+    const bool shortcut = fresh && policy.depth_limit < 0 && v->size() > small_network_bits;
     if (fresh) start_state = remaining.PickOneMinterm(*v);
-    if (shortcut)
-      start_state =
-          random_descent(start_state, remaining, descent_moves(), v, pv, a, moves(), manager, walks);
-    BDD settled_before = allsccs;
-    size_t found_before = attractors.size();
-    if (!(shortcut && settled_by_sets(start_state, setup, moves())))
-      search_bottom_components(start_state, 2, setup, &stack, &numbers);
-    stack.clear();
-    numbers.clear();
-    bool stopped = allvisited || lastactive;
-    remaining &= !allsccs;
+    const BDD settled_before = settled;
+    const size_t found_before = attractors.size();
+    const dynamics d = searched();
+    search_outcome outcome =
+        search_from(d, own_bits(d), &start_state, remaining, settled, policy, shortcut, walks);
+    settled = outcome.settled;
+    newly_settled |= outcome.newly_settled;
+    unassigned = std::move(outcome.unassigned);
+    stop_state = std::move(outcome.stop_state);
+    const bool stopped = unassigned || stop_state;
+    remaining &= !settled;
     unlimited = false;
     continuation();
-    allvisited.reset();
-    lastactive.reset();
+    unassigned.reset();
+    stop_state.reset();
     // A limited search that settled nothing would be repeated forever: search unlimited instead.
-    if (stopped && allsccs == settled_before && attractors.size() == found_before) {
+    if (stopped && settled == settled_before && attractors.size() == found_before) {
       fresh = true;
       unlimited = true;
     }
@@ -194,30 +187,30 @@ class global_detection {
 
   void continuation() {
     int choice = options["tarjanchoice"];
-    if (allvisited && choice == 0) {
-      BDD reaching = predecessors_by_option(searched(), *allvisited, (covered & !allsccs) & !deferred);
-      deferred |= *allvisited | reaching;
+    if (unassigned && choice == 0) {
+      BDD reaching = predecessors_by_option(searched(), *unassigned, (covered & !settled) & !deferred);
+      deferred |= *unassigned | reaching;
       remaining &= !deferred;
-    } else if (lastactive && choice == 1) {
+    } else if (stop_state && choice == 1) {
       check_last_state();
-    } else if (allvisited && choice == 2) {
-      deferred = fresh ? remaining : deferred & !allsccs;
+    } else if (unassigned && choice == 2) {
+      deferred = fresh ? remaining : deferred & !settled;
       if (num_of_iteration != 0) {
         options["enableLimit"] = saved_limit;
-        deferred &= !predecessors_by_option(searched(), *allvisited, deferred);
+        deferred &= !predecessors_by_option(searched(), *unassigned, deferred);
         options["enableLimit"] = 0;
       }
-      deferred &= !*allvisited;
+      deferred &= !*unassigned;
       if (deferred.IsZero()) deferred = remaining;
       restart_from(deferred);
-    } else if (allvisited && choice == 3) {
-      prune(newsccs);
-      deferred = fresh ? remaining : deferred & !allsccs;
-      restart_from(deferred & !*allvisited);
+    } else if (unassigned && choice == 3) {
+      prune(newly_settled);
+      deferred = fresh ? remaining : deferred & !settled;
+      restart_from(deferred & !*unassigned);
     } else {
       fresh = true;
       if (options["newtarjan"] == 1) {
-        prune(newsccs);
+        prune(newly_settled);
         narrow_relation(false);
       }
     }
@@ -227,8 +220,8 @@ class global_detection {
   // states leave the remaining set, and its forward set is an attractor when all of it reaches
   // back.
   void check_last_state() {
-    BDD state = *lastactive;
-    lastactive.reset();
+    BDD state = *stop_state;
+    stop_state.reset();
     bool reorder = options["dao"] != 1;
     if (reorder) enable_reordering(manager);
     BDD forward;
@@ -242,7 +235,6 @@ class global_detection {
       forward = forward_closure(searched(), state, &depth, 1);
     }
     if (reorder) manager->AutodynDisable();
-    options["enableLimit"] = 0;
     BDD backward = predecessors_by_option(searched(), state, remaining);
     if (!(forward & backward).IsZero()) {
       backward |= state;
@@ -254,7 +246,7 @@ class global_detection {
       }
     }
     remaining &= !backward;
-    allsccs |= backward;
+    settled |= backward;
     narrow_relation(true);
   }
 
@@ -270,6 +262,10 @@ class global_detection {
   std::shared_ptr<const union_form> relation_lines;
   Cudd* manager;
   BDD remaining;
+  BDD settled;                    // never entered again by a search
+  BDD newly_settled;              // settled by the searches since the last prune, for the next prune
+  std::optional<BDD> unassigned;  // a limited search's states left unassigned
+  std::optional<BDD> stop_state;  // the state where a limited search stopped
   BDD deferred;
   BDD start_state;
   bool fresh = true;
@@ -277,8 +273,6 @@ class global_detection {
   int saved_limit = 0;
   int counter = 0;
   attractor_list attractors;
-  std::vector<BDD> stack;
-  state_numbers numbers;
   std::mt19937 walks{1};  // the same walks, and so the same searches, in every run
 };
 

@@ -99,6 +99,47 @@ TEST(BottomComponentSearch, DepthLimitRecordsWhereItStopped) {
   }
 }
 
+// The search itself takes what is settled and gives back what it did: the globals stay as they
+// were, whatever the search settles, finds or leaves unassigned.
+TEST(BottomComponentSearch, OutcomeCarriesWhatTheSearchDidAndLeavesTheGlobals) {
+  struct outcome_case {
+    const char* name;
+    int depth_limit;
+    bool keep_last_state;
+    state_set settled, newly, unassigned, stop_state;
+    bool stopped;
+    std::vector<state_set> found;
+  };
+  // 0 -> 1 -> 2 -> 1 and 0 -> 3, with state 3 settled before the search.
+  const outcome_case cases[] = {
+      {"whole search", -1, false, {1, 2, 3}, {1, 2}, {}, {}, true, {{1, 2}}},
+      {"limited, unassigned", 1, false, {3}, {}, {0, 1}, {}, true, {}},
+      {"limited, stop state", 1, true, {3}, {}, {}, {1}, true, {}},
+  };
+  for (const outcome_case& c : cases) {
+    test_options::use();
+    small_graph g({{0, 1}, {1, 2}, {2, 1}, {0, 3}});
+    allsccs = newsccs = BDD();
+    early_return = false;
+    search_policy policy;
+    policy.depth_limit = c.depth_limit;
+    policy.keep_last_state = c.keep_last_state;
+    policy.bottom_found = [&g](const BDD& component) { g.found.push_back(component); };
+    const dynamics d{&g.enc.manager, &g.enc.v, &g.enc.pv, &g.enc.a, g.enc.moves()};
+    const search_outcome out =
+        search_bottom_components(d, own_bits(d), g.enc.state(0), g.enc.state(3), policy);
+    EXPECT_EQ(g.enc.decode(out.settled), c.settled) << c.name;
+    EXPECT_EQ(g.enc.decode(out.newly_settled), c.newly) << c.name;
+    EXPECT_EQ(out.stopped, c.stopped) << c.name;
+    EXPECT_EQ(out.unassigned ? g.enc.decode(*out.unassigned) : state_set{}, c.unassigned) << c.name;
+    EXPECT_EQ(out.stop_state ? g.enc.decode(*out.stop_state) : state_set{}, c.stop_state) << c.name;
+    EXPECT_EQ(decode_all(g.enc, g.found), c.found) << c.name;
+    EXPECT_EQ(allsccs.getNode(), nullptr) << c.name;
+    EXPECT_EQ(newsccs.getNode(), nullptr) << c.name;
+    EXPECT_FALSE(early_return || allvisited || lastactive) << c.name;
+  }
+}
+
 // Every node negates itself: all 2^n states form one attractor, searched depth first through
 // every state, far deeper than a recursive search could go.
 TEST(BottomComponentSearch, OneLargeAttractorNeedsNoRecursion) {
