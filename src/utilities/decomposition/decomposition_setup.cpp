@@ -71,6 +71,7 @@ BDD encode_evolution_by_blocks(basic_agent* agent, bdd_parameters* params,
 }
 
 void set_up_blocks_without_relations(basic_agent* agent, bdd_parameters* params) {
+  if (options["merge"] == 1) return agent->compute_vpv_block_merge(params, merge_groups);
   agent->compute_vpv_block(params);
   agent->print_block_headers();
 }

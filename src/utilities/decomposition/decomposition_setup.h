@@ -35,6 +35,7 @@ BDD encode_evolution_by_blocks(basic_agent* agent, bdd_parameters* params,
                                std::vector<std::vector<int>>* merge_groups,
                                std::shared_ptr<const union_form>* lines = nullptr);
 
-// For a block-wise detection from the network's functions: the agent's block variable sets,
-// and the headers the block encoder prints, without encoding any relation.
+// For a block-wise detection from the network's functions: the agent's block variable sets
+// (of the merged blocks with -merge) and the headers the block encoder prints, without
+// encoding any relation.
 void set_up_blocks_without_relations(basic_agent* agent, bdd_parameters* params);

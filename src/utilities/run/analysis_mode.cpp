@@ -33,12 +33,14 @@ analysis_mode analysis_mode_from_options() {
   mode.encoding = encoding_of(asynchronous, compositional, options["steadystates"] == 1, options["smv"] != 0);
   mode.decomposed = mode.encoding == evolution_encoding::by_blocks ||
                     mode.encoding == evolution_encoding::synchronous_blocks;
-  // The block-wise detection reads the block tables' relations only without the functions; the
-  // block encoder's messages of single lines (verbosity 4 and above) need the encoder.
+  // The block-wise detectors, over SCC blocks or merged blocks, read the block tables' relations
+  // only without the functions; the block encoder's messages of single lines (verbosity 4 and
+  // above) need the encoder.
   const bool global = mode.detection == detection_mode::global &&
                       mode.encoding == evolution_encoding::plain && !global_detection_reads_relation();
-  const bool blocks = mode.detection == detection_mode::blocks &&
-                      mode.encoding == evolution_encoding::by_blocks && options["verbosity"] < 4;
+  const bool by_blocks =
+      mode.detection == detection_mode::blocks || mode.detection == detection_mode::merged_blocks;
+  const bool blocks = by_blocks && mode.encoding == evolution_encoding::by_blocks && options["verbosity"] < 4;
   mode.functions_suffice = (global || blocks) && options["basin"] != 1 && options["control"] == 0;
   return mode;
 }
