@@ -8,7 +8,7 @@
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/common/clock.h"
 #include "utilities/common/options.h"
-#include "utilities/decomposition/decomposition_tables.h"
+#include "utilities/decomposition/decomposition.h"
 
 void walk_blocks(const BDD& initial, const block_walk& walk) {
   for (int block : walk.order) {
@@ -60,7 +60,7 @@ void print_scc_header(int block) {
   if (options["verbosity"] <= 0) return;
   const std::string rule(38, '+');
   std::cout << rule << " Processing scc " << block << ": ";
-  for (const std::string& name : *(*allnodesccs)[block]) std::cout << name << "  ";
+  for (const std::string& name : scc_node_names(block)) std::cout << name << "  ";
   std::cout << rule << std::endl;
 }
 
@@ -75,12 +75,4 @@ void print_parent_sccs(const std::vector<int>& blocks) {
   std::cout << "   parent sccs: ";
   for (int block : blocks) std::cout << block << "  ";
   std::cout << std::endl;
-}
-
-void adopt_new_top_order() {
-  if (options["newtoporder"] != 1) return;
-  if (options["verbosity"] > 0) std::cout << "Manually adjust topological order!" << std::endl;
-  delete top_order;
-  top_order = newTopOrder;
-  newTopOrder = nullptr;  // the decomposition tables own it now
 }

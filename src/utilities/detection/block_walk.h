@@ -50,7 +50,3 @@ void print_scc_header(int block);
 void print_scc_footer(int block, double seconds, const char* suffix);
 // "   parent sccs: <blocks>" at verbosity above 0.
 void print_parent_sccs(const std::vector<int>& blocks);
-
-// With option `newtoporder` 1, puts the order given on the command line in place of
-// `top_order`.
-void adopt_new_top_order();

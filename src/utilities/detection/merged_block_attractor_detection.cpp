@@ -2,14 +2,13 @@
 #include "utilities/detection/merged_block_attractor_detection.h"
 
 #include <iostream>
-#include <numeric>
 #include <optional>
 #include <string>
 
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/common/options.h"
 #include "utilities/decomposition/block_variables.h"
-#include "utilities/decomposition/decomposition_tables.h"
+#include "utilities/decomposition/decomposition.h"
 #include "utilities/detection/block_detection.h"
 #include "utilities/detection/block_moves.h"
 #include "utilities/detection/block_walk.h"
@@ -19,10 +18,10 @@
 
 namespace {
 
-void print_block_start(int block) {
+void print_block_start(int index, const decomposition_block& block) {
   const std::string rule(18, '+');
-  std::cout << rule << " Start to process block " << block << ": ";
-  for (basictype* node : *(*mblocknodes)[block]) std::cout << node->get_name() << "  ";
+  std::cout << rule << " Start to process block " << index << ": ";
+  for (basictype* node : block.nodes()) std::cout << node->get_name() << "  ";
   std::cout << rule << std::endl;
 }
 
@@ -32,17 +31,15 @@ void print_block_end(int block, double seconds) {
             << std::endl;
 }
 
-// The bits of the merged block's own nodes, then those of its parent nodes, in `pick` (twins
-// in `next_pick`); returns the count of its own bits.
-size_t block_bits(int block, const dynamics& network, std::vector<BDD>* pick, std::vector<BDD>* next_pick) {
-  const node_set& parents = *(*mparentnodes)[block];
-  node_set own = *(*mblocknodes)[block];
-  for (basictype* node : parents) own.erase(node);
+// The bits of the block's own nodes, then those of its drivers, in `pick` (twins in
+// `next_pick`); returns the count of its own bits.
+size_t block_bits(const decomposition_block& block, const dynamics& network, std::vector<BDD>* pick,
+                  std::vector<BDD>* next_pick) {
   pick->clear();
   next_pick->clear();
-  append_node_bits(own, network.state_vars, network.next_state_vars, pick, next_pick);
+  append_node_bits(block.own, network.state_vars, network.next_state_vars, pick, next_pick);
   const size_t own_bits = pick->size();
-  append_node_bits(parents, network.state_vars, network.next_state_vars, pick, next_pick);
+  append_node_bits(block.drivers, network.state_vars, network.next_state_vars, pick, next_pick);
   return own_bits;
 }
 
@@ -60,6 +57,7 @@ attractor_list detect_attractor_asy_merge(BDD in_st, const dynamics& network, st
     std::cout << rule << " Start attractor detection (decomposition-based -- merge) " << rule << "\n"
               << std::endl;
   adopt_new_top_order();
+  const decomposition groups = decomposition::merged();
   block_detection blocks(network, protocols);
   // Searched as for all states (or a closed cube of initial states); the attractors the
   // initial states reach are kept at the end.
@@ -79,21 +77,21 @@ attractor_list detect_attractor_asy_merge(BDD in_st, const dynamics& network, st
   int count = 0;
 
   block_walk walk;
-  walk.order.resize(m_topology->size());
-  std::iota(walk.order.begin(), walk.order.end(), 0);
-  walk.is_root = [](int i) { return (*m_topology)[i]->empty(); };
+  walk.order = groups.order();
+  walk.is_root = [&](int i) { return groups.at(i).parents.empty(); };
   walk.enter = [&](int i) {
-    const size_t own_bits = block_bits(i, network, &pick, &next_pick);
+    const decomposition_block& block = groups.at(i);
+    const size_t own_bits = block_bits(block, network, &pick, &next_pick);
     if (moves) moves->enter(pick, next_pick, own_bits);
     std::vector<BDD> outside_block, next_outside_block;
-    construct_v_pv(*(*mblocknodes)[i], &outside_block, &next_outside_block, state_vars, next_state_vars);
+    construct_v_pv(block.nodes(), &outside_block, &next_outside_block, state_vars, next_state_vars);
     outside_parents.clear();
     next_outside_parents.clear();
-    construct_v_pv(*(*mparentnodes)[i], &outside_parents, &next_outside_parents, state_vars, next_state_vars);
-    if (!moves) block_relation = Exists(manager, &outside_block, &next_outside_block, mblock_evol->at(i));
+    construct_v_pv(block.drivers, &outside_parents, &next_outside_parents, state_vars, next_state_vars);
+    if (!moves) block_relation = Exists(manager, &outside_block, &next_outside_block, block.relation);
     found.clear();
     count = 0;
-    if (verbose) print_block_start(i);
+    if (verbose) print_block_start(i, block);
   };
   walk.driving = [&](int) { return combined; };
   walk.projection = [&](int, const BDD& g) {

@@ -6,6 +6,7 @@
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/common/stop.h"
 #include "utilities/decomposition/block_variables.h"
+#include "utilities/decomposition/decomposition.h"
 #include "utilities/decomposition/decomposition_queries.h"
 #include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/detection/block_walk.h"
