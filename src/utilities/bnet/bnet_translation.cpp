@@ -12,6 +12,7 @@
 
 #include "utilities/common/file_replacement.h"
 #include "utilities/common/large_stack.h"
+#include "utilities/common/running_step.h"
 #include "utilities/common/stop.h"
 
 const char* const generated_file_mark =
@@ -397,6 +398,7 @@ void convertBnetToTovl(std::string input_name, std::string output_name) {
   std::ifstream in(input_name);
   if (!in || !std::filesystem::is_regular_file(input_name))
     stop_with_message("Error: cannot open the bnet file " + input_name + ".");
+  name_running_step("reading the bnet file " + input_name);
   bnet_network network;
   std::string line;
   unsigned line_number = 0;
@@ -412,6 +414,7 @@ void convertBnetToTovl(std::string input_name, std::string output_name) {
   if (network.empty()) stop_with_message("Error: the bnet file " + input_name + " defines no node.");
   const std::string undefined = undefined_input(network, input_name);
   if (!undefined.empty()) stop_with_message(undefined);
+  name_running_step("writing its translation " + output_name);
   generate_TOVL_file(network, input_name, output_name);
 }
 

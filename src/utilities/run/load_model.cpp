@@ -11,6 +11,7 @@
 #include "utilities/model/model_release.h"
 #include "utilities/common/irregular_file.h"
 #include "utilities/common/options.h"
+#include "utilities/common/running_step.h"
 #include "utilities/common/stop.h"
 
 namespace {
@@ -42,6 +43,7 @@ void refuse_irregular_model(const std::string &path) {
 std::string load_model(qorin_driver &driver, const std::string &model_argument) {
   refuse_irregular_model(model_argument);
   const std::string model_file = convert_model_format(model_argument);
+  name_running_step("reading the model file " + model_file);
   // A model that cannot be opened is named on standard error, beside the parse's diagnostics.
   const std::string unopened = driver.parse(model_file);
   if (!unopened.empty()) stop_with_message(unopened, 1, std::cerr);
@@ -53,5 +55,6 @@ std::string load_model(qorin_driver &driver, const std::string &model_argument) 
     for (std::size_t i = 0; i + 1 < key_variables->size(); i += 2)
       key_vars->push_back(resolve_key_variable((*key_variables)[i], (*key_variables)[i + 1]));
   }
+  reset_running_step();
   return model_file;
 }

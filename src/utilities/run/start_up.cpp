@@ -4,12 +4,12 @@
 #include <csignal>
 #include <iostream>
 
-#include "dd/dd.h"
 #include "utilities/common/banner.h"
 #include "utilities/model/globals.h"
 #include "utilities/common/help.h"
 #include "utilities/common/irregular_file.h"
 #include "utilities/common/options.h"
+#include "utilities/common/running_step.h"
 #include "utilities/common/stop.h"
 #include "utilities/decomposition/decomposition_setup.h"
 #include "utilities/run/analysis_mode.h"
@@ -49,13 +49,14 @@ void reset_globals() {
   reset_model_globals();
   reset_merge_groups();
   reset_signal_handling();
+  reset_running_step();
 }
 
 clock_reading start_up(int argc, char* argv[]) {
   const clock_reading run_start = read_clock();
   reset_globals();
   install_signal_handler();
-  Cudd_EndOnAllocationFailure();
+  end_on_allocation_failure();
   // A write beyond the file size limit then fails, and is reported as any failed write is.
   std::signal(SIGXFSZ, SIG_IGN);
   if (argc < 2) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/scratch_dir.h"
+#include "utilities/bnet/bnet_translation.h"
 #include "support/child_process.h"
 #include "support/paths.h"
 
@@ -120,8 +121,9 @@ TEST(StandardOutput, AFileSizeLimitIsAFailedWrite) {
   EXPECT_EQ(r.status, 1);
 }
 
-// Memory that cannot be had ends the run with the decision-diagram layer's message, whichever
-// allocation finds it missing: here the model's reading, under a limit of the address space.
+// Memory that cannot be had while the model is read ends the run with one message naming the
+// step, whichever allocation finds it missing, here under a limit of the address space: the
+// reading of a bnet file, or of the model file given in its place.
 TEST(Memory, EveryAllocationFailureEndsWithOneMessage) {
   scratch_dir folder;
   std::string network;
@@ -129,12 +131,19 @@ TEST(Memory, EveryAllocationFailureEndsWithOneMessage) {
     network += "node" + std::to_string(i) + ", node" + std::to_string(i) + " | node" +
                std::to_string((i + 1) % 300000) + "\n";
   folder.write("net.bnet", network);
-  child_result r = run_quietly(folder, "net.bnet", [] {
-    const rlimit small = {60 << 20, 60 << 20};
-    setrlimit(RLIMIT_AS, &small);
-  });
-  EXPECT_EQ(r.err, "Error in the decision-diagram layer: Out of memory\n");
-  EXPECT_EQ(r.status, 1);
+  convertBnetToTovl(folder.file("net.bnet"), folder.file("model.tovl"));
+  const struct {
+    const char *model, *step;
+  } cases[] = {{"net.bnet", "reading the bnet file net.bnet"},
+               {"model.tovl", "reading the model file model.tovl"}};
+  for (const auto& c : cases) {
+    child_result r = run_quietly(folder, c.model, [] {
+      const rlimit small = {60 << 20, 60 << 20};
+      setrlimit(RLIMIT_AS, &small);
+    });
+    EXPECT_EQ(r.err, std::string("Error: out of memory while ") + c.step + ".\n");
+    EXPECT_EQ(r.status, 1);
+  }
 }
 
 }  // namespace
