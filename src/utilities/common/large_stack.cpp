@@ -92,7 +92,7 @@ std::size_t grow_main_stack() {
   const std::size_t free_below = room.low - room.floor;
   const std::size_t growth = std::min(stack_bytes, free_below - free_below / 8);
   const rlim_t wanted = std::min<rlim_t>(used + growth, limit.rlim_max);
-  if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur < wanted) {
+  if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted) {
     limit.rlim_cur = wanted;
     if (setrlimit(RLIMIT_STACK, &limit) != 0) getrlimit(RLIMIT_STACK, &limit);
   }
