@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 #include "utilities/model/domains.h"
 #include "utilities/model/evolution_line.h"
 #include "utilities/model/globals.h"
+#include "utilities/model/protocol_line.h"
 #include "utilities/common/options.h"
 #include "utilities/common/stop.h"
 #include "utilities/model/terms.h"
@@ -46,6 +48,96 @@ std::vector<basictype*> declared_variables(const basic_agent& agent) {
   for (auto* list : {agent.get_vec_obsvars(), agent.get_vec_vars()})
     if (list) out.insert(out.end(), list->begin(), list->end());
   return out;
+}
+
+// Adds to `names` the variables that each comparison of the condition reads, one set per
+// comparison.
+void comparisons_of(bool_expression* condition, std::vector<std::set<std::string>>* names) {
+  if (condition == nullptr) return;
+  const unsigned char op = condition->get_op();
+  if (op == COND_LEAF) {
+    names->emplace_back();
+    static_cast<logic_expression*>(condition->get_operand(0))->collect_vars(&names->back());
+  }
+  if (op == COND_AND || op == COND_OR || op == COND_NOT)
+    comparisons_of(static_cast<bool_expression*>(condition->get_operand(0)), names);
+  if (op == COND_AND || op == COND_OR)
+    comparisons_of(static_cast<bool_expression*>(condition->get_operand(1)), names);
+}
+
+// The variables read together by one comparison or one assignment (its target with what its
+// value reads) of the agent's rules, one set each.
+std::vector<std::set<std::string>> terms_read(const basic_agent& agent) {
+  std::vector<std::set<std::string>> names;
+  comparisons_of(agent.get_redstates(), &names);
+  if (agent.get_protocol())
+    for (protocol_line* line : *agent.get_protocol()) comparisons_of(line->get_condition(), &names);
+  if (agent.get_evolution())
+    for (evolution_line* line : *agent.get_evolution()) {
+      comparisons_of(line->get_condition(), &names);
+      for (assignment* a : *line->get_assignments()) {
+        names.push_back({a->get_var()->get_variable_name()});
+        a->collect_vars(&names.back());
+      }
+    }
+  return names;
+}
+
+// The agent's variables in units whose bits stay together in the interleaved layout: bounded
+// integers of more than one bit that a comparison or an assignment relates form one unit (with
+// the integers related to these in turn), every other variable a unit of its own; units in the
+// order of their first variable, members in declaration order. A relation between two numbers
+// (equal, less, a sum) has a diagram of a few nodes per bit when their bits alternate, and of
+// exponential size when one number's bits all precede the other's.
+std::vector<std::vector<basictype*>> variable_units(const basic_agent& agent) {
+  const std::vector<basictype*> vars = declared_variables(agent);
+  std::map<std::string, size_t> wide;  // name -> position of a bounded integer of several bits
+  for (size_t k = 0; k < vars.size(); ++k)
+    if (vars[k]->get_type() == DOMAIN_RANGEDINT && vars[k]->BDD_length() > 1) wide[vars[k]->get_name()] = k;
+  std::vector<size_t> unit(vars.size());
+  for (size_t k = 0; k < vars.size(); ++k) unit[k] = k;
+  const auto root = [&unit](size_t k) {
+    while (unit[k] != k) k = unit[k];
+    return k;
+  };
+  for (const std::set<std::string>& together : terms_read(agent)) {
+    size_t first = vars.size();
+    for (const std::string& name : together) {
+      auto found = wide.find(name);
+      if (found == wide.end()) continue;
+      if (first == vars.size()) first = root(found->second);
+      const size_t other = root(found->second);
+      unit[std::max(first, other)] = std::min(first, other);
+      first = std::min(first, other);
+    }
+  }
+  std::vector<std::vector<basictype*>> units;
+  std::map<size_t, size_t> unit_of_root;
+  for (size_t k = 0; k < vars.size(); ++k) {
+    auto [entry, fresh] = unit_of_root.try_emplace(root(k), units.size());
+    if (fresh) units.emplace_back();
+    units[entry->second].push_back(vars[k]);
+  }
+  return units;
+}
+
+// The place of each of the agent's state bits (by offset from its first bit) in the
+// interleaved layout: the units one after the other; inside a unit the members' bits alternate,
+// aligned at their least significant bits, from the most significant down.
+std::vector<int> bit_places(const basic_agent& agent, const std::vector<std::vector<basictype*>>& units) {
+  std::vector<int> place(static_cast<size_t>(agent.state_BDD_length()));
+  int next = 0;
+  for (const std::vector<basictype*>& members : units) {
+    int widest = 0;
+    for (basictype* var : members) widest = std::max(widest, var->BDD_length());
+    for (int round = 0; round < widest; ++round)
+      for (basictype* var : members) {
+        const int bit = round - (widest - var->BDD_length());
+        if (bit >= 0)
+          place[static_cast<size_t>(var->get_index_begin() - agent.get_var_index_begin() + bit)] = next++;
+      }
+  }
+  return place;
 }
 
 // Ordering 1: all current bits, then all next bits, then all action bits.
@@ -147,20 +239,30 @@ void per_agent_blocks(const variable_vectors& vv) {
   int offset = 0;
   for (basic_agent* agent : *agents) {
     const int s = agent->state_BDD_length(), c = agent->actions_BDD_length();
-    const std::vector<basictype*> vars = declared_variables(*agent);
-    auto current_of = [&](int j) { return ordering == 2 ? offset + 2 * j : offset + j; };
+    const std::vector<std::vector<basictype*>> units = variable_units(*agent);
+    const std::vector<int> place = bit_places(*agent, units);
+    auto current_of = [&](int j) {
+      return ordering == 2 ? offset + 2 * place[static_cast<size_t>(j)] : offset + j;
+    };
     auto next_of = [&](int j) {
-      return ordering == 2 ? offset + 2 * j + 1 : ordering == 3 ? offset + s + c + j : offset + s + j;
+      return ordering == 2 ? current_of(j) + 1 : ordering == 3 ? offset + s + c + j : offset + s + j;
     };
     const int action_start = ordering == 3 ? offset + s : offset + 2 * s;
     auto variable_groups = [&](bool current, bool next) {
       if (bddgroup != 2 && bddgroup != 3) return;
-      for (basictype* var : vars) {
-        int j = var->get_index_begin() - agent->get_var_index_begin();
-        int size = var->get_index_end() - var->get_index_begin() + 1;
+      for (const std::vector<basictype*>& members : units) {
         if (ordering == 2) {
-          vv.group(current_of(j), 2 * size, MTR_DEFAULT);
-        } else {
+          int first = std::numeric_limits<int>::max(), size = 0;
+          for (basictype* var : members) {
+            first = std::min(first, current_of(var->get_index_begin() - agent->get_var_index_begin()));
+            size += var->BDD_length();
+          }
+          vv.group(first, 2 * size, MTR_DEFAULT);
+          continue;
+        }
+        for (basictype* var : members) {
+          int j = var->get_index_begin() - agent->get_var_index_begin();
+          int size = var->get_index_end() - var->get_index_begin() + 1;
           if (current) vv.group(current_of(j), size, MTR_DEFAULT);
           if (next) vv.group(next_of(j), size, MTR_DEFAULT);
         }
@@ -272,9 +374,21 @@ void impose_structural_order(Cudd* manager) {
   int offset = 0;
   for (basic_agent* agent : *agents) {
     const int s = agent->state_BDD_length(), c = agent->actions_BDD_length();
+    const std::vector<std::vector<basictype*>> units = variable_units(*agent);
+    const std::vector<int> place = bit_places(*agent, units);
+    std::map<basictype*, size_t> unit_of;
+    for (size_t u = 0; u < units.size(); ++u)
+      for (basictype* var : units[u]) unit_of[var] = u;
+    std::set<size_t> placed;
     for (basictype* var : structural_sequence(*agent)) {
-      const int first = var->get_index_begin() - agent->get_var_index_begin();
-      const int last = var->get_index_end() - agent->get_var_index_begin();
+      const size_t u = unit_of.at(var);
+      if (!placed.insert(u).second) continue;
+      int first = s, last = -1;  // the unit's places, which are consecutive
+      for (basictype* member : units[u])
+        for (int j = member->get_index_begin(); j <= member->get_index_end(); ++j) {
+          first = std::min(first, place[static_cast<size_t>(j - agent->get_var_index_begin())]);
+          last = std::max(last, place[static_cast<size_t>(j - agent->get_var_index_begin())]);
+        }
       for (int index = offset + 2 * first; index <= offset + 2 * last + 1; ++index) order.push_back(index);
     }
     for (int m = 0; m < c; ++m) order.push_back(offset + 2 * s + m);
