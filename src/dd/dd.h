@@ -262,6 +262,10 @@ class Cudd {
   // The same report written straight to a file descriptor without allocating or
   // locking (async-signal-safe), for a signal handler.
   void write_info(int fd) const;
+  // Nodes the engine has made since it started, counting a node made again after a collection:
+  // a measure of work that grows with its cost and, for the same operations on the same
+  // manager, is the same in every run.
+  long ReadNodesMade() const;
 
  private:
   std::shared_ptr<void>& AttachedSlot(const std::type_info& type) const;

@@ -34,15 +34,12 @@ class trap_reduction {
       guards.push_back(post.move_relation(guards.size()) & universe);
     }
     stamps.assign(guards.size(), 0);
-    std::vector<size_t> active;
-    for (size_t m = 0; m < firing.size(); ++m)
-      if (!firing[m].IsZero()) active.push_back(m);
-    order = post.bottom_up(active);
-    for (size_t m : active) tasks.push_back(std::make_unique<task>(m, kind::forward, firing[m], 0));
   }
 
   trap_set run() {
     reordering_paused paused(manager);
+    fix_settled_bits();
+    start_searches();
     trap_set result;
     while (!tasks.empty() && !out_of_budget()) advance();
     result.stopped = !tasks.empty();
@@ -50,10 +47,45 @@ class trap_reduction {
     result.moves = active_moves();
     result.steps = steps;
     result.discards = discards;
+    result.work = work();
     return result;
   }
 
  private:
+  // A bit whose only move fires in exactly the states of U where the bit has one value goes to
+  // the other value and never leaves it: the states of U with that other value form a trap
+  // set, reached from every state of the rest. Fixing such bits, one after another until none
+  // is left, costs one conjunction per move and pass, where the searches would take a whole
+  // round of saturations to find each (a chain of copies settles bit by bit).
+  void fix_settled_bits() {
+    std::vector<int> movers(functions.state_vars.size(), 0);
+    for (const network_move& move : functions.moves)
+      for (unsigned bit : move.bits) ++movers[bit];
+    for (bool fixed = true; fixed;) {
+      fixed = false;
+      for (size_t m = 0; m < functions.moves.size(); ++m) {
+        const network_move& move = functions.moves[m];
+        if (move.bits.size() != 1 || movers[move.bits.front()] != 1) continue;
+        const BDD& fires = firing_within(m);
+        if (fires.IsZero()) continue;
+        const BDD& bit = functions.state_vars[move.bits.front()];
+        const BDD leaving = fires <= bit ? universe & bit : universe - bit;
+        if (fires != leaving || leaving == universe) continue;
+        discard(leaving);
+        fixed = true;
+      }
+    }
+  }
+
+  // The four searches of every move that still fires start with the forward one.
+  void start_searches() {
+    std::vector<size_t> active;
+    for (size_t m = 0; m < firing.size(); ++m)
+      if (!firing_within(m).IsZero()) active.push_back(m);
+    order = post.bottom_up(active);
+    for (size_t m : active) tasks.push_back(std::make_unique<task>(m, kind::forward, firing[m], generation));
+  }
+
   enum class kind { forward, extended, forward_basin, bottom_basin };
   // One search: of `set`, within `bound` for the extended search, keeping `seed` for a basin.
   struct task {
@@ -72,9 +104,11 @@ class trap_reduction {
     long generation;
   };
 
+  long work() const { return manager->ReadNodesMade() - made_at_start + traversed; }
+
   bool out_of_budget() const {
-    const long since = steps - steps_at_discard;
-    return since > std::max(steps_at_discard, budget.least_steps);
+    const long since = work() - work_at_discard;
+    return since > (discards == 0 ? budget.first_work : std::max(work_at_discard, budget.least_work));
   }
 
   // One saturation step of the next task; a finished task hands over to the next search of
@@ -87,6 +121,7 @@ class trap_reduction {
     task& t = *tasks.back();
     bring_within_universe(t);
     ++steps;
+    traversed += t.weight;
     const bool forward = t.what == kind::forward;
     const relational_product& product = forward ? post : pre;
     const BDD within = t.what == kind::extended ? t.bound : manager->bddOne();
@@ -130,7 +165,7 @@ class trap_reduction {
     universe -= states;
     ++generation;
     ++discards;
-    steps_at_discard = steps;
+    work_at_discard = work();
   }
 
   // A task's sets, when U shrank since its last step, intersected with it.
@@ -176,9 +211,11 @@ class trap_reduction {
   BDD universe;
   std::vector<BDD> firing, guards;  // per move: where it fires, and its relation, within U
   std::vector<long> stamps;         // per move: the generation of U its sets were brought to
-  std::vector<size_t> order;        // the moves that fired in the start set, from the bottom up
+  std::vector<size_t> order;        // the moves that fire once the settled bits are fixed, bottom up
   std::vector<std::unique_ptr<task>> tasks;
-  long generation = 0, steps = 0, steps_at_discard = 0, discards = 0;
+  long generation = 0, steps = 0, discards = 0;
+  const long made_at_start = manager->ReadNodesMade();
+  long work_at_discard = 0, traversed = 0;
 };
 
 }  // namespace

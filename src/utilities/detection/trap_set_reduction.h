@@ -15,7 +15,9 @@
 // A backward search from a set X inside a forward-closed U never leaves U, so every search of
 // the loop within the reduced set gives the set it gives within the old one, intersected.
 //
-// The four searches of every move run interleaved, one saturation step at a time, the one
+// First every bit that settles is fixed: one whose only move fires in exactly the states of U
+// where the bit has one value leaves that value for good, so those states leave U. Then the
+// four searches of every move run interleaved, one saturation step at a time, the one
 // with the smallest diagram first (a backward search that will discard runs to its end); a
 // search and a move's guard are brought within U only before their next use. Every set U
 // passes through is valid, so the reduction may stop at any time (`reduction_budget`).
@@ -23,18 +25,23 @@
 #include "utilities/encoding/dynamics.h"
 #include "utilities/encoding/network_functions.h"
 
-// When the reduction stops paying: once the saturation steps taken since the last discard
-// exceed both the steps taken up to it and `least_steps`. Counted in steps, not seconds, so
-// that the reduced set, and every search after it, is the same in every run.
+// When the reduction stops paying. Its work is counted as the nodes the engine makes plus the
+// nodes of every set a saturation step starts from (each step reads its set at least once),
+// so it grows with the cost of every step, however large or small. Before anything is
+// discarded the reduction may spend `first_work`; after that, the work since the last discard
+// may reach the work up to it or `least_work`, whichever is larger: the searches that end in
+// nothing never cost more than the ones that paid. Counted in work, not seconds, so that the
+// reduced set, and every search after it, is the same in every run.
 struct reduction_budget {
-  long least_steps = 4000;
+  long first_work = 100000;
+  long least_work = 1000000;
 };
 
 struct trap_set {
-  BDD states;               // forward closed, holding every attractor state of the start set
-  network_functions moves;  // the moves that change some state of `states`
-  bool stopped = false;     // the budget ended the reduction before every search was done
-  long steps = 0, discards = 0;
+  BDD states;                              // forward closed, holding every attractor state of the start set
+  network_functions moves;                 // the moves that change some state of `states`
+  bool stopped = false;                    // the budget ended the reduction before every search was done
+  long steps = 0, discards = 0, work = 0;  // work as the budget counts it
 };
 
 // Reduces `closed`, a set forward closed under `moves` (which must hold the network's

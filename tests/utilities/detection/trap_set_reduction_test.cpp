@@ -2,10 +2,13 @@
 // relation: on random networks and random models with multi-bit variables, from every state and
 // from the closure of random states, under budgets that stop it anywhere, the reduced set is
 // forward closed, holds every attractor state, and keeps exactly the moves that fire inside it.
+// The budget stops a reduction at the same point in every run.
 #include "utilities/detection/trap_set_reduction.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -95,6 +98,9 @@ size_t moving_moves(loaded_model& model, const relation_graph& graph, const netw
   return moving;
 }
 
+// A budget no reduction of these tests reaches.
+constexpr long unbounded = 1L << 50;
+
 // How often the reductions of a test discarded states, and stopped on their budget.
 struct reduction_tally {
   int reduced = 0, stopped = 0;
@@ -110,13 +116,13 @@ void check_reductions(reduction_tally& tally, loaded_model& model, const relatio
   const BDD start_set = graph.set_of(start);
   const dynamics moves{model.manager, &model.state_vars, &model.next_state_vars, &model.action_vars,
                        transitions(model.params.functions.get())};
-  for (long least : {0L, 1L, 3L, 10L, 1000000L}) {
-    SCOPED_TRACE("least steps " + std::to_string(least));
-    const trap_set trap = reduce_to_trap_set(start_set, moves, reduction_budget{least});
+  for (long least : {0L, 100L, 300L, 1000L, unbounded}) {
+    SCOPED_TRACE("least work " + std::to_string(least));
+    const trap_set trap = reduce_to_trap_set(start_set, moves, reduction_budget{least, least});
     EXPECT_TRUE(trap.states <= start_set);
     tally.reduced += trap.states != start_set;
     tally.stopped += trap.stopped;
-    if (least == 1000000L) EXPECT_FALSE(trap.stopped);
+    if (least == unbounded) EXPECT_FALSE(trap.stopped);
     for (uint32_t s = 0; s < graph.count(); ++s) {
       if (!graph.holds(trap.states, s)) continue;
       for (uint32_t t : graph.successors[s]) EXPECT_TRUE(graph.holds(trap.states, t)) << s << " -> " << t;
@@ -167,6 +173,83 @@ TEST(TrapSetReduction, RandomModelsWithMultiBitVariablesKeepEveryAttractor) {
   }
   EXPECT_GT(tally.reduced, 50);
   EXPECT_GT(tally.stopped, 10);
+}
+
+// What a reduction of a network's states gives, in figures that can be compared between
+// managers.
+struct reduction_figures {
+  double states;
+  int nodes;
+  size_t moves;
+  long steps, discards, work;
+  bool stopped;
+  bool operator==(const reduction_figures& o) const {
+    return states == o.states && nodes == o.nodes && moves == o.moves && steps == o.steps &&
+           discards == o.discards && work == o.work && stopped == o.stopped;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const reduction_figures& f) {
+  return out << f.states << " states, " << f.nodes << " nodes, " << f.moves << " moves, " << f.steps
+             << " steps, " << f.discards << " discards, work " << f.work << (f.stopped ? ", stopped" : "");
+}
+
+// Reduces the states of a network that `start` gives (every state when it gives none).
+reduction_figures reduce_states(const std::string& bnet, long least_work,
+                                const std::function<BDD(const loaded_model&)>& start = nullptr) {
+  loaded_model model("net.bnet", bnet);
+  EXPECT_TRUE(encode_network_functions(&model.params));
+  const dynamics moves{model.manager, &model.state_vars, &model.next_state_vars, &model.action_vars,
+                       transitions(model.params.functions.get())};
+  const BDD states = start ? start(model) : model.manager->bddOne();
+  const trap_set trap = reduce_to_trap_set(states, moves, reduction_budget{least_work, least_work});
+  return {trap.states.CountMinterm(static_cast<int>(model.state_vars.size())),
+          trap.states.storedNodeCount(),
+          trap.moves.moves.size(),
+          trap.steps,
+          trap.discards,
+          trap.work,
+          trap.stopped};
+}
+
+// The budget counts the work the engine does, never time: the same network reduced under the
+// same budget in a new manager stops at the same point, with the same set and figures. The
+// budgets stop the reductions before, between and after their discards.
+TEST(TrapSetReduction, TheBudgetStopsAtTheSamePointInEveryRun) {
+  test_options::use({"-q"});
+  std::mt19937 rng(34);
+  int stopped_after_discards = 0, finished = 0;
+  for (int round = 0; round < 8; ++round) {
+    const std::string bnet = test_networks::to_bnet(test_networks::random_network(14, 3, rng));
+    for (long least : {0L, 3000L, 30000L, unbounded}) {
+      SCOPED_TRACE("network " + std::to_string(round) + ", least work " + std::to_string(least));
+      const reduction_figures first = reduce_states(bnet, least);
+      EXPECT_EQ(first, reduce_states(bnet, least));
+      // A reduction stops only once its work passes the budget.
+      if (first.stopped) EXPECT_GT(first.work, least);
+      stopped_after_discards += first.stopped && first.discards > 0;
+      finished += !first.stopped;
+    }
+  }
+  EXPECT_GT(stopped_after_discards, 3);
+  EXPECT_GT(finished, 8);
+}
+
+// In a chain of copies (`n0, 1`, then `n{i}, n{i-1}`) each bit settles once the one before it
+// has: from the states with n0 = 1 (the constant holds in every initial state) the reduction
+// fixes them one after another, down to the one attractor state, without a single saturation
+// step, however small its budget.
+TEST(TrapSetReduction, AChainOfCopiesSettlesWithoutASearch) {
+  test_options::use({"-q"});
+  std::string bnet = "targets, factors\nn0, 1\n";
+  for (int i = 1; i < 40; ++i) bnet += "n" + std::to_string(i) + ", n" + std::to_string(i - 1) + "\n";
+  const reduction_figures figures =
+      reduce_states(bnet, 0, [](const loaded_model& model) { return model.state_vars[0]; });
+  EXPECT_EQ(figures.states, 1);
+  EXPECT_EQ(figures.moves, 0u);
+  EXPECT_EQ(figures.steps, 0);
+  EXPECT_EQ(figures.discards, 39);
+  EXPECT_FALSE(figures.stopped);
 }
 
 }  // namespace
