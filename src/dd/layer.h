@@ -74,6 +74,7 @@ void hold_reordering();                 // forbid reordering (nested)
 void release_reordering();              // undo one hold_reordering
 void prepare_blocks();                  // hand the declared groups to the engine
 int reorder_method(int method);         // engine method for a reordering method number
+long nodes_created();                   // nodes the engine has made since it started
 void check_budget();                    // calls the innermost NodeBudget's `exceeded` once it is spent
 extern bool budget_active;              // a NodeBudget lives
 std::uint64_t value_key(double value);  // canonical bits of a constant (one NaN, one zero)

@@ -314,11 +314,7 @@ std::size_t Cudd::ReadMemoryInUse() const {
   return bytes;
 }
 
-long Cudd::ReadNodesMade() const {
-  bddStat stat;
-  bdd_stats(&stat);
-  return stat.produced;
-}
+long Cudd::ReadNodesMade() const { return dd_layer::nodes_created(); }
 
 int Cudd::ReadInvPerm(int level) const { return Cudd_ReadInvPerm(manager_, level); }
 int Cudd::ReadPerm(int index) const { return Cudd_ReadPerm(manager_, index); }

@@ -10,16 +10,16 @@ namespace {
 
 NodeBudget* innermost = nullptr;
 
-long nodes_created() {
+}  // namespace
+
+long dd_layer::nodes_created() {
   bddStat stat;
   bdd_stats(&stat);
   return stat.produced;
 }
 
-}  // namespace
-
 struct BudgetAccess {
-  static bool spent(const NodeBudget& b) { return nodes_created() - b.start_ > b.limit_; }
+  static bool spent(const NodeBudget& b) { return dd_layer::nodes_created() - b.start_ > b.limit_; }
   static const std::function<void()>& exceeded(const NodeBudget& b) { return b.exceeded_; }
 };
 
@@ -38,7 +38,7 @@ void check_budget() {
 }  // namespace dd_layer
 
 NodeBudget::NodeBudget(long nodes, std::function<void()> exceeded)
-    : start_(nodes_created()), limit_(nodes), exceeded_(std::move(exceeded)), outer_(innermost) {
+    : start_(dd_layer::nodes_created()), limit_(nodes), exceeded_(std::move(exceeded)), outer_(innermost) {
   innermost = this;
   dd_layer::budget_active = true;
 }
@@ -48,4 +48,4 @@ NodeBudget::~NodeBudget() {
   dd_layer::budget_active = innermost != nullptr;
 }
 
-long NodeBudget::Created() const { return nodes_created() - start_; }
+long NodeBudget::Created() const { return dd_layer::nodes_created() - start_; }

@@ -226,7 +226,9 @@ TEST(TrapSetReduction, TheBudgetStopsAtTheSamePointInEveryRun) {
       const reduction_figures first = reduce_states(bnet, least);
       EXPECT_EQ(first, reduce_states(bnet, least));
       // A reduction stops only once its work passes the budget.
-      if (first.stopped) EXPECT_GT(first.work, least);
+      if (first.stopped) {
+        EXPECT_GT(first.work, least);
+      }
       stopped_after_discards += first.stopped && first.discards > 0;
       finished += !first.stopped;
     }
