@@ -142,10 +142,18 @@ BDD BDD::ExistAbstractVars(const std::vector<BDD>& vars) const {
         levels.push_back(bdd_var2level(bdd_var(node)));
   }
   if (levels.empty()) return *this;
+  return BDD(bdd_exist(node_, BddAccess::node(dd_layer::cube_of_levels(std::move(levels)))));
+}
+
+namespace dd_layer {
+
+BDD cube_of_levels(std::vector<int> levels) {
   std::sort(levels.begin(), levels.end());
   levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
-  BDD cube(1);
+  BDD cube = BddAccess::adopt(1);
   for (auto level = levels.rbegin(); level != levels.rend(); ++level)
-    cube &= BDD(bdd_ithvar(bdd_level2var(*level)));
-  return BDD(bdd_exist(node_, cube.node_));
+    cube &= BddAccess::adopt(bdd_ithvar(bdd_level2var(*level)));
+  return cube;
 }
+
+}  // namespace dd_layer

@@ -227,6 +227,7 @@ class Cudd {
   ADD addZero() const;               // constant 0
   ADD constant(double value) const;  // constant ADD
   BDD Xeqy(const std::vector<BDD>& x, const std::vector<BDD>& y) const;  // and of x[i] <-> y[i]
+  BDD bddComputeCube(const std::vector<BDD>& vars) const;  // the conjunction of the variables (in any order)
 
   void ShuffleHeap(int* permutation) const;  // impose an order: entry l is the variable placed at level l
   void ReduceHeap(int method = CUDD_REORDER_SIFT,

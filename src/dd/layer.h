@@ -79,6 +79,9 @@ void check_budget();                    // calls the innermost NodeBudget's `exc
 extern bool budget_active;              // a NodeBudget lives
 std::uint64_t value_key(double value);  // canonical bits of a constant (one NaN, one zero)
 DdNode* constant_node(double value);    // interned constant
+// The positive cube of the variables at the given levels (repeats allowed), built from the
+// deepest level up so that every conjunction adds one node.
+BDD cube_of_levels(std::vector<int> levels);
 }  // namespace dd_layer
 
 // Keeps reordering off while a traversal holds engine nodes of its own.

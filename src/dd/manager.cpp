@@ -273,6 +273,18 @@ BDD Cudd::Xeqy(const std::vector<BDD>& x, const std::vector<BDD>& y) const {
   return result;
 }
 
+BDD Cudd::bddComputeCube(const std::vector<BDD>& vars) const {
+  std::vector<int> levels;
+  levels.reserve(vars.size());
+  for (const BDD& var : vars) {
+    const int node = BddAccess::node(var);
+    if (node < 2 || bdd_low(node) != 0 || bdd_high(node) != 1)
+      fail("bddComputeCube: a list entry is not a variable");
+    levels.push_back(bdd_var2level(bdd_var(node)));
+  }
+  return dd_layer::cube_of_levels(std::move(levels));
+}
+
 void Cudd::ShuffleHeap(int* permutation) const {
   DdManager& m = *manager_;
   if (!is_permutation(permutation, m.size)) fail("ShuffleHeap: not a permutation of the variables");

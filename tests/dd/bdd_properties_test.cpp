@@ -166,6 +166,19 @@ TEST_P(BddProperties, QuantificationAndRelationalProduct) {
   }
 }
 
+TEST_P(BddProperties, ComputeCubeOfAnyListOfVariables) {
+  for (int round = 0; round < rounds; ++round) {
+    std::vector<int> vars = random_subset();
+    Table expected(std::size_t{1} << n);
+    for (std::uint32_t a = 0; a < expected.size(); ++a)
+      expected[a] = std::all_of(vars.begin(), vars.end(), [&](int i) { return bit(a, i); });
+    // Listed in any order, with a repeat.
+    std::shuffle(vars.begin(), vars.end(), rng);
+    if (!vars.empty()) vars.push_back(vars.front());
+    EXPECT_EQ(table(mgr.bddComputeCube(var_list(vars))), expected);
+  }
+}
+
 TEST_P(BddProperties, SwapVariablesBothWays) {
   for (int round = 0; round < rounds; ++round) {
     std::vector<int> perm(n);

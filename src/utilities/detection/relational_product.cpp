@@ -21,24 +21,26 @@ relational_product::relational_product(Cudd* manager, const transitions& moves,
                                        const std::vector<const std::vector<BDD>*>& quantified, bool by_lines)
     : manager(manager),
       parts(moves.relation != nullptr ? *moves.relation : std::vector<BDD>()),
-      cubes(parts.size(), manager->bddOne()),
-      leading(manager->bddOne()),
+      cubes(parts.size()),
       parameters(manager->bddOne()) {
   // For each variable index, the last part that depends on it.
   std::vector<int> last_part(static_cast<size_t>(manager->ReadSize()), -1);
   for (size_t i = 0; i < parts.size(); ++i)
     for (unsigned index : parts[i].SupportIndices()) last_part[index] = static_cast<int>(i);
   std::vector<char> is_quantified(last_part.size(), 0);
+  // The cubes are built once their variables are known: conjoined one by one in the lists'
+  // order, a cube over the whole state vector costs quadratic time.
+  std::vector<std::vector<BDD>> part_vars(parts.size());
+  std::vector<BDD> leading_vars;
   for (const std::vector<BDD>* vars : quantified)
     for (const BDD& var : *vars) {
       unsigned index = var.SupportIndices().front();
       is_quantified[index] = 1;
       int part = last_part[index];
-      if (part < 0)
-        leading &= var;
-      else
-        cubes[part] &= var;
+      (part < 0 ? leading_vars : part_vars[static_cast<size_t>(part)]).push_back(var);
     }
+  leading = manager->bddComputeCube(leading_vars);
+  for (size_t i = 0; i < parts.size(); ++i) cubes[i] = manager->bddComputeCube(part_vars[i]);
   if (moves.functions != nullptr)
     take_functions(*moves.functions, quantified);
   else if (by_lines && moves.lines != nullptr)
