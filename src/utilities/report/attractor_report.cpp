@@ -1,7 +1,9 @@
 // The attractor report shared by the detectors.
 #include "utilities/report/attractor_report.h"
 
+#include <algorithm>
 #include <iostream>
+#include <optional>
 
 #include "utilities/common/options.h"
 #include "utilities/common/reordering_pause.h"
@@ -29,8 +31,16 @@ void print_attractor(const report_style& style, int number, const BDD& attractor
 attractor_list report_attractors(const attractor_list& found, std::vector<BDD>* state_vars, Cudd* manager,
                                  const report_style& style, const clock_reading& start) {
   // The sets are sorted and printed in the declared variable order, so the text does not
-  // depend on how the order moved during the detection.
-  const declared_order_view declared(manager);
+  // depend on how the order moved during the detection. The summaries read a set as it would
+  // be in that order without moving the variables (set_cover.h), which for a single cube takes
+  // one step per literal; moving every variable costs passes over the whole node table, seconds
+  // on networks of a thousand nodes, so it is done only when some set is not a cube.
+  const bool cubes = [&] {
+    const reordering_paused held(manager);
+    return std::all_of(found.begin(), found.end(), [](const BDD& set) { return set == set.LargestCube(); });
+  }();
+  std::optional<declared_order_view> declared;
+  if (!cubes) declared.emplace(manager);
   const reordering_paused paused(manager);
   const attractor_list result = sort_attractors(found, state_vars, manager);
   const int width = static_cast<int>(state_vars->size());
