@@ -3,6 +3,7 @@
 #include "dd/engine.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -70,6 +71,72 @@ bool implies(int f, int g, std::unordered_set<std::uint64_t>& known) {
   known.insert(key);
   return true;
 }
+
+// Whether a conjunction of up to four factors (ConjunctionIsZero) is false: the factors'
+// nodes are walked together, a flipped factor taking its branches the other way round at the
+// flipped variable. A satisfying path ends the walk at once. The tuples found false are kept
+// in a lossy cache of the manager, as the engine keeps its operations' results, valid while
+// the node ids keep their functions (`node_epoch`), so that the many tests of a saturation on
+// nearly the same sets share their work.
+class FlipConjunction {
+ public:
+  static constexpr std::size_t kMax = 4;
+  using Tuple = std::array<int, kMax>;
+
+  FlipConjunction(const std::vector<FlipFactor>& factors, unsigned int flip_index)
+      : count_(factors.size()), flip_var_(static_cast<int>(flip_index)), manager_(dd_layer::manager()) {
+    if (count_ == 0 || count_ > kMax) fail("ConjunctionIsZero: between one and four factors");
+    int shape = static_cast<int>(count_);
+    for (std::size_t k = 0; k < count_; ++k) {
+      require_handle(*factors[k].f, "ConjunctionIsZero");
+      flipped_[k] = factors[k].flipped;
+      negated_[k] = factors[k].negated;
+      shape |= (flipped_[k] ? 1 << (3 + 2 * k) : 0) | (negated_[k] ? 1 << (4 + 2 * k) : 0);
+    }
+    shape_ = shape;
+    std::vector<std::array<int, 8>>& cache = manager_.zero_conjunctions;
+    if (cache.empty()) cache.assign(kCacheEntries, std::array<int, 8>{});
+    // A stamp of 0 never matches: entries of an earlier epoch are empty.
+    epoch_ = static_cast<int>(manager_.node_epoch % 0x7FFFFFFF) + 1;
+  }
+
+  bool is_zero(const Tuple& nodes) {
+    int top = kNoLevel;
+    for (std::size_t k = 0; k < count_; ++k) {
+      if (nodes[k] >= 2)
+        top = std::min(top, level(nodes[k]));
+      else if ((nodes[k] == 1) == negated_[k])
+        return true;
+    }
+    if (top == kNoLevel) return false;
+    std::array<int, 8>& entry = manager_.zero_conjunctions[slot(nodes)];
+    const std::array<int, 8> key{nodes[0], nodes[1], nodes[2], nodes[3], flip_var_, shape_, epoch_, 0};
+    if (entry == key) return true;
+    Tuple low = nodes, high = nodes;
+    for (std::size_t k = 0; k < count_; ++k) {
+      if (level(nodes[k]) != top) continue;
+      low[k] = bdd_low(nodes[k]);
+      high[k] = bdd_high(nodes[k]);
+      if (flipped_[k] && bdd_var(nodes[k]) == flip_var_) std::swap(low[k], high[k]);
+    }
+    if (!is_zero(low) || !is_zero(high)) return false;
+    manager_.zero_conjunctions[slot(nodes)] = key;
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kCacheEntries = std::size_t{1} << 18;
+  std::size_t slot(const Tuple& nodes) const {
+    std::uint64_t h =
+        static_cast<std::uint32_t>(flip_var_) * 0x9E3779B97F4A7C15ULL + static_cast<std::uint32_t>(shape_);
+    for (int node : nodes) h = (h ^ static_cast<std::uint32_t>(node)) * 0x9E3779B97F4A7C15ULL;
+    return static_cast<std::size_t>(h >> 40) & (kCacheEntries - 1);
+  }
+  std::size_t count_;
+  int flip_var_, shape_ = 0, epoch_ = 0;
+  DdManager& manager_;
+  std::array<bool, kMax> flipped_{}, negated_{};
+};
 
 // Depth-first walk of the paths to true, else branch first; `visit` gets the cube
 // (one 0/1/2 entry per variable index).
@@ -325,6 +392,13 @@ void BDD::print(int nvars, int verbosity) const {
     }
   }
   std::cout.flush();
+}
+
+bool ConjunctionIsZero(const std::vector<FlipFactor>& factors, unsigned int flip_index) {
+  FlipConjunction walk(factors, flip_index);
+  FlipConjunction::Tuple nodes{};
+  for (std::size_t k = 0; k < factors.size(); ++k) nodes[k] = BddAccess::node(*factors[k].f);
+  return walk.is_zero(nodes);
 }
 
 BDD Cudd_bddClosestCube(DdManager*, const BDD& f, const BDD& g, int* distance) {

@@ -322,6 +322,18 @@ DdNode* Cudd_addConst(DdManager* manager, double value);  // any constant (for o
 bool Cudd_IsConstant(const DdNode* node);                 // true for every operator argument
 double Cudd_V(const DdNode* node);                        // value of a constant
 
+// One factor of a conjunction tested by `ConjunctionIsZero`: a function, read with the flipped
+// variable negated when `flipped`, and negated as a whole when `negated`.
+struct FlipFactor {
+  const BDD* f;
+  bool flipped = false;
+  bool negated = false;
+};
+// True when the conjunction of the factors (at most four) is false, the flipped ones read with
+// variable `flip_index` negated. Walks the factors together and builds no node: a test far
+// cheaper than building the conjunction, above all when it is false.
+bool ConjunctionIsZero(const std::vector<FlipFactor>& factors, unsigned int flip_index);
+
 // A cube of f whose minterms all lie at the minimal Hamming distance from g; the distance
 // goes to *distance. Either argument false gives false and distance -1.
 BDD Cudd_bddClosestCube(DdManager* manager, const BDD& f, const BDD& g, int* distance);

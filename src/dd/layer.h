@@ -1,6 +1,7 @@
 #pragma once
 // Internals shared by the layer's source files (names no engine type).
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <unordered_map>
@@ -47,6 +48,10 @@ struct DdManager {
   long gc_count = 0;
   double gc_seconds = 0;
   long reorderings = 0;
+  // Changes whenever a node may come to stand for another function (a collection frees nodes
+  // for reuse, a reordering rewrites them): results kept by node ids hold within one epoch.
+  unsigned long node_epoch = 0;
+  std::vector<std::array<int, 8>> zero_conjunctions;                    // the cache of ConjunctionIsZero
   std::unordered_map<std::size_t, std::vector<SwapTable>> swap_tables;  // by hash of the lists
   std::map<std::uint64_t, std::unique_ptr<DdNode>> constants;           // interned ADD constants
   std::map<std::type_index, std::shared_ptr<void>> attached;            // Cudd::Attached, by type

@@ -218,6 +218,40 @@ TEST_P(BddProperties, FlipNegatesOneVariableAndEvalReadsAnAssignment) {
   }
 }
 
+TEST_P(BddProperties, ConjunctionIsZeroWithFlippedAndNegatedFactors) {
+  int zero = 0, not_zero = 0;
+  for (int round = 0; round < 20 * rounds; ++round) {
+    const int var = round % n;
+    const std::size_t count = 1 + round % 4;
+    std::vector<Table> tables;
+    std::vector<BDD> functions;
+    std::vector<FlipFactor> factors;
+    for (std::size_t k = 0; k < count; ++k) {
+      // Sparse factors and negated dense ones make false conjunctions common.
+      const bool dense = std::bernoulli_distribution(0.4)(rng);
+      tables.push_back(dense ? truth::random_table(rng, n) : truth::random_sparse_table(rng, n, 6));
+      functions.push_back(build(tables.back()));
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+      const bool negated = truth::count(tables[k]) > tables[k].size() / 4;
+      factors.push_back({&functions[k], std::bernoulli_distribution(0.5)(rng), negated});
+    }
+    bool expected = true;
+    for (std::uint32_t a = 0; a < tables[0].size() && expected; ++a) {
+      bool all = true;
+      for (std::size_t k = 0; k < count && all; ++k)
+        all = tables[k][factors[k].flipped ? a ^ (1u << var) : a] != factors[k].negated;
+      expected = !all;
+    }
+    EXPECT_EQ(ConjunctionIsZero(factors, static_cast<unsigned>(var)), expected) << "round " << round;
+    // Asked again, the answer comes from what the first walk kept.
+    EXPECT_EQ(ConjunctionIsZero(factors, static_cast<unsigned>(var)), expected) << "round " << round;
+    (expected ? zero : not_zero)++;
+  }
+  EXPECT_GT(zero, 10);
+  EXPECT_GT(not_zero, 10);
+}
+
 TEST_P(BddProperties, PickOneMintermTakesTheElseBranchFirst) {
   for (int round = 0; round < rounds; ++round) {
     Table tf = random_table();

@@ -104,6 +104,7 @@ TEST(DdFailures, EndTheProcessWithAMessage) {
       {"split beyond the set", [](Cudd& m) { m.bddVar(0).SplitSet({m.bddVar(0)}, 2); }, "SplitSet"},
       {"swap lists of unequal length", [](Cudd& m) { m.bddVar(0).SwapVariables({m.bddVar(0)}, {}); },
        "differ in length"},
+      {"conjunction of no factor", [](Cudd&) { ConjunctionIsZero({}, 0); }, "between one and four"},
       {"cube of a non-variable",
        [](Cudd& m) {
          m.bddComputeCube({m.bddVar(0), !m.bddVar(1)});

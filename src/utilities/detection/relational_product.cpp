@@ -145,6 +145,17 @@ BDD relational_product::apply_by_lines(const BDD& set, const BDD& care) const {
   return forward ? result.SwapVariables(from, to) : result;
 }
 
+bool relational_product::adds_nothing(const step& s, const BDD& relation, const BDD& found,
+                                      const BDD& within) const {
+  if (!s.is_flip) return false;
+  // Backward, the states of `within` outside `found` whose flip lies in `found` and that the
+  // move leaves; forward, the states of `found` the move leaves whose flip lies in `within`
+  // outside `found`.
+  std::vector<FlipFactor> factors{{&found, !forward, false}, {&relation}, {&found, forward, true}};
+  if (!within.IsOne()) factors.push_back({&within, forward, false});
+  return ConjunctionIsZero(factors, s.flip_index);
+}
+
 bool relational_product::saturates(const BDD& set) const {
   return by_moves && reads_none_of(set, to_indices);
 }
@@ -212,7 +223,7 @@ BDD relational_product::saturation_step(const BDD& found, const std::vector<size
   for (size_t l : order) {
     if (!depends(l)) continue;
     const BDD& relation = guard(l);
-    if (relation.IsZero()) continue;
+    if (relation.IsZero() || adds_nothing(steps[l], relation, found, within)) continue;
     BDD fresh = image(steps[l], relation, found) - found;
     if (!within.IsOne() && !fresh.IsZero()) fresh &= within;
     if (!fresh.IsZero()) return fresh;

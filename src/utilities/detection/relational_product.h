@@ -72,6 +72,9 @@ class relational_product {
   // `relation` (the move's own, or one with a restriction folded in).
   BDD image(const step& s, const BDD& relation, const BDD& source) const;
   bool reads_none_of(const BDD& set, const std::vector<unsigned>& vars) const;
+  // True when a flip move, through `relation`, certainly adds no state of `within` to `found`:
+  // tested without building its image, which most moves tried in a saturation do not add to.
+  bool adds_nothing(const step& s, const BDD& relation, const BDD& found, const BDD& within) const;
   // The cube of the values `set` gives to every never-changing bit it fixes.
   BDD fixed_subspace(const BDD& set) const;
 
