@@ -191,6 +191,7 @@ BDD block_wise_basin(const dynamics& network, const BDD& target, const basin_blo
                      state_moves(own_moves, *network.state_vars, *network.next_state_vars, manager));
     walk.add_block_basin(basin_within_closed_space(own, block_target, block_space));
     if (trace) print_block_end(m);
+    if (variant.meets && (walk.result() & *variant.meets).IsZero()) break;
   }
   return space == restriction ? walk.result() : (walk.result() & restriction) | target;
 }

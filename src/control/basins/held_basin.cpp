@@ -10,15 +10,38 @@ BDD strong_basin_by_blocks(const dynamics& network, const BDD& target, const BDD
   return block_wise_basin(network, target, plain_basin_blocks(), 2, restriction, network.manager->bddOne());
 }
 
+namespace {
+
+// The held basin by blocks, the walk ending early as `variant` says.
+BDD held_walk(const dynamics& network, const BDD& target, const BDD& restriction, const BDD& control,
+              const basin_walk_variant& variant) {
+  const BDD all = network.manager->bddOne();
+  return block_wise_basin(network, target, plain_basin_blocks(), INT_MAX, restriction, all, control, {},
+                          variant);
+}
+
+}  // namespace
+
 BDD held_strong_basin_by_blocks(const dynamics& network, const BDD& target, const BDD& restriction,
                                 const BDD& control) {
-  const BDD all = network.manager->bddOne();
-  return block_wise_basin(network, target, plain_basin_blocks(), INT_MAX, restriction, all, control);
+  return held_walk(network, target, restriction, control, {});
 }
 
 BDD held_strong_basin_global(const dynamics& network, const BDD& target, const BDD& restriction,
                              const BDD& control) {
   return strong_basin(network.within(control), target, restriction);
+}
+
+bool held_basin_meets_by_blocks(const dynamics& network, const BDD& target, const BDD& restriction,
+                                const BDD& control, const BDD& cube) {
+  basin_walk_variant variant;
+  variant.meets = cube;
+  return !(held_walk(network, target, restriction, control, variant) & cube).IsZero();
+}
+
+bool held_basin_meets_global(const dynamics& network, const BDD& target, const BDD& restriction,
+                             const BDD& control, const BDD& cube) {
+  return !(held_strong_basin_global(network, target, restriction, control) & cube).IsZero();
 }
 
 BDD compute_strong_basin_decomp(BDD target, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,

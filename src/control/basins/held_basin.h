@@ -23,8 +23,16 @@ BDD held_strong_basin_by_blocks(const dynamics& network, const BDD& target, cons
 BDD held_strong_basin_global(const dynamics& network, const BDD& target, const BDD& restriction,
                              const BDD& control);
 
-// The signature the two held basins share, for the controls that take either.
-using held_basin_operation = BDD (*)(const dynamics&, const BDD&, const BDD&, const BDD&);
+// Whether the held strong basin of `target` within `restriction` (the nodes that `control`
+// fixes held at its values) meets `cube`: by blocks, the walk over the blocks ends as soon as
+// the basin found so far misses the cube; over the whole network, the basin is found in full.
+bool held_basin_meets_by_blocks(const dynamics& network, const BDD& target, const BDD& restriction,
+                                const BDD& control, const BDD& cube);
+bool held_basin_meets_global(const dynamics& network, const BDD& target, const BDD& restriction,
+                             const BDD& control, const BDD& cube);
+
+// The signature the two tests share, for the controls that take either.
+using held_basin_test = bool (*)(const dynamics&, const BDD&, const BDD&, const BDD&, const BDD&);
 
 // The first two with the variables, the relation and the manager given one by one: each
 // builds the dynamics and calls the above.

@@ -1,6 +1,7 @@
 // Driver nodes: the nodes to perturb to move a source set into a target.
 #include "control/common/driver_nodes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "utilities/model/basic_agent.h"
 #include "utilities/model/domains.h"
 #include "utilities/model/globals.h"
+#include "utilities/report/set_cover.h"
 
 namespace {
 
@@ -181,12 +183,20 @@ node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, BDD* cube, 
 
 std::vector<control_alternative> compute_driver_nodes_all(Cudd* manager, BDD region, BDD source,
                                                           std::vector<BDD>* v, int* distance) {
+  std::vector<closest_pair> pairs = closest_pairs(manager, region, source, *v, distance, SIZE_MAX, true);
+  // The searches find the cubes in an order that follows the variable order of the moment; the
+  // cubes are pairwise disjoint, so their first states in the declared order set them apart
+  // and give an order that depends on the cubes alone.
+  std::vector<std::pair<std::vector<bool>, size_t>> keys;
+  for (size_t i = 0; i < pairs.size(); ++i)
+    keys.emplace_back(first_state_values(manager, pairs[i].target, *v), i);
+  std::sort(keys.begin(), keys.end());
   std::vector<control_alternative> alternatives;
   // Every state of a source part lies at the least distance from its target cube, so the
   // drivers are the nodes on which the two differ.
-  for (const closest_pair& pair : closest_pairs(manager, region, source, *v, distance, SIZE_MAX, true))
-    alternatives.emplace_back(pair.target,
-                              drivers_towards(pair.from, pair.target, *v, false, network_nodes()));
+  for (const auto& [unused, i] : keys)
+    alternatives.emplace_back(pairs[i].target,
+                              drivers_towards(pairs[i].from, pairs[i].target, *v, false, network_nodes()));
   return alternatives;
 }
 
@@ -225,7 +235,7 @@ void compute_driver_nodes_all_block(Cudd* manager, BDD region, BDD source, std::
   for (const closest_pair& pair : closest_pairs(manager, region, source, *v, distance))
     closest |= pair.target;
   while (!closest.IsZero()) {
-    const BDD state = closest.PickOneMinterm(*minterm_vars);
+    const BDD state = first_state(closest, *minterm_vars);
     states->push_back(state);
     drivers->push_back(drivers_towards(source, state, *v, true, nodes));
     closest -= state;

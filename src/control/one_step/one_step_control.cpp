@@ -12,8 +12,8 @@
 #include "utilities/common/clock.h"
 #include "utilities/common/options.h"
 
-held_basin_operation one_step_setting::held_basin() const {
-  return by_blocks ? held_strong_basin_by_blocks : held_strong_basin_global;
+held_basin_test one_step_setting::held_basin_meets() const {
+  return by_blocks ? held_basin_meets_by_blocks : held_basin_meets_global;
 }
 
 one_step_setting setting_of(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,

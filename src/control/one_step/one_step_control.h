@@ -16,13 +16,13 @@
 struct bdd_parameters;
 
 // The initial states and the network's dynamics that a one-step control works on, and whether
-// basins are built block by block (held_strong_basin_by_blocks) or over the whole network.
+// basins are built block by block (held_basin_meets_by_blocks) or over the whole network.
 struct one_step_setting {
   BDD initial;
   dynamics network;
   bool by_blocks;
 
-  held_basin_operation held_basin() const;
+  held_basin_test held_basin_meets() const;
 };
 
 // The setting of a control given the variables, the relation and the manager one by one.

@@ -19,8 +19,7 @@ control_test permanent_test(const one_step_setting& setting, const BDD& target) 
     const dynamics& network = setting.network;
     const BDD kept = driver_values(network.manager, target, candidate.second, network.state_vars);
     if (kept != driver_values(network.manager, cube, candidate.second, network.state_vars)) return false;
-    const BDD held = setting.held_basin()(network, target, setting.initial, kept);
-    return !(cube & held).IsZero();
+    return setting.held_basin_meets()(network, target, setting.initial, kept, cube);
   };
 }
 

@@ -32,8 +32,7 @@ control_test temporary_test_in_basin(const one_step_setting& setting, const BDD&
     const BDD switched = driver_values(network.manager, cube, candidate.second, network.state_vars);
     const BDD landing = basin & switched;
     if (landing.IsZero()) return false;
-    const BDD held = setting.held_basin()(network, landing, setting.initial, switched);
-    return !(cube & held).IsZero();
+    return setting.held_basin_meets()(network, landing, setting.initial, switched, cube);
   };
 }
 

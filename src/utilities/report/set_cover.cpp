@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <unordered_map>
@@ -121,20 +122,60 @@ void print_set_summary(const BDD& set, int width) {
   std::cout << '\n' << std::flush;
 }
 
+namespace {
+
+// `vars` sorted by their levels in the declared order, `level` giving the level of each index.
+std::vector<BDD> by_declared_level(const std::vector<BDD>& vars,
+                                   const std::function<size_t(unsigned)>& level) {
+  std::vector<std::pair<size_t, BDD>> placed;
+  for (const BDD& bit : vars) placed.emplace_back(level(bit.SupportIndices().front()), bit);
+  std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<BDD> sorted;
+  for (const auto& [unused, bit] : placed) sorted.push_back(bit);
+  return sorted;
+}
+
+// `vars` in the declared order, the order `moved` records (or the manager's own when none).
+std::vector<BDD> declared_sequence(Cudd* manager, const moved_order& moved, const std::vector<BDD>& vars) {
+  if (moved.manager == nullptr)
+    return by_declared_level(vars, [manager](unsigned index) {
+      return static_cast<size_t>(manager->ReadPerm(static_cast<int>(index)));
+    });
+  std::vector<size_t> level(moved.declared.size());
+  for (size_t l = 0; l < level.size(); ++l) level[static_cast<size_t>(moved.declared[l])] = l;
+  return by_declared_level(vars, [&level](unsigned index) { return level[index]; });
+}
+
+// The set's first state over `sequence`, a variable at a time: each false where the set allows.
+// Each literal chosen goes to `chosen`.
+void walk_first_state(const BDD& set, const std::vector<BDD>& sequence,
+                      const std::function<void(const BDD& literal, bool value)>& chosen) {
+  BDD rest = set;
+  for (const BDD& bit : sequence) {
+    const bool value = (rest & !bit).IsZero();
+    const BDD literal = value ? bit : !bit;
+    rest &= literal;
+    chosen(literal, value);
+  }
+}
+
+}  // namespace
+
 BDD first_state(const BDD& set, const std::vector<BDD>& vars) {
   const moved_order moved = declared_order_if_moved();
   if (moved.manager == nullptr || set.IsZero()) return set.PickOneMinterm(vars);
-  std::vector<size_t> level(moved.declared.size());
-  for (size_t l = 0; l < level.size(); ++l) level[static_cast<size_t>(moved.declared[l])] = l;
-  std::vector<std::pair<size_t, BDD>> placed;
-  for (const BDD& bit : vars) placed.emplace_back(level[bit.SupportIndices().front()], bit);
-  std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   const reordering_paused paused(moved.manager);
-  BDD rest = set, state = moved.manager->bddOne();
-  for (const auto& [unused, bit] : placed) {
-    const BDD literal = (rest & !bit).IsZero() ? bit : !bit;
-    rest &= literal;
-    state &= literal;
-  }
+  BDD state = moved.manager->bddOne();
+  walk_first_state(set, declared_sequence(moved.manager, moved, vars),
+                   [&state](const BDD& literal, bool) { state &= literal; });
   return state;
+}
+
+std::vector<bool> first_state_values(Cudd* manager, const BDD& set, const std::vector<BDD>& vars) {
+  std::vector<bool> values;
+  if (set.IsZero()) return values;
+  const reordering_paused paused(manager);
+  walk_first_state(set, declared_sequence(manager, declared_order_if_moved(), vars),
+                   [&values](const BDD&, bool value) { values.push_back(value); });
+  return values;
 }

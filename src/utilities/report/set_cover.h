@@ -16,3 +16,8 @@ void print_set_summary(const BDD& set, int width);
 // The assignment of `vars` that comes first in the set in the declared order, each variable
 // false where the set allows: what PickOneMinterm picks with the variables in that order.
 BDD first_state(const BDD& set, const std::vector<BDD>& vars);
+
+// The values the set's first state (as first_state picks it) gives `vars`, listed in the
+// declared order: sets compared by these values come in an order that depends on the sets
+// alone, whatever order reordering left the variables in. Empty for the false set.
+std::vector<bool> first_state_values(Cudd* manager, const BDD& set, const std::vector<BDD>& vars);

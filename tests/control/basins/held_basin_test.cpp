@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
+#include <tuple>
 
 #include "support/decomposition_fixture.h"
 #include "support/held_search.h"
@@ -103,6 +105,59 @@ TEST_F(HeldBasin, OnlyTheFreeBasinTracesItsBlocks) {
   testing::internal::CaptureStdout();
   compute_strong_basin_control(target, initial, &v, &pv, &manager(), &relation, v[0]);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), search + search);
+}
+
+// Whether the held basin meets a cube, by blocks (the walk ending once the basin so far misses
+// the cube) and over the whole network, against the exhaustive held basin, for cubes that fix
+// random bits: held at values of the target's basin with that part of the basin as the target,
+// as the temporary control asks it.
+TEST_F(HeldBasin, MeetsACubeAsTheExhaustiveBasinDoes) {
+  std::mt19937 rng(13);
+  for (int round = 0; round < 30; ++round) {
+    const boolean_network net = test_networks::mixed_network(round, max_nodes, rng);
+    load_network(net, control_by_blocks);
+    const uint32_t nodes = (1u << net.size()) - 1;
+    const dynamics moves = network();
+    for (const BDD& attractor : detect()) {
+      const held_nodes switched{static_cast<uint32_t>(rng()) & nodes, static_cast<uint32_t>(rng())};
+      state_set part;
+      for (uint32_t s : test_networks::exhaustive_strong_basin(net, decode(attractor)))
+        if (switched.admits(s)) part.push_back(s);
+      if (part.empty()) continue;
+      const state_set held_basin = test_networks::exhaustive_strong_basin(net, part, switched);
+      const BDD control = held_cube(&manager(), v, switched);
+      for (int trial = 0; trial < 8; ++trial) {
+        const held_nodes fixed{static_cast<uint32_t>(rng()) & nodes, static_cast<uint32_t>(rng())};
+        const bool meets =
+            std::any_of(held_basin.begin(), held_basin.end(), [&](uint32_t s) { return fixed.admits(s); });
+        const BDD cube = held_cube(&manager(), v, fixed);
+        ASSERT_EQ(held_basin_meets_by_blocks(moves, encode(part), initial, control, cube), meets)
+            << to_bnet(net) << "cube " << fixed.mask << " at " << fixed.values;
+        ASSERT_EQ(held_basin_meets_global(moves, encode(part), initial, control, cube), meets)
+            << to_bnet(net) << "cube " << fixed.mask << " at " << fixed.values;
+      }
+    }
+  }
+}
+
+// The chain na -> nb, target na=0 nb=1: by blocks, once the basin of na's block misses the cube
+// (na=1) the walk ends without searching the second block; a cube it meets takes both.
+TEST_F(HeldBasin, MeetsStopsAtTheFirstBlockWhoseBasinMissesTheCube) {
+  boolean_network chain;
+  chain.names = {"a", "b"};
+  chain.regulators = {{0}, {0}};
+  chain.tables = {{false, true}, {true, false}};
+  load_network(chain, control_by_blocks);
+  options["verbosity"] = 2;
+  const BDD target = encode({0b10});
+  const std::string search = "    New computing predecessors ............ \n";
+  const dynamics moves = network();
+  for (const auto& [cube, meets, searches] :
+       {std::make_tuple(v[0], false, search), std::make_tuple(!v[0], true, search + search)}) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(held_basin_meets_by_blocks(moves, target, initial, manager().bddOne(), cube), meets);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), searches);
+  }
 }
 
 // The held basin over the whole network, through a relation kept as the union of its lines:

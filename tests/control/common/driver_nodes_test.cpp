@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <bitset>
+#include <functional>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -155,6 +157,47 @@ TEST_F(DriverNodes, AllAlternativesCoverTheClosestStatesOfTheRegion) {
     }
     EXPECT_EQ(states_of(covered), closest) << trial;
   });
+}
+
+namespace {
+
+// The key of a state in the declared order (n0 first, false before true): its bits reversed.
+uint32_t declared_key(uint32_t state) {
+  uint32_t key = 0;
+  for (int k = 0; k < nodes; ++k) key |= (state >> k & 1u) << (nodes - 1 - k);
+  return key;
+}
+
+}  // namespace
+
+// Whatever order the variables are in when the search runs, equally distant alternatives come
+// by their first states in the declared order, and so do the closest states listed one by one.
+TEST_F(DriverNodes, AlternativesComeInTheDeclaredOrderOfTheirFirstStates) {
+  std::mt19937 rng(5);
+  std::vector<int> order(static_cast<size_t>(model->manager->ReadSize()));
+  std::iota(order.begin(), order.end(), 0);
+  for (int trial = 0; trial < 100; ++trial) {
+    const std::vector<uint32_t> region = random_set(rng), source = random_set(rng);
+    std::shuffle(order.begin(), order.end(), rng);
+    model->manager->ShuffleHeap(order.data());
+    int d = -1;
+    std::vector<uint32_t> firsts;
+    for (const control_alternative& alternative :
+         compute_driver_nodes_all(model->manager, set(region), set(source), &v, &d)) {
+      uint32_t first = ~0u;
+      for (uint32_t s : states_of(alternative.first)) first = std::min(first, declared_key(s));
+      firsts.push_back(first);
+    }
+    EXPECT_TRUE(std::adjacent_find(firsts.begin(), firsts.end(), std::greater_equal<uint32_t>()) ==
+                firsts.end())
+        << trial;
+    std::vector<BDD> states;
+    std::vector<node_set> drivers;
+    compute_driver_nodes_all(model->manager, set(region), set(source), &v, &d, &states, &drivers);
+    std::vector<uint32_t> listed;
+    for (const BDD& state : states) listed.push_back(declared_key(states_of(state).front()));
+    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end())) << trial;
+  }
 }
 
 // Against brute force: the closest cube lies in the region at the minimal distance, and the

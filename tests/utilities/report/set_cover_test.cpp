@@ -57,20 +57,35 @@ BDD from_table(Cudd* manager, const std::vector<BDD>& vars, const std::vector<bo
   return set;
 }
 
+// The values `state` gives `vars`, listed by the levels of the manager's current order.
+std::vector<bool> values_by_level(Cudd* manager, const BDD& state, std::vector<BDD> vars) {
+  std::sort(vars.begin(), vars.end(), [manager](const BDD& a, const BDD& b) {
+    return manager->ReadPerm(static_cast<int>(a.SupportIndices().front())) <
+           manager->ReadPerm(static_cast<int>(b.SupportIndices().front()));
+  });
+  std::vector<bool> values;
+  for (const BDD& bit : vars) values.push_back((state & !bit).IsZero());
+  return values;
+}
+
 // Checks that every set prints, under every order in `orders`, what the library prints with
 // the variables in the declared order, that its first state over `vars` is the one the library
-// picks in that order, and that neither moves the current order.
+// picks in that order (its values listed in that order too), and that none of them moves the
+// current order.
 void expect_declared_texts(Cudd* manager, const std::vector<int>& declared, const std::vector<BDD>& sets,
                            const std::vector<std::vector<int>>& orders, const std::vector<BDD>& vars) {
   const int width = static_cast<int>(vars.size());
   for (const BDD& set : sets) {
     const auto [cover, summary] = library_texts(manager, declared, set, width);
     const BDD first = set.IsZero() ? set : set.PickOneMinterm(vars);
+    const std::vector<bool> values =
+        set.IsZero() ? std::vector<bool>{} : values_by_level(manager, first, vars);
     for (std::vector<int> order : orders) {
       manager->ShuffleHeap(order.data());
       EXPECT_EQ(cover_text(set), cover);
       EXPECT_EQ(summary_text(set, width), summary);
       if (!set.IsZero()) EXPECT_EQ(first_state(set, vars), first);
+      EXPECT_EQ(first_state_values(manager, set, vars), values);
       EXPECT_EQ(current_order(manager), order);
     }
   }
