@@ -189,7 +189,8 @@ BDD block_wise_basin(const dynamics& network, const BDD& target, const basin_blo
     const dynamics own =
         network.over((*blocks.current)[m], (*blocks.next)[m],
                      state_moves(own_moves, *network.state_vars, *network.next_state_vars, manager));
-    walk.add_block_basin(basin_within_closed_space(own, block_target, block_space));
+    const BDD wanted = variant.meets ? walk.result() & *variant.meets : BDD();
+    walk.add_block_basin(basin_within_closed_space(own, block_target, block_space, wanted));
     if (trace) print_block_end(m);
     if (variant.meets && (walk.result() & *variant.meets).IsZero()) break;
   }

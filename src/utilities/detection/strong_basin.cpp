@@ -12,10 +12,11 @@ namespace {
 // removes are found by one backward search instead: those that reach an allowed state outside
 // the candidates (such a path leaves them by a first step, which the shrinking removes first).
 BDD shrunk_basin(const dynamics& d, const BDD& target, const BDD& restriction, const BDD& excluded,
-                 bool target_stays) {
+                 bool target_stays, const BDD& wanted = BDD()) {
   backward_search how;
   how.excluded = excluded;
   BDD candidates = predecessors(d, target, restriction, how) | target;
+  if (wanted.getNode() != nullptr && (candidates & wanted).IsZero()) return candidates;
   if (!target_stays && options["split"] != 1) {
     const BDD leaving = reaching(d, restriction & !candidates, restriction);
     return (candidates & !leaving) | target;
@@ -40,8 +41,8 @@ BDD strong_basin(const dynamics& d, const BDD& target, const BDD& restriction, c
   return space == restriction ? basin : (basin & restriction) | target;
 }
 
-BDD basin_within_closed_space(const dynamics& d, const BDD& target, const BDD& space) {
-  return shrunk_basin(d, target, space, BDD(), false);
+BDD basin_within_closed_space(const dynamics& d, const BDD& target, const BDD& space, const BDD& wanted) {
+  return shrunk_basin(d, target, space, BDD(), false, wanted);
 }
 
 BDD basin_space(const dynamics& d, const BDD& restriction) {

@@ -14,6 +14,7 @@
 
 #include "support/loaded_model.h"
 #include "utilities/common/bdd_utilities.h"
+#include "utilities/encoding/variable_order.h"
 #include "support/run_options.h"
 #include "utilities/model/basic_agent.h"
 #include "utilities/model/domains.h"
@@ -173,6 +174,7 @@ uint32_t declared_key(uint32_t state) {
 // Whatever order the variables are in when the search runs, equally distant alternatives come
 // by their first states in the declared order, and so do the closest states listed one by one.
 TEST_F(DriverNodes, AlternativesComeInTheDeclaredOrderOfTheirFirstStates) {
+  record_declared_order(model->manager);
   std::mt19937 rng(5);
   std::vector<int> order(static_cast<size_t>(model->manager->ReadSize()));
   std::iota(order.begin(), order.end(), 0);
