@@ -2,12 +2,15 @@
 #include "control/basins/attractor_basins.h"
 
 #include <iostream>
+#include <optional>
 
 #include "control/basins/block_wise_basin.h"
 #include "utilities/common/clock.h"
 #include "utilities/common/options.h"
 #include "utilities/detection/reachability.h"
 #include "utilities/detection/strong_basin.h"
+#include "utilities/detection/trap_set_reduction.h"
+#include "utilities/encoding/network_functions.h"
 #include "utilities/model/globals.h"
 #include "utilities/report/set_cover.h"
 
@@ -37,12 +40,65 @@ BDD basin_by_blocks(const dynamics& network, std::vector<BDD>* protocols, const 
                           network_protocol(protocols, network.manager));
 }
 
+// The space the basins of the attractors are taken in, and the trap set that the reduction of
+// detection leaves of it: no move leaves it, and it holds every attractor state of the space.
+struct reduced_space {
+  BDD space, trap;
+};
+
+// The reduced space, when the network's moves are known as functions or as lines over every
+// state bit (as detection reduces its sets); none otherwise.
+std::optional<reduced_space> reduce_space(const dynamics& network, const BDD& restriction) {
+  std::optional<network_functions> of_lines;
+  const network_functions* functions = network.moves.functions;
+  if (functions == nullptr) {
+    const union_form* lines = network.moves.lines.get();
+    if (lines == nullptr || lines->from.size() != network.state_vars->size()) return std::nullopt;
+    of_lines = functions_of_form(network.manager, *lines, network.manager->bddOne(), *network.state_vars,
+                                 *network.next_state_vars);
+    functions = &*of_lines;
+  }
+  const BDD space = basin_space(with_state_moves(network), restriction);
+  const trap_set trap = reduce_to_trap_set(space, network.with(functions));
+  return reduced_space{space, trap.states};
+}
+
+// The strong basin of an attractor from `inside`, its strong basin within the trap set. A state
+// of the space lies outside the basin exactly when it reaches a state that cannot reach the
+// attractor. Such a state reaches a bottom component other than the attractor, which lies in
+// the trap set (every attractor state of the space does) and outside `inside`; and a state of
+// the trap set outside `inside` is such a state or reaches one, since no move leaves the trap
+// set. So the basin is the space less the states that reach the trap set's states outside
+// `inside`: exact for the states outside the trap set too, with one backward search from a
+// set that is empty when the space holds one attractor.
+BDD basin_from_trap(const dynamics& network, const reduced_space& reduced, const BDD& attractor,
+                    const BDD& restriction, const BDD& inside) {
+  const BDD outside = reduced.trap & !inside;
+  BDD basin = reduced.space;
+  if (!outside.IsZero()) basin &= !(outside | reaching(with_state_moves(network), outside, reduced.space));
+  return reduced.space == restriction ? basin : (basin & restriction) | attractor;
+}
+
+// The strong basin of each attractor within the restriction, each found within the trap set
+// by `within` (a basin operation given the attractor and a closed space) when the space could
+// be reduced, else within the restriction.
+template <class basin_within>
+std::vector<BDD> basins_through_trap(const dynamics& network, const BDD& restriction,
+                                     const attractor_list& attractors, basin_within within) {
+  const std::optional<reduced_space> reduced = reduce_space(network, restriction);
+  return per_attractor(attractors, [&](const BDD& attractor) {
+    if (!reduced || !attractor.Leq(reduced->trap)) return within(attractor, restriction);
+    return basin_from_trap(network, *reduced, attractor, restriction, within(attractor, reduced->trap));
+  });
+}
+
 }  // namespace
 
 std::vector<BDD> strong_basins(const dynamics& network, const BDD& initial_states,
                                const attractor_list& attractors) {
-  const std::vector<BDD> basins = per_attractor(
-      attractors, [&](const BDD& attractor) { return strong_basin(network, attractor, initial_states); });
+  const std::vector<BDD> basins = basins_through_trap(
+      network, initial_states, attractors,
+      [&](const BDD& attractor, const BDD& space) { return strong_basin(network, attractor, space); });
   print_basins("The strong basin of attractor ", basins);
   return basins;
 }
@@ -52,9 +108,10 @@ std::vector<BDD> strong_basins_by_blocks(const dynamics& network, std::vector<BD
   const bool verbose = options["verbosity"] >= 1;
   if (verbose) std::cout << "========= Start basin computation =========\n\n";
   const clock_reading start = read_clock();
-  const std::vector<BDD> basins = per_attractor(attractors, [&](const BDD& attractor) {
-    return basin_by_blocks(network, protocols, attractor, initial_states);
-  });
+  const std::vector<BDD> basins =
+      basins_through_trap(network, initial_states, attractors, [&](const BDD& attractor, const BDD& space) {
+        return basin_by_blocks(network, protocols, attractor, space);
+      });
   std::cout << "\n\ntime for basin computation = " << seconds_since(start) << "\n\n";
   print_basins("The basin of attractor ", basins);
   if (verbose) std::cout << "\n========= End computation =========\n\n\n";

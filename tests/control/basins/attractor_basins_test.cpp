@@ -73,7 +73,8 @@ class StrongBasins : public decomposition_fixture {
   }
 
   // Loads the network (node k must be state bit k) by blocks and checks every basin of every
-  // attractor, by each operation, against the exhaustive search.
+  // attractor, by each operation, against the exhaustive search: the relation given alone, and
+  // with its lines (as a run gives it), through which the basins start from detection's trap set.
   void check_basins(const boolean_network& net, const std::string& bnet) {
     SCOPED_TRACE(bnet);
     load(bnet, {"-compositional", "2", "-basin"});
@@ -89,12 +90,16 @@ class StrongBasins : public decomposition_fixture {
     const std::vector<BDD> global = global_basins(found);
     const std::vector<BDD> blocks = block_basins(found);
     const std::vector<BDD> reaching = weak_basins(found);
+    const std::vector<BDD> global_lines = strong_basins(network(), initial, found);
+    const std::vector<BDD> blocks_lines = strong_basins_by_blocks(network(), &protocols, initial, found);
     testing::internal::GetCapturedStdout();
     for (size_t k = 0; k < found.size(); ++k) {
       const size_t i = std::find(attractors.begin(), attractors.end(), decode(found[k])) - attractors.begin();
       ASSERT_LT(i, attractors.size()) << "attractor " << k + 1;
       EXPECT_EQ(decode(global[k]), strong[i]) << "global, attractor " << k + 1;
       EXPECT_EQ(decode(blocks[k]), strong[i]) << "blocks, attractor " << k + 1;
+      EXPECT_EQ(decode(global_lines[k]), strong[i]) << "global with lines, attractor " << k + 1;
+      EXPECT_EQ(decode(blocks_lines[k]), strong[i]) << "blocks with lines, attractor " << k + 1;
       EXPECT_EQ(target_basin(found[k]), blocks[k]) << "target, attractor " << k + 1;
       EXPECT_EQ(decode(reaching[k]), weak[i]) << "weak, attractor " << k + 1;
     }
