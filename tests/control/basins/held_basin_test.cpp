@@ -31,6 +31,15 @@ BDD held_cube(Cudd* manager, const std::vector<BDD>& v, const held_nodes& held) 
   return cube;
 }
 
+// The chain na -> nb: na keeps its value, nb takes the negation of na.
+boolean_network chain_a_to_b() {
+  boolean_network chain;
+  chain.names = {"a", "b"};
+  chain.regulators = {{0}, {0}};
+  chain.tables = {{false, true}, {true, false}};
+  return chain;
+}
+
 // The nodes that keep one value throughout `states`, with that value.
 held_nodes constant_nodes(const state_set& states, int nodes) {
   held_nodes constant{(1u << nodes) - 1, states.front()};
@@ -86,12 +95,7 @@ TEST_F(HeldBasin, MatchesExhaustiveSearchWithAndWithoutHeldNodes) {
 // nodes of the block and its ancestors around the search's own line; the held basin prints
 // only the search lines.
 TEST_F(HeldBasin, OnlyTheFreeBasinTracesItsBlocks) {
-  boolean_network chain;
-  chain.names = {"a", "b"};
-  chain.regulators = {{0}, {0}};
-  chain.tables = {{false, true}, {true, false}};
-  const boolean_network net = chain;
-  load_network(net, control_by_blocks);
+  load_network(chain_a_to_b(), control_by_blocks);
   options["verbosity"] = 2;
   const BDD target = encode({0b10});
   testing::internal::CaptureStdout();
@@ -143,11 +147,7 @@ TEST_F(HeldBasin, MeetsACubeAsTheExhaustiveBasinDoes) {
 // The chain na -> nb, target na=0 nb=1: by blocks, once the basin of na's block misses the cube
 // (na=1) the walk ends without searching the second block; a cube it meets takes both.
 TEST_F(HeldBasin, MeetsStopsAtTheFirstBlockWhoseBasinMissesTheCube) {
-  boolean_network chain;
-  chain.names = {"a", "b"};
-  chain.regulators = {{0}, {0}};
-  chain.tables = {{false, true}, {true, false}};
-  load_network(chain, control_by_blocks);
+  load_network(chain_a_to_b(), control_by_blocks);
   options["verbosity"] = 2;
   const BDD target = encode({0b10});
   const std::string search = "    New computing predecessors ............ \n";
