@@ -8,6 +8,7 @@
 
 #include "parser/qorin_driver.h"
 #include "parser/qorin-parser.hh"
+#include "utilities/common/byte_order_mark.h"
 
 #define YY_DECL \
   int yylex(yy::qorin_parser::semantic_type *yylval, yy::qorin_parser::location_type *yylloc, \
@@ -122,6 +123,7 @@ int     [0-9]+
 {id}                yylval->sval = new std::string(yytext, yyleng); return token::IDENTIFIER;
 "\\"[a-zA-Z_0-9]+    yylval->sval = new std::string(yytext + 1, yyleng - 1); return token::IDENTIFIER;
 {int}               yylval->nval = number_value(yytext); return token::NUMBER;
+"\xEF\xBB\xBF"      driver.error(*yylloc, "invalid character: " + misplaced_byte_order_mark);
 .                   driver.error(*yylloc, "invalid character");
 
 %%
@@ -146,6 +148,7 @@ bool qorin_driver::scan_begin() {
   char block[1 << 16];
   for (std::size_t n; (n = std::fread(block, 1, sizeof block, in)) > 0;) text.append(block, n);
   std::fclose(in);
+  skip_byte_order_mark(text);
   // A process may parse several files (the tests do): each gets a fresh buffer.
   whole_file = yy_scan_bytes(text.data(), static_cast<int>(text.size()));
   return true;

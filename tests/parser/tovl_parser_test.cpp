@@ -94,6 +94,9 @@ TEST_F(TovlParse, SyntaxErrorsAreReportedAtTheirLocations) {
       {"invalid character", edit(base_model, "  Vars:", "  Vars: #"), "model.tovl:2.8: invalid character\n"},
       {"adjacent invalid characters", "$%" + base_model,
        "model.tovl:1.0: invalid character\nmodel.tovl:1.0-1: invalid character\n"},
+      {"byte-order mark inside a line", edit(base_model, "  Vars:", "  Vars: \xEF\xBB\xBF"),
+       "model.tovl:2.8-10: invalid character: a UTF-8 byte-order mark, allowed only at the start of the "
+       "file\n"},
       {"end of file right after a comment spans it",
        base_model.substr(0, base_model.find("InitStates")) + "-- c",
        "model.tovl:14.0-3: syntax error, unexpected end of file, expecting AGENT or INITSTATES\n"},
@@ -105,6 +108,16 @@ TEST_F(TovlParse, SyntaxErrorsAreReportedAtTheirLocations) {
     EXPECT_FALSE(parse(c.text));
     EXPECT_EQ(diagnostics.substr(0, c.expected.size()), c.expected);
   }
+}
+
+// A UTF-8 byte-order mark at the start of the file is skipped; the columns of the first line
+// count from the character after it.
+TEST_F(TovlParse, AByteOrderMarkAtTheStartIsSkipped) {
+  EXPECT_TRUE(parse("\xEF\xBB\xBF" + base_model)) << diagnostics;
+  EXPECT_EQ(diagnostics, "");
+  EXPECT_FALSE(parse("\xEF\xBB\xBF" + edit(base_model, "Agent M", "agent M")));
+  EXPECT_EQ(diagnostics.substr(0, diagnostics.find('\n')),
+            "model.tovl:1.0-4: syntax error, unexpected identifier, expecting AGENT or SEMANTICS");
 }
 
 TEST_F(TovlParse, WordsThatOnlyBeginWithAKeywordAreNames) {

@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include "utilities/common/byte_order_mark.h"
 #include "utilities/common/file_replacement.h"
 #include "utilities/common/large_stack.h"
 #include "utilities/common/running_step.h"
@@ -191,6 +192,7 @@ void read_definition(const std::string& raw, unsigned line_number, const std::st
     stop_with_message("Error: line " + std::to_string(line_number) + " of " + file_name + " " + what + ": " +
                       raw);
   };
+  if (raw.find(utf8_byte_order_mark) != std::string::npos) refuse("holds " + misplaced_byte_order_mark);
   const std::vector<std::string> fields = split_string(raw, ',');
   if (fields.size() < 2 || trimmed(fields[1]).empty()) refuse("has no Boolean function");
   if (fields.size() > 2) refuse("has a third field");
@@ -238,9 +240,6 @@ std::string comment_text(const std::string& name) {
   }
   return text;
 }
-
-// The byte-order mark some editors put at the start of a UTF-8 text file.
-const std::string utf8_byte_order_mark = "\xEF\xBB\xBF";
 
 // Whether the file begins with the mark of a translation.
 bool is_generated(const std::string& name) {
@@ -404,8 +403,7 @@ void convertBnetToTovl(std::string input_name, std::string output_name) {
   unsigned line_number = 0;
   while (std::getline(in, line)) {
     ++line_number;
-    if (line_number == 1 && line.compare(0, utf8_byte_order_mark.size(), utf8_byte_order_mark) == 0)
-      line.erase(0, utf8_byte_order_mark.size());
+    if (line_number == 1) skip_byte_order_mark(line);
     if (trimmed(line).empty() || is_comment(line) || is_header(line)) continue;
     read_definition(line, line_number, input_name, network);
   }

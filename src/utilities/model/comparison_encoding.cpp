@@ -29,15 +29,16 @@ bool logic_expression::equal_to(expression* left, expression* right) {
   return operand0->equal_to(left) && operand1->equal_to(right);
 }
 
-std::string logic_expression::text(const std::string& left, const std::string& right) const {
+std::string logic_expression::text(const std::string& left, const std::string& right,
+                                   const std::string& blank) const {
   static const char* const operator_texts[6] = {"=", "<>", "<", "<=", ">", ">="};
-  return left + (op <= CMP_GE ? operator_texts[op] : "") + right;
+  return left + blank + (op <= CMP_GE ? operator_texts[op] : "") + blank + right;
 }
 
-std::string logic_expression::to_string() { return text(operand0->to_string(), operand1->to_string()); }
+std::string logic_expression::to_string() { return text(operand0->to_string(), operand1->to_string(), ""); }
 
 std::string logic_expression::to_written_string() {
-  return text(operand0->to_written_string(), operand1->to_written_string());
+  return text(operand0->to_written_string(), operand1->to_written_string(), " ");
 }
 
 void logic_expression::collect_vars(std::set<std::string>* vars) {

@@ -59,7 +59,8 @@ class logic_expression : public Object {
   bool equal_to(expression* left, expression* right);
   // left, operator, right with no blanks between them, as in x<=3.
   std::string to_string() override;
-  // The same with the terms as the model writes them (expression::to_written_string).
+  // The comparison as a model writes it: the terms with the parentheses their grouping needs
+  // (expression::to_written_string), the operator between blanks, as in x * (y + 1) <= 3.
   std::string to_written_string();
   // Adds the bare names of the variables the comparison reads (an action test adds the action).
   void collect_vars(std::set<std::string>* vars);
@@ -83,7 +84,8 @@ class logic_expression : public Object {
   BDD compare_with_bitwise_term(bdd_parameters* params);
   BDD compare_integers(bdd_parameters* params);
   BDD negated_for_neq(const BDD& b) const { return op == CMP_NEQ ? !b : b; }
-  std::string text(const std::string& left, const std::string& right) const;
+  // left, the operator between two copies of blank, right.
+  std::string text(const std::string& left, const std::string& right, const std::string& blank) const;
 
   unsigned char op;
   expression* operand0;

@@ -331,6 +331,13 @@ TEST(BnetTranslation, MalformedLinesAreRefusedByLine) {
        "indented, a"},
       {"a, c\nb, b & d\n",
        "line 1 of net.bnet uses c, which has no line of its own (an input node needs one: c, c)."},
+      // a byte-order mark anywhere but at the start of the file, as where two files were joined
+      {"a, a\n\xEF\xBB\xBF# second file\n",
+       "line 2 of net.bnet holds a UTF-8 byte-order mark, allowed only at the start of the file: "
+       "\xEF\xBB\xBF# second file"},
+      {"x, !\xEF\xBB\xBFx\n",
+       "line 1 of net.bnet holds a UTF-8 byte-order mark, allowed only at the start of the file: x, "
+       "!\xEF\xBB\xBFx"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);

@@ -87,6 +87,10 @@ TEST_F(ConditionTree, TextsHaveNoParentheses) {
   EXPECT_EQ(t.cmp(CMP_EQ, t.Q("Environment", "Action"), t.V("go"))->to_string(), "Environment.Action=go");
   EXPECT_EQ(t.cmp(CMP_GE, t.plus(t.V("x"), t.I(1)), t.V("y"))->to_string(), "x + 1>=y");
   EXPECT_EQ(t.cmp(7, t.V("x"), t.V("y"))->to_string(), "xy");
+  // As the messages quote it: the operator between blanks, the grouping's parentheses kept.
+  EXPECT_EQ(
+      t.cmp(CMP_LE, t.arith(TERM_TIMES, t.plus(t.V("x"), t.I(1)), t.V("y")), t.I(3))->to_written_string(),
+      "(x + 1) * y <= 3");
 }
 
 TEST_F(ConditionTree, Equality) {

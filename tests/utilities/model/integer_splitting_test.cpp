@@ -257,6 +257,6 @@ TEST_F(WideTerms, ATermTooLargeToEncodeIsNamed) {
             t.arith(TERM_PLUS, t.I(1000000000), t.arith(TERM_TIMES, var(w), t.I(999))));
   const test_processes::child_result r =
       test_processes::run_child([&] { comparison->encode_bdd(space.params(), space.manager().bddOne()); });
-  EXPECT_EQ(r.out, "Error: the comparison n * w<1000000000 + w * 999 is too large to encode.\n");
+  EXPECT_EQ(r.out, "Error: the comparison n * w < 1000000000 + w * 999 is too large to encode.\n");
   EXPECT_EQ(r.status, 1);
 }

@@ -45,10 +45,10 @@ TEST_F(HugeTerms, ComparisonsAreRefusedAndQuoted) {
   } cases[] = {
       // bit functions: a product by a large constant
       {[&] { return t.cmp(CMP_EQ, times(t.I(1000003), var(n)), t.I(5)); },
-       "Error: the comparison 1000003 * n=5 is too large to encode.\n"},
+       "Error: the comparison 1000003 * n = 5 is too large to encode.\n"},
       // splitting: a product of two variables, grouped on the right
       {[&] { return t.cmp(CMP_LT, var(s), times(var(m), t.arith(TERM_MINUS, var(n), var(w)))); },
-       "Error: the comparison s<m * (n - w) is too large to encode.\n"},
+       "Error: the comparison s < m * (n - w) is too large to encode.\n"},
   };
   for (const auto& c : cases) {
     std::unique_ptr<logic_expression> comparison = c.make();
