@@ -7,6 +7,7 @@
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/common/options.h"
 #include "utilities/detection/reachability.h"
+#include "utilities/detection/strong_basin.h"
 #include "utilities/model/domains.h"
 
 namespace {
@@ -22,7 +23,10 @@ using region_table = std::map<std::vector<DdNode*>, known_region>;
 }  // namespace
 
 BDD control_region(const dynamics& network, const BDD& target, const BDD& restriction) {
-  auto find = [&] { return predecessors(network, target, restriction) | target; };
+  // The actions are part of each move: searched through moves that still read them, the set
+  // would keep them as parameters, held fixed along a whole run, and keep the codes that name
+  // no action; a control search reads its states only.
+  auto find = [&] { return predecessors(with_state_moves(network), target, restriction) | target; };
   // Above verbosity 1 the search prints its progress, so every call makes its own.
   if (options["verbosity"] > 1) return find();
   std::vector<BDD> from{target, restriction};
