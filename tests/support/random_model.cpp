@@ -249,12 +249,12 @@ state_text text_of(const random_model& model, const state& s) {
 
 namespace {
 
-const std::vector<std::string> action_names = {"go", "stop", "wait"};
+const std::vector<std::string> action_names = {"go", "stop", "wait", "hold", "turn"};
 
-// Two or three actions, and a protocol of one guarded line and an "Other" line, each allowing a
-// random non-empty set of them.
-void add_actions(random_model* model, int env_count, std::mt19937& rng) {
-  model->actions.assign(action_names.begin(), action_names.begin() + pick(rng, 2, 3));
+// `count` actions (0: two or three), and a protocol of one guarded line and an "Other" line,
+// each allowing a random non-empty set of them.
+void add_actions(random_model* model, int env_count, int count, std::mt19937& rng) {
+  model->actions.assign(action_names.begin(), action_names.begin() + (count > 0 ? count : pick(rng, 2, 3)));
   const auto some_actions = [&] {
     std::vector<int> chosen;
     for (int a = 0; a < static_cast<int>(model->actions.size()); ++a)
@@ -288,8 +288,9 @@ random_model random_tovl_model(const model_features& features, std::mt19937& rng
     model.variables.push_back(random_variable("e" + std::to_string(i), true, features.booleans_only, rng));
   const int count = pick(rng, 3, 5);
   for (int i = 0; i < count; ++i)
-    model.variables.push_back(random_variable("v" + std::to_string(i), false, features.booleans_only, rng));
-  if (features.actions) add_actions(&model, env_count, rng);
+    model.variables.push_back(random_variable("v" + std::to_string(i), false,
+                                              features.booleans_only || features.boolean_network, rng));
+  if (features.actions) add_actions(&model, env_count, features.action_count, rng);
   const int line_count = pick(rng, 2, 6);
   for (int l = 0; l < line_count; ++l) {
     model_line line;
@@ -425,6 +426,13 @@ std::vector<attractor_text> exhaustive_model_attractors(const random_model& mode
   for (const test_networks::state_set& component : graph.attractors(model))
     attractors.push_back(graph.texts(model, component));
   return attractors;
+}
+
+model_state_space state_space_of(const random_model& model) {
+  const state_graph graph(model);
+  model_state_space space{graph.states, {}, graph.next};
+  for (const state& s : graph.states) space.texts.push_back(text_of(model, s));
+  return space;
 }
 
 bool initial_states_closed(const random_model& model) {

@@ -63,11 +63,13 @@ struct random_model {
 
 // What a random model holds beyond the variables and lines of agent M.
 struct model_features {
-  bool environment = false;    // an Environment of one or two variables
-  bool actions = false;        // the Environment chooses among two or three actions by its state
-  bool reads_action = false;   // some lines of M read the Environment's action
-  bool initial_union = false;  // the initial states are the union of two subspaces
-  bool booleans_only = false;  // every variable Boolean
+  bool environment = false;      // an Environment of one or two variables
+  bool actions = false;          // the Environment chooses among its actions by its state
+  int action_count = 0;          // how many actions (2 to 5); 0: two or three
+  bool reads_action = false;     // some lines of M read the Environment's action
+  bool initial_union = false;    // the initial states are the union of two subspaces
+  bool booleans_only = false;    // every variable Boolean
+  bool boolean_network = false;  // agent M's variables Boolean, the Environment's of any kind
 };
 
 // A model of 3 to 5 variables of agent M, most lines assigning a value read from another
@@ -89,6 +91,15 @@ using attractor_text = std::vector<state_text>;
 // allows in a state, the state moves by each line whose guard holds to the state with its
 // assignments done, and stays when no guard holds.
 std::vector<attractor_text> exhaustive_model_attractors(const random_model& model);
+
+// Every state the model allows (per variable the index of its value), with its text and the
+// indices of the states it moves to as exhaustive_model_attractors moves.
+struct model_state_space {
+  std::vector<std::vector<int>> states;
+  std::vector<state_text> texts;
+  std::vector<std::vector<int>> next;
+};
+model_state_space state_space_of(const random_model& model);
 
 // Whether no move leaves the initial states.
 bool initial_states_closed(const random_model& model);

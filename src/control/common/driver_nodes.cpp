@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
+#include <map>
 #include <optional>
 
 #include "utilities/common/options.h"
@@ -141,6 +142,18 @@ std::vector<closest_pair> closest_pairs(Cudd* manager, const BDD& region, const 
   return closest_by_variables(region, source, v, *variables, distance, most);
 }
 
+// The values the cube gives the drivers: every other variable it reads quantified.
+BDD setting_of(Cudd* manager, const BDD& cube, const node_set& drivers, const std::vector<BDD>& v) {
+  std::vector<bool> driver_index(static_cast<size_t>(manager->ReadSize()), false);
+  for (basictype* node : drivers)
+    for (int bit = node->get_index_begin(); bit <= node->get_index_end(); ++bit)
+      driver_index[v[bit].SupportIndices().front()] = true;
+  std::vector<BDD> others;
+  for (unsigned index : cube.SupportIndices())
+    if (!driver_index[index]) others.push_back(manager->bddVar(static_cast<int>(index)));
+  return cube.ExistAbstractVars(others);
+}
+
 }  // namespace
 
 node_set drivers_towards(const BDD& source, const BDD& target, const std::vector<BDD>& v, bool trace,
@@ -192,11 +205,24 @@ std::vector<control_alternative> compute_driver_nodes_all(Cudd* manager, BDD reg
     keys.emplace_back(first_state_values(manager, pairs[i].target, *v), i);
   std::sort(keys.begin(), keys.end());
   std::vector<control_alternative> alternatives;
+  // A control sets its drivers only: cubes that give the same drivers the same values (and
+  // differ in the Environment, the actions or nodes the control leaves alone) are one control,
+  // kept as one alternative that holds them all, in the place of the first.
+  std::map<std::pair<std::vector<basictype*>, DdNode*>, size_t> controls;
+  std::vector<BDD> settings;
   // Every state of a source part lies at the least distance from its target cube, so the
   // drivers are the nodes on which the two differ.
-  for (const auto& [unused, i] : keys)
-    alternatives.emplace_back(pairs[i].target,
-                              drivers_towards(pairs[i].from, pairs[i].target, *v, false, network_nodes()));
+  for (const auto& [unused, i] : keys) {
+    node_set drivers = drivers_towards(pairs[i].from, pairs[i].target, *v, false, network_nodes());
+    settings.push_back(setting_of(manager, pairs[i].target, drivers, *v));
+    const auto [at, added] = controls.emplace(
+        std::make_pair(std::vector<basictype*>(drivers.begin(), drivers.end()), settings.back().getNode()),
+        alternatives.size());
+    if (added)
+      alternatives.emplace_back(pairs[i].target, std::move(drivers));
+    else
+      alternatives[at->second].first |= pairs[i].target;
+  }
   return alternatives;
 }
 

@@ -41,8 +41,9 @@ node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, BDD* cube, 
 // part of the source at that distance from every state of the cube differs from it (a single
 // source state when some variable is wider than one bit, so that a source state shows the
 // values of the nodes left unchanged): the cubes are pairwise disjoint and together hold every
-// region state at that distance, which goes to *distance. Empty, with
-// distance -1, when either set is empty or no region state is in reach.
+// region state at that distance, which goes to *distance. Cubes whose drivers take the same
+// values are one control: one alternative holds their union, in the place of the first. Empty,
+// with distance -1, when either set is empty or no region state is in reach.
 std::vector<control_alternative> compute_driver_nodes_all(Cudd* manager, BDD region, BDD source,
                                                           std::vector<BDD>* v, int* distance);
 // The states of the region in reach of the source: those that keep the values some source state

@@ -9,6 +9,7 @@
 #include <memory>
 #include <numeric>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -132,10 +133,12 @@ class DriverNodes : public ::testing::Test {
 }  // namespace
 
 // Against brute force over random pairs of sets, with the bits numbered as in both variable
-// orders: the alternatives are disjoint cubes of the region that cover exactly its states at
-// the minimal distance, and each names as many drivers as that distance, whose flip moves a
-// source state into its cube.
+// orders: the alternatives are disjoint sets of the region that cover exactly its states at
+// the minimal distance, each one control: as many drivers as that distance, whose flip moves a
+// source state into it, and which take one value in all of its states; no two alternatives are
+// the same control. A set that is not one cube joins cubes that set the drivers alike.
 TEST_F(DriverNodes, AllAlternativesCoverTheClosestStatesOfTheRegion) {
+  int joined = 0;
   on_random_pairs([&](int trial, const std::vector<uint32_t>& region, const std::vector<uint32_t>& source,
                       int best, const std::vector<uint32_t>& closest) {
     int d = -7;
@@ -144,20 +147,25 @@ TEST_F(DriverNodes, AllAlternativesCoverTheClosestStatesOfTheRegion) {
     ASSERT_EQ(d, best) << trial;
     ASSERT_FALSE(alternatives.empty());
     BDD covered = model->manager->bddZero();
+    std::set<std::pair<uint32_t, uint32_t>> controls;  // (drivers, their values)
     for (const control_alternative& alternative : alternatives) {
-      const BDD& cube = alternative.first;
-      EXPECT_TRUE(is_cube(cube)) << trial;
-      EXPECT_TRUE((cube & covered).IsZero()) << trial;
-      covered |= cube;
+      const BDD& states = alternative.first;
+      joined += !is_cube(states);
+      EXPECT_TRUE((states & covered).IsZero()) << trial;
+      covered |= states;
       ASSERT_EQ(static_cast<int>(alternative.second.size()), best) << trial;
       uint32_t flip = 0;
       for (basictype* node : alternative.second) flip |= 1u << node->get_index_begin();
       bool reaches = false;
-      for (uint32_t s : source) reaches |= !(state(s ^ flip) & cube).IsZero();
+      for (uint32_t s : source) reaches |= !(state(s ^ flip) & states).IsZero();
       EXPECT_TRUE(reaches) << trial;
+      const std::vector<uint32_t> reached = states_of(states);
+      for (uint32_t x : reached) EXPECT_EQ(x & flip, reached.front() & flip) << trial;
+      EXPECT_TRUE(controls.insert({flip, reached.front() & flip}).second) << trial << " repeats a control";
     }
     EXPECT_EQ(states_of(covered), closest) << trial;
   });
+  EXPECT_GT(joined, 5);
 }
 
 namespace {
@@ -452,9 +460,9 @@ std::vector<std::string> sorted_names(const node_set& set) {
 // Against brute force over random pairs of sets, one of them often a single state: the
 // distance counts the variables in which two states differ, states that differ from every
 // source state in the Environment's e being out of reach; the alternatives are disjoint
-// cubes that cover exactly the region's closest states, each state of a cube differing from one
-// source state in the same variables, which are the cube's drivers and, for a network
-// variable, as many as the distance. The single closest cube lies among those states, and its
+// sets that cover exactly the region's closest states, each one control: every state of it
+// differs from a source state in exactly the alternative's drivers (as many as the distance
+// for network variables), and no two alternatives set the same drivers to the same values. The single closest cube lies among those states, and its
 // drivers are the network variables on which some source state takes a value it lacks.
 TEST_F(DriverNodesOfMixedWidths, DistanceCountsVariablesNotBits) {
   std::mt19937 rng(33);
@@ -484,18 +492,22 @@ TEST_F(DriverNodesOfMixedWidths, DistanceCountsVariablesNotBits) {
     }
     ASSERT_EQ(d, best) << trial;
     BDD covered = model->manager->bddZero();
+    std::set<std::pair<std::vector<std::string>, std::set<uint32_t>>> controls;  // (drivers, their values)
     for (const control_alternative& alternative : alternatives) {
       const std::vector<uint32_t> cube = states_of(alternative.first);
       EXPECT_TRUE((alternative.first & covered).IsZero()) << trial;
       covered |= alternative.first;
       std::vector<std::string> drivers = sorted_names(alternative.second);
-      bool from_one_state = false;
-      for (uint32_t s : source) {
-        bool same = true;
-        for (uint32_t c : cube) same = same && distance(s, c) == best && differing(s, c) == drivers;
-        from_one_state = from_one_state || same;
+      uint32_t driver_bits = 0;
+      for (const std::string& name : drivers) driver_bits |= masks[name];
+      std::set<uint32_t> values;
+      for (uint32_t c : cube) {
+        bool from_source = false;
+        for (uint32_t s : source) from_source |= distance(s, c) == best && differing(s, c) == drivers;
+        EXPECT_TRUE(from_source) << trial;
+        values.insert(c & driver_bits);
       }
-      EXPECT_TRUE(from_one_state) << trial;
+      EXPECT_TRUE(controls.insert({drivers, values}).second) << trial << " repeats a control";
       for (const std::string& name : drivers) wide += name == "n" || name == "c";
     }
     EXPECT_EQ(states_of(covered), closest) << trial;
@@ -520,8 +532,9 @@ TEST_F(DriverNodesOfMixedWidths, DistanceCountsVariablesNotBits) {
 }
 
 // Against brute force over random pairs of sets: the source part of each alternative is a
-// non-empty part of the source, and each of its states reaches each state of the cube by
-// changing exactly the alternative's drivers, as many as the distance.
+// non-empty part of the source; each of its states reaches a state of the alternative, and
+// each state of the alternative is reached from one of them, by changing exactly the
+// alternative's drivers, as many as the distance.
 TEST_F(DriverNodesOfMixedWidths, SourcePartsReachTheirCubesByTheirDrivers) {
   std::mt19937 rng(34);
   int parts = 0;
@@ -535,8 +548,14 @@ TEST_F(DriverNodesOfMixedWidths, SourcePartsReachTheirCubesByTheirDrivers) {
       EXPECT_TRUE(part.Leq(set(source))) << trial;
       const std::vector<std::string> drivers = sorted_names(alternative.second);
       EXPECT_EQ(static_cast<int>(drivers.size()), d) << trial;
-      for (uint32_t from : states_of(part))
-        for (uint32_t to : states_of(alternative.first)) EXPECT_EQ(differing(from, to), drivers) << trial;
+      const std::vector<uint32_t> froms = states_of(part), tos = states_of(alternative.first);
+      auto moves = [&](uint32_t from, uint32_t to) { return differing(from, to) == drivers; };
+      for (uint32_t from : froms)
+        EXPECT_TRUE(std::any_of(tos.begin(), tos.end(), [&](uint32_t to) { return moves(from, to); }))
+            << trial;
+      for (uint32_t to : tos)
+        EXPECT_TRUE(std::any_of(froms.begin(), froms.end(), [&](uint32_t from) { return moves(from, to); }))
+            << trial;
       ++parts;
     }
   }

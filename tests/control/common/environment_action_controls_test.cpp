@@ -1,0 +1,245 @@
+// Every control method on random TOVL models whose Environment chooses among three or five
+// actions, so that some codes of its action bits name no action, against an exhaustive search:
+// each pair prints exactly the controls of least distance that exist, each once, in both modes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/model_control.h"
+#include "support/random_model.h"
+#include "support/scratch_dir.h"
+#include "support/talven_run.h"
+
+using test_models::control_kind;
+using test_models::control_setting;
+using test_runs::run_talven;
+
+namespace {
+
+// One PATH of a report: its declared number of perturbations and, per step, its control sets
+// (a one-step control is one step of one set); for a sequence, the attractors after the source.
+struct path_report {
+  int declared = 0;
+  std::vector<int> sequence;  // 0-based attractor positions
+  std::vector<std::vector<control_setting>> steps;
+};
+
+struct pair_report {
+  std::vector<path_report> paths;
+  bool threshold_zero = false;  // "The threshold on the number of perturbations is 0."
+};
+
+control_setting setting_of(const std::string& text) {
+  control_setting setting;
+  std::istringstream words(text);
+  for (std::string word; words >> word;) {
+    const size_t eq = word.find('=');
+    setting[word.substr(0, eq)] = eq == std::string::npos ? "" : word.substr(eq + 1);
+  }
+  return setting;
+}
+
+// Every pair's report, by 0-based (source, target), from any all-pairs layout.
+std::map<std::pair<int, int>, pair_report> read_pairs(const std::string& out) {
+  std::map<std::pair<int, int>, pair_report> pairs;
+  std::istringstream in(out);
+  pair_report* current = nullptr;
+  for (std::string line; std::getline(in, line);) {
+    int s, t, n;
+    if (std::sscanf(line.c_str(), "source - %d target - %d", &s, &t) == 2) {
+      current = &pairs[{s - 1, t - 1}];
+    } else if (!current) {
+      continue;
+    } else if (std::sscanf(line.c_str(), "PATH %*d - #perturbations: %d", &n) == 1) {
+      current->paths.push_back({n, {}, {}});
+    } else if (std::sscanf(line.c_str(), "The number of driver nodes is: %d", &n) == 1) {
+      std::getline(in, line);
+      std::getline(in, line);
+      current->paths.push_back({n, {}, {{setting_of(line)}}});
+    } else if (line.rfind("Sequence of the attractors: ", 0) == 0) {
+      std::istringstream words(line.substr(28));
+      words >> s;
+      for (std::string arrow; words >> arrow >> t;) current->paths.back().sequence.push_back(t - 1);
+    } else if (line.rfind("\tSTEP ", 0) == 0) {
+      current->paths.back().steps.emplace_back();
+    } else if (line.rfind("\t\tControl set ", 0) == 0) {
+      current->paths.back().steps.back().push_back(setting_of(line.substr(line.find(':') + 1)));
+    } else if (line.rfind("\tControl set: ", 0) == 0) {
+      current->paths.back().steps.push_back({setting_of(line.substr(14))});
+    } else if (line == "The threshold on the number of perturbations is 0.") {
+      current->threshold_zero = true;
+    }
+  }
+  return pairs;
+}
+
+// The names of a control's variables.
+std::set<std::string> names_of(const control_setting& setting) {
+  std::set<std::string> names;
+  for (const auto& entry : setting) names.insert(entry.first);
+  return names;
+}
+
+// The controls of one step as printed, each once, and all of them exhaustive controls of the
+// least distance; all of them when the step starts from a single state.
+void expect_least_controls(const std::vector<control_setting>& printed,
+                           const std::set<control_setting>& least, bool single_source,
+                           const std::string& context) {
+  const std::set<control_setting> distinct(printed.begin(), printed.end());
+  EXPECT_EQ(distinct.size(), printed.size()) << context << " prints a control twice";
+  for (const control_setting& setting : printed) EXPECT_EQ(least.count(setting), 1u) << context;
+  if (single_source) {
+    EXPECT_EQ(distinct, least) << context;
+  }
+}
+
+struct method {
+  std::vector<std::string> words;
+  control_kind kind;
+  bool sequential;
+};
+
+}  // namespace
+
+// Random models with an Environment of three or five actions (a protocol that allows some of
+// them by its state; a third of the models have lines that read the action), agent M's
+// variables Boolean, the Environment's of any kind, every state initial. For every ordered pair
+// and every method: OI, OT and OP over the whole network and by blocks print exactly the
+// controls of least distance that exist (all of them from a single-state source), each once,
+// and count that distance; ASI, AST and ASP list the direct control whenever one exists, and
+// every step of every sequence is such a control. By blocks only the models whose lines do not
+// read the action run, since the blocks see the Environment's protocol only on their own nodes.
+TEST(EnvironmentActionControls, EveryMethodMatchesExhaustiveSearch) {
+  std::mt19937 rng(4501);
+  scratch_dir folder;
+  const std::vector<method> methods = {
+      {{"-control", "OI", "-compositional", "0"}, control_kind::instantaneous, false},
+      {{"-control", "OI", "-compositional", "2"}, control_kind::instantaneous, false},
+      {{"-control", "OT", "-compositional", "0"}, control_kind::temporary, false},
+      {{"-control", "OT", "-compositional", "2"}, control_kind::temporary, false},
+      {{"-control", "OP", "-compositional", "0"}, control_kind::permanent, false},
+      {{"-control", "OP", "-compositional", "2"}, control_kind::permanent, false},
+      {{"-control", "ASI", "-compositional", "2"}, control_kind::instantaneous, true},
+      {{"-control", "AST", "-compositional", "2"}, control_kind::temporary, true},
+      {{"-control", "ASP", "-compositional", "2"}, control_kind::permanent, true}};
+  int rounds = 0, pairs_with_control = 0, steps_checked = 0;
+  std::map<int, int> models_by_actions;
+  for (int round = 0; rounds < 16 && round < 400; ++round) {
+    test_models::model_features features;
+    features.environment = true;
+    features.actions = true;
+    features.action_count = round % 2 == 0 ? 3 : 5;
+    features.reads_action = round % 3 == 0;
+    features.boolean_network = true;
+    test_models::random_model net = test_models::random_tovl_model(features, rng);
+    net.initial.assign(net.variables.size(), -1);
+    const std::vector<test_models::attractor_text> exhaustive = test_models::exhaustive_model_attractors(net);
+    const size_t n = exhaustive.size();
+    if (n < 2 || n > 8) continue;
+    const std::string text = net.text();
+    const std::string model = folder.write("model.tovl", text);
+    const auto detected = run_talven({"-printloops", "-compositional", "0", model});
+    ASSERT_EQ(detected.status, 0) << text;
+    const std::vector<test_models::attractor_text> attractors = test_runs::printed_state_texts(detected.out);
+    std::vector<test_models::attractor_text> sorted = attractors;
+    std::sort(sorted.begin(), sorted.end());
+    ASSERT_EQ(sorted, exhaustive) << text;
+    if (!features.reads_action) {
+      const auto by_blocks = run_talven({"-printloops", "-compositional", "2", model});
+      ASSERT_EQ(test_runs::printed_state_texts(by_blocks.out), attractors) << text;
+    }
+    ++rounds;
+    ++models_by_actions[features.action_count];
+    test_models::model_controls truth(net);
+    for (const method& m : methods) {
+      if (features.reads_action && m.words[3] == "2") continue;
+      const std::string context = text + m.words[1] + " mode " + m.words[3];
+      std::vector<std::string> words = m.words;
+      words.insert(words.end(), {"-allpairs", model});
+      const auto run = run_talven(words);
+      ASSERT_EQ(run.status, 0) << context << run.out;
+      const auto reports = read_pairs(run.out);
+      const auto counts = test_runs::printed_count_table(run.out, n);
+      ASSERT_EQ(counts.size(), n) << context << run.out;
+      for (size_t s = 0; s < n; ++s)
+        for (size_t t = 0; t < n; ++t) {
+          if (s == t) continue;
+          const std::string pair = context + " pair " + std::to_string(s + 1) + "-" + std::to_string(t + 1);
+          ASSERT_EQ(reports.count({s, t}), 1u) << pair << run.out;
+          const pair_report& report = reports.at({s, t});
+          const bool single = attractors[s].size() == 1;
+          int distance = -1;
+          const std::set<control_setting> least =
+              truth.least(attractors[s], attractors[t], m.kind, &distance);
+          pairs_with_control += distance >= 0;
+          if (!m.sequential) {
+            // The global instantaneous control switches one state picked from the source.
+            if (m.words[1] == "OI" && m.words[3] == "0" && !single) continue;
+            EXPECT_EQ(counts[s][t], std::to_string(std::max(distance, 0))) << pair << run.out;
+            EXPECT_EQ(report.paths.empty(), distance < 0) << pair << run.out;
+            std::vector<control_setting> printed;
+            for (const path_report& path : report.paths) {
+              EXPECT_EQ(path.declared, distance) << pair;
+              ASSERT_EQ(path.steps.size(), 1u) << pair << run.out;
+              printed.insert(printed.end(), path.steps[0].begin(), path.steps[0].end());
+            }
+            if (m.words[1] == "OI" && m.words[3] == "0") {
+              ASSERT_LE(printed.size(), 1u) << pair;
+              std::set<std::set<std::string>> names;
+              for (const control_setting& setting : least) names.insert(names_of(setting));
+              for (const control_setting& setting : printed)
+                EXPECT_EQ(names.count(names_of(setting)), 1u) << pair;
+            } else {
+              expect_least_controls(printed, least, single, pair);
+            }
+            continue;
+          }
+          EXPECT_EQ(report.threshold_zero, distance < 0) << pair << run.out;
+          const auto direct = std::find_if(
+              report.paths.begin(), report.paths.end(),
+              [&](const path_report& p) { return p.sequence == std::vector<int>{static_cast<int>(t)}; });
+          ASSERT_EQ(direct != report.paths.end(), distance >= 0) << pair << run.out;
+          if (distance >= 0) {
+            EXPECT_EQ(direct->declared, distance) << pair;
+            ASSERT_EQ(direct->steps.size(), 1u) << pair << run.out;
+            expect_least_controls(direct->steps[0], least, single, pair + " direct step");
+          }
+          for (const path_report& path : report.paths) {
+            ASSERT_EQ(path.steps.size(), path.sequence.size()) << pair << run.out;
+            int total = 0;
+            size_t from = s;
+            for (size_t k = 0; k < path.steps.size(); ++k) {
+              const size_t to = static_cast<size_t>(path.sequence[k]);
+              const std::string step =
+                  pair + " step " + std::to_string(from + 1) + "-" + std::to_string(to + 1);
+              int step_distance = -1;
+              const std::set<control_setting> step_least =
+                  truth.least(attractors[from], attractors[to], m.kind, &step_distance);
+              EXPECT_GE(step_distance, 0) << step;
+              total += step_distance;
+              // Permanent steps in front of a sequence keep only the controls whose held values
+              // survive the later steps.
+              const bool all = attractors[from].size() == 1 &&
+                               (m.kind != control_kind::permanent || k + 1 == path.steps.size());
+              expect_least_controls(path.steps[k], step_least, all, step);
+              ++steps_checked;
+              from = to;
+            }
+            EXPECT_EQ(path.declared, total) << pair;
+          }
+        }
+    }
+  }
+  EXPECT_EQ(rounds, 16);
+  EXPECT_GE(models_by_actions[3], 6);
+  EXPECT_GE(models_by_actions[5], 6);
+  EXPECT_GT(pairs_with_control, 300);
+  EXPECT_GT(steps_checked, 200);
+}
