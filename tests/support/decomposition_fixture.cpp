@@ -95,7 +95,7 @@ void decomposition_fixture::unload() {
 }
 
 dynamics decomposition_fixture::network() {
-  return {&manager(), &v, &pv, &a, transitions(&relation, lines_of_parts(relation, part_lines))};
+  return {&manager(), &v, &pv, &a, transitions(relation, lines_of_parts(relation, part_lines))};
 }
 
 attractor_list decomposition_fixture::detect() {

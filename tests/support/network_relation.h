@@ -21,7 +21,7 @@ struct encoded_network {
   std::shared_ptr<const union_form> lines;  // the relation as one line per node
   int n;
 
-  transitions moves() { return transitions(&relation, lines); }
+  transitions moves() { return transitions(relation, lines); }
 
   explicit encoded_network(const boolean_network& net);
   ~encoded_network();

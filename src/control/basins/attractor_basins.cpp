@@ -49,14 +49,12 @@ struct reduced_space {
 // The reduced space, when the network's moves are known as functions or as lines over every
 // state bit (as detection reduces its sets); none otherwise.
 std::optional<reduced_space> reduce_space(const dynamics& network, const BDD& restriction) {
-  std::optional<network_functions> of_lines;
-  const network_functions* functions = network.moves.functions;
+  std::shared_ptr<const network_functions> functions = network.moves.functions;
   if (functions == nullptr) {
     const union_form* lines = network.moves.lines.get();
     if (lines == nullptr || lines->from.size() != network.state_vars->size()) return std::nullopt;
-    of_lines = functions_of_form(network.manager, *lines, network.manager->bddOne(), *network.state_vars,
-                                 *network.next_state_vars);
-    functions = &*of_lines;
+    functions = std::make_shared<const network_functions>(functions_of_form(
+        network.manager, *lines, network.manager->bddOne(), *network.state_vars, *network.next_state_vars));
   }
   const BDD space = basin_space(with_state_moves(network), restriction);
   const trap_set trap = reduce_to_trap_set(space, network.with(functions));

@@ -185,7 +185,7 @@ BDD block_wise_basin(const dynamics& network, const BDD& target, const basin_blo
     relation[0] = walk.moves_on_block(m, environment);
     line_relation block = walk.block_relation(m, protocol, held);
     relation[1] = block.relation;
-    const transitions own_moves(&relation, relation[0].IsOne() ? block.lines : nullptr);
+    const transitions own_moves(relation, relation[0].IsOne() ? block.lines : nullptr);
     const dynamics own =
         network.over((*blocks.current)[m], (*blocks.next)[m],
                      state_moves(own_moves, *network.state_vars, *network.next_state_vars, manager));

@@ -32,8 +32,8 @@ void block_detection::search(const BDD& start, std::vector<BDD>* pick, std::vect
   if (!moves_) return search_within(start, pick, next_pick, restriction, count, found);
   // The block's moves keep the start set closed: reduced to a trap set, it holds the same
   // bottom components, and the searches follow only the moves that still fire in it.
-  trap_set trap = reduce_to_trap_set(start, dynamics{manager_, pick, next_pick, action_vars_, &*moves_});
-  moves_ = std::move(trap.moves);
+  trap_set trap = reduce_to_trap_set(start, dynamics{manager_, pick, next_pick, action_vars_, moves_});
+  realise(std::move(trap.moves));
   search_within(trap.states, pick, next_pick, restriction & trap.states, count, found);
 }
 

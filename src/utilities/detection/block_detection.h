@@ -1,7 +1,7 @@
 #pragma once
 // The asynchronous search of one block of the decomposition from a start set, shared by the
 // detectors over SCC blocks and over merged blocks.
-#include <optional>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -31,7 +31,9 @@ class block_detection {
   }
   // Makes `moves` (functions over the pick vector) the block's moves for the next searches; only
   // for runs whose environment relation lets every state stay, as it is not read then.
-  void realise(network_functions moves) { moves_ = std::move(moves); }
+  void realise(network_functions moves) {
+    moves_ = std::make_shared<const network_functions>(std::move(moves));
+  }
   // Whether the environment relation lets every state stay.
   bool environment_stays() const { return relation_[0].IsOne(); }
 
@@ -51,7 +53,7 @@ class block_detection {
  private:
   void search_within(const BDD& start, std::vector<BDD>* pick, std::vector<BDD>* next_pick,
                      const BDD& restriction, int* count, std::vector<BDD>* found);
-  transitions moves() { return moves_ ? transitions(&*moves_) : transitions(&relation_); }
+  transitions moves() { return moves_ ? transitions(moves_) : transitions(&relation_); }
 
   const dynamics& network_;
   std::vector<BDD>* state_vars_;
@@ -59,7 +61,7 @@ class block_detection {
   std::vector<BDD>* action_vars_;
   Cudd* manager_;
   BDD protocol_;
-  std::vector<BDD> relation_;               // the environment's relation and the block's realised relation
-  std::optional<network_functions> moves_;  // the realised relation's moves, when kept
-  std::mt19937 walks_{1};                   // the same walks, and so the same searches, in every run
+  std::vector<BDD> relation_;  // the environment's relation and the block's realised relation
+  std::shared_ptr<const network_functions> moves_;  // the realised relation's moves, when kept
+  std::mt19937 walks_{1};                           // the same walks, and so the same searches, in every run
 };

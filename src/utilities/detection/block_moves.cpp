@@ -10,7 +10,7 @@ unsigned index_of(const BDD& var) { return var.SupportIndices().front(); }
 }  // namespace
 
 std::optional<std::vector<union_line>> network_lines(const transitions& moves, size_t state_bits) {
-  const network_functions* functions = moves.functions;
+  const network_functions* functions = moves.functions.get();
   if (functions == nullptr) {
     if (moves.lines == nullptr || moves.lines->from.size() != state_bits) return std::nullopt;
     return moves.lines->lines;

@@ -64,14 +64,14 @@ class global_detection {
  private:
   // What the searches follow: the functions when given, else the detector's relation.
   transitions moves() {
-    return functions != nullptr ? transitions(functions) : transitions(&relation, relation_lines);
+    return functions != nullptr ? transitions(functions) : transitions(relation, relation_lines);
   }
 
   // The network's dynamics with the moves the searches follow.
   dynamics searched() { return network.with(moves()); }
 
   // Entry 1 of the detector's relation, with the lines of the whole relation when it has them.
-  line_relation own_part() { return network_part(transitions(&relation, relation_lines)); }
+  line_relation own_part() { return network_part(transitions(relation, relation_lines)); }
 
   double count(const BDD& set) const { return set.CountMinterm(static_cast<int>(v->size())); }
 
@@ -83,14 +83,15 @@ class global_detection {
   // those of the set searched.
   void reduce_covered() {
     if (options["reduceRT"] > 0) return;
-    std::optional<network_functions> of_lines;
+    std::shared_ptr<const network_functions> reduced_through = functions;
     if (functions == nullptr) {
       if (relation_lines == nullptr || relation_lines->from.size() != v->size()) return;
-      of_lines = functions_of_form(manager, *relation_lines, manager->bddOne(), *v, *pv);
+      reduced_through = std::make_shared<const network_functions>(
+          functions_of_form(manager, *relation_lines, manager->bddOne(), *v, *pv));
     }
-    trap = reduce_to_trap_set(covered, dynamics{manager, v, pv, a, of_lines ? &*of_lines : functions});
+    trap = reduce_to_trap_set(covered, dynamics{manager, v, pv, a, reduced_through});
     covered = remaining = trap->states;
-    if (functions != nullptr) functions = &trap->moves;
+    if (functions != nullptr) functions = std::make_shared<const network_functions>(trap->moves);
     if (options["verbosity"] > 1)
       std::cout << "Reduced to a trap set of " << count(covered) << " states, " << trap->moves.moves.size()
                 << " moves\n";
@@ -103,8 +104,9 @@ class global_detection {
   void remove_fixed_points() {
     if (options["verbosity"] > 0) print_remaining();
     const line_relation looped = relation_without_self_loops(manager, own_part(), *v, *pv);
-    (*network.moves.relation)[1] = relation[1] = looped.relation;
-    network.moves.lines = relation_lines = looped.lines;
+    network.moves = network.moves.with_network_part(looped);
+    relation[1] = looped.relation;
+    relation_lines = looped.lines;
     BDD moving = Exists(manager, a, Exists(manager, pv, relation[1]));
     BDD fixed = remaining & !moving;
     std::cout << banner << " find " << count(fixed) << " attractor (selfloops) " << banner << "\n";
@@ -229,7 +231,7 @@ class global_detection {
       const line_relation back = reversed_relation(own_part(), *v, *pv);
       std::vector<BDD> reversed{relation[0].SwapVariables(*v, *pv), back.relation};
       forward =
-          predecessors_by_option(network.with(transitions(&reversed, back.lines)), state, remaining) | state;
+          predecessors_by_option(network.with(transitions(reversed, back.lines)), state, remaining) | state;
     } else {
       unsigned depth = 1;
       forward = forward_closure(searched(), state, &depth, 1);
@@ -256,9 +258,9 @@ class global_detection {
   std::vector<BDD>* pv;
   std::vector<BDD>* a;
   dynamics& network;  // the caller's: entry 1 of its relation loses its self-loops (-selfloop)
-  const network_functions* functions;  // when given, followed instead of the relation
-  std::optional<trap_set> trap;        // the covered set reduced, with the moves inside it
-  std::vector<BDD> relation;           // the detector's own copy, narrowed by reduce_RT, and its lines
+  std::shared_ptr<const network_functions> functions;  // when given, followed instead of the relation
+  std::optional<trap_set> trap;                        // the covered set reduced, with the moves inside it
+  std::vector<BDD> relation;  // the detector's own copy, narrowed by reduce_RT, and its lines
   std::shared_ptr<const union_form> relation_lines;
   Cudd* manager;
   BDD remaining;
@@ -309,7 +311,7 @@ BDD reduce_RT(BDD remaining, std::vector<BDD>* v, std::vector<BDD>* pv, std::vec
   const int pair_vars = 2 * static_cast<int>(v->size());
   std::cout << "Reducing transition relation from " << part.CountMinterm(pair_vars) << " to " << std::flush;
   clock_reading start = read_clock();
-  narrow(relation_within(network_part(transitions(relation, *lines)), remaining, *v, *pv));
+  narrow(relation_within(network_part(transitions(*relation, *lines)), remaining, *v, *pv));
   std::cout << part.CountMinterm(pair_vars) << "\n";
   if (options["reduceRT"] == 1) return remaining;
   bool trimmed = false;
@@ -326,7 +328,7 @@ BDD reduce_RT(BDD remaining, std::vector<BDD>* v, std::vector<BDD>* pv, std::vec
       enable_reordering(manager);
       trimmed = true;
     }
-    narrow(relation_with_guard(network_part(transitions(relation, *lines)), !sources));
+    narrow(relation_with_guard(network_part(transitions(*relation, *lines)), !sources));
     std::cout << " " << part.CountMinterm(pair_vars) << std::flush;
   }
   if (trimmed) {

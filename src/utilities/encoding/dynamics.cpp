@@ -5,23 +5,28 @@
 #include "utilities/encoding/network_functions.h"
 
 dynamics network_dynamics(bdd_parameters* params) {
-  dynamics d{params->manager, params->state_vars, params->next_state_vars, params->action_vars, {}};
-  d.moves.functions = params->functions.get();
-  d.moves.relation = params->transition_parts;
-  d.moves.lines = lines_of_parts(*params->transition_parts, params->part_lines);
+  dynamics d{
+      params->manager, params->state_vars, params->next_state_vars, params->action_vars,
+      transitions(*params->transition_parts, lines_of_parts(*params->transition_parts, params->part_lines))};
+  d.moves.functions = params->functions;
   return d;
 }
 
+transitions::transitions(const std::vector<BDD>* parts)
+    : relation(parts == nullptr ? nullptr : std::make_shared<const std::vector<BDD>>(*parts)) {}
+
 transitions::transitions(std::vector<BDD> parts, std::shared_ptr<const union_form> lines)
-    : lines(std::move(lines)), owned(std::make_shared<std::vector<BDD>>(std::move(parts))) {
-  relation = owned.get();
+    : relation(std::make_shared<const std::vector<BDD>>(std::move(parts))), lines(std::move(lines)) {}
+
+transitions transitions::with_network_part(const line_relation& part) const {
+  std::vector<BDD> parts = *relation;
+  parts[1] = part.relation;
+  return transitions(std::move(parts), part.lines);
 }
 
 dynamics dynamics::within(const BDD& set) const {
-  const line_relation narrowed = relation_within(network_part(moves), set, *state_vars, *next_state_vars);
-  std::vector<BDD> parts = *moves.relation;
-  parts[1] = narrowed.relation;
-  return with(transitions(std::move(parts), narrowed.lines));
+  return with(
+      moves.with_network_part(relation_within(network_part(moves), set, *state_vars, *next_state_vars)));
 }
 
 std::shared_ptr<const union_form> lines_of_parts(

@@ -17,22 +17,22 @@ struct network_functions;
 // - `lines`: the same relation as a union of line relations (union_relation.h), when known;
 // - `functions`: the network's per-node functions (network_functions.h), which hold no
 //   self-loop; when set the searches follow them, and `relation` may be null.
+// The moves share their parts, which nobody changes: a copy is cheap, and moves that differ are
+// made as new values.
 struct transitions {
   transitions() = default;
-  transitions(std::vector<BDD>* relation) : relation(relation) {}            // NOLINT: a vector converts
-  transitions(const network_functions* functions) : functions(functions) {}  // NOLINT
-  transitions(std::vector<BDD>* relation, std::shared_ptr<const union_form> lines)
-      : relation(relation), lines(std::move(lines)) {}
-  // Moves that own their parts: a derived dynamics's, which outlives the parts it came from.
+  // Moves through relation parts, a copy of `*parts` (or the functions below alone when null).
+  transitions(const std::vector<BDD>* parts);                      // NOLINT: a vector converts
+  transitions(std::shared_ptr<const network_functions> functions)  // NOLINT
+      : functions(std::move(functions)) {}
   transitions(std::vector<BDD> parts, std::shared_ptr<const union_form> lines);
   const BDD& part(size_t i) const { return (*relation)[i]; }
+  // The moves through the same parts with entry 1 (the network's) and the lines replaced by `part`.
+  transitions with_network_part(const line_relation& part) const;
 
-  std::vector<BDD>* relation = nullptr;
+  std::shared_ptr<const std::vector<BDD>> relation;
   std::shared_ptr<const union_form> lines;
-  const network_functions* functions = nullptr;
-
- private:
-  std::shared_ptr<std::vector<BDD>> owned;  // holds *relation when the moves own their parts
+  std::shared_ptr<const network_functions> functions;
 };
 
 struct dynamics {

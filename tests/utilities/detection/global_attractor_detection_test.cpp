@@ -18,19 +18,22 @@ namespace {
 struct run_result {
   std::vector<state_set> attractors;
   std::string output;
+  transitions moves_after;  // the network's moves as the detection leaves them to later analyses
 };
 
-run_result detect(encoded_network& enc, const BDD& initial, const network_functions* functions = nullptr) {
+run_result detect(encoded_network& enc, const BDD& initial,
+                  std::shared_ptr<const network_functions> functions = nullptr) {
   testing::internal::CaptureStdout();
   dynamics network{&enc.manager, &enc.v, &enc.pv, &enc.a, enc.moves()};
   network.moves.functions = functions;
   attractor_list found = detect_attractor_asy_global(initial, network);
-  return {decode_all(enc, found), testing::internal::GetCapturedStdout()};
+  return {decode_all(enc, found), testing::internal::GetCapturedStdout(), network.moves};
 }
 
 // The network's functions, as the encoder records them.
-network_functions functions_of(encoded_network& enc) {
-  return functions_of_form(&enc.manager, *enc.lines, enc.manager.bddOne(), enc.v, enc.pv);
+std::shared_ptr<const network_functions> functions_of(encoded_network& enc) {
+  return std::make_shared<const network_functions>(
+      functions_of_form(&enc.manager, *enc.lines, enc.manager.bddOne(), enc.v, enc.pv));
 }
 
 // The report with every time taken out.
@@ -83,8 +86,8 @@ TEST(GlobalAttractorDetection, AgreesWithExhaustiveSearch) {
       // Through the functions, wherever the options leave the relation unread: the same
       // report, byte for byte.
       if (global_detection_reads_relation()) continue;
-      const network_functions functions = functions_of(enc);
-      EXPECT_EQ(untimed(detect(enc, enc.all_states(), &functions).output), untimed(run.output))
+      const auto functions = functions_of(enc);
+      EXPECT_EQ(untimed(detect(enc, enc.all_states(), functions).output), untimed(run.output))
           << "seed " << seed << " options " << shown;
     }
   }
@@ -123,12 +126,12 @@ TEST(GlobalAttractorDetection, ReductionNarrowsOnlyItsOwnCopy) {
   test_options::use({"-reduceRT", "2"});
   std::mt19937 rng(7);
   encoded_network enc(random_network(8, 3, rng));
-  std::vector<BDD> before = enc.relation;
-  detect(enc, enc.all_states());
-  EXPECT_EQ(enc.relation, before);
+  const std::vector<BDD> before = enc.relation;
+  EXPECT_EQ(*detect(enc, enc.all_states()).moves_after.relation, before);
   test_options::use({"-selfloop"});
-  detect(enc, enc.all_states());
-  EXPECT_EQ(enc.relation[1], before[1] & !enc.manager.Xeqy(enc.v, enc.pv));
+  const std::vector<BDD> after = *detect(enc, enc.all_states()).moves_after.relation;
+  EXPECT_EQ(after[1], before[1] & !enc.manager.Xeqy(enc.v, enc.pv));
+  EXPECT_EQ(enc.relation, before);
   EXPECT_EQ(options["enableLimit"], 0);
 }
 

@@ -63,8 +63,8 @@ TEST(RandomDescent, ByEvaluationWalksAsThroughTheRelation) {
   std::mt19937 rng(5);
   for (int trial = 0; trial < 6; ++trial) {
     test_networks::encoded_network enc(test_networks::random_network(6 + trial, 3, rng));
-    const network_functions functions =
-        functions_of_form(&enc.manager, *enc.lines, enc.manager.bddOne(), enc.v, enc.pv);
+    const auto functions = std::make_shared<const network_functions>(
+        functions_of_form(&enc.manager, *enc.lines, enc.manager.bddOne(), enc.v, enc.pv));
     test_networks::state_set allowed;
     for (uint32_t s = 0; s < (1u << enc.n); ++s)
       if (rng() % 4 != 0) allowed.push_back(s);
@@ -75,7 +75,7 @@ TEST(RandomDescent, ByEvaluationWalksAsThroughTheRelation) {
       std::mt19937 by_relation(walk), by_functions(walk);
       BDD expected = random_descent(start, within, moves, &enc.v, &enc.pv, &enc.a, enc.moves(), &enc.manager,
                                     by_relation);
-      EXPECT_EQ(random_descent(start, within, moves, &enc.v, &enc.pv, &enc.a, &functions, &enc.manager,
+      EXPECT_EQ(random_descent(start, within, moves, &enc.v, &enc.pv, &enc.a, functions, &enc.manager,
                                by_functions),
                 expected)
           << "trial " << trial << " walk " << walk;

@@ -231,9 +231,9 @@ TEST(ReachabilityThroughFunctions, SameSetsAsThroughTheRelation) {
       net.tables[input] = {false, true};
     }
     encoded_network enc(net);
-    const network_functions functions =
-        functions_of_form(&enc.manager, *enc.lines, enc.manager.bddOne(), enc.v, enc.pv);
-    ASSERT_EQ(functions.fixed[0], 1);
+    const auto functions = std::make_shared<const network_functions>(
+        functions_of_form(&enc.manager, *enc.lines, enc.manager.bddOne(), enc.v, enc.pv));
+    ASSERT_EQ(functions->fixed[0], 1);
     for (int round = 0; round < 6; ++round) {
       state_set start, allowed;
       for (uint32_t s = 0; s < (1u << enc.n); ++s) {
@@ -246,7 +246,7 @@ TEST(ReachabilityThroughFunctions, SameSetsAsThroughTheRelation) {
                     start.end());
       if (start.empty()) continue;
       const BDD from = enc.states(start), within = enc.states(allowed);
-      const dynamics by_functions{&enc.manager, &enc.v, &enc.pv, &enc.a, &functions};
+      const dynamics by_functions{&enc.manager, &enc.v, &enc.pv, &enc.a, functions};
       const dynamics by_relation{&enc.manager, &enc.v, &enc.pv, &enc.a, enc.moves()};
       EXPECT_EQ(reaching(by_functions, from, within), reaching(by_relation, from, within))
           << "trial " << trial << " round " << round;

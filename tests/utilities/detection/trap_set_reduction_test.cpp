@@ -86,7 +86,8 @@ size_t moving_moves(loaded_model& model, const relation_graph& graph, const netw
   for (const network_move& move : functions.moves) {
     network_functions single = functions;
     single.moves = {move};
-    const relational_product image(model.manager, transitions(&single), {&model.state_vars});
+    const relational_product image(
+        model.manager, transitions(std::make_shared<const network_functions>(single)), {&model.state_vars});
     bool moves = false;
     for (uint32_t s = 0; s < graph.count() && !moves; ++s) {
       if (!graph.holds(states, s)) continue;
@@ -115,7 +116,7 @@ void check_reductions(reduction_tally& tally, loaded_model& model, const relatio
       graph.count(), [&](uint32_t s) { return graph.successors[s]; }, included);
   const BDD start_set = graph.set_of(start);
   const dynamics moves{model.manager, &model.state_vars, &model.next_state_vars, &model.action_vars,
-                       transitions(model.params.functions.get())};
+                       transitions(model.params.functions)};
   for (long least : {0L, 100L, 300L, 1000L, unbounded}) {
     SCOPED_TRACE("least work " + std::to_string(least));
     const trap_set trap = reduce_to_trap_set(start_set, moves, reduction_budget{least, least});
@@ -200,7 +201,7 @@ reduction_figures reduce_states(const std::string& bnet, long least_work,
   loaded_model model("net.bnet", bnet);
   EXPECT_TRUE(encode_network_functions(&model.params));
   const dynamics moves{model.manager, &model.state_vars, &model.next_state_vars, &model.action_vars,
-                       transitions(model.params.functions.get())};
+                       transitions(model.params.functions)};
   const BDD states = start ? start(model) : model.manager->bddOne();
   const trap_set trap = reduce_to_trap_set(states, moves, reduction_budget{least_work, least_work});
   return {trap.states.CountMinterm(static_cast<int>(model.state_vars.size())),

@@ -75,7 +75,7 @@ TEST(NetworkFunctions, MovesAreTheRelationsMovesToOtherStates) {
     loaded_model model("net.tovl", c.text);
     ASSERT_TRUE(encode_network_functions(&model.params));
     ASSERT_TRUE(model.transition_parts.empty());
-    const network_functions* functions = model.params.functions.get();
+    const std::shared_ptr<const network_functions> functions = model.params.functions;
     std::vector<BDD>* parts = relation_parts(&model.params);
     ASSERT_EQ(parts->size(), 2u);
     std::vector<BDD>& v = model.state_vars;

@@ -24,7 +24,7 @@ BDD random_set(encoded_network& enc, std::mt19937& rng, double p) {
 // Forward and backward products, with and without a care set, both ways.
 void expect_same_products(encoded_network& enc, const line_relation& relation, std::mt19937& rng) {
   std::vector<BDD> parts{enc.manager.bddOne(), relation.relation};
-  const transitions moves(&parts, relation.lines);
+  const transitions moves(parts, relation.lines);
   relational_product post(&enc.manager, moves, {&enc.v}), post_plain(&enc.manager, moves, {&enc.v}, false);
   relational_product pre(&enc.manager, moves, {&enc.pv}), pre_plain(&enc.manager, moves, {&enc.pv}, false);
   for (int round = 0; round < 4; ++round) {
