@@ -100,8 +100,9 @@ dynamics decomposition_fixture::network() {
 
 attractor_list decomposition_fixture::detect() {
   testing::internal::CaptureStdout();
-  attractor_list found = options["merge"] == 1 ? detect_attractor_asy_merge(initial, network(), &protocols)
-                                               : detect_attractor_asy(initial, network(), &protocols);
+  attractor_list found = options["merge"] == 1
+                             ? detect_attractor_asy_merge(initial, network(), &protocols).attractors
+                             : detect_attractor_asy(initial, network(), &protocols).attractors;
   testing::internal::GetCapturedStdout();
   return found;
 }

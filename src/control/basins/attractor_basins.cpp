@@ -1,6 +1,7 @@
 // Strong basins of the attractors, over the whole network or by blocks.
 #include "control/basins/attractor_basins.h"
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 
@@ -9,7 +10,6 @@
 #include "utilities/common/options.h"
 #include "utilities/detection/reachability.h"
 #include "utilities/detection/strong_basin.h"
-#include "utilities/detection/trap_set_reduction.h"
 #include "utilities/encoding/network_functions.h"
 #include "utilities/model/globals.h"
 #include "utilities/report/set_cover.h"
@@ -40,25 +40,15 @@ BDD basin_by_blocks(const dynamics& network, std::vector<BDD>* protocols, const 
                           network_protocol(protocols, network.manager));
 }
 
-// The space the basins of the attractors are taken in, and the trap set that the reduction of
-// detection leaves of it: no move leaves it, and it holds every attractor state of the space.
-struct reduced_space {
-  BDD space, trap;
-};
-
-// The reduced space, when the network's moves are known as functions or as lines over every
-// state bit (as detection reduces its sets); none otherwise.
-std::optional<reduced_space> reduce_space(const dynamics& network, const BDD& restriction) {
-  std::shared_ptr<const network_functions> functions = network.moves.functions;
-  if (functions == nullptr) {
-    const union_form* lines = network.moves.lines.get();
-    if (lines == nullptr || lines->from.size() != network.state_vars->size()) return std::nullopt;
-    functions = std::make_shared<const network_functions>(functions_of_form(
-        network.manager, *lines, network.manager->bddOne(), *network.state_vars, *network.next_state_vars));
-  }
-  const BDD space = basin_space(with_state_moves(network), restriction);
-  const trap_set trap = reduce_to_trap_set(space, network.with(functions));
-  return reduced_space{space, trap.states};
+// The moves of the backward search from the trap set: the network's functions when each is a
+// flip or none reads a variable besides the state bits, so that they are the moves as pairs of
+// states (less the self-loops, which no search sees); else the network's moves as pairs of states.
+dynamics search_moves(const dynamics& network, const reduced_closure& reduced) {
+  const network_functions& functions = *reduced.by_functions.moves.functions;
+  const bool flips_only =
+      std::all_of(functions.moves.begin(), functions.moves.end(),
+                  [](const network_move& move) { return move.flip.getNode() != nullptr; });
+  return flips_only || functions.parameters.IsOne() ? reduced.by_functions : with_state_moves(network);
 }
 
 // The strong basin of an attractor from `inside`, its strong basin within the trap set. A state
@@ -69,33 +59,39 @@ std::optional<reduced_space> reduce_space(const dynamics& network, const BDD& re
 // set. So the basin is the space less the states that reach the trap set's states outside
 // `inside`: exact for the states outside the trap set too, with one backward search from a
 // set that is empty when the space holds one attractor.
-BDD basin_from_trap(const dynamics& network, const reduced_space& reduced, const BDD& attractor,
+BDD basin_from_trap(const dynamics& network, const reduced_closure& reduced, const BDD& attractor,
                     const BDD& restriction, const BDD& inside) {
-  const BDD outside = reduced.trap & !inside;
-  BDD basin = reduced.space;
-  if (!outside.IsZero()) basin &= !(outside | reaching(with_state_moves(network), outside, reduced.space));
-  return reduced.space == restriction ? basin : (basin & restriction) | attractor;
+  const BDD outside = reduced.trap.states & !inside;
+  BDD basin = reduced.closure;
+  if (!outside.IsZero())
+    basin &= !(outside | reaching(search_moves(network, reduced), outside, reduced.closure));
+  return reduced.closure == restriction ? basin : (basin & restriction) | attractor;
 }
 
-// The strong basin of each attractor within the restriction, each found within the trap set
-// by `within` (a basin operation given the attractor and a closed space) when the space could
-// be reduced, else within the restriction.
+// The strong basin of each attractor within the restriction, each found within a trap set by
+// `within` (a basin operation given the attractor and a closed space), else within the
+// restriction. The trap set is `detected`, the one detection made of the restriction's forward
+// closure, or else one made here when the network's moves allow it.
 template <class basin_within>
 std::vector<BDD> basins_through_trap(const dynamics& network, const BDD& restriction,
-                                     const attractor_list& attractors, basin_within within) {
-  const std::optional<reduced_space> reduced = reduce_space(network, restriction);
+                                     const attractor_list& attractors,
+                                     const std::optional<reduced_closure>& detected, basin_within within) {
+  const std::optional<reduced_closure> reduced =
+      detected ? detected : reduce_closure(network, basin_space(with_state_moves(network), restriction));
   return per_attractor(attractors, [&](const BDD& attractor) {
-    if (!reduced || !attractor.Leq(reduced->trap)) return within(attractor, restriction);
-    return basin_from_trap(network, *reduced, attractor, restriction, within(attractor, reduced->trap));
+    if (!reduced || !attractor.Leq(reduced->trap.states)) return within(attractor, restriction);
+    return basin_from_trap(network, *reduced, attractor, restriction,
+                           within(attractor, reduced->trap.states));
   });
 }
 
 }  // namespace
 
 std::vector<BDD> strong_basins(const dynamics& network, const BDD& initial_states,
-                               const attractor_list& attractors) {
+                               const attractor_list& attractors,
+                               const std::optional<reduced_closure>& reduced) {
   const std::vector<BDD> basins = basins_through_trap(
-      network, initial_states, attractors,
+      network, initial_states, attractors, reduced,
       [&](const BDD& attractor, const BDD& space) { return strong_basin(network, attractor, space); });
   print_basins("The strong basin of attractor ", basins);
   return basins;
@@ -106,8 +102,8 @@ std::vector<BDD> strong_basins_by_blocks(const dynamics& network, std::vector<BD
   const bool verbose = options["verbosity"] >= 1;
   if (verbose) std::cout << "========= Start basin computation =========\n\n";
   const clock_reading start = read_clock();
-  const std::vector<BDD> basins =
-      basins_through_trap(network, initial_states, attractors, [&](const BDD& attractor, const BDD& space) {
+  const std::vector<BDD> basins = basins_through_trap(
+      network, initial_states, attractors, std::nullopt, [&](const BDD& attractor, const BDD& space) {
         return basin_by_blocks(network, protocols, attractor, space);
       });
   std::cout << "\n\ntime for basin computation = " << seconds_since(start) << "\n\n";

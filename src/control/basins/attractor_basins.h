@@ -5,13 +5,17 @@
 #include <vector>
 
 #include "dd/dd.h"
+#include "utilities/detection/closure_reduction.h"
 #include "utilities/encoding/dynamics.h"
 #include "utilities/report/attractor_order.h"
 
 // The strong basin of each attractor, in attractor order, under the network's dynamics;
-// prints each as "The strong basin of attractor k : N" and its cubes.
+// prints each as "The strong basin of attractor k : N" and its cubes. `reduced`, when given, is
+// the initial states' forward closure reduced to a trap set (closure_reduction.h), as the
+// detection made it; otherwise the basins reduce the closure themselves when they can.
 std::vector<BDD> strong_basins(const dynamics& network, const BDD& initial_states,
-                               const attractor_list& attractors);
+                               const attractor_list& attractors,
+                               const std::optional<reduced_closure>& reduced = std::nullopt);
 
 // The same block by block over the SCC blocks (the network agent's protocol the entry 1 of
 // `protocols`), with the time taken and, at verbosity 2 and above, the block traces; prints each

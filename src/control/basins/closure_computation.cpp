@@ -27,7 +27,7 @@ BDD compute_predecessors_closure(BDD target, BDD excluded, std::vector<BDD>* v, 
   if (target.IsZero()) return manager->bddZero();
   std::vector<BDD> layers;  // ends with the empty layer that stopped the search
   backward_search how;
-  how.limited = false;
+  how.limits = iteration_limits_rule::never;
   how.title_level = INT_MAX;
   how.step_level = INT_MAX;
   how.layers = &layers;

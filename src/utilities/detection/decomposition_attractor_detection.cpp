@@ -15,6 +15,7 @@
 #include "utilities/detection/block_moves.h"
 #include "utilities/detection/block_walk.h"
 #include "utilities/detection/initial_reach.h"
+#include "utilities/detection/reachability.h"
 #include "utilities/encoding/valid_values.h"
 #include "utilities/report/attractor_report.h"
 
@@ -168,8 +169,9 @@ class scc_detection {
 
 }  // namespace
 
-attractor_list detect_attractor_asy(BDD in_st, const dynamics& network, std::vector<BDD>* protocols) {
-  options["enableLimit"] = 0;
+detection_result detect_attractor_asy(const BDD& in_st, const dynamics& network,
+                                      std::vector<BDD>* protocols) {
+  end_iteration_limits();
   const clock_reading start = read_clock();
   // The blocks are searched as for all states unless the initial states are a closed cube:
   // searching from the projections of other sets would cut each block's moves to them. The
@@ -179,5 +181,5 @@ attractor_list detect_attractor_asy(BDD in_st, const dynamics& network, std::vec
   if (options["compositional"] > 0) project_in_st_2_scc(all, network.state_vars, network.manager);
   scc_detection detection(all, in_st, network, protocols);
   adopt_new_top_order();
-  return detection.run(start);
+  return {detection.run(start), network, std::nullopt};
 }

@@ -7,13 +7,13 @@
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/detection/bottom_by_sets.h"
 #include "utilities/detection/bottom_component_search.h"
+#include "utilities/detection/closure_reduction.h"
 #include "utilities/detection/initial_reach.h"
 #include "utilities/common/clock.h"
 #include "utilities/model/globals.h"
 #include "utilities/common/options.h"
 #include "utilities/detection/reachability.h"
 #include "utilities/detection/reachable_states.h"
-#include "utilities/detection/trap_set_reduction.h"
 #include "utilities/report/attractor_report.h"
 #include "utilities/report/set_cover.h"
 
@@ -28,7 +28,8 @@ void enable_reordering(Cudd* manager) {
 // The state of one detection.
 class global_detection {
  public:
-  global_detection(const BDD& initial, dynamics& network)
+  // `limited`: whether the backward search of strategy 2 stops at the iteration limits.
+  global_detection(const BDD& initial, const dynamics& network, bool limited)
       : initial(initial),
         v(network.state_vars),
         pv(network.next_state_vars),
@@ -36,12 +37,11 @@ class global_detection {
         network(network),
         functions(network.moves.functions),
         manager(network.manager),
-        deferred(manager->bddZero()) {}
+        deferred(manager->bddZero()),
+        limited(limited) {}
 
-  attractor_list run() {
+  detection_result run() {
     clock_reading start = read_clock();
-    saved_limit = options["enableLimit"];
-    options["enableLimit"] = 0;
     settled = newly_settled = manager->bddZero();
     // Every attractor the initial states reach lies in their forward closure, and nothing
     // else does: the detection covers that set, so that settling one attractor's basin never
@@ -58,7 +58,7 @@ class global_detection {
         deferred = manager->bddZero();
       }
     } while (!remaining.IsZero());
-    return report_attractors(attractors, v, manager, report_style(), start);
+    return {report_attractors(attractors, v, manager, report_style(), start), network, std::move(reduced)};
   }
 
  private:
@@ -83,17 +83,13 @@ class global_detection {
   // those of the set searched.
   void reduce_covered() {
     if (options["reduceRT"] > 0) return;
-    std::shared_ptr<const network_functions> reduced_through = functions;
-    if (functions == nullptr) {
-      if (relation_lines == nullptr || relation_lines->from.size() != v->size()) return;
-      reduced_through = std::make_shared<const network_functions>(
-          functions_of_form(manager, *relation_lines, manager->bddOne(), *v, *pv));
-    }
-    trap = reduce_to_trap_set(covered, dynamics{manager, v, pv, a, reduced_through});
-    covered = remaining = trap->states;
-    if (functions != nullptr) functions = std::make_shared<const network_functions>(trap->moves);
+    reduced = reduce_closure(network, covered);
+    if (!reduced) return;
+    const trap_set& trap = reduced->trap;
+    covered = remaining = trap.states;
+    if (functions != nullptr) functions = std::make_shared<const network_functions>(trap.moves);
     if (options["verbosity"] > 1)
-      std::cout << "Reduced to a trap set of " << count(covered) << " states, " << trap->moves.moves.size()
+      std::cout << "Reduced to a trap set of " << count(covered) << " states, " << trap.moves.moves.size()
                 << " moves\n";
   }
 
@@ -197,11 +193,10 @@ class global_detection {
       check_last_state();
     } else if (unassigned && choice == 2) {
       deferred = fresh ? remaining : deferred & !settled;
-      if (num_of_iteration != 0) {
-        options["enableLimit"] = saved_limit;
-        deferred &= !predecessors_by_option(searched(), *unassigned, deferred);
-        options["enableLimit"] = 0;
-      }
+      if (num_of_iteration != 0)
+        deferred &=
+            !predecessors_by_option(searched(), *unassigned, deferred, BDD(),
+                                    limited ? iteration_limits_rule::always : iteration_limits_rule::never);
       deferred &= !*unassigned;
       if (deferred.IsZero()) deferred = remaining;
       restart_from(deferred);
@@ -257,9 +252,9 @@ class global_detection {
   std::vector<BDD>* v;
   std::vector<BDD>* pv;
   std::vector<BDD>* a;
-  dynamics& network;  // the caller's: entry 1 of its relation loses its self-loops (-selfloop)
+  dynamics network;  // the network's: entry 1 of its relation loses its self-loops (-selfloop)
   std::shared_ptr<const network_functions> functions;  // when given, followed instead of the relation
-  std::optional<trap_set> trap;                        // the covered set reduced, with the moves inside it
+  std::optional<reduced_closure> reduced;              // the covered set reduced, with the moves inside it
   std::vector<BDD> relation;  // the detector's own copy, narrowed by reduce_RT, and its lines
   std::shared_ptr<const union_form> relation_lines;
   Cudd* manager;
@@ -272,10 +267,10 @@ class global_detection {
   BDD start_state;
   bool fresh = true;
   bool unlimited = false;
-  int saved_limit = 0;
   int counter = 0;
   attractor_list attractors;
   std::mt19937 walks{1};  // the same walks, and so the same searches, in every run
+  bool limited;
 };
 
 // The states of `states` without any move under the whole relation (the conjunction of its
@@ -291,8 +286,9 @@ BDD states_without_moves(const BDD& states, const std::vector<BDD>& relation, st
 
 }  // namespace
 
-attractor_list detect_attractor_asy_global(BDD initial_states, dynamics& network) {
-  return global_detection(initial_states, network).run();
+detection_result detect_attractor_asy_global(const BDD& initial_states, const dynamics& network) {
+  const bool limited = end_iteration_limits();
+  return global_detection(initial_states, network, limited).run();
 }
 
 bool global_detection_reads_relation() {

@@ -7,16 +7,17 @@
 #include <vector>
 
 #include "dd/dd.h"
+#include "utilities/detection/detection_result.h"
 #include "utilities/encoding/dynamics.h"
-#include "utilities/report/attractor_order.h"
 
-// With option `selfloop` 1 the self-loops of entry 1 of the network's relation are removed, with
-// its lines, for the rest of the run; option `reduceRT` narrows only the detector's own copy of
-// the relation. Leaves option `enableLimit` at 0. When the network has functions
-// (network_functions.h) every image, search and walk goes through them and the relation is not
-// read; only for options under which the detection does not read the relation itself (see
-// below).
-attractor_list detect_attractor_asy_global(BDD initial_states, dynamics& network);
+// With option `selfloop` 1 the result's network has entry 1 of the relation without its
+// self-loops, with its lines, for the rest of the run; option `reduceRT` narrows only the
+// detector's own copy of the relation. Leaves option `enableLimit` at 0; while it was 1, the
+// backward search of strategy 2 (option `tarjanchoice`) stops at the iteration limits. When the
+// network has functions (network_functions.h) every image, search and walk goes through them
+// and the relation is not read; only for options under which the detection does not read the
+// relation itself (see below).
+detection_result detect_attractor_asy_global(const BDD& initial_states, const dynamics& network);
 
 // Whether the options make the global detection read or change the relation itself
 // (-selfloop, -reduceRT, -reverseRT).

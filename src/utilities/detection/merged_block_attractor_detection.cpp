@@ -13,6 +13,7 @@
 #include "utilities/detection/block_moves.h"
 #include "utilities/detection/block_walk.h"
 #include "utilities/detection/initial_reach.h"
+#include "utilities/detection/reachability.h"
 #include "utilities/model/domains.h"
 #include "utilities/report/attractor_report.h"
 
@@ -45,11 +46,12 @@ size_t block_bits(const decomposition_block& block, const dynamics& network, std
 
 }  // namespace
 
-attractor_list detect_attractor_asy_merge(BDD in_st, const dynamics& network, std::vector<BDD>* protocols) {
+detection_result detect_attractor_asy_merge(const BDD& in_st, const dynamics& network,
+                                            std::vector<BDD>* protocols) {
   std::vector<BDD>* state_vars = network.state_vars;
   std::vector<BDD>* next_state_vars = network.next_state_vars;
   Cudd* manager = network.manager;
-  options["enableLimit"] = 0;
+  end_iteration_limits();
   const clock_reading start = read_clock();
   const std::string rule(24, '=');
   const bool verbose = options["verbosity"] > 1;
@@ -117,5 +119,5 @@ attractor_list detect_attractor_asy_merge(BDD in_st, const dynamics& network, st
       report_attractors(blocks.reached_from(combined, in_st), state_vars, manager, report_style(), start);
   if (options["verbosity"] > 0)
     std::cout << "\n" << rule << " End attractor detection " << std::string(31, '=') << "\n\n" << std::endl;
-  return result;
+  return {result, network, std::nullopt};
 }

@@ -3,10 +3,12 @@
 #include <vector>
 
 #include "dd/dd.h"
+#include "utilities/detection/detection_result.h"
 #include "utilities/encoding/dynamics.h"
-#include "utilities/report/attractor_order.h"
 
 // Searches the merged blocks in file order: a block without parents from the initial states,
 // a block with parents once per distinct projection of the attractors found so far onto its
-// parent nodes; joins the blocks' attractors and prints them.
-attractor_list detect_attractor_asy_merge(BDD in_st, const dynamics& network, std::vector<BDD>* protocols);
+// parent nodes; joins the blocks' attractors and prints them. Leaves option `enableLimit` at 0
+// and, with option `newtoporder` 1, `top_order` replaced.
+detection_result detect_attractor_asy_merge(const BDD& in_st, const dynamics& network,
+                                            std::vector<BDD>* protocols);

@@ -12,11 +12,13 @@
 
 namespace {
 
-// Ends a search early once the iteration limits of option `enableLimit` are reached.
+bool limits_by_option() { return options["enableLimit"] == 1; }
+
+// Ends a search early once the iteration limits are reached, when `active`.
 class iteration_limits {
  public:
-  explicit iteration_limits(bool timed)
-      : active(options["enableLimit"] == 1),
+  iteration_limits(bool active, bool timed)
+      : active(active),
         counted(active && num_of_iteration != 0),
         timed(active && timed && time_of_iteration != 0) {}
   bool any() const { return counted || timed; }
@@ -86,8 +88,10 @@ BDD predecessors(const dynamics& d, const BDD& target, const BDD& restriction, c
   step_line("prepare predecessor", verbosity, steps, last);
   if (how.layers) how.layers->push_back(frontier);
   BDD found = how.target_stays_out ? frontier | target : frontier;
-  iteration_limits limits(true);
-  const bool limited = how.limited && !how.quiet && limits.any();
+  const bool active = how.limits == iteration_limits_rule::always ||
+                      (how.limits == iteration_limits_rule::by_option && limits_by_option());
+  iteration_limits limits(active && !how.quiet, true);
+  const bool limited = limits.any();
   // Without limits, recorded layers and the step lines that show each layer, only the final
   // set counts, and saturation reaches it far sooner.
   std::deque<BDD> pending;
@@ -158,10 +162,11 @@ BDD reaching(const dynamics& d, const BDD& target, const BDD& restriction) {
   return predecessors(d, target, restriction, how);
 }
 
-BDD predecessors_by_option(const dynamics& d, const BDD& target, const BDD& restriction,
-                           const BDD& excluded) {
+BDD predecessors_by_option(const dynamics& d, const BDD& target, const BDD& restriction, const BDD& excluded,
+                           iteration_limits_rule limits) {
   backward_search how;
   how.excluded = excluded;
+  how.limits = limits;
   how.quantify_first = options["newpred"] != 1;
   if (how.quantify_first) how.title = "    Computing predecessors ............ ";
   return predecessors(d, target, restriction, how);
@@ -181,7 +186,7 @@ BDD forward_layers(const dynamics& d, const BDD& source, const BDD& excluded,
   BDD layer = without_excluded(
       post.apply(source, (restriction & !source).SwapVariables(v, pv)).SwapVariables(v, pv), excluded);
   BDD found = layer;
-  iteration_limits limits(false);
+  iteration_limits limits(limits_by_option(), false);
   if (!limits.any() && post.saturates(layer) && post.saturates(restriction))
     return post.saturate(found, restriction);
   while (!layer.IsZero()) {
@@ -200,6 +205,12 @@ BDD successors(const dynamics& d, const BDD& source, const BDD& restriction, con
 
 BDD reached_from(const dynamics& d, const BDD& source) {
   return forward_layers(d, source, BDD(), {d.state_vars, d.action_vars}, d.manager->bddOne());
+}
+
+bool end_iteration_limits() {
+  const bool were_on = limits_by_option();
+  options["enableLimit"] = 0;
+  return were_on;
 }
 
 BDD compute_onestep_predecessors(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,

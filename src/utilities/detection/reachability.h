@@ -16,14 +16,22 @@
 BDD pre(const dynamics& d, const BDD& set, const BDD& restriction, const BDD& excluded = BDD());
 BDD post(const dynamics& d, const BDD& set, const BDD& restriction, const BDD& excluded = BDD());
 
+// When a backward search stops at the iteration limits (-iterlimit, -timelimit): while option
+// `enableLimit` is 1, always, or never.
+enum class iteration_limits_rule { by_option, always, never };
+
+// Turns the iteration limits of option `enableLimit` off for the rest of the run, as every
+// asynchronous detection does first; returns whether they were on.
+bool end_iteration_limits();
+
 // How a layered backward search runs and reports.
 struct backward_search {
   // The older loop: each pre-image whole, then restricted.
   bool quantify_first = false;
   // Layers never take a target state back, and the result holds none.
   bool target_stays_out = false;
-  // Honours the iteration limits of option `enableLimit`.
-  bool limited = true;
+  // Whether the iteration limits stop it.
+  iteration_limits_rule limits = iteration_limits_rule::by_option;
   // A search for a caller's own check: no messages and no limits.
   bool quiet = false;
   // The title, printed at verbosity above `title_level` (the seconds above 2), and the step
@@ -57,7 +65,8 @@ BDD reached_from(const dynamics& d, const BDD& source);
 // `predecessors`, or with option `newpred` other than 1 the older loop that quantifies before
 // restricting.
 BDD predecessors_by_option(const dynamics& d, const BDD& target, const BDD& restriction,
-                           const BDD& excluded = BDD());
+                           const BDD& excluded = BDD(),
+                           iteration_limits_rule limits = iteration_limits_rule::by_option);
 
 // The same operations with the variables, the moves and the manager given one by one (the
 // current- and next-state vectors `v`, `pv`): each builds the dynamics and calls the above.

@@ -101,7 +101,7 @@ BDD split_predecessors(const dynamics& d, const BDD& target, const BDD& excluded
   // Layers are disjoint when every state has at most one successor and no layer leads back
   // into the target; leaving out what was found keeps the search finite when that fails.
   how.target_stays_out = true;
-  how.limited = false;
+  how.limits = iteration_limits_rule::never;
   how.excluded = excluded;
   how.split = [&](const BDD& frontier, std::deque<BDD>* queue) {
     return split_frontier(frontier, d.state_vars, d.manager, queue);
@@ -115,7 +115,7 @@ std::vector<BDD> predecessor_layers(const dynamics& d, const BDD& target) {
   how.title = "    Computing predecessors ............ ";
   how.step_level = 2;
   how.target_stays_out = true;  // as in split_predecessors
-  how.limited = false;
+  how.limits = iteration_limits_rule::never;
   how.layers = &layers;
   predecessors(d, target, d.manager->bddOne(), how);
   return layers;

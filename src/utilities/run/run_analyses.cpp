@@ -14,6 +14,7 @@
 #include "control/common/undesired_perturbations.h"
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/detection/decomposition_attractor_detection.h"
+#include "utilities/detection/detection_result.h"
 #include "utilities/decomposition/decomposition_setup.h"
 #include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/detection/global_attractor_detection.h"
@@ -28,8 +29,9 @@
 
 namespace {
 
-attractor_list detect(const analysis_mode& mode, dynamics& network, bdd_parameters* params,
-                      const BDD& initial) {
+// The attractors of the mode's detector, with what it leaves to the later analyses.
+detection_result detect(const analysis_mode& mode, const dynamics& network, bdd_parameters* params,
+                        const BDD& initial) {
   switch (mode.detection) {
     case detection_mode::global:
       return detect_attractor_asy_global(initial, network);
@@ -38,24 +40,25 @@ attractor_list detect(const analysis_mode& mode, dynamics& network, bdd_paramete
     case detection_mode::merged_blocks:
       return detect_attractor_asy_merge(initial, network, params->protocols);
     case detection_mode::synchronous:
-      return detect_attractor_syn(initial, params->state_vars, params->next_state_vars,
-                                  params->next_state_add_vars, params->action_vars, params->transition_parts,
-                                  params->protocols, params->manager);
+      return {detect_attractor_syn(initial, params->state_vars, params->next_state_vars,
+                                   params->next_state_add_vars, params->action_vars, params->transition_parts,
+                                   params->protocols, params->manager),
+              network, std::nullopt};
     case detection_mode::none:
       break;
   }
   stop_with_message("Error: please check the command.");
 }
 
-// The strong basin of every attractor, printed; the basins are not used further.
-void compute_basins(const analysis_mode& mode, const dynamics& network, bdd_parameters* params,
-                    const BDD& initial, const attractor_list& attractors) {
+// The strong basin of every attractor detection found, printed; the basins are not used further.
+void compute_basins(const analysis_mode& mode, const detection_result& detected, bdd_parameters* params,
+                    const BDD& initial) {
   if (mode.detection == detection_mode::global) {
-    strong_basins(network, initial, attractors);
+    strong_basins(detected.network, initial, detected.attractors, detected.reduced);
     return;
   }
   if (mode.detection == detection_mode::blocks) {
-    strong_basins_by_blocks(network, params->protocols, initial, attractors);
+    strong_basins_by_blocks(detected.network, params->protocols, initial, detected.attractors);
     return;
   }
   stop_with_message("Error: please check the command.");
@@ -140,15 +143,14 @@ int run_analyses(bdd_parameters* params, const analysis_mode& mode, BDD initial_
     params->manager->ReduceHeap(REORDERING, 10);
   }
   check_exclusion_files();
-  dynamics network = network_dynamics(params);
-  attractor_list attractors;
+  detection_result detected{{}, network_dynamics(params), std::nullopt};
   if (options["control"] != GSI) {
-    attractors = detect(mode, network, params, initial_states);
-    check_attractor_numbers(attractors);
+    detected = detect(mode, detected.network, params, initial_states);
+    check_attractor_numbers(detected.attractors);
   }
   if (options["basin"] == 1 || options["control"] == ITC || options["control"] == IFC)
-    compute_basins(mode, network, params, initial_states, attractors);
-  if (mode.asynchronous) run_control(mode, network, params, initial_states, attractors);
+    compute_basins(mode, detected, params, initial_states);
+  if (mode.asynchronous) run_control(mode, detected.network, params, initial_states, detected.attractors);
   clear_node_sccs();
   if (options["verbosity"] > 0)
     std::cout << "execution time = " << seconds_since(run_start)

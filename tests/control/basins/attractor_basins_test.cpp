@@ -20,6 +20,7 @@
 #include "support/tovl_text.h"
 #include "utilities/decomposition/decomposition_setup.h"
 #include "utilities/decomposition/decomposition_tables.h"
+#include "utilities/detection/global_attractor_detection.h"
 #include "utilities/detection/strong_basin.h"
 
 using test_networks::boolean_network;
@@ -74,7 +75,8 @@ class StrongBasins : public decomposition_fixture {
 
   // Loads the network (node k must be state bit k) by blocks and checks every basin of every
   // attractor, by each operation, against the exhaustive search: the relation given alone, and
-  // with its lines (as a run gives it), through which the basins start from detection's trap set.
+  // with its lines (as a run gives it), through which the basins start from a trap set: their own,
+  // or the one the global detection made.
   void check_basins(const boolean_network& net, const std::string& bnet) {
     SCOPED_TRACE(bnet);
     load(bnet, {"-compositional", "2", "-basin"});
@@ -92,7 +94,12 @@ class StrongBasins : public decomposition_fixture {
     const std::vector<BDD> reaching = weak_basins(found);
     const std::vector<BDD> global_lines = strong_basins(network(), initial, found);
     const std::vector<BDD> blocks_lines = strong_basins_by_blocks(network(), &protocols, initial, found);
+    const detection_result detected = detect_attractor_asy_global(initial, network());
+    const std::vector<BDD> from_detection =
+        strong_basins(detected.network, initial, detected.attractors, detected.reduced);
     testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(detected.reduced);
+    ASSERT_EQ(detected.attractors, found);
     for (size_t k = 0; k < found.size(); ++k) {
       const size_t i = std::find(attractors.begin(), attractors.end(), decode(found[k])) - attractors.begin();
       ASSERT_LT(i, attractors.size()) << "attractor " << k + 1;
@@ -100,6 +107,7 @@ class StrongBasins : public decomposition_fixture {
       EXPECT_EQ(decode(blocks[k]), strong[i]) << "blocks, attractor " << k + 1;
       EXPECT_EQ(decode(global_lines[k]), strong[i]) << "global with lines, attractor " << k + 1;
       EXPECT_EQ(decode(blocks_lines[k]), strong[i]) << "blocks with lines, attractor " << k + 1;
+      EXPECT_EQ(decode(from_detection[k]), strong[i]) << "from detection's trap set, attractor " << k + 1;
       EXPECT_EQ(target_basin(found[k]), blocks[k]) << "target, attractor " << k + 1;
       EXPECT_EQ(decode(reaching[k]), weak[i]) << "weak, attractor " << k + 1;
     }

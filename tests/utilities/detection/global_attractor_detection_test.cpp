@@ -26,8 +26,8 @@ run_result detect(encoded_network& enc, const BDD& initial,
   testing::internal::CaptureStdout();
   dynamics network{&enc.manager, &enc.v, &enc.pv, &enc.a, enc.moves()};
   network.moves.functions = functions;
-  attractor_list found = detect_attractor_asy_global(initial, network);
-  return {decode_all(enc, found), testing::internal::GetCapturedStdout(), network.moves};
+  const detection_result found = detect_attractor_asy_global(initial, network);
+  return {decode_all(enc, found.attractors), testing::internal::GetCapturedStdout(), found.network.moves};
 }
 
 // The network's functions, as the encoder records them.
