@@ -40,6 +40,27 @@ BDD basin_by_blocks(const dynamics& network, std::vector<BDD>* protocols, const 
                           network_protocol(protocols, network.manager));
 }
 
+// A basin within the reduced closure narrowed to the restriction, its attractor kept.
+BDD narrowed(const reduced_closure& reduced, const BDD& restriction, const BDD& attractor, const BDD& basin) {
+  return reduced.closure == restriction ? basin : (basin & restriction) | attractor;
+}
+
+// Per set, the union of all the other sets.
+std::vector<BDD> unions_of_others(Cudd* manager, const std::vector<BDD>& sets) {
+  std::vector<BDD> others;
+  BDD before = manager->bddZero();
+  for (const BDD& set : sets) {
+    others.push_back(before);
+    before |= set;
+  }
+  BDD after = manager->bddZero();
+  for (size_t k = sets.size(); k-- > 0;) {
+    others[k] |= after;
+    after |= sets[k];
+  }
+  return others;
+}
+
 // The moves of the backward search from the trap set: the network's functions when each is a
 // flip or none reads a variable besides the state bits, so that they are the moves as pairs of
 // states (less the self-loops, which no search sees); else the network's moves as pairs of states.
@@ -65,21 +86,68 @@ BDD basin_from_trap(const dynamics& network, const reduced_closure& reduced, con
   BDD basin = reduced.closure;
   if (!outside.IsZero())
     basin &= !(outside | reaching(search_moves(network, reduced), outside, reduced.closure));
-  return reduced.closure == restriction ? basin : (basin & restriction) | attractor;
+  return narrowed(reduced, restriction, attractor, basin);
 }
 
-// The strong basin of each attractor within the restriction, each found within a trap set by
-// `within` (a basin operation given the attractor and a closed space), else within the
-// restriction. The trap set is `detected`, the one detection made of the restriction's forward
-// closure, or else one made here when the network's moves allow it.
+// The states of the closure that reach each attractor, when the attractors are the bottom
+// components of the closure: found first within the trap set, where they must cover it (every
+// state reaches some attractor) and no attractor may meet another's (none reaches another),
+// then each widened by one backward search over the closure. None when the checks fail.
+std::optional<std::vector<BDD>> reaching_each(const dynamics& moves, const reduced_closure& reduced,
+                                              const attractor_list& attractors) {
+  const BDD& trap = reduced.trap.states;
+  std::vector<BDD> in_trap;
+  for (const BDD& attractor : attractors) {
+    if (!attractor.Leq(trap)) return std::nullopt;
+    in_trap.push_back(reaching(moves, attractor, trap) | attractor);
+  }
+  const std::vector<BDD> others = unions_of_others(moves.manager, in_trap);
+  BDD covered = moves.manager->bddZero();
+  for (size_t k = 0; k < attractors.size(); ++k) {
+    if (!(attractors[k] & others[k]).IsZero()) return std::nullopt;
+    covered |= in_trap[k];
+  }
+  if (covered != trap) return std::nullopt;
+  // With one attractor every state of the closure reaches it: no search is needed.
+  if (attractors.size() == 1) return std::vector<BDD>{reduced.closure};
+  // Each search over the closure keeps the order it starts with; with automatic reordering on,
+  // the order is first fitted to the sets found so far, which the next search resembles (on
+  // bbm-146 this cuts the searches to a quarter, for a few hundredths of a second each).
+  Cudd_ReorderingType method;
+  const bool reorder = moves.manager->ReorderingStatus(&method) == 1;
+  for (BDD& set : in_trap) {
+    if (reorder) moves.manager->ReduceHeap(method);
+    set |= reaching(moves, set, reduced.closure);
+  }
+  return in_trap;
+}
+
+// The strong basin of each attractor within the restriction. The trap set is `detected`, the
+// one detection made of the restriction's forward closure, or else one made here when the
+// network's moves allow it. When the states reaching each attractor are known then
+// (`reaching_each`), a state lies in an attractor's strong basin exactly when it reaches no
+// other attractor: every state it reaches then reaches some attractor, and that attractor is
+// this one. Otherwise each basin is found within the trap set by `within` (a basin operation
+// given the attractor and a closed space) and widened, or within the restriction when there is
+// no trap set.
 template <class basin_within>
 std::vector<BDD> basins_through_trap(const dynamics& network, const BDD& restriction,
                                      const attractor_list& attractors,
                                      const std::optional<reduced_closure>& detected, basin_within within) {
   const std::optional<reduced_closure> reduced =
       detected ? detected : reduce_closure(network, basin_space(with_state_moves(network), restriction));
+  if (!reduced)
+    return per_attractor(attractors, [&](const BDD& attractor) { return within(attractor, restriction); });
+  if (const std::optional<std::vector<BDD>> reach =
+          reaching_each(search_moves(network, *reduced), *reduced, attractors)) {
+    const std::vector<BDD> others = unions_of_others(network.manager, *reach);
+    std::vector<BDD> basins;
+    for (size_t k = 0; k < attractors.size(); ++k)
+      basins.push_back(narrowed(*reduced, restriction, attractors[k], reduced->closure & !others[k]));
+    return basins;
+  }
   return per_attractor(attractors, [&](const BDD& attractor) {
-    if (!reduced || !attractor.Leq(reduced->trap.states)) return within(attractor, restriction);
+    if (!attractor.Leq(reduced->trap.states)) return within(attractor, restriction);
     return basin_from_trap(network, *reduced, attractor, restriction,
                            within(attractor, reduced->trap.states));
   });
@@ -102,9 +170,13 @@ std::vector<BDD> strong_basins_by_blocks(const dynamics& network, std::vector<BD
   const bool verbose = options["verbosity"] >= 1;
   if (verbose) std::cout << "========= Start basin computation =========\n\n";
   const clock_reading start = read_clock();
+  // A run that searches the network's functions builds no block relations: should its basins
+  // not follow from the attractors' reach, they are found over the whole network.
+  const bool block_relations = plain_block_relations_built(network);
   const std::vector<BDD> basins = basins_through_trap(
       network, initial_states, attractors, std::nullopt, [&](const BDD& attractor, const BDD& space) {
-        return basin_by_blocks(network, protocols, attractor, space);
+        return block_relations ? basin_by_blocks(network, protocols, attractor, space)
+                               : strong_basin(network, attractor, space);
       });
   std::cout << "\n\ntime for basin computation = " << seconds_since(start) << "\n\n";
   print_basins("The basin of attractor ", basins);

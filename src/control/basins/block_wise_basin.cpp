@@ -136,6 +136,11 @@ basin_block_tables plain_basin_blocks() {
   return blocks;
 }
 
+bool plain_block_relations_built(const dynamics& network) {
+  return network.moves.relation != nullptr && !network.moves.relation->empty() && all_block_evol != nullptr &&
+         top_order != nullptr && all_block_evol->size() == top_order->size();
+}
+
 std::optional<basin_block_tables> merged_basin_blocks(const std::vector<std::vector<int>>* merge_groups) {
   const size_t groups = m_topology ? m_topology->size() : 0;
   bool complete = merge_groups && merge_groups->size() == groups && mallblocknodes && mallparentnodes &&

@@ -29,6 +29,10 @@ struct basin_block_tables {
 // its transitive ancestors allow.
 basin_block_tables plain_basin_blocks();
 
+// Whether the plain blocks' relations and the network's relation parts were built, which the
+// block-wise basin reads: a run that searches the network's functions builds neither.
+bool plain_block_relations_built(const dynamics& network);
+
 // The merged blocks of the merge file (`groups`) in index order, parents first; each block's
 // ancestors move as the relations of its parent blocks allow. None, after a message, when the
 // merged tables do not describe every one of the groups (they are built for control runs only).

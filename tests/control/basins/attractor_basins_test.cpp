@@ -22,6 +22,7 @@
 #include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/detection/global_attractor_detection.h"
 #include "utilities/detection/strong_basin.h"
+#include "utilities/encoding/network_functions.h"
 
 using test_networks::boolean_network;
 using test_networks::module_shape;
@@ -73,10 +74,33 @@ class StrongBasins : public decomposition_fixture {
     return sets;
   }
 
+  // The strong basins of `sets` by every way a run can take them, by name: over the whole network
+  // and by blocks, each through the relation alone, with its lines, and from the network's
+  // functions alone (as a `-basin` run gives it), and over the whole network from the trap set
+  // the global detection made; the reports are not kept.
+  std::vector<std::pair<std::string, std::vector<BDD>>> basins_every_way(const attractor_list& sets) {
+    const dynamics from_functions{&manager(), &v, &pv, &a,
+                                  transitions(std::make_shared<const network_functions>(functions_of_form(
+                                      &manager(), *network().moves.lines, manager().bddOne(), v, pv)))};
+    testing::internal::CaptureStdout();
+    const detection_result detected = detect_attractor_asy_global(initial, network());
+    std::vector<std::pair<std::string, std::vector<BDD>>> basins = {
+        {"global", global_basins(sets)},
+        {"blocks", block_basins(sets)},
+        {"global with lines", strong_basins(network(), initial, sets)},
+        {"blocks with lines", strong_basins_by_blocks(network(), &protocols, initial, sets)},
+        {"global from functions", strong_basins(from_functions, initial, sets)},
+        {"blocks from functions", strong_basins_by_blocks(from_functions, &protocols, initial, sets)},
+        {"from detection's trap set", strong_basins(detected.network, initial, sets, detected.reduced)}};
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(detected.reduced);
+    return basins;
+  }
+
   // Loads the network (node k must be state bit k) by blocks and checks every basin of every
-  // attractor, by each operation, against the exhaustive search: the relation given alone, and
-  // with its lines (as a run gives it), through which the basins start from a trap set: their own,
-  // or the one the global detection made.
+  // attractor, every way (`basins_every_way`), against the exhaustive search; then again with the
+  // last attractor left out of the list, which every way must also answer exactly for the
+  // attractors it is given.
   void check_basins(const boolean_network& net, const std::string& bnet) {
     SCOPED_TRACE(bnet);
     load(bnet, {"-compositional", "2", "-basin"});
@@ -86,30 +110,28 @@ class StrongBasins : public decomposition_fixture {
     // basins are taken within the initial states, which the dynamics never leave.
     const std::vector<state_set> strong = within(test_networks::exhaustive_strong_basins(net, attractors));
     const std::vector<state_set> weak = within(test_networks::exhaustive_weak_basins(net, attractors));
-    const attractor_list found = detect();
+    attractor_list found = detect();
     ASSERT_EQ(found.size(), attractors.size());
     testing::internal::CaptureStdout();
-    const std::vector<BDD> global = global_basins(found);
-    const std::vector<BDD> blocks = block_basins(found);
-    const std::vector<BDD> reaching = weak_basins(found);
-    const std::vector<BDD> global_lines = strong_basins(network(), initial, found);
-    const std::vector<BDD> blocks_lines = strong_basins_by_blocks(network(), &protocols, initial, found);
-    const detection_result detected = detect_attractor_asy_global(initial, network());
-    const std::vector<BDD> from_detection =
-        strong_basins(detected.network, initial, detected.attractors, detected.reduced);
+    const attractor_list found_globally = detect_attractor_asy_global(initial, network()).attractors;
     testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(detected.reduced);
-    ASSERT_EQ(detected.attractors, found);
-    for (size_t k = 0; k < found.size(); ++k) {
-      const size_t i = std::find(attractors.begin(), attractors.end(), decode(found[k])) - attractors.begin();
-      ASSERT_LT(i, attractors.size()) << "attractor " << k + 1;
-      EXPECT_EQ(decode(global[k]), strong[i]) << "global, attractor " << k + 1;
-      EXPECT_EQ(decode(blocks[k]), strong[i]) << "blocks, attractor " << k + 1;
-      EXPECT_EQ(decode(global_lines[k]), strong[i]) << "global with lines, attractor " << k + 1;
-      EXPECT_EQ(decode(blocks_lines[k]), strong[i]) << "blocks with lines, attractor " << k + 1;
-      EXPECT_EQ(decode(from_detection[k]), strong[i]) << "from detection's trap set, attractor " << k + 1;
-      EXPECT_EQ(target_basin(found[k]), blocks[k]) << "target, attractor " << k + 1;
-      EXPECT_EQ(decode(reaching[k]), weak[i]) << "weak, attractor " << k + 1;
+    ASSERT_EQ(found_globally, found);
+    for (const bool whole_list : {true, false}) {
+      SCOPED_TRACE(whole_list ? "every attractor" : "the last attractor left out");
+      if (!whole_list) found.pop_back();
+      const std::vector<std::pair<std::string, std::vector<BDD>>> strong_by = basins_every_way(found);
+      testing::internal::CaptureStdout();
+      const std::vector<BDD> reaching = weak_basins(found);
+      testing::internal::GetCapturedStdout();
+      for (size_t k = 0; k < found.size(); ++k) {
+        const size_t i =
+            std::find(attractors.begin(), attractors.end(), decode(found[k])) - attractors.begin();
+        ASSERT_LT(i, attractors.size()) << "attractor " << k + 1;
+        for (const auto& [name, basins] : strong_by)
+          EXPECT_EQ(decode(basins[k]), strong[i]) << name << ", attractor " << k + 1;
+        EXPECT_EQ(target_basin(found[k]), strong_by[1].second[k]) << "target, attractor " << k + 1;
+        EXPECT_EQ(decode(reaching[k]), weak[i]) << "weak, attractor " << k + 1;
+      }
     }
     unload();
   }
@@ -145,6 +167,34 @@ TEST_F(StrongBasins, GeneratedNetworksMatchExhaustiveSearch) {
                    : test_networks::modular_network(static_cast<module_shape>(shape), max_bits, rng));
     check_basins(net, test_networks::to_bnet_with_constants(net));
   }
+}
+
+// Sets given as attractors that are not bottom components (one state of a cyclic attractor,
+// beside the attractor) still get the strong basin the basin primitive gives them, by every
+// operation: the basins do not take the list for the network's attractors then.
+TEST_F(StrongBasins, SetsThatAreNotAttractorsGetTheirOwnBasins) {
+  std::mt19937 rng(7);
+  int checked = 0;
+  for (int round = 0; round < 30; ++round) {
+    const boolean_network net =
+        with_ordered_names(test_networks::random_network(3 + static_cast<int>(rng() % 6), 3, rng));
+    load_network(net, {"-compositional", "2", "-basin"});
+    attractor_list sets = detect();
+    const auto cyclic =
+        std::find_if(sets.begin(), sets.end(), [&](const BDD& set) { return set != set.PickOneMinterm(v); });
+    if (cyclic == sets.end()) {
+      unload();
+      continue;
+    }
+    ++checked;
+    sets.push_back(cyclic->PickOneMinterm(v));
+    const std::vector<std::pair<std::string, std::vector<BDD>>> strong_by = basins_every_way(sets);
+    for (size_t k = 0; k < sets.size(); ++k)
+      for (const auto& [name, basins] : strong_by)
+        EXPECT_EQ(basins[k], strong_basin(network(), sets[k], initial)) << name << ", set " << k + 1;
+    unload();
+  }
+  EXPECT_GT(checked, 5);
 }
 
 // Initial states that fix the first node, which runs may leave: each weak basin holds the
