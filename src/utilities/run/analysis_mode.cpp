@@ -41,6 +41,9 @@ analysis_mode analysis_mode_from_options() {
   const bool by_blocks =
       mode.detection == detection_mode::blocks || mode.detection == detection_mode::merged_blocks;
   const bool blocks = by_blocks && mode.encoding == evolution_encoding::by_blocks && options["verbosity"] < 4;
-  mode.functions_suffice = (global || blocks) && options["basin"] != 1 && options["control"] == 0;
+  // The basins of the attractors search through the functions as well (attractor_basins.h); the
+  // merged blocks have no basins of their own to search through them.
+  const bool basins_read_relation = options["basin"] == 1 && mode.detection == detection_mode::merged_blocks;
+  mode.functions_suffice = (global || blocks) && !basins_read_relation && options["control"] == 0;
   return mode;
 }

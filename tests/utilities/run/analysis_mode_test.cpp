@@ -18,6 +18,9 @@ TEST(AnalysisMode, DetectionsThatReadNoRelationTakeTheFunctions) {
       {{"-compositional", "2", "-merge", "groups.txt", "-v", "4"}, false},
       {{"-compositional", "2", "-merge", "groups.txt", "-control", "OI"}, false},
       {{"-compositional", "2", "-merge", "groups.txt", "-basin"}, false},
+      {{"-basin"}, true},
+      {{"-compositional", "2", "-basin"}, true},
+      {{"-compositional", "2", "-basin", "-control", "ITC"}, false},
       {{"-compositional", "1"}, false},
   };
   for (const auto& c : cases) {
