@@ -335,6 +335,10 @@ int BDD::nodeCount() const {
 
 std::vector<unsigned int> BDD::SupportIndices() const {
   require_handle(*this, "SupportIndices");
+  // One node over two constants (a variable or its negation), as the callers that turn a
+  // variable into its index ask many times: no walk.
+  if (node_ > 1 && bdd_low(node_) < 2 && bdd_high(node_) < 2)
+    return {static_cast<unsigned int>(bdd_var(node_))};
   // A walk of our own: the engine's support operation keeps a buffer that does not
   // survive a restart of the engine.
   std::vector<char> used(dd_layer::manager().size, 0);

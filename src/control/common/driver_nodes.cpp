@@ -2,7 +2,7 @@
 #include "control/common/driver_nodes.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -65,9 +65,14 @@ std::optional<variable_bits> changeable_variables(const std::vector<BDD>& v) {
 
 // The states that differ from a state of the set in at most `changes` of the variables.
 BDD within_changes(BDD set, int changes, const variable_bits& variables) {
+  std::vector<BDD> cubes;
+  for (const std::vector<BDD>& bits : variables) {
+    cubes.push_back(bits.front());
+    for (size_t b = 1; b < bits.size(); ++b) cubes.back() &= bits[b];
+  }
   for (int k = 0; k < changes; ++k) {
     BDD grown = set;
-    for (const std::vector<BDD>& bits : variables) grown |= set.ExistAbstractVars(bits);
+    for (const BDD& cube : cubes) grown |= set.ExistAbstract(cube);
     if (grown == set) break;
     set = grown;
   }
@@ -89,21 +94,34 @@ int variable_distance(const BDD& region, const BDD& source, const variable_bits&
   }
 }
 
+// The largest cube of `set` that holds the state `start`, grown a variable at a time in the
+// declared order (`sequence`, the current-state variables in that order): the same cube
+// whatever order the variables are in.
+BDD grown_cube(const BDD& set, BDD start, const std::vector<BDD>& sequence) {
+  for (const BDD& bit : sequence) {
+    const BDD grown = start.ExistAbstract(bit);
+    if (grown.Leq(set)) start = grown;
+  }
+  return start;
+}
+
 // Counted in variables: the region's states at the least distance, taken a cube at a time.
-// Each cube is the largest one among the closest states that one source state reaches with
-// that many changes, so every state of it differs from that source state in the same
-// variables; the source state goes with it.
-std::vector<closest_pair> closest_by_variables(const BDD& region, const BDD& source,
+// Each cube is the largest one (grown_cube) around the first of the closest states left, among
+// those that the first source state in reach of it reaches with that many changes, so every
+// state of it differs from that source state in the same variables; the source state goes with
+// it. Every choice follows the declared order.
+std::vector<closest_pair> closest_by_variables(Cudd* manager, const BDD& region, const BDD& source,
                                                const std::vector<BDD>& v, const variable_bits& variables,
-                                               int* distance, size_t most) {
+                                               int* distance) {
   std::vector<closest_pair> pairs;
   BDD closest;
   *distance = variable_distance(region, source, variables, &closest);
   if (*distance < 0) return pairs;
-  while (!closest.IsZero() && pairs.size() < most) {
-    const BDD reached = within_changes(closest.PickOneMinterm(v), *distance, variables);
-    const BDD from = (source & reached).PickOneMinterm(v);
-    const BDD cube = (closest & within_changes(from, *distance, variables)).LargestCube();
+  const std::vector<BDD> sequence = in_declared_order(manager, v);
+  while (!closest.IsZero()) {
+    const BDD first = first_state(closest, v);
+    const BDD from = first_state(source & within_changes(first, *distance, variables), v);
+    const BDD cube = grown_cube(closest & within_changes(from, *distance, variables), first, sequence);
     pairs.push_back({cube, from});
     closest -= cube;
   }
@@ -114,10 +132,10 @@ std::vector<closest_pair> closest_by_variables(const BDD& region, const BDD& sou
 // successive closest-cube searches find them, each with a closest cube of the source when
 // `with_sources` (a second search per cube, which only the callers that need it pay for).
 std::vector<closest_pair> closest_by_bits(Cudd* manager, BDD region, const BDD& source, int* distance,
-                                          size_t most, bool with_sources) {
+                                          bool with_sources) {
   std::vector<closest_pair> pairs;
   *distance = -1;
-  while (!region.IsZero() && pairs.size() < most) {
+  while (!region.IsZero()) {
     int d = -1;
     const BDD cube = Cudd_bddClosestCube(manager->getManager(), region, source, &d);
     if (cube.IsZero() || (*distance >= 0 && d != *distance)) break;
@@ -129,17 +147,62 @@ std::vector<closest_pair> closest_by_bits(Cudd* manager, BDD region, const BDD& 
   return pairs;
 }
 
-// The region's cubes at the least distance from the source, at most `most` of them, the
-// distance (-1 when there is none) going to *distance; each with its source part when
-// `with_sources`. The distance counts the variables in which two states differ: a variable
-// changed is one change, whatever its width. States that differ from every source state in a
-// variable that no control changes are never reached.
+// The region's cubes at the least distance from the source, the distance (-1 when there is
+// none) going to *distance; each with its source part when `with_sources`. The distance counts
+// the variables in which two states differ: a variable changed is one change, whatever its
+// width. States that differ from every source state in a variable that no control changes are
+// never reached.
 std::vector<closest_pair> closest_pairs(Cudd* manager, const BDD& region, const BDD& source,
-                                        const std::vector<BDD>& v, int* distance, size_t most = SIZE_MAX,
-                                        bool with_sources = false) {
+                                        const std::vector<BDD>& v, int* distance, bool with_sources = false) {
   const std::optional<variable_bits> variables = changeable_variables(v);
-  if (!variables) return closest_by_bits(manager, region, source, distance, most, with_sources);
-  return closest_by_variables(region, source, v, *variables, distance, most);
+  if (!variables) return closest_by_bits(manager, region, source, distance, with_sources);
+  return closest_by_variables(manager, region, source, v, *variables, distance);
+}
+
+// The cube compute_driver_nodes reports, chosen by the declared order alone: among the region's
+// states at the least distance from the source (the distance to *distance), the one that keeps
+// the values of the source's first state on the earliest variables, grown to the largest cube
+// of those states that holds it (grown_cube). False when no region state is in reach.
+BDD closest_cube(Cudd* manager, const BDD& region, const BDD& source, const std::vector<BDD>& v,
+                 int* distance) {
+  const std::optional<variable_bits> variables = changeable_variables(v);
+  BDD closest;  // every closest state (counted in bits: only when the cube may grow)
+  // Whether some closest state shows the values of `cube`. Counted in bits the closest states
+  // are not gathered: `near`, a cube of closest states, answers until it lacks the values
+  // asked, and then the engine's closest-cube search within them.
+  std::function<bool(const BDD&)> holds_closest;
+  BDD near;
+  if (variables) {
+    *distance = variable_distance(region, source, *variables, &closest);
+    holds_closest = [&closest](const BDD& cube) { return !(closest & cube).IsZero(); };
+  } else {
+    near = Cudd_bddClosestCube(manager->getManager(), region, source, distance);
+    holds_closest = [&](const BDD& cube) {
+      if (!(near & cube).IsZero()) return true;
+      int d = -1;
+      const BDD found = Cudd_bddClosestCube(manager->getManager(), region & cube, source, &d);
+      if (d != *distance) return false;
+      near = found;
+      return true;
+    };
+  }
+  if (*distance < 0) return manager->bddZero();
+  const std::vector<BDD> sequence = in_declared_order(manager, v);
+  const std::vector<bool> start = first_state_values(manager, source, v);
+  BDD state = manager->bddOne();
+  for (size_t k = 0; k < sequence.size(); ++k) {
+    const BDD kept = start[k] ? sequence[k] : !sequence[k];
+    state &= holds_closest(state & kept) ? kept : !kept;
+  }
+  // Counted in bits, from a single source state no closest state has a closest neighbour: a
+  // state one bit away lies one bit nearer to the source or one bit farther.
+  if (!variables) {
+    if (first_state(source, v) == source) return state;
+    variable_bits bits;
+    for (const BDD& bit : v) bits.push_back({bit});
+    closest = region & within_changes(source, *distance, bits);
+  }
+  return grown_cube(closest, state, sequence);
 }
 
 // The values the cube gives the drivers: every other variable it reads quantified.
@@ -185,18 +248,17 @@ node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, std::vector
 
 node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, BDD* cube, std::vector<BDD>* v) {
   int distance = -1;
-  const std::vector<closest_pair> closest = closest_pairs(manager, region, source, *v, &distance, 1);
-  if (closest.empty()) {
-    *cube = manager->bddZero();
-    return {};
-  }
-  *cube &= closest[0].target;
-  return drivers_towards(source, closest[0].target, *v, true, network_nodes());
+  const BDD closest = closest_cube(manager, region, source, *v, &distance);
+  *cube &= closest;
+  if (closest.IsZero()) return {};
+  return drivers_towards(source, closest, *v, true, network_nodes());
 }
+
+BDD source_state(const BDD& attractor, const std::vector<BDD>& v) { return first_state(attractor, v); }
 
 std::vector<control_alternative> compute_driver_nodes_all(Cudd* manager, BDD region, BDD source,
                                                           std::vector<BDD>* v, int* distance) {
-  std::vector<closest_pair> pairs = closest_pairs(manager, region, source, *v, distance, SIZE_MAX, true);
+  std::vector<closest_pair> pairs = closest_pairs(manager, region, source, *v, distance, true);
   // The searches find the cubes in an order that follows the variable order of the moment; the
   // cubes are pairwise disjoint, so their first states in the declared order set them apart
   // and give an order that depends on the cubes alone.

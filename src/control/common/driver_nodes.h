@@ -28,8 +28,15 @@ node_set network_nodes();
 node_set drivers_towards(const BDD& source, const BDD& target, const std::vector<BDD>& v, bool trace,
                          const node_set& candidates);
 
+// The state a control that starts from one state of a source attractor starts from: the
+// attractor's first state in the declared order, whatever order the variables are in.
+BDD source_state(const BDD& attractor, const std::vector<BDD>& v);
+
 // The nodes that move `source` into a cube of `region` closest to it: a node counts when, on
-// one of its bits, the cube fixes a value that some source state lacks. At verbosity 1 and
+// one of its bits, the cube fixes a value that some source state lacks. The cube is chosen by
+// the declared order alone: among the closest states the one that keeps the values of the
+// source's first state on the earliest variables, grown to the largest cube of closest states
+// that holds it, a variable at a time in the declared order. At verbosity 1 and
 // above prints "Save node <name> as a driver_node. " for each such node. Empty when either
 // set is empty or no region state is in reach. v holds one current-state variable per state
 // bit, in bit order.

@@ -168,7 +168,7 @@ void instant_stc_global_allpairs(BDD initial_states, std::vector<BDD>* v, std::v
   basin_cache basins(attractors.size(),
                      [&](int j) { return strong_basin(network, attractors[j], initial_states); });
   run_all_pairs(static_cast<int>(attractors.size()), {}, std::string(43, '-') + "\n", [&](int i, int j) {
-    const BDD source = attractors[i].PickOneMinterm(*v);
+    const BDD source = source_state(attractors[i], *v);
     BDD reached = manager->bddOne();
     const node_set drivers = compute_driver_nodes(manager, basins.of(j), source, &reached, v);
     std::cout << std::endl;
@@ -200,7 +200,7 @@ void instant_stc_decomp_allpairs(BDD initial_states, std::vector<BDD>* v, std::v
     return blocks_basin(network, attractors[j], no_trace, initial_states, protocols);
   });
   run_all_pairs(static_cast<int>(attractors.size()), left_out, "", [&](int i, int j) {
-    const BDD source = attractors[i].PickOneMinterm(*v);
+    const BDD source = source_state(attractors[i], *v);
     const BDD basin = basins.of(j);
     std::cout << std::endl << std::string(39, '-') << std::endl;
     print_pair(i, j);

@@ -55,7 +55,7 @@ void control_every_pair(const merged_run& run, const attractor_list& attractors,
     for (int j = 0; j < n; ++j) {
       if (i == j) continue;
       const clock_reading pair_start = read_clock();
-      const BDD source = attractors[i].PickOneMinterm(*run.network.state_vars);
+      const BDD source = source_state(attractors[i], *run.network.state_vars);
       const BDD basin = block_wise_basin(run.network, attractors[j], run.blocks, 1, run.initial_states,
                                          run.protocol, seed(source, attractors[j]));
       BDD reached = run.network.manager->bddOne();

@@ -83,7 +83,7 @@ void instant_stc_opt_decomp(BDD initial_states, std::vector<BDD>* v, std::vector
   const clock_reading start = read_clock();
   const int p = options["sourceindex"], q = options["targetindex"];
   bool reached = true;
-  const node_set drivers = control.drivers(attractors[p].PickOneMinterm(*v), attractors[q], &reached);
+  const node_set drivers = control.drivers(source_state(attractors[p], *v), attractors[q], &reached);
   print_pair_control(p, q, drivers, reached);
   std::cout << "execution time of control  = " << seconds_since(start) << " seconds" << std::endl;
   print_end_control_banner();
@@ -108,7 +108,7 @@ void opt_STC_asy_decomp_repeat(BDD initial_states, std::vector<BDD>* v, std::vec
       const clock_reading pair_start = read_clock();
       bool reached = true;
       counts[i][j] =
-          static_cast<int>(control.drivers(attractors[i].PickOneMinterm(*v), attractors[j], &reached).size());
+          static_cast<int>(control.drivers(source_state(attractors[i], *v), attractors[j], &reached).size());
       times[i][j] = static_cast<float>(seconds_since(pair_start));
     }
   print_all_pairs_summary(times, counts, seconds_since(start), false);

@@ -161,6 +161,10 @@ void walk_first_state(const BDD& set, const std::vector<BDD>& sequence,
 
 }  // namespace
 
+std::vector<BDD> in_declared_order(Cudd* manager, const std::vector<BDD>& vars) {
+  return declared_sequence(manager, declared_order_if_moved(), vars);
+}
+
 BDD first_state(const BDD& set, const std::vector<BDD>& vars) {
   const moved_order moved = declared_order_if_moved();
   if (moved.manager == nullptr || set.IsZero()) return set.PickOneMinterm(vars);

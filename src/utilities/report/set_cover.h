@@ -13,6 +13,9 @@ void print_cover(const BDD& set);
 // counted in the declared order; the false set gives ": is the zero DD".
 void print_set_summary(const BDD& set, int width);
 
+// The variables `vars` (each a projection function) in the declared order.
+std::vector<BDD> in_declared_order(Cudd* manager, const std::vector<BDD>& vars);
+
 // The assignment of `vars` that comes first in the set in the declared order, each variable
 // false where the set allows: what PickOneMinterm picks with the variables in that order.
 BDD first_state(const BDD& set, const std::vector<BDD>& vars);

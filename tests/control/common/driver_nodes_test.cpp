@@ -210,6 +210,58 @@ TEST_F(DriverNodes, AlternativesComeInTheDeclaredOrderOfTheirFirstStates) {
   }
 }
 
+// Whatever order the variables are in, the closest cube is the one the declared order picks:
+// among the region's states at the minimal distance, the one that keeps the values of the
+// source's first state (in the declared order) on the earliest bits, grown a bit at a time in
+// that order while every state of the cube stays among them; and the drivers follow it.
+TEST_F(DriverNodes, ClosestCubeIsChosenByTheDeclaredOrder) {
+  record_declared_order(model->manager);
+  std::mt19937 rng(45);
+  std::vector<int> order(static_cast<size_t>(model->manager->ReadSize()));
+  std::iota(order.begin(), order.end(), 0);
+  int grown = 0;
+  for (int trial = 0; trial < 150; ++trial) {
+    const std::vector<uint32_t> region = random_set(rng);
+    std::vector<uint32_t> source = random_set(rng);
+    if (trial % 2) source.resize(1);
+    int best = nodes + 1;
+    for (uint32_t r : region) best = std::min(best, set_distance(r, source));
+    std::vector<bool> closest(1u << nodes, false);
+    for (uint32_t r : region) closest[r] = set_distance(r, source) == best;
+    // Bit k is the k-th variable declared; the source's first state takes false where it can.
+    uint32_t first = ~0u;
+    for (uint32_t s : source) first = std::min(first, declared_key(s));
+    uint32_t state = 0, fixed = 0;
+    for (int k = 0; k < nodes; ++k) {
+      const uint32_t bit = 1u << k, kept = declared_key(first) & bit;
+      bool keeps = false;
+      for (uint32_t x = 0; x < (1u << nodes); ++x)
+        keeps |= closest[x] && (x & fixed) == state && (x & bit) == kept;
+      state |= keeps ? kept : kept ^ bit;
+      fixed |= bit;
+    }
+    for (int k = 0; k < nodes; ++k) {
+      const uint32_t free = ~fixed | 1u << k;
+      bool inside = true;
+      for (uint32_t x = 0; x < (1u << nodes); ++x) inside &= (x & ~free) != (state & ~free) || closest[x];
+      if (inside) fixed &= ~(1u << k);
+    }
+    std::vector<uint32_t> expected;
+    for (uint32_t x = 0; x < (1u << nodes); ++x)
+      if ((x & fixed) == (state & fixed)) expected.push_back(x);
+    grown += expected.size() > 1;
+    std::shuffle(order.begin(), order.end(), rng);
+    model->manager->ShuffleHeap(order.data());
+    BDD cube = model->manager->bddOne();
+    const node_set drivers = compute_driver_nodes(model->manager, set(region), set(source), &cube, &v);
+    EXPECT_EQ(states_of(cube), expected) << trial;
+    uint32_t leaving = 0;
+    for (uint32_t s : source) leaving |= (s ^ state) & fixed;
+    EXPECT_EQ(names(drivers), names(leaving)) << trial;
+  }
+  EXPECT_GT(grown, 10);
+}
+
 // Against brute force: the closest cube lies in the region at the minimal distance, and the
 // drivers are the bits it fixes on which some source state has the other value (so a source
 // meeting the region can still need drivers). The library form lists each closest state
