@@ -165,13 +165,12 @@ class function_reader {
   }
 
   // One level deeper into parentheses or negations; false, with the problem, past the bound
-  // that the reader and the walks over the model's terms keep within their stack.
+  // that the reader and the walks over the model's terms keep within their stack, or where the
+  // stack has no room left for the reader itself.
   bool enter() {
-    if (++depth_ <= bound_) return true;
-    if (bound_ == 0) {  // read when a function first nests: most lines never do
-      bound_ = bnet_nesting_bound();
-      if (depth_ <= bound_) return true;
-    }
+    if (bound_ == 0) bound_ = bnet_nesting_bound();  // read when a function first nests
+    if (++depth_ <= bound_ && stack_has_room()) return true;
+    bound_ = std::min(bound_, depth_ - 1);
     fail("it nests parentheses and negations more than " + std::to_string(bound_) + " deep");
     return false;
   }
@@ -347,7 +346,7 @@ std::string tovl_name(const std::string& name) {
 }
 
 std::size_t bnet_nesting_bound() {
-  return std::min(max_bnet_nesting, work_stack_bytes() / stack_bytes_per_nesting_level);
+  return std::min(max_bnet_nesting, stack_bytes_left() / stack_bytes_per_nesting_level);
 }
 
 bnet_function read_bnet_function(const std::string& text) { return function_reader(text).read(); }

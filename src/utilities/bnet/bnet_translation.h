@@ -37,8 +37,8 @@ constexpr std::size_t max_bnet_nesting = 100000;
 // The stack the reader and the walks over the model's terms take per level of nesting, with
 // room to spare.
 constexpr std::size_t stack_bytes_per_nesting_level = 640;
-// The nesting a function may have on the work's stack: max_bnet_nesting, or less when that
-// stack cannot hold so many levels (under a limit on the address space).
+// The nesting a function read now may have: max_bnet_nesting, or less when the stack left
+// cannot hold so many levels (under limits on the stack or on the address space).
 std::size_t bnet_nesting_bound();
 
 // Reads one bnet function: its TOVL term, the nodes it reads, or its value when it reads

@@ -51,18 +51,23 @@ std::vector<basictype*> declared_variables(const basic_agent& agent) {
 }
 
 // Adds to `names` the variables that each comparison of the condition reads, one set per
-// comparison.
+// comparison, in the order of the condition's text.
 void comparisons_of(bool_expression* condition, std::vector<std::set<std::string>>* names) {
-  if (condition == nullptr) return;
-  const unsigned char op = condition->get_op();
-  if (op == COND_LEAF) {
-    names->emplace_back();
-    static_cast<logic_expression*>(condition->get_operand(0))->collect_vars(&names->back());
+  std::vector<bool_expression*> pending{condition};
+  while (!pending.empty()) {
+    bool_expression* node = pending.back();
+    pending.pop_back();
+    if (node == nullptr) continue;
+    const unsigned char op = node->get_op();
+    if (op == COND_LEAF) {
+      names->emplace_back();
+      static_cast<logic_expression*>(node->get_operand(0))->collect_vars(&names->back());
+    }
+    if (op == COND_AND || op == COND_OR)
+      pending.push_back(static_cast<bool_expression*>(node->get_operand(1)));
+    if (op == COND_AND || op == COND_OR || op == COND_NOT)
+      pending.push_back(static_cast<bool_expression*>(node->get_operand(0)));
   }
-  if (op == COND_AND || op == COND_OR || op == COND_NOT)
-    comparisons_of(static_cast<bool_expression*>(condition->get_operand(0)), names);
-  if (op == COND_AND || op == COND_OR)
-    comparisons_of(static_cast<bool_expression*>(condition->get_operand(1)), names);
 }
 
 // The variables read together by one comparison or one assignment (its target with what its

@@ -3,13 +3,29 @@
 
 #include <iostream>
 
+#include "utilities/common/large_stack.h"
 #include "utilities/common/stop.h"
 
 composite_expression::~composite_expression() {
-  for (expression* operand : {operand0, operand1}) {
-    if (operand == nullptr) continue;
-    unsigned char code = operand->get_type();
-    if (is_own_kind_constant(code) || is_own_kind_composite(code)) delete operand;
+  // The operands that belong to the term are released from a list, so that a long chain does
+  // not nest one destructor call per operator.
+  std::vector<expression*> owned;
+  detach_owned(&owned);
+  while (!owned.empty()) {
+    expression* term = owned.back();
+    owned.pop_back();
+    if (is_arithmetic_term(term->get_type()) || is_bitwise_term(term->get_type()))
+      static_cast<composite_expression*>(term)->detach_owned(&owned);
+    delete term;
+  }
+}
+
+void composite_expression::detach_owned(std::vector<expression*>* out) {
+  for (expression** operand : {&operand0, &operand1}) {
+    if (*operand == nullptr) continue;
+    const unsigned char code = (*operand)->get_type();
+    if (is_own_kind_constant(code) || is_own_kind_composite(code)) out->push_back(*operand);
+    *operand = nullptr;
   }
 }
 
@@ -22,14 +38,15 @@ expression* composite_expression::get_operand(unsigned char i) {
   return operand;
 }
 
+std::vector<composite_expression*> composite_expression::left_spine() {
+  std::vector<composite_expression*> spine{this};
+  while (is_own_kind_composite(spine.back()->operand0->get_type()))
+    spine.push_back(static_cast<composite_expression*>(spine.back()->operand0));
+  return spine;
+}
+
 // Operator texts of the codes from TERM_PLUS on.
 static const char* const operator_texts[8] = {"+", "-", "*", "/", "&", "|", "~", "^"};
-
-std::string composite_expression::to_string() {
-  const char* operator_text = operator_texts[type - TERM_PLUS];
-  if (operand_count() == 1) return std::string(operator_text) + " " + operand0->to_string();
-  return operand0->to_string() + " " + operator_text + " " + operand1->to_string();
-}
 
 int composite_expression::binding() const {
   switch (type) {
@@ -48,34 +65,78 @@ int composite_expression::binding() const {
 // Operators of one binding group apply from the left, so a right operand of the same binding
 // needs parentheses as much as an operand that binds less; the negation applies to an element
 // only. A term of the other kind stands as one element.
-std::string composite_expression::written_operand(int i) {
+bool composite_expression::groups_operand(int i) const {
   expression* operand = i == 0 ? operand0 : operand1;
-  const std::string text = operand->to_written_string();
-  if (!is_own_kind_composite(operand->get_type())) return text;
+  if (!is_own_kind_composite(operand->get_type())) return false;
   const int inner = static_cast<composite_expression*>(operand)->binding();
-  const bool grouped = type == TERM_BITNOT || inner < binding() || (i == 1 && inner == binding());
-  return grouped ? "(" + text + ")" : text;
+  return type == TERM_BITNOT || inner < binding() || (i == 1 && inner == binding());
+}
+
+// A term's text is "~ " and its operand, or its left operand, the operator between blanks and
+// its right operand. Down the spine, what stands before the left operand comes top first and
+// what follows it bottom first.
+void composite_expression::write_text(std::string* out, bool written) {
+  ensure_nesting_room();
+  const auto text_of = [written](expression* term) {
+    return written ? term->to_written_string() : term->to_string();
+  };
+  const std::vector<composite_expression*> spine = left_spine();
+  for (composite_expression* term : spine) {
+    if (term->operand_count() == 1) *out += std::string(operator_texts[term->type - TERM_PLUS]) + " ";
+    if (written && term->groups_operand(0)) *out += "(";
+  }
+  *out += text_of(spine.back()->operand0);
+  for (auto at = spine.rbegin(); at != spine.rend(); ++at) {
+    composite_expression* term = *at;
+    if (written && term->groups_operand(0)) *out += ")";
+    if (term->operand_count() == 1) continue;
+    *out += std::string(" ") + operator_texts[term->type - TERM_PLUS] + " ";
+    const bool grouped = written && term->groups_operand(1);
+    if (grouped) *out += "(";
+    if (is_own_kind_composite(term->operand1->get_type()))
+      static_cast<composite_expression*>(term->operand1)->write_text(out, written);
+    else
+      *out += text_of(term->operand1);
+    if (grouped) *out += ")";
+  }
+}
+
+std::string composite_expression::to_string() {
+  std::string text;
+  write_text(&text, false);
+  return text;
 }
 
 std::string composite_expression::to_written_string() {
-  const char* operator_text = operator_texts[type - TERM_PLUS];
-  if (operand_count() == 1) return std::string(operator_text) + " " + written_operand(0);
-  return written_operand(0) + " " + operator_text + " " + written_operand(1);
+  std::string text;
+  write_text(&text, true);
+  return text;
 }
 
 bool composite_expression::equal_to(expression* other) {
-  if (other->get_type() != type) return false;
-  auto* that = static_cast<composite_expression*>(other);
-  if (!operand0->equal_to(that->operand0)) return false;
-  return operand_count() == 1 || operand1->equal_to(that->operand1);
+  ensure_nesting_room();
+  composite_expression* term = this;
+  while (other->get_type() == term->type) {
+    auto* that = static_cast<composite_expression*>(other);
+    if (term->operand_count() == 2 && !term->operand1->equal_to(that->operand1)) return false;
+    if (!is_own_kind_composite(term->operand0->get_type())) return term->operand0->equal_to(that->operand0);
+    term = static_cast<composite_expression*>(term->operand0);
+    other = that->operand0;
+  }
+  return false;
 }
 
 void composite_expression::collect_vars(std::set<std::string>* vars) {
-  expression* operands[2] = {operand0, operand1};
-  for (int i = 0; i < operand_count(); ++i) {
-    unsigned char code = operands[i]->get_type();
-    if (code == TERM_VARIABLE) vars->insert(static_cast<variable*>(operands[i])->get_variable_name());
-    if (is_own_kind_composite(code)) static_cast<composite_expression*>(operands[i])->collect_vars(vars);
+  std::vector<composite_expression*> pending{this};
+  while (!pending.empty()) {
+    composite_expression* term = pending.back();
+    pending.pop_back();
+    for (expression* operand : {term->operand0, term->operand1}) {
+      if (operand == nullptr) continue;
+      const unsigned char code = operand->get_type();
+      if (code == TERM_VARIABLE) vars->insert(static_cast<variable*>(operand)->get_variable_name());
+      if (is_own_kind_composite(code)) pending.push_back(static_cast<composite_expression*>(operand));
+    }
   }
 }
 
@@ -98,23 +159,33 @@ resolution bind_from(variable* v, variable_domains* table) {
 }  // namespace
 
 template <typename Resolve, typename Recurse>
-bool composite_expression::check_operands(Resolve resolve, Recurse recurse) {
+bool composite_expression::check_operand(int i, Resolve& resolve, Recurse& recurse, bool* stop) {
   static const char* const sides[2] = {"left", "right"};
-  expression* operands[2] = {operand0, operand1};
-  bool result = true;
-  for (int i = 0; i < operand_count(); ++i) {
-    unsigned char code = operands[i]->get_type();
-    if (code == TERM_VARIABLE) {
-      resolution r = resolve(static_cast<variable*>(operands[i]));
-      if (r == resolution::stop) return false;
-      if (r == resolution::failed) result = false;
-    } else if (is_own_kind_composite(code)) {
-      if (!recurse(static_cast<composite_expression*>(operands[i]))) result = false;
-    } else if (!is_own_kind_constant(code)) {
-      std::cout << "        " << sides[i] << " hand side in" << to_string() << " has a wrong type."
-                << std::endl;
+  expression* operand = i == 0 ? operand0 : operand1;
+  const unsigned char code = operand->get_type();
+  if (code == TERM_VARIABLE) {
+    const resolution r = resolve(static_cast<variable*>(operand));
+    *stop = r == resolution::stop;
+    return r == resolution::bound;
+  }
+  if (is_own_kind_composite(code)) return recurse(static_cast<composite_expression*>(operand));
+  if (is_own_kind_constant(code)) return true;
+  std::cout << "        " << sides[i] << " hand side in" << to_string() << " has a wrong type." << std::endl;
+  return false;
+}
+
+// Each term examines its left operand, then its right one, unless resolving the left one ends
+// its check; the spine is checked bottom first, each term's left operand being the term below.
+template <typename Resolve, typename Recurse>
+bool composite_expression::check_operands(Resolve resolve, Recurse recurse) {
+  ensure_nesting_room();
+  const std::vector<composite_expression*> spine = left_spine();
+  bool stop = false;
+  bool result = spine.back()->check_operand(0, resolve, recurse, &stop);
+  for (auto at = spine.rbegin(); at != spine.rend(); ++at) {
+    if (!stop && (*at)->operand_count() == 2 && !(*at)->check_operand(1, resolve, recurse, &stop))
       result = false;
-    }
+    stop = false;
   }
   return result;
 }
@@ -158,18 +229,27 @@ bool composite_expression::check_var_and_value(agent_variable_domains* vars) {
 
 ADD arithmetic_expression::build_ADD_tree(Cudd* manager, std::vector<ADD>* add_vars,
                                           std::map<std::string, ADD>* add_cache) {
-  ADD left = operand0->build_ADD_tree(manager, add_vars, add_cache);
-  ADD right = operand1->build_ADD_tree(manager, add_vars, add_cache);
-  switch (type) {
-    case TERM_PLUS:
-      return left + right;
-    case TERM_MINUS:
-      return left - right;
-    case TERM_TIMES:
-      return left * right;
-    default:
-      return left.Divide(right);
+  ensure_nesting_room();
+  const std::vector<composite_expression*> spine = left_spine();
+  ADD value = spine.back()->get_operand(0)->build_ADD_tree(manager, add_vars, add_cache);
+  for (auto at = spine.rbegin(); at != spine.rend(); ++at) {
+    auto* term = static_cast<arithmetic_expression*>(*at);
+    const ADD right = term->operand1->build_ADD_tree(manager, add_vars, add_cache);
+    switch (term->type) {
+      case TERM_PLUS:
+        value = value + right;
+        break;
+      case TERM_MINUS:
+        value = value - right;
+        break;
+      case TERM_TIMES:
+        value = value * right;
+        break;
+      default:
+        value = value.Divide(right);
+    }
   }
+  return value;
 }
 
 BDD arithmetic_expression::encode_BDD_true(Cudd* manager, std::vector<BDD>*) { return manager->bddZero(); }
@@ -180,37 +260,87 @@ BDD arithmetic_expression::encode_BDD_false(Cudd* manager, std::vector<BDD>*) { 
 
 ADD bit_expression::build_ADD_tree(Cudd* manager, std::vector<ADD>* add_vars,
                                    std::map<std::string, ADD>* add_cache) {
-  ADD left = operand0->build_ADD_tree(manager, add_vars, add_cache);
-  if (type == TERM_BITNOT) return ~left;
-  ADD right = operand1->build_ADD_tree(manager, add_vars, add_cache);
-  switch (type) {
-    case TERM_BITAND:
-      return left * right;
-    case TERM_BITOR:
-      return left | right;
-    default:
-      return ~(left * right) * (left | right);
+  ensure_nesting_room();
+  const std::vector<composite_expression*> spine = left_spine();
+  ADD value = spine.back()->get_operand(0)->build_ADD_tree(manager, add_vars, add_cache);
+  for (auto at = spine.rbegin(); at != spine.rend(); ++at) {
+    auto* term = static_cast<bit_expression*>(*at);
+    if (term->type == TERM_BITNOT) {
+      value = ~value;
+      continue;
+    }
+    const ADD right = term->operand1->build_ADD_tree(manager, add_vars, add_cache);
+    switch (term->type) {
+      case TERM_BITAND:
+        value = value * right;
+        break;
+      case TERM_BITOR:
+        value = value | right;
+        break;
+      default:
+        value = ~(value * right) * (value | right);
+    }
   }
+  return value;
 }
 
 BDD bit_expression::encode_BDD_true(Cudd* manager, std::vector<BDD>* vars) {
-  if (type == TERM_BITNOT) return operand0->encode_BDD_false(manager, vars);
-  BDD true_left = operand0->encode_BDD_true(manager, vars);
-  BDD true_right = operand1->encode_BDD_true(manager, vars);
-  if (type == TERM_BITAND) return true_left & true_right;
-  if (type == TERM_BITOR) return true_left | true_right;
-  BDD false_left = operand0->encode_BDD_false(manager, vars);
-  BDD false_right = operand1->encode_BDD_false(manager, vars);
-  return (true_left & false_right) | (false_left & true_right);
+  return truth(manager, vars, true, false).when_true;
 }
 
 BDD bit_expression::encode_BDD_false(Cudd* manager, std::vector<BDD>* vars) {
-  if (type == TERM_BITNOT) return operand0->encode_BDD_true(manager, vars);
-  BDD false_left = operand0->encode_BDD_false(manager, vars);
-  BDD false_right = operand1->encode_BDD_false(manager, vars);
-  if (type == TERM_BITAND) return false_left | false_right;
-  if (type == TERM_BITOR) return false_left & false_right;
-  BDD true_left = operand0->encode_BDD_true(manager, vars);
-  BDD true_right = operand1->encode_BDD_true(manager, vars);
-  return (true_left & true_right) | (false_left & false_right);
+  return truth(manager, vars, false, true).when_false;
+}
+
+namespace {
+// What a term asks of the truth sets of its operands, given what is asked of its own: the
+// negation swaps them, the exclusive or needs both.
+std::pair<bool, bool> operand_wants(unsigned char op, std::pair<bool, bool> wants) {
+  if (op == TERM_BITNOT) return {wants.second, wants.first};
+  if (op == TERM_BITXOR) return {wants.first || wants.second, wants.first || wants.second};
+  return wants;
+}
+}  // namespace
+
+bit_expression::truth_sets bit_expression::truth(Cudd* manager, std::vector<BDD>* vars, bool want_true,
+                                                 bool want_false) {
+  ensure_nesting_room();
+  const auto sets_of = [&](expression* term, std::pair<bool, bool> wants) {
+    if (is_bitwise_term(term->get_type()))
+      return static_cast<bit_expression*>(term)->truth(manager, vars, wants.first, wants.second);
+    truth_sets sets;
+    if (wants.first) sets.when_true = term->encode_BDD_true(manager, vars);
+    if (wants.second) sets.when_false = term->encode_BDD_false(manager, vars);
+    return sets;
+  };
+  const std::vector<composite_expression*> spine = left_spine();
+  // wants[k]: what spine[k] must give; its last entry is what the bottom's left operand must.
+  std::vector<std::pair<bool, bool>> wants{{want_true, want_false}};
+  for (composite_expression* term : spine) wants.push_back(operand_wants(term->get_type(), wants.back()));
+  truth_sets sets = sets_of(spine.back()->get_operand(0), wants.back());
+  for (std::size_t k = spine.size(); k-- > 0;) {
+    auto* term = static_cast<bit_expression*>(spine[k]);
+    if (term->type == TERM_BITNOT) {
+      std::swap(sets.when_true, sets.when_false);
+      continue;
+    }
+    const truth_sets right = sets_of(term->operand1, wants[k + 1]);
+    const auto [t, f] = wants[k];
+    truth_sets result;
+    switch (term->type) {
+      case TERM_BITAND:
+        if (t) result.when_true = sets.when_true & right.when_true;
+        if (f) result.when_false = sets.when_false | right.when_false;
+        break;
+      case TERM_BITOR:
+        if (t) result.when_true = sets.when_true | right.when_true;
+        if (f) result.when_false = sets.when_false & right.when_false;
+        break;
+      default:
+        if (t) result.when_true = (sets.when_true & right.when_false) | (sets.when_false & right.when_true);
+        if (f) result.when_false = (sets.when_true & right.when_true) | (sets.when_false & right.when_false);
+    }
+    sets = result;
+  }
+  return sets;
 }

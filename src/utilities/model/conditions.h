@@ -144,6 +144,18 @@ class bool_expression : public Object {
 
  private:
   bool_expression* child(int i) const { return static_cast<bool_expression*>(i == 0 ? operand0 : operand1); }
+  // An and, an or or a not: a node whose children are nodes. The walks follow the chain of
+  // their left children in a loop, and go a call deeper only for what stands on the right.
+  bool is_connective() const { return op == COND_AND || op == COND_OR || op == COND_NOT; }
+  // Moves the nodes that belong to this one into `out`, leaving it without them.
+  void detach_owned(std::vector<bool_expression*>* out);
+  // Appends the text (to_string).
+  void write_text(std::string* out);
+  // The text of a node that is no connective.
+  std::string own_text();
+  // The first node below this one that is no negation; `negated` tells whether an odd number
+  // of negations stood above it.
+  bool_expression* below_negations(bool* negated);
   logic_expression* comparison() const { return static_cast<logic_expression*>(operand0); }
   // The shared walk of the three check drivers; the leaf check and the Other answer vary.
   template <typename LeafCheck>

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "utilities/common/large_stack.h"
 #include "utilities/model/conditions.h"
 #include "utilities/model/domains.h"
 #include "utilities/model/terms.h"
@@ -166,17 +167,25 @@ std::optional<bit_quotient> term_value(Cudd* manager, expression* term, const st
     return bit_quotient{variable_value(manager, static_cast<rangedint*>(domain), vars), {}};
   }
   if (!is_arithmetic_term(code)) return std::nullopt;
-  auto* arithmetic = static_cast<arithmetic_expression*>(term);
-  const std::optional<bit_quotient> left = term_value(manager, arithmetic->get_operand(0), vars);
-  const std::optional<bit_quotient> right =
-      left ? term_value(manager, arithmetic->get_operand(1), vars) : std::nullopt;
-  if (!right || left->denominator || right->denominator) return std::nullopt;
-  if (code == TERM_DIVIDE) return bit_quotient{left->numerator, right->numerator};
-  const std::optional<bit_integer> value =
-      code == TERM_TIMES ? multiply(manager, left->numerator, right->numerator)
-                         : add(manager, left->numerator, right->numerator, code == TERM_MINUS);
-  if (!value) return std::nullopt;
-  return bit_quotient{*value, {}};
+  // Along the chain of left operands in a loop, each term's left value being the one below it.
+  ensure_nesting_room();
+  const std::vector<composite_expression*> spine = static_cast<arithmetic_expression*>(term)->left_spine();
+  std::optional<bit_quotient> value = term_value(manager, spine.back()->get_operand(0), vars);
+  for (auto at = spine.rbegin(); at != spine.rend() && value; ++at) {
+    const std::optional<bit_quotient> right = term_value(manager, (*at)->get_operand(1), vars);
+    if (!right || value->denominator || right->denominator) return std::nullopt;
+    const unsigned char op = (*at)->get_type();
+    if (op == TERM_DIVIDE) {
+      value = bit_quotient{value->numerator, right->numerator};
+      continue;
+    }
+    const std::optional<bit_integer> result =
+        op == TERM_TIMES ? multiply(manager, value->numerator, right->numerator)
+                         : add(manager, value->numerator, right->numerator, op == TERM_MINUS);
+    if (!result) return std::nullopt;
+    value = bit_quotient{*result, {}};
+  }
+  return value;
 }
 
 std::optional<BDD> compare_values(Cudd* manager, unsigned char op, const bit_quotient& left,

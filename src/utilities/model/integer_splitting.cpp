@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <map>
-#include <memory>
 
 #include "utilities/model/conditions.h"
 #include "utilities/model/domains.h"
@@ -25,12 +24,58 @@ struct slot {
   int fixed = 0;
 };
 
-// A term over slots: a constant, a slot, or an arithmetic operator over two terms.
+// The subterms of an arithmetic term in prefix order: each term before its operands, the left
+// operand's subterms before the right one's; extent[i] counts the subterms of the term at i,
+// itself included. Walks over the term are loops over these lists, never deeper calls, however
+// long a chain of operators or deep a nesting of parentheses the term has.
+struct prefix_terms {
+  std::vector<expression*> terms;
+  std::vector<int> extent;
+};
+
+int right_of(const std::vector<int>& extent, int i) { return i + 1 + extent[i + 1]; }
+
+prefix_terms in_prefix_order(expression* term) {
+  prefix_terms out;
+  std::vector<expression*> pending{term};
+  while (!pending.empty()) {
+    expression* next = pending.back();
+    pending.pop_back();
+    out.terms.push_back(next);
+    if (!is_arithmetic_term(next->get_type())) continue;
+    auto* arithmetic = static_cast<arithmetic_expression*>(next);
+    pending.push_back(arithmetic->get_operand(1));
+    pending.push_back(arithmetic->get_operand(0));
+  }
+  out.extent.assign(out.terms.size(), 1);
+  for (int i = static_cast<int>(out.terms.size()); i-- > 0;)
+    if (is_arithmetic_term(out.terms[i]->get_type()))
+      out.extent[i] = 1 + out.extent[i + 1] + out.extent[right_of(out.extent, i)];
+  return out;
+}
+
+// For each subterm, whether it reads a bounded-integer variable.
+std::vector<bool> reading_integers(const prefix_terms& term) {
+  std::vector<bool> reads(term.terms.size());
+  for (int i = static_cast<int>(reads.size()); i-- > 0;) {
+    const unsigned char code = term.terms[i]->get_type();
+    if (is_arithmetic_term(code)) {
+      reads[i] = reads[i + 1] || reads[right_of(term.extent, i)];
+    } else if (code == TERM_VARIABLE) {
+      basictype* domain = static_cast<variable*>(term.terms[i])->get_var_type();
+      reads[i] = domain != nullptr && domain->get_type() == DOMAIN_RANGEDINT;
+    }
+  }
+  return reads;
+}
+
+// A term over slots, as its nodes in prefix order (as prefix_terms): a constant, a slot, or an
+// arithmetic operator over the two terms that follow it.
 struct node {
   unsigned char code;
   long long constant = 0;
   int slot = -1;
-  std::unique_ptr<node> left, right;
+  int extent = 1;
 };
 
 // Bounds of a term's values within a box: a single exact value, or finite rational bounds, or
@@ -63,29 +108,44 @@ class splitter {
  public:
   explicit splitter(Cudd* manager) : manager(manager) {}
 
-  // The term over slots, or null for a term the splitting does not cover.
-  std::unique_ptr<node> read(expression* term, const std::vector<BDD>& vars) {
-    auto result = std::make_unique<node>();
-    result->code = term->get_type();
-    if (result->code == TERM_INT) {
-      result->constant = static_cast<int_value*>(term)->get_value();
-      return result;
+  // Reads a term as nodes over slots; the index of its first node, or -1 for a term the
+  // splitting does not cover. Slots are made in the order the variables are read.
+  int read(expression* term, const std::vector<BDD>& vars) {
+    const prefix_terms subterms = in_prefix_order(term);
+    const int root = static_cast<int>(nodes.size());
+    for (std::size_t i = 0; i < subterms.terms.size(); ++i) {
+      expression* subterm = subterms.terms[i];
+      node n{subterm->get_type(), 0, -1, subterms.extent[i]};
+      if (n.code == TERM_INT) n.constant = static_cast<int_value*>(subterm)->get_value();
+      if (n.code == TERM_VARIABLE) {
+        basictype* domain = static_cast<variable*>(subterm)->get_var_type();
+        if (domain == nullptr) return covers_not(root);
+        if (domain->get_type() == DOMAIN_RANGEDINT)
+          n.slot = slot_of(static_cast<rangedint*>(domain), vars);
+        else
+          n.code = TERM_INT;  // Boolean and enumeration variables count 0
+      }
+      if (n.code != TERM_INT && n.code != TERM_VARIABLE && !is_arithmetic_term(n.code))
+        return covers_not(root);
+      nodes.push_back(n);
     }
-    if (result->code == TERM_VARIABLE) {
-      basictype* domain = static_cast<variable*>(term)->get_var_type();
-      if (domain == nullptr) return nullptr;
-      result->code = TERM_INT;  // Boolean and enumeration variables count 0
-      if (domain->get_type() != DOMAIN_RANGEDINT) return result;
-      result->code = TERM_VARIABLE;
-      result->slot = slot_of(static_cast<rangedint*>(domain), vars);
-      return result;
-    }
-    if (!is_arithmetic_term(result->code)) return nullptr;
-    auto* arithmetic = static_cast<arithmetic_expression*>(term);
-    result->left = read(arithmetic->get_operand(0), vars);
-    result->right = result->left ? read(arithmetic->get_operand(1), vars) : nullptr;
-    return result->right ? std::move(result) : nullptr;
+    return root;
   }
+
+  // A term that is one slot alone.
+  int read_slot(int slot) {
+    nodes.push_back({TERM_VARIABLE, 0, slot, 1});
+    return static_cast<int>(nodes.size()) - 1;
+  }
+
+  // Whether the term at `root` reads the slot.
+  bool reads_slot(int root, int s) const {
+    for (int i = root; i < root + nodes[root].extent; ++i)
+      if (nodes[i].code == TERM_VARIABLE && nodes[i].slot == s) return true;
+    return false;
+  }
+
+  const node& at(int i) const { return nodes[i]; }
 
   int slot_of(const rangedint* domain, const std::vector<BDD>& vars) {
     for (size_t s = 0; s < slots.size(); ++s)
@@ -96,8 +156,9 @@ class splitter {
 
   // Where "left op right" holds; `lone` is a slot that forms one side alone and does not
   // occur on the other: it is never split, but compared at once with the other side's value.
-  std::optional<BDD> build(unsigned char op, const node& left, const node& right, int lone,
+  std::optional<BDD> build(unsigned char op, int left, int right, int lone,
                            const std::function<std::string()>& what) {
+    values.resize(nodes.size());
     const BDD result = split(op, left, right, lone);
     if (steps > step_limit) refuse_as_too_large(what);
     if (failed) return std::nullopt;
@@ -113,35 +174,49 @@ class splitter {
     return std::min<long long>(top, s.domain->get_upperbound());
   }
 
-  bounds evaluate(const node& term) {
-    if (term.code == TERM_INT) return single(exact_integer(term.constant));
-    if (term.code == TERM_VARIABLE) {
-      const slot& s = slots[term.slot];
-      const long long low = low_of(s), high = high_of(s);
-      if (low == high) return single(exact_integer(low));
-      return {bounds::shape::between, {}, {low, 1}, {high, 1}};
+  int covers_not(int root) {
+    nodes.resize(root);
+    return -1;
+  }
+
+  // The bounds of the term at `root` within the present box, its subterms' first.
+  bounds evaluate(int root) {
+    for (int i = root + nodes[root].extent; i-- > root;) {
+      const node& term = nodes[i];
+      if (term.code == TERM_INT) {
+        values[i] = single(exact_integer(term.constant));
+      } else if (term.code == TERM_VARIABLE) {
+        const slot& s = slots[term.slot];
+        const long long low = low_of(s), high = high_of(s);
+        values[i] = low == high ? single(exact_integer(low))
+                                : bounds{bounds::shape::between, {}, {low, 1}, {high, 1}};
+      } else {
+        values[i] = combine(term.code, values[i + 1], values[i + 1 + nodes[i + 1].extent]);
+      }
     }
-    const bounds a = evaluate(*term.left), b = evaluate(*term.right);
+    return values[root];
+  }
+
+  bounds combine(unsigned char code, const bounds& a, const bounds& b) {
     if (a.form == bounds::shape::single && b.form == bounds::shape::single) {
-      const std::optional<exact_value> v = apply_arithmetic(term.code, a.value, b.value);
+      const std::optional<exact_value> v = apply_arithmetic(code, a.value, b.value);
       if (!v) failed = true;
       return v ? single(*v) : unknown();
     }
-    if (term.code == TERM_TIMES && (is_single_zero(a) || is_single_zero(b))) return single(exact_integer(0));
-    if (term.code == TERM_DIVIDE && is_single_zero(a)) return single(exact_integer(0));
+    if (code == TERM_TIMES && (is_single_zero(a) || is_single_zero(b))) return single(exact_integer(0));
+    if (code == TERM_DIVIDE && is_single_zero(a)) return single(exact_integer(0));
     rational a_low, a_high, b_low, b_high;
     if (!finite_bounds(a, &a_low, &a_high) || !finite_bounds(b, &b_low, &b_high)) return unknown();
-    if (term.code == TERM_PLUS || term.code == TERM_MINUS) {
-      const bool minus = term.code == TERM_MINUS;
+    if (code == TERM_PLUS || code == TERM_MINUS) {
+      const bool minus = code == TERM_MINUS;
       const std::optional<rational> low = minus ? subtract(a_low, b_high) : add(a_low, b_low);
       const std::optional<rational> high = minus ? subtract(a_high, b_low) : add(a_high, b_high);
       if (!low || !high) return unknown();
       return {bounds::shape::between, {}, *low, *high};
     }
     // A quotient by a term that may be 0 may be infinite.
-    if (term.code == TERM_DIVIDE && *order(b_low, {0, 1}) <= 0 && *order(b_high, {0, 1}) >= 0)
-      return unknown();
-    return corners(term.code, a_low, a_high, b_low, b_high);
+    if (code == TERM_DIVIDE && *order(b_low, {0, 1}) <= 0 && *order(b_high, {0, 1}) >= 0) return unknown();
+    return corners(code, a_low, a_high, b_low, b_high);
   }
 
   // The least and greatest of a op b over the four corners of the two intervals.
@@ -230,18 +305,18 @@ class splitter {
 
   // The slot to split next: of those the terms read, other than the lone one, the one with the
   // most values left; -1 when every such slot holds a single value.
-  int widest(const node& term, int lone, int best) const {
-    if (term.code == TERM_VARIABLE && term.slot != lone) {
+  int widest(int root, int lone, int best) const {
+    const auto width = [this](const slot& x) { return high_of(x) - low_of(x); };
+    for (int i = root; i < root + nodes[root].extent; ++i) {
+      const node& term = nodes[i];
+      if (term.code != TERM_VARIABLE || term.slot == lone) continue;
       const slot& s = slots[term.slot];
-      const auto width = [this](const slot& x) { return high_of(x) - low_of(x); };
-      if (width(s) > 0 && (best < 0 || width(s) > width(slots[best]))) return term.slot;
+      if (width(s) > 0 && (best < 0 || width(s) > width(slots[best]))) best = term.slot;
     }
-    if (term.left) best = widest(*term.left, lone, best);
-    if (term.right) best = widest(*term.right, lone, best);
     return best;
   }
 
-  BDD split(unsigned char op, const node& left, const node& right, int lone) {
+  BDD split(unsigned char op, int left, int right, int lone) {
     if (failed || ++steps > step_limit) {
       failed = true;
       return manager->bddZero();
@@ -257,9 +332,12 @@ class splitter {
     if (finite_bounds(a, &a_low, &a_high) && finite_bounds(b, &b_low, &b_high))
       if (const std::optional<bool> result = settled(op, a_low, a_high, b_low, b_high))
         return constant(*result);
-    if (lone >= 0 && left.code == TERM_VARIABLE && left.slot == lone && b.form == bounds::shape::single)
+    const auto is_lone = [&](int term) {
+      return nodes[term].code == TERM_VARIABLE && nodes[term].slot == lone;
+    };
+    if (lone >= 0 && is_lone(left) && b.form == bounds::shape::single)
       return compare_lone(slots[lone], op, b.value);
-    if (lone >= 0 && right.code == TERM_VARIABLE && right.slot == lone && a.form == bounds::shape::single)
+    if (lone >= 0 && is_lone(right) && a.form == bounds::shape::single)
       return compare_lone(slots[lone], mirrored_comparison(op), a.value);
     const int chosen = widest(right, lone, widest(left, lone, -1));
     if (chosen < 0) {  // only unsettled bounds of values that are all single: cannot happen
@@ -282,32 +360,27 @@ class splitter {
   }
 
   Cudd* manager;
+  std::vector<node> nodes;     // of every term read
+  std::vector<bounds> values;  // the bounds of each node, as evaluate last found them
   std::vector<slot> slots;
   std::map<long long, BDD> chains;  // of the lone slot, by bound
   long steps = 0;
   bool failed = false;
 };
 
-bool reads_integers(expression* term) {
-  const unsigned char code = term->get_type();
-  if (code == TERM_VARIABLE) {
-    basictype* domain = static_cast<variable*>(term)->get_var_type();
-    return domain != nullptr && domain->get_type() == DOMAIN_RANGEDINT;
-  }
-  if (!is_arithmetic_term(code)) return false;
-  auto* arithmetic = static_cast<arithmetic_expression*>(term);
-  return reads_integers(arithmetic->get_operand(0)) || reads_integers(arithmetic->get_operand(1));
-}
+bool reads_integers(expression* term) { return reading_integers(in_prefix_order(term))[0]; }
 
-bool has_product_of_variables(expression* term, bool below_top) {
-  const unsigned char code = term->get_type();
-  if (!is_arithmetic_term(code)) return false;
-  auto* arithmetic = static_cast<arithmetic_expression*>(term);
-  expression* left = arithmetic->get_operand(0);
-  expression* right = arithmetic->get_operand(1);
-  if (code == TERM_TIMES && reads_integers(left) && reads_integers(right)) return true;
-  if (code == TERM_DIVIDE && below_top) return true;
-  return has_product_of_variables(left, true) || has_product_of_variables(right, true);
+// A product of two terms that read variables, or a quotient below the top.
+bool has_product_of_variables(expression* term) {
+  const prefix_terms subterms = in_prefix_order(term);
+  const std::vector<bool> reads = reading_integers(subterms);
+  for (std::size_t i = 0; i < subterms.terms.size(); ++i) {
+    const unsigned char code = subterms.terms[i]->get_type();
+    if (code == TERM_TIMES && reads[i + 1] && reads[right_of(subterms.extent, static_cast<int>(i))])
+      return true;
+    if (code == TERM_DIVIDE && i > 0) return true;
+  }
+  return false;
 }
 
 // A quotient at the top of one side whose denominator reads variables, beside another side that
@@ -323,32 +396,28 @@ bool quotient_times_other_side(expression* quotient, expression* other) {
 std::optional<BDD> split_comparison(Cudd* manager, unsigned char op, expression* left, expression* right,
                                     const std::vector<BDD>& vars, const std::function<std::string()>& what) {
   splitter split(manager);
-  const std::unique_ptr<node> l = split.read(left, vars);
-  const std::unique_ptr<node> r = l ? split.read(right, vars) : nullptr;
-  if (!r) return std::nullopt;
+  const int l = split.read(left, vars);
+  const int r = l >= 0 ? split.read(right, vars) : -1;
+  if (r < 0) return std::nullopt;
   // A variable alone on one side that the other side does not read is compared at once.
   int lone = -1;
-  const auto reads_slot = [](const node& term, int s, const auto& self) -> bool {
-    if (term.code == TERM_VARIABLE) return term.slot == s;
-    return term.left && (self(*term.left, s, self) || self(*term.right, s, self));
-  };
-  if (l->code == TERM_VARIABLE && !reads_slot(*r, l->slot, reads_slot)) lone = l->slot;
-  if (r->code == TERM_VARIABLE && !reads_slot(*l, r->slot, reads_slot)) lone = r->slot;
-  return split.build(op, *l, *r, lone, what);
+  if (split.at(l).code == TERM_VARIABLE && !split.reads_slot(r, split.at(l).slot)) lone = split.at(l).slot;
+  if (split.at(r).code == TERM_VARIABLE && !split.reads_slot(l, split.at(r).slot)) lone = split.at(r).slot;
+  return split.build(op, l, r, lone, what);
 }
 
 std::optional<BDD> split_assignment(Cudd* manager, const rangedint* target, const std::vector<BDD>& next_vars,
                                     expression* value, const std::vector<BDD>& vars,
                                     const std::function<std::string()>& what) {
   splitter split(manager);
-  const std::unique_ptr<node> r = split.read(value, vars);
-  if (!r) return std::nullopt;
-  node next{TERM_VARIABLE, 0, split.slot_of(target, next_vars), nullptr, nullptr};
-  return split.build(CMP_EQ, next, *r, next.slot, what);
+  const int r = split.read(value, vars);
+  if (r < 0) return std::nullopt;
+  const int next = split.slot_of(target, next_vars);
+  return split.build(CMP_EQ, split.read_slot(next), r, next, what);
 }
 
 bool multiplies_variables(expression* left, expression* right) {
-  return has_product_of_variables(left, false) || has_product_of_variables(right, false) ||
+  return has_product_of_variables(left) || has_product_of_variables(right) ||
          (left->get_type() == TERM_DIVIDE && right->get_type() == TERM_DIVIDE) ||
          quotient_times_other_side(left, right) || quotient_times_other_side(right, left);
 }

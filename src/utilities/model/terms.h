@@ -191,14 +191,17 @@ class composite_expression : public expression {
   // Checks operands that are agent-qualified variables against each agent's variable table.
   bool check_var_and_value(agent_variable_domains* vars);
 
+  // The composite terms of this term's kind down its left operands, this term first: the
+  // operators of a chain written without parentheses (a | b | c, n + 1 - m), which the walks
+  // over terms follow in a loop. Only what is nested on the right needs a deeper call.
+  std::vector<composite_expression*> left_spine();
+
  protected:
   // The operands that exist: one for the negation, two otherwise.
   int operand_count() const { return type == TERM_BITNOT ? 1 : 2; }
   // How tightly the operator binds among the operators of its kind: + - and | ^ least, then
   // * / and &, then ~.
   int binding() const;
-  // The text of operand i, in parentheses where the term would otherwise read another way.
-  std::string written_operand(int i);
   // Whether a term is a constant or a composite term of this term's kind: such operands belong
   // to the term and pass its check as they are (constants) or by recursion (composites).
   bool is_own_kind_constant(unsigned char code) const {
@@ -213,9 +216,18 @@ class composite_expression : public expression {
 
  private:
   // The walk shared by both checks: resolve handles a variable operand, recurse a composite
-  // operand of this term's kind.
+  // operand of this term's kind on the right.
   template <typename Resolve, typename Recurse>
   bool check_operands(Resolve resolve, Recurse recurse);
+  // Checks operand i of this term alone; `stop` is set when the check must end at once.
+  template <typename Resolve, typename Recurse>
+  bool check_operand(int i, Resolve& resolve, Recurse& recurse, bool* stop);
+  // Moves the operands that belong to the term into `out`, leaving the term without them.
+  void detach_owned(std::vector<expression*>* out);
+  // Appends the term's text: with the parentheses its grouping needs when written.
+  void write_text(std::string* out, bool written);
+  // Whether operand i needs parentheses in the written text.
+  bool groups_operand(int i) const;
 };
 
 // A sum, difference, product or real quotient of integer-valued terms (codes 5 to 8).
@@ -239,4 +251,11 @@ class bit_expression : public composite_expression {
                      std::map<std::string, ADD>* add_cache) override;
   BDD encode_BDD_true(Cudd* manager, std::vector<BDD>* vars) override;
   BDD encode_BDD_false(Cudd* manager, std::vector<BDD>* vars) override;
+
+  // Where the term is true and where it is false; only the sets asked for are built, each
+  // operand's once.
+  struct truth_sets {
+    BDD when_true, when_false;
+  };
+  truth_sets truth(Cudd* manager, std::vector<BDD>* vars, bool want_true, bool want_false);
 };
