@@ -34,9 +34,9 @@ void print_basins(const char* label, const std::vector<BDD>& basins) {
   }
 }
 
-BDD basin_by_blocks(const dynamics& network, std::vector<BDD>* protocols, const BDD& target,
-                    const BDD& initial_states) {
-  return block_wise_basin(network, target, plain_basin_blocks(), 2, initial_states,
+BDD basin_by_blocks(const dynamics& network, const decomposition& blocks, std::vector<BDD>* protocols,
+                    const BDD& target, const BDD& initial_states) {
+  return block_wise_basin(network, target, blocks, 2, initial_states,
                           network_protocol(protocols, network.manager));
 }
 
@@ -173,10 +173,12 @@ std::vector<BDD> strong_basins_by_blocks(const dynamics& network, std::vector<BD
   // A run that searches the network's functions builds no block relations: should its basins
   // not follow from the attractors' reach, they are found over the whole network.
   const bool block_relations = plain_block_relations_built(network);
+  const std::optional<decomposition> blocks =
+      block_relations ? std::optional<decomposition>(plain_basin_blocks(network)) : std::nullopt;
   const std::vector<BDD> basins = basins_through_trap(
       network, initial_states, attractors, std::nullopt, [&](const BDD& attractor, const BDD& space) {
-        return block_relations ? basin_by_blocks(network, protocols, attractor, space)
-                               : strong_basin(network, attractor, space);
+        return blocks ? basin_by_blocks(network, *blocks, protocols, attractor, space)
+                      : strong_basin(network, attractor, space);
       });
   std::cout << "\n\ntime for basin computation = " << seconds_since(start) << "\n\n";
   print_basins("The basin of attractor ", basins);
@@ -190,7 +192,7 @@ std::vector<BDD> strong_basins_by_merged_blocks(const dynamics& network, std::ve
                                                 std::vector<std::vector<int>>* groups) {
   std::cout << "======================== Start basin computation (asy-bts-merge) "
                "===============================\n\n";
-  const std::optional<basin_block_tables> blocks = merged_basin_blocks(groups);
+  const std::optional<decomposition> blocks = merged_basin_blocks(groups, network);
   if (!blocks) return {};
   const clock_reading start = read_clock();
   const std::vector<BDD> basins = per_attractor(attractors, [&](const BDD& attractor) {
@@ -209,7 +211,7 @@ BDD target_basin_by_blocks(const dynamics& network, std::vector<BDD>* protocols,
   const bool verbose = options["verbosity"] >= 1;
   if (verbose) std::cout << "------ Start to compute the basin of the target  (asy-bts) ------\n\n";
   const clock_reading start = read_clock();
-  const BDD basin = basin_by_blocks(network, protocols, target, initial_states);
+  const BDD basin = basin_by_blocks(network, plain_basin_blocks(network), protocols, target, initial_states);
   const double seconds = seconds_since(start);
   if (verbose) {
     std::cout << "time cost  = " << seconds << "\n"

@@ -4,12 +4,9 @@
 #include <algorithm>
 #include <iostream>
 
-#include "utilities/common/bdd_utilities.h"
 #include "utilities/common/options.h"
-#include "utilities/decomposition/block_variables.h"
-#include "utilities/decomposition/decomposition_queries.h"
-#include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/detection/strong_basin.h"
+#include "utilities/encoding/block_dynamics.h"
 #include "utilities/encoding/union_relation.h"
 #include "utilities/model/domains.h"
 
@@ -27,20 +24,10 @@ void print_block_end(int block) {
   std::cout << trace_rule << " End of processing block " << block << " " << trace_rule << std::endl;
 }
 
-// The variables outside `nodes`: the lists that project a diagram onto those nodes.
-struct outside_lists {
-  std::vector<BDD> current, next;
-  outside_lists(const node_set& nodes, const dynamics& network) {
-    construct_v_pv(nodes, &current, &next, network.state_vars, network.next_state_vars);
-  }
-  BDD project_states(Cudd* manager, const BDD& f) { return Exists(manager, &current, f); }
-  BDD project_moves(Cudd* manager, const BDD& f) { return Exists(manager, &current, &next, f); }
-};
-
 // One run of the procedure: the relations stored per block and the basin so far.
 class basin_walk {
  public:
-  basin_walk(const basin_block_tables& blocks, const dynamics& network, const basin_seed& seed,
+  basin_walk(const decomposition& blocks, const dynamics& network, const basin_seed& seed,
              bool free_ancestors)
       : blocks(blocks),
         network(network),
@@ -48,18 +35,21 @@ class basin_walk {
         stored(seed.stored),
         basin(seed.basin.value_or(network.manager->bddOne())) {}
 
+  // The frame of block m: its nodes and its ancestors'.
+  const ancestral_block& frame(int m) const { return *blocks.at(m).with_ancestors; }
+
   // The moves of block m's ancestors as their stored relations allow (any move with free
   // ancestors), between states of the basin found for them, projected onto the ancestors'
   // nodes. A stored relation also lets its nodes stay: a descendant moves while its ancestors
   // keep their values, also in a state in which no move of theirs would keep them (an ancestor
   // that always changes, say).
   BDD ancestor_relation(int m) {
-    outside_lists outside(*(*blocks.ancestor_nodes)[m], network);
+    const state_space& ancestors = frame(m).ancestors;
     BDD relation = network.manager->bddOne();
     if (!free_ancestors)
-      for (int a : blocks.confining[m]) relation &= stored_relation(a);
-    relation = outside.project_moves(network.manager, relation);
-    const BDD ancestor_basin = outside.project_moves(network.manager, basin);
+      for (int a : frame(m).confining) relation &= stored_relation(a);
+    relation = ancestors.moves_on(relation);
+    const BDD ancestor_basin = ancestors.moves_on(basin);
     return relation & ancestor_basin &
            ancestor_basin.SwapVariables(*network.state_vars, *network.next_state_vars);
   }
@@ -68,29 +58,23 @@ class basin_walk {
   // `held` fixes kept at its values, with one line per node when it is such a union, so that
   // the basin's searches saturate line by line.
   line_relation block_relation(int m, const BDD& protocol, const BDD& held) {
-    outside_lists outside(*(*blocks.nodes)[m], network);
-    const bool root = blocks.confining[m].empty();
-    BDD relation = outside.project_moves(network.manager, own_relation(m));
+    const state_space& space = frame(m).space;
+    const bool root = frame(m).confining.empty();
+    BDD relation = space.moves_on(own_relation(m));
     if (!(root && free_ancestors)) relation &= protocol;
-    const BDD block_held = outside.project_states(network.manager, held);
+    const BDD block_held = space.states_on(held);
     if (!block_held.IsOne())
       relation &= block_held & block_held.SwapVariables(*network.state_vars, *network.next_state_vars);
     if (!root) relation &= ancestor_relation(m);
     if (!free_ancestors)
-      stored[m] =
-          stored_relation(m) | relation | network.manager->Xeqy(*(*blocks.current)[m], *(*blocks.next)[m]);
-    return {relation, group_lines(network.manager, relation, *(*blocks.current)[m], *(*blocks.next)[m],
-                                  node_positions(m))};
+      stored[m] = stored_relation(m) | relation | network.manager->Xeqy(space.current, space.next);
+    return {relation, group_lines(network.manager, relation, space.current, space.next, node_positions(m))};
   }
 
   // A set projected onto block m's nodes and its ancestors'.
-  BDD on_block(int m, const BDD& set) {
-    return outside_lists(*(*blocks.nodes)[m], network).project_states(network.manager, set);
-  }
+  BDD on_block(int m, const BDD& set) { return frame(m).space.states_on(set); }
   // A relation projected onto the moves of block m's nodes and its ancestors'.
-  BDD moves_on_block(int m, const BDD& relation) {
-    return outside_lists(*(*blocks.nodes)[m], network).project_moves(network.manager, relation);
-  }
+  BDD moves_on_block(int m, const BDD& relation) { return frame(m).space.moves_on(relation); }
 
   void add_block_basin(const BDD& block_basin) { basin &= block_basin; }
   const BDD& result() const { return basin; }
@@ -100,26 +84,27 @@ class basin_walk {
     auto found = stored.find(m);
     return found == stored.end() ? network.manager->bddZero() : found->second;
   }
-  // The table's relation of block m; a block the encoder gave none has no moves.
+  // The encoder's relation of block m; a block the encoder gave none has no moves.
   BDD own_relation(int m) const {
-    auto found = blocks.relations->find(m);
-    return found == blocks.relations->end() ? network.manager->bddZero() : found->second;
+    const BDD& relation = frame(m).relation;
+    return relation.getNode() == nullptr ? network.manager->bddZero() : relation;
   }
 
-  // Per node of block m's set, the positions of its bits in the block's variable vector.
+  // Per node of block m's frame, the positions of its bits in the frame's variable vector.
   std::vector<std::vector<size_t>> node_positions(int m) const {
-    const std::vector<BDD>& frame = *(*blocks.current)[m];
+    const state_space& space = frame(m).space;
     std::vector<std::vector<size_t>> positions;
-    for (basictype* node : *(*blocks.nodes)[m]) {
+    for (basictype* node : space.nodes) {
       positions.emplace_back();
       for (int bit = node->get_index_begin(); bit <= node->get_index_end(); ++bit)
-        positions.back().push_back(std::find(frame.begin(), frame.end(), (*network.state_vars)[bit]) -
-                                   frame.begin());
+        positions.back().push_back(
+            std::find(space.current.begin(), space.current.end(), (*network.state_vars)[bit]) -
+            space.current.begin());
     }
     return positions;
   }
 
-  const basin_block_tables& blocks;
+  const decomposition& blocks;
   const dynamics& network;
   bool free_ancestors;
   std::map<int, BDD> stored;
@@ -128,33 +113,21 @@ class basin_walk {
 
 }  // namespace
 
-basin_block_tables plain_basin_blocks() {
-  basin_block_tables blocks{*top_order,  {},           allblocknodes, allparentnodes,
-                            vall_blocks, pvall_blocks, all_block_evol};
-  blocks.confining.resize(allnodesccs->size());
-  for (int m : *top_order) get_parent_sccs(m, &blocks.confining[m]);
-  return blocks;
+decomposition plain_basin_blocks(const dynamics& network) {
+  return decomposition::plain(*network.state_vars, *network.next_state_vars);
 }
 
 bool plain_block_relations_built(const dynamics& network) {
-  return network.moves.relation != nullptr && !network.moves.relation->empty() && all_block_evol != nullptr &&
-         top_order != nullptr && all_block_evol->size() == top_order->size();
+  return network.moves.relation != nullptr && !network.moves.relation->empty() &&
+         plain_blocks_with_ancestors_built();
 }
 
-std::optional<basin_block_tables> merged_basin_blocks(const std::vector<std::vector<int>>* merge_groups) {
-  const size_t groups = m_topology ? m_topology->size() : 0;
-  bool complete = merge_groups && merge_groups->size() == groups && mallblocknodes && mallparentnodes &&
-                  mvall_blocks && mpvall_blocks && mall_block_evol && mallblocknodes->size() >= groups &&
-                  mallparentnodes->size() >= groups && mvall_blocks->size() >= groups &&
-                  mpvall_blocks->size() >= groups;
-  basin_block_tables blocks{
-      {}, {}, mallblocknodes, mallparentnodes, mvall_blocks, mpvall_blocks, mall_block_evol};
-  for (size_t g = 0; complete && g < groups; ++g) {
-    blocks.order.push_back(static_cast<int>(g));
-    blocks.confining.emplace_back((*m_topology)[g]->begin(), (*m_topology)[g]->end());
-    for (int parent : blocks.confining[g])
-      complete = complete && parent >= 0 && static_cast<size_t>(parent) < g;
-  }
+std::optional<decomposition> merged_basin_blocks(const std::vector<std::vector<int>>* groups,
+                                                 const dynamics& network) {
+  decomposition blocks = decomposition::merged(*network.state_vars, *network.next_state_vars);
+  bool complete = groups && groups->size() == blocks.size() && blocks.with_ancestors();
+  for (int g : blocks.order())
+    for (int parent : blocks.at(g).parents) complete = complete && parent >= 0 && parent < g;
   if (complete) return blocks;
   std::cout << "Error: the merged-block tables do not describe every merged block." << std::endl;
   return std::nullopt;
@@ -164,7 +137,7 @@ BDD network_protocol(std::vector<BDD>* protocols, Cudd* manager) {
   return protocols->size() > 1 ? (*protocols)[1] : manager->bddOne();
 }
 
-BDD block_wise_basin(const dynamics& network, const BDD& target, const basin_block_tables& blocks,
+BDD block_wise_basin(const dynamics& network, const BDD& target, const decomposition& blocks,
                      int trace_threshold, const BDD& restriction, const BDD& protocol, const BDD& held,
                      const basin_seed& seed, const basin_walk_variant& variant) {
   const bool trace = options["verbosity"] >= trace_threshold;
@@ -175,7 +148,7 @@ BDD block_wise_basin(const dynamics& network, const BDD& target, const basin_blo
   basin_walk walk(blocks, network, seed, variant.free_ancestors);
   const BDD& environment = network.moves.part(0);
   std::vector<BDD> relation{environment, manager->bddOne()};
-  for (int m : blocks.order) {
+  for (int m : blocks.order()) {
     if (variant.settled) {
       if (const std::optional<BDD> factor = variant.settled(m)) {
         walk.add_block_basin(*factor);
@@ -184,25 +157,24 @@ BDD block_wise_basin(const dynamics& network, const BDD& target, const basin_blo
     }
     const BDD block_target = walk.on_block(m, target);
     const BDD block_space = variant.projected_restriction ? walk.on_block(m, space) : space;
-    if (trace && variant.start_lines) print_block_start(m, *(*blocks.nodes)[m]);
+    if (trace && variant.start_lines) print_block_start(m, walk.frame(m).space.nodes);
     // The environment's relation holds its own variables (which have blocks of their own): a
     // block's basin sees it on the block's nodes only, as it sees its own relation.
     relation[0] = walk.moves_on_block(m, environment);
     line_relation block = walk.block_relation(m, protocol, held);
     relation[1] = block.relation;
     const transitions own_moves(relation, relation[0].IsOne() ? block.lines : nullptr);
-    const dynamics own =
-        network.over((*blocks.current)[m], (*blocks.next)[m],
-                     state_moves(own_moves, *network.state_vars, *network.next_state_vars, manager));
+    const block_dynamics own(network, walk.frame(m).space,
+                             state_moves(own_moves, *network.state_vars, *network.next_state_vars, manager));
     const BDD wanted = variant.meets ? walk.result() & *variant.meets : BDD();
-    walk.add_block_basin(basin_within_closed_space(own, block_target, block_space, wanted));
+    walk.add_block_basin(basin_within_closed_space(own.moves(), block_target, block_space, wanted));
     if (trace) print_block_end(m);
     if (variant.meets && (walk.result() & *variant.meets).IsZero()) break;
   }
   return space == restriction ? walk.result() : (walk.result() & restriction) | target;
 }
 
-BDD block_wise_basin(const dynamics& network, const BDD& target, const basin_block_tables& blocks,
+BDD block_wise_basin(const dynamics& network, const BDD& target, const decomposition& blocks,
                      int trace_threshold, const BDD& restriction, const BDD& protocol,
                      const basin_seed& seed) {
   return block_wise_basin(network, target, blocks, trace_threshold, restriction, protocol,

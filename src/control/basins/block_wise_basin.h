@@ -2,8 +2,9 @@
 // The strong basin of a target computed block by block over the decomposition: each block's
 // basin is taken over the variables of the block and its ancestors, with the ancestors
 // confined to the basin found for them, and the result is the conjunction of those basins.
-// One procedure for every table set: the plain SCC blocks, or the merged groups of a merge
-// file, each described by a `basin_block_tables`.
+// One procedure for every decomposition: the plain SCC blocks (every block's ancestors move as
+// the relations of all its ancestors allow), or the merged groups of a merge file (as those of
+// its parent groups allow); each block is read through its frame with its ancestors.
 #include <functional>
 #include <map>
 #include <optional>
@@ -11,23 +12,11 @@
 
 #include "dd/dd.h"
 #include "utilities/encoding/dynamics.h"
-#include "utilities/model/node_set.h"
+#include "utilities/decomposition/decomposition.h"
 
-// The tables one block-wise basin reads, all indexed by block (an SCC, or a merged group).
-struct basin_block_tables {
-  std::vector<int> order;                   // every block once, parents first
-  std::vector<std::vector<int>> confining;  // per block: the blocks whose relations confine
-                                            // its ancestors' moves; empty for a root block
-  std::vector<node_set*>* nodes;            // per block: its nodes and its ancestors' nodes
-  std::vector<node_set*>* ancestor_nodes;   // per block: its ancestors' nodes
-  std::vector<std::vector<BDD>*>* current;  // per block: the current-state variables of `nodes`
-  std::vector<std::vector<BDD>*>* next;     // the next-state twins
-  std::map<int, BDD>* relations;            // per block: its relation over `nodes`
-};
-
-// The plain SCC blocks in `top_order`; each block's ancestors move as the relations of all
-// its transitive ancestors allow.
-basin_block_tables plain_basin_blocks();
+// The SCC blocks in `top_order` over the network's state vectors; each block's ancestors move as
+// the relations of all its transitive ancestors allow.
+decomposition plain_basin_blocks(const dynamics& network);
 
 // Whether the plain blocks' relations and the network's relation parts were built, which the
 // block-wise basin reads: a run that searches the network's functions builds neither.
@@ -36,7 +25,8 @@ bool plain_block_relations_built(const dynamics& network);
 // The merged blocks of the merge file (`groups`) in index order, parents first; each block's
 // ancestors move as the relations of its parent blocks allow. None, after a message, when the
 // merged tables do not describe every one of the groups (they are built for control runs only).
-std::optional<basin_block_tables> merged_basin_blocks(const std::vector<std::vector<int>>* groups);
+std::optional<decomposition> merged_basin_blocks(const std::vector<std::vector<int>>* groups,
+                                                 const dynamics& network);
 
 // Where a block-wise basin starts: the basin so far and the relations already stored for
 // some blocks. Empty, the basin is every state and no block has a stored relation.
@@ -75,10 +65,10 @@ BDD network_protocol(std::vector<BDD>* protocols, Cudd* manager);
 // `seed` and departs from the plain procedure as `variant` says. At verbosity
 // `trace_threshold` and above every block prints a start and an end line naming it by its
 // index.
-BDD block_wise_basin(const dynamics& network, const BDD& target, const basin_block_tables& blocks,
+BDD block_wise_basin(const dynamics& network, const BDD& target, const decomposition& blocks,
                      int trace_threshold, const BDD& restriction, const BDD& protocol, const BDD& held,
                      const basin_seed& seed = {}, const basin_walk_variant& variant = {});
 // The same with nothing held.
-BDD block_wise_basin(const dynamics& network, const BDD& target, const basin_block_tables& blocks,
+BDD block_wise_basin(const dynamics& network, const BDD& target, const decomposition& blocks,
                      int trace_threshold, const BDD& restriction, const BDD& protocol,
                      const basin_seed& seed = {});

@@ -7,7 +7,8 @@
 #include "utilities/detection/strong_basin.h"
 
 BDD strong_basin_by_blocks(const dynamics& network, const BDD& target, const BDD& restriction) {
-  return block_wise_basin(network, target, plain_basin_blocks(), 2, restriction, network.manager->bddOne());
+  return block_wise_basin(network, target, plain_basin_blocks(network), 2, restriction,
+                          network.manager->bddOne());
 }
 
 namespace {
@@ -16,8 +17,8 @@ namespace {
 BDD held_walk(const dynamics& network, const BDD& target, const BDD& restriction, const BDD& control,
               const basin_walk_variant& variant) {
   const BDD all = network.manager->bddOne();
-  return block_wise_basin(network, target, plain_basin_blocks(), INT_MAX, restriction, all, control, {},
-                          variant);
+  return block_wise_basin(network, target, plain_basin_blocks(network), INT_MAX, restriction, all, control,
+                          {}, variant);
 }
 
 }  // namespace

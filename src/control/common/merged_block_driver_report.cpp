@@ -6,7 +6,7 @@
 
 #include "control/common/driver_nodes.h"
 #include "utilities/common/bdd_utilities.h"
-#include "utilities/decomposition/decomposition_tables.h"
+#include "utilities/decomposition/decomposition.h"
 #include "utilities/model/domains.h"
 #include "utilities/report/set_cover.h"
 
@@ -17,18 +17,15 @@ const char* const trace_rule = "++++++++++++++++++";
 const size_t source_position = 3;
 const size_t target_position = 1;
 
-bool known_scc(int scc) {
-  return scc >= 0 && vsccs && pvsccs && static_cast<size_t>(scc) < vsccs->size() &&
-         static_cast<size_t>(scc) < pvsccs->size();
-}
+bool known_scc(int scc) { return scc >= 0 && static_cast<size_t>(scc) < scc_count(); }
 
 // Appends the variables of the SCCs of `group` to the two lists.
 void append_group_variables(const std::vector<int>& group, std::vector<BDD>* current,
                             std::vector<BDD>* next) {
   for (int scc : group) {
     if (!known_scc(scc)) continue;
-    current->insert(current->end(), (*vsccs)[scc]->begin(), (*vsccs)[scc]->end());
-    next->insert(next->end(), (*pvsccs)[scc]->begin(), (*pvsccs)[scc]->end());
+    current->insert(current->end(), scc_bits(scc).begin(), scc_bits(scc).end());
+    next->insert(next->end(), scc_next_bits(scc).begin(), scc_next_bits(scc).end());
   }
 }
 
@@ -37,12 +34,11 @@ std::string report_problem(const attractor_list& attractors, const std::vector<B
                            const std::vector<std::vector<int>>* groups) {
   if (attractors.size() <= source_position || basins.size() <= target_position)
     return "the merged-block driver report needs at least 4 attractors and 2 basins";
-  if (!groups || !m_topology || groups->size() != m_topology->size())
+  if (!groups || merged_block_count() == 0 || groups->size() != merged_block_count())
     return "the merge groups do not match the merged blocks";
   for (const std::vector<int>& group : *groups)
     for (int scc : group)
-      if (!known_scc(scc) || !alltypesccs || static_cast<size_t>(scc) >= alltypesccs->size())
-        return "the merge groups name a component that does not exist";
+      if (!known_scc(scc)) return "the merge groups name a component that does not exist";
   return "";
 }
 
@@ -64,7 +60,7 @@ void print_names(const node_set& nodes) {
 void print_solutions(Cudd* manager, const BDD& basin, const BDD& source, std::vector<BDD>* state_vars,
                      std::vector<BDD>* block_vars, const std::vector<int>& group) {
   node_set nodes;
-  for (int scc : group) nodes.insert((*alltypesccs)[scc]->begin(), (*alltypesccs)[scc]->end());
+  for (int scc : group) nodes.insert(scc_nodes(scc).begin(), scc_nodes(scc).end());
   int distance = -1;
   std::vector<BDD> states;
   std::vector<node_set> drivers;

@@ -6,9 +6,7 @@
 
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/common/options.h"
-#include "utilities/decomposition/block_variables.h"
-#include "utilities/decomposition/decomposition_queries.h"
-#include "utilities/decomposition/decomposition_tables.h"
+#include "utilities/decomposition/decomposition.h"
 #include "utilities/model/domains.h"
 #include "utilities/model/globals.h"
 
@@ -32,52 +30,37 @@ BDD picked_without(Cudd* manager, common_bits* bits, const BDD& x, std::vector<B
   return Exists(manager, &bits->common, x.PickOneMinterm(*picks));
 }
 
-// The nodes of the listed blocks.
-node_set nodes_of(const std::vector<int>& blocks) {
+// The frame of the nodes of the listed SCCs.
+state_space space_of_sccs(const std::vector<int>& sccs, std::vector<BDD>* v, std::vector<BDD>* pv) {
   node_set nodes;
-  for (int b : blocks) nodes.insert((*alltypesccs)[b]->begin(), (*alltypesccs)[b]->end());
-  return nodes;
+  for (int scc : sccs) nodes.insert(scc_nodes(scc).begin(), scc_nodes(scc).end());
+  return space_of(nodes, *v, *pv);
 }
-
-// Projections of attractors onto a node set.
-class projection {
- public:
-  projection(const node_set& nodes, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager)
-      : manager(manager) {
-    construct_v_pv(nodes, &current, &next, v, pv);
-  }
-  BDD of(const BDD& set) { return Exists(manager, &current, &next, set); }
-
- private:
-  Cudd* manager;
-  std::vector<BDD> current, next;
-};
 
 // Sets *split when an attractor at `positions` differs from the reference on the nodes of
 // the `children` blocks (none: the block has no child).
 void report_split(bool* split, const std::vector<int>& positions, std::vector<BDD>* v, std::vector<BDD>* pv,
-                  Cudd* manager, const attractor_list& attractors, const std::vector<int>& children,
-                  int reference) {
+                  const attractor_list& attractors, const std::vector<int>& children, int reference) {
   const bool verbose = options["verbosity"] > 0;
   if (children.empty()) {
     if (verbose) std::cout << "This block has no child." << std::endl;
     return;
   }
-  projection on_children(nodes_of(children), v, pv, manager);
-  const BDD expected = on_children.of(attractors[reference]);
+  const state_space on_children = space_of_sccs(children, v, pv);
+  const BDD expected = on_children.moves_on(attractors[reference]);
   for (int i : positions)
-    if (on_children.of(attractors[i]) != expected) {
+    if (on_children.moves_on(attractors[i]) != expected) {
       if (verbose) std::cout << "There is a split." << std::endl;
       *split = true;
       return;
     }
 }
 
-// The blocks outside `group` that a block of the group regulates, ascending.
-std::vector<int> children_outside(const std::vector<int>& group) {
+// The SCCs outside `group` that an SCC of the group regulates, ascending.
+std::vector<int> children_outside(const std::vector<int>& group, const decomposition& sccs) {
   std::vector<int> children;
   for (int e : group)
-    for (const auto& [child, regulators] : *(*topology)[e])
+    for (int child : sccs.children(e))
       if (std::find(group.begin(), group.end(), child) == group.end()) children.push_back(child);
   std::sort(children.begin(), children.end());
   children.erase(std::unique(children.begin(), children.end()), children.end());
@@ -103,23 +86,24 @@ BDD update_source2(Cudd* manager, node_set a, node_set b, BDD x, BDD, std::vecto
   return picked_without(manager, &bits, x, picks) & values;
 }
 
-void find_same_restriction(std::vector<int>* out, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
+void find_same_restriction(std::vector<int>* out, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd*,
                            attractor_list attractors, int block, int reference) {
-  std::vector<int> blocks;
-  get_parent_sccs(block, &blocks);
+  std::vector<int> blocks = decomposition::plain(*v, *pv).at(block).ancestors;
   blocks.push_back(block);
-  projection on_blocks(nodes_of(blocks), v, pv, manager);
-  const BDD expected = on_blocks.of(attractors[reference]);
+  const state_space on_blocks = space_of_sccs(blocks, v, pv);
+  const BDD expected = on_blocks.moves_on(attractors[reference]);
   for (int i = 0; i < static_cast<int>(attractors.size()); ++i)
-    if (i != reference && on_blocks.of(attractors[i]) == expected) out->push_back(i);
+    if (i != reference && on_blocks.moves_on(attractors[i]) == expected) out->push_back(i);
 }
 
-void check_split(bool* split, std::vector<int> positions, std::vector<BDD>* v, std::vector<BDD>* pv,
-                 Cudd* manager, attractor_list attractors, int block, int reference) {
-  report_split(split, positions, v, pv, manager, attractors, children_outside({block}), reference);
+void check_split(bool* split, std::vector<int> positions, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd*,
+                 attractor_list attractors, int block, int reference) {
+  report_split(split, positions, v, pv, attractors, children_outside({block}, decomposition::plain(*v, *pv)),
+               reference);
 }
 
 void check_split_merge(bool* split, std::vector<int> positions, std::vector<BDD>* v, std::vector<BDD>* pv,
-                       Cudd* manager, attractor_list attractors, std::vector<int> group, int, int reference) {
-  report_split(split, positions, v, pv, manager, attractors, children_outside(group), reference);
+                       Cudd*, attractor_list attractors, std::vector<int> group, int, int reference) {
+  report_split(split, positions, v, pv, attractors, children_outside(group, decomposition::plain(*v, *pv)),
+               reference);
 }

@@ -11,7 +11,7 @@
 #include "utilities/common/clock.h"
 #include "utilities/common/options.h"
 #include "utilities/common/stop.h"
-#include "utilities/decomposition/decomposition_tables.h"
+#include "utilities/decomposition/decomposition.h"
 #include "utilities/model/domains.h"
 #include "utilities/model/globals.h"
 #include "utilities/model/node_groups.h"
@@ -40,7 +40,7 @@ void refuse_unsearchable(const std::vector<BDD>& sources, const std::vector<BDD>
   if (options["maxsize"] < 1)
     stop_with_message("Error: full control needs sub-blocks of at least 1 node (-maxsize " +
                       std::to_string(options["maxsize"]) + ").");
-  if (alltypesccs == nullptr) stop_with_message("Error: full control needs the blocks of -compositional 2.");
+  if (!decomposition::built()) stop_with_message("Error: full control needs the blocks of -compositional 2.");
   if (target_lists.size() != sources.size())
     stop_with_message("Error: full control needs one target list per source state.");
   for (const std::vector<int>& list : target_lists)
@@ -242,8 +242,11 @@ void instant_full_control(std::vector<BDD>* state_vars, Cudd* manager, std::vect
   std::cout << "\n====== INSTANTANEOUS FULL CONTROL(DECOMP) ======\n" << std::endl;
   const unsigned maxsize = static_cast<unsigned>(options["maxsize"]);
   std::cout << "The maximum size of a block is: " << maxsize << std::endl;
-  std::vector<node_set> sub_blocks;
-  random_sub_blocks(maxsize, alltypesccs, &sub_blocks);
+  std::vector<node_set> sccs, sub_blocks;
+  for (size_t scc = 0; scc < scc_count(); ++scc) sccs.push_back(scc_nodes(static_cast<int>(scc)));
+  std::vector<node_set*> scc_list;
+  for (node_set& nodes : sccs) scc_list.push_back(&nodes);
+  random_sub_blocks(maxsize, &scc_list, &sub_blocks);
   const bool verbose = options["verbosity"] > 0;
   if (verbose) std::cout << "\n========= Start full control =========" << std::endl;
   const clock_reading start = read_clock();

@@ -86,7 +86,7 @@ class basin_cache {
 // `trace_threshold` and above.
 BDD blocks_basin(const dynamics& network, const BDD& target, int trace_threshold, const BDD& initial_states,
                  std::vector<BDD>* protocols) {
-  return block_wise_basin(network, target, plain_basin_blocks(), trace_threshold, initial_states,
+  return block_wise_basin(network, target, plain_basin_blocks(network), trace_threshold, initial_states,
                           (*protocols)[1]);
 }
 

@@ -13,8 +13,6 @@
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/common/clock.h"
 #include "utilities/common/options.h"
-#include "utilities/decomposition/block_variables.h"
-#include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/model/domains.h"
 
 namespace {
@@ -26,7 +24,7 @@ struct merged_run {
   BDD initial_states;
   dynamics network;
   BDD protocol;
-  const basin_block_tables& blocks;
+  const decomposition& blocks;
 };
 
 // The pair's drivers, or, when no basin state is in reach (`reached` false), the sentence that
@@ -66,27 +64,11 @@ void control_every_pair(const merged_run& run, const attractor_list& attractors,
   std::cout << "\n\ntime for control=" << seconds_since(start) << " seconds" << std::endl;
 }
 
-// The variables outside each merged block's own nodes, per block.
-struct outside_lists {
-  std::vector<BDD> current, next;
-};
-
-std::vector<outside_lists> outside_of_groups(const std::vector<std::vector<int>>& groups, std::vector<BDD>* v,
-                                             std::vector<BDD>* pv) {
-  std::vector<outside_lists> lists(groups.size());
-  for (size_t g = 0; g < groups.size(); ++g) {
-    node_set nodes;
-    for (int scc : groups[g]) nodes.insert((*alltypesccs)[scc]->begin(), (*alltypesccs)[scc]->end());
-    construct_v_pv(nodes, &lists[g].current, &lists[g].next, v, pv);
-  }
-  return lists;
-}
-
 // Whether every SCC the groups name exists.
 bool groups_name_known_sccs(const std::vector<std::vector<int>>& groups) {
   for (const std::vector<int>& group : groups)
     for (int scc : group)
-      if (scc < 0 || !alltypesccs || static_cast<size_t>(scc) >= alltypesccs->size()) return false;
+      if (scc < 0 || static_cast<size_t>(scc) >= scc_count()) return false;
   return true;
 }
 
@@ -98,10 +80,10 @@ void instant_stc_decomp_merge(BDD initial_states, std::vector<BDD>* v, std::vect
   const bool verbose = options["verbosity"] >= 1;
   if (verbose)
     std::cout << "\n====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL(MERGE-DECOMP) ======\n" << std::endl;
-  const std::optional<basin_block_tables> blocks = merged_basin_blocks(groups);
+  const dynamics network{manager, v, pv, nullptr, transition_parts};
+  const std::optional<decomposition> blocks = merged_basin_blocks(groups, network);
   if (!blocks) return;
-  const merged_run run{initial_states, dynamics{manager, v, pv, nullptr, transition_parts},
-                       network_protocol(protocols, manager), *blocks};
+  const merged_run run{initial_states, network, network_protocol(protocols, manager), *blocks};
   control_every_pair(run, attractors, [](const BDD&, const BDD&) { return basin_seed{}; });
   print_end_control_banner();
 }
@@ -110,26 +92,26 @@ void optimal_source_target_control_merge(BDD initial_states, std::vector<BDD>* v
                                          std::vector<BDD>* protocols, Cudd* manager,
                                          attractor_list attractors, const transitions& transition_parts,
                                          std::vector<std::vector<int>>* groups) {
-  const std::optional<basin_block_tables> blocks = merged_basin_blocks(groups);
+  const dynamics network{manager, v, pv, nullptr, transition_parts};
+  const std::optional<decomposition> blocks = merged_basin_blocks(groups, network);
   if (!blocks || !groups_name_known_sccs(*groups)) {
     if (blocks) std::cout << "Error: the merge groups name a component that does not exist." << std::endl;
     return;
   }
-  std::vector<outside_lists> outside = outside_of_groups(*groups, v, pv);
+  // Per group, the frame of its own nodes.
+  std::vector<state_space> own;
+  for (int g : blocks->order()) own.push_back(space_of(blocks->at(g).own, *v, *pv));
   if (options["verbosity"] > 0)
     std::cout << "======================== Start control (asy-bts-merge) ===============================\n"
               << std::endl;
-  const merged_run run{initial_states, dynamics{manager, v, pv, nullptr, transition_parts},
-                       network_protocol(protocols, manager), *blocks};
+  const merged_run run{initial_states, network, network_protocol(protocols, manager), *blocks};
   control_every_pair(run, attractors, [&](const BDD& source, const BDD& target) {
     // The target's part on every block on which it lies inside the source state's part.
     basin_seed seed{manager->bddOne(), {}};
     std::vector<int> agreeing;
-    for (size_t g = 0; g < outside.size(); ++g) {
-      std::vector<BDD>* current = &outside[g].current;
-      std::vector<BDD>* next = &outside[g].next;
-      const BDD target_part = Exists(manager, current, next, target);
-      if (!(target_part & !Exists(manager, current, next, source)).IsZero()) continue;
+    for (size_t g = 0; g < own.size(); ++g) {
+      const BDD target_part = own[g].moves_on(target);
+      if (!(target_part & !own[g].moves_on(source)).IsZero()) continue;
       *seed.basin &= target_part;
       agreeing.push_back(static_cast<int>(g));
     }

@@ -12,25 +12,17 @@
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/common/clock.h"
 #include "utilities/common/options.h"
-#include "utilities/decomposition/block_variables.h"
-#include "utilities/decomposition/decomposition_tables.h"
 
 namespace {
 
-// What every pair of one call shares: the run's sets and the per-block variable lists, built
-// once.
+// What every pair of one call shares: the run's sets and the blocks, read once.
 class optimised_control {
  public:
   optimised_control(const BDD& initial_states, const dynamics& network, std::vector<BDD>* protocols)
       : initial_states(initial_states),
         network(network),
         protocol(network_protocol(protocols, network.manager)),
-        blocks(plain_basin_blocks()),
-        outside(blocknodes->size()) {
-    for (int b : *top_order)
-      construct_v_pv(*(*blocknodes)[b], &outside[b].current, &outside[b].next, network.state_vars,
-                     network.next_state_vars);
-  }
+        blocks(plain_basin_blocks(network)) {}
 
   // The drivers that move `source` (one state) into the target's basin, built block by block
   // as block_wise_basin does with free ancestors, except on the blocks where the target's
@@ -57,18 +49,12 @@ class optimised_control {
 
  private:
   // A set projected onto block b's nodes and the parent nodes that regulate it.
-  BDD on_block(int b, const BDD& set) {
-    return Exists(network.manager, &outside[b].current, &outside[b].next, set);
-  }
+  BDD on_block(int b, const BDD& set) { return blocks.at(b).space.moves_on(set); }
 
-  struct variable_lists {
-    std::vector<BDD> current, next;
-  };
   BDD initial_states;
   dynamics network;
   BDD protocol;
-  basin_block_tables blocks;
-  std::vector<variable_lists> outside;  // per block: the variables outside its own and parent nodes
+  decomposition blocks;
 };
 
 }  // namespace

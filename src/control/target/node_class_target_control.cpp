@@ -12,13 +12,6 @@
 
 namespace {
 
-// `set` (over current-state bits) with every bit outside `kept` quantified.
-BDD project(Cudd* manager, const BDD& set, const node_set& kept, std::vector<BDD>* v, std::vector<BDD>* pv) {
-  std::vector<BDD> current, next;
-  construct_v_pv(kept, &current, &next, v, pv);
-  return Exists(manager, &current, set);
-}
-
 // Marks every cube after `index` that lies inside one of the controls.
 void cover(const std::vector<BDD>& cubes, size_t index, const std::vector<BDD>& controls,
            std::vector<bool>* covered) {
@@ -47,10 +40,12 @@ std::vector<control_alternative> compute_temporary_target_control(BDD region, BD
   const std::vector<BDD> cubes = compute_cubes(region, manager);
   std::vector<bool> covered(cubes.size(), false);
   const int first_size = free_input_nodes.empty() ? 1 : 0;
+  const state_space free_inputs = space_of(free_input_nodes, *v, *pv);
+  const state_space non_inputs = space_of(non_input_nodes, *v, *pv);
   for (size_t i = 0; i < cubes.size(); ++i) {
     if (covered[i]) continue;
-    const BDD free_part = project(manager, cubes[i], free_input_nodes, v, pv);
-    const BDD chosen = project(manager, cubes[i], non_input_nodes, v, pv);
+    const BDD free_part = free_inputs.states_on(cubes[i]);
+    const BDD chosen = non_inputs.states_on(cubes[i]);
     const node_set fixed = support_nodes(chosen);
     const int kept = static_cast<int>(free_part.SupportIndices().size());
     const std::vector<BDD> controls = search_cube(

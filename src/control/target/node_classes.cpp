@@ -5,7 +5,7 @@
 #include <set>
 
 #include "utilities/common/options.h"
-#include "utilities/decomposition/decomposition_tables.h"
+#include "utilities/decomposition/decomposition.h"
 #include "utilities/decomposition/dependency_graph.h"
 #include "utilities/model/basic_agent.h"
 #include "utilities/model/domains.h"
@@ -19,7 +19,7 @@ basic_agent* network_agent() { return (*agents)[1]; }
 
 // The one name of a single-node SCC, or empty for a larger one.
 std::string single_name(int scc) {
-  const std::set<std::string>& names = *(*allnodesccs)[scc];
+  const std::set<std::string>& names = scc_node_names(scc);
   return names.size() == 1 ? *names.begin() : std::string();
 }
 
@@ -49,15 +49,15 @@ std::set<int> support_bits(const BDD& set) {
 
 std::map<std::string, int> scc_of_names() {
   std::map<std::string, int> scc_of;
-  for (size_t i = 0; i < allnodesccs->size(); ++i)
-    for (const std::string& name : *(*allnodesccs)[i]) scc_of[name] = static_cast<int>(i);
+  for (size_t i = 0; i < scc_count(); ++i)
+    for (const std::string& name : scc_node_names(static_cast<int>(i))) scc_of[name] = static_cast<int>(i);
   return scc_of;
 }
 
 // The names of the nodes of the SCCs of one class, in name order.
 std::set<std::string> names_in(const std::vector<int>& sccs) {
   std::set<std::string> names;
-  for (int scc : sccs) names.insert((*allnodesccs)[scc]->begin(), (*allnodesccs)[scc]->end());
+  for (int scc : sccs) names.insert(scc_node_names(scc).begin(), scc_node_names(scc).end());
   return names;
 }
 
@@ -120,7 +120,7 @@ network_classes classify_network(const BDD& initial, bool print_graph) {
     std::cout << std::endl << "Adjacent matrix:" << std::endl;
     print_regulation(regulation);
   }
-  for (int scc = 0; scc < static_cast<int>(allnodesccs->size()); ++scc) {
+  for (int scc = 0; scc < static_cast<int>(scc_count()); ++scc) {
     const std::string name = single_name(scc);
     const scc_class shape = name.empty()                         ? multi_node_sccs
                             : regulates_itself(regulation, name) ? selfloop_sccs

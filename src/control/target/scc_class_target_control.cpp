@@ -9,7 +9,7 @@
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/common/clock.h"
 #include "utilities/common/options.h"
-#include "utilities/decomposition/decomposition_tables.h"
+#include "utilities/decomposition/decomposition.h"
 #include "utilities/model/globals.h"
 #include "utilities/report/set_cover.h"
 
@@ -18,7 +18,7 @@ namespace {
 // The current-state bits of the SCCs of one class.
 std::vector<BDD> class_bits(const std::vector<int>& sccs) {
   std::vector<BDD> bits;
-  for (int scc : sccs) bits.insert(bits.end(), (*vsccs)[scc]->begin(), (*vsccs)[scc]->end());
+  for (int scc : sccs) bits.insert(bits.end(), scc_bits(scc).begin(), scc_bits(scc).end());
   return bits;
 }
 
@@ -50,7 +50,7 @@ std::vector<basictype*> candidates(const BDD& part, const scc_classes& sccs, con
   std::map<std::string, int> scc_of;
   std::set<int> holding;
   for (int scc : sccs[multi_node_sccs]) {
-    for (const std::string& name : *(*allnodesccs)[scc]) {
+    for (const std::string& name : scc_node_names(scc)) {
       basictype* node = nodes.at(name);
       if (fixed.count(node) == 0) continue;
       found.push_back(node);

@@ -12,23 +12,13 @@
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/common/options.h"
 #include "utilities/common/stop.h"
-#include "utilities/decomposition/block_variables.h"
-#include "utilities/decomposition/decomposition_tables.h"
+#include "utilities/decomposition/decomposition.h"
 #include "utilities/model/basic_agent.h"
 #include "utilities/model/domains.h"
 #include "utilities/model/globals.h"
 #include "utilities/report/set_cover.h"
 
 namespace {
-
-bool plain_block_tables_built() {
-  if (!allnodesccs || !vsccs || !top_order || !rev_topology || !allblocknodes || !allparentnodes ||
-      !vall_blocks || !pvall_blocks || !all_block_evol)
-    return false;
-  const size_t blocks = allnodesccs->size();
-  return vsccs->size() == blocks && allblocknodes->size() == blocks && vall_blocks->size() == blocks &&
-         all_block_evol->size() == blocks;
-}
 
 // Every state bit is the one bit of a Boolean node of agent 1, its current value variable 2k.
 bool one_bit_network(std::vector<BDD>* v) {
@@ -48,13 +38,6 @@ bool one_bit_network(std::vector<BDD>* v) {
 
 bool tried_before(const std::vector<BDD>& tried, const BDD& control) {
   return std::find(tried.begin(), tried.end(), control) != tried.end();
-}
-
-// The current-state bits of every node outside `kept`.
-std::vector<BDD> bits_outside(const node_set& kept, std::vector<BDD>* v, std::vector<BDD>* pv) {
-  std::vector<BDD> current, next;
-  construct_v_pv(kept, &current, &next, v, pv);
-  return current;
 }
 
 void print_set(const char* title, const BDD& set) {
@@ -80,8 +63,8 @@ std::optional<bool> try_subset(target_search* search, const cube_choice& cube, c
     return true;
   }
   const dynamics& network = search->network;
-  std::vector<BDD> outside = bits_outside(subset, network.state_vars, network.next_state_vars);
-  *control = Exists(network.manager, &outside, cube.chosen) & cube.fixed;
+  *control =
+      space_of(subset, *network.state_vars, *network.next_state_vars).states_on(cube.chosen) & cube.fixed;
   if (tried_before(search->tried, *control)) {
     if (debug) std::cout << "This control set has been checked." << std::endl;
     return std::nullopt;
@@ -100,7 +83,7 @@ void print_temp_target_control_banner() {
 }
 
 void require_target_control_setting(const attractor_list& attractors, std::vector<BDD>* v) {
-  if (!plain_block_tables_built())
+  if (!plain_blocks_with_ancestors_built())
     stop_with_message(
         "Error: temporary target control needs the block tables of -compositional 2 without -merge.");
   if (!one_bit_network(v))

@@ -4,27 +4,136 @@
 #include <iostream>
 
 #include "utilities/common/options.h"
+#include "utilities/decomposition/decomposition_queries.h"
 #include "utilities/decomposition/decomposition_tables.h"
 
-node_set decomposition_block::nodes() const {
-  node_set all = own;
-  all.insert(drivers.begin(), drivers.end());
-  return all;
+namespace {
+
+// The union of the nodes of the given sets.
+template <class sets>
+node_set union_of(const sets& all) {
+  node_set nodes;
+  for (const node_set* set : all) nodes.insert(set->begin(), set->end());
+  return nodes;
 }
 
-decomposition decomposition::merged() {
+BDD entry_or_empty(const std::map<int, BDD>* table, int key) {
+  if (table == nullptr) return BDD();
+  const auto found = table->find(key);
+  return found == table->end() ? BDD() : found->second;
+}
+
+// The ancestral frame of a block from the tables of its nodes and relation, when built.
+std::optional<ancestral_block> ancestral(const std::vector<node_set*>* nodes,
+                                         const std::vector<node_set*>* ancestor_nodes,
+                                         const std::vector<std::vector<BDD>*>* current,
+                                         const std::vector<std::vector<BDD>*>* next,
+                                         const std::map<int, BDD>* relations, int b,
+                                         std::vector<int> confining, const std::vector<BDD>& v,
+                                         const std::vector<BDD>& pv) {
+  const size_t at = static_cast<size_t>(b);
+  if (nodes == nullptr || ancestor_nodes == nullptr || current == nullptr || next == nullptr ||
+      relations == nullptr || at >= nodes->size() || at >= ancestor_nodes->size() || at >= current->size() ||
+      at >= next->size() || (*nodes)[at]->empty())
+    return std::nullopt;
+  return ancestral_block{space_of(*(*ancestor_nodes)[at], v, pv),
+                         space_of(*(*nodes)[at], v, pv, *(*current)[at], *(*next)[at]),
+                         entry_or_empty(relations, b), std::move(confining)};
+}
+
+}  // namespace
+
+node_set decomposition_block::nodes() const { return space.nodes; }
+
+bool decomposition::built() { return allnodesccs != nullptr && scc_bdd != nullptr; }
+
+decomposition decomposition::plain(const std::vector<BDD>& v, const std::vector<BDD>& pv) {
   decomposition blocks;
-  for (size_t g = 0; g < m_topology->size(); ++g) {
-    const node_set& drivers = *(*mparentnodes)[g];
-    const auto relation = mblock_evol->find(static_cast<int>(g));
-    blocks.order_.push_back(static_cast<int>(g));
-    blocks.blocks_.push_back({without(*(*mblocknodes)[g], drivers), drivers, *(*m_topology)[g],
-                              relation == mblock_evol->end() ? BDD() : relation->second});
+  blocks.order_ = *top_order;
+  const int count = static_cast<int>(alltypesccs->size());
+  for (int b = 0; b < count; ++b) {
+    decomposition_block block;
+    block.own = *(*alltypesccs)[b];
+    block.parents = *(*rev_topology)[b];
+    for (int p : block.parents) {
+      const node_set& regulating = *(*topology)[p]->at(b);
+      block.regulators[p] = regulating;
+      block.drivers.insert(regulating.begin(), regulating.end());
+    }
+    get_parent_sccs(b, &block.ancestors);
+    block.space = widened(space_of(block.own, v, pv, *(*vsccs)[b], *(*pvsccs)[b]), block.drivers, v, pv);
+    block.own_bits = (*vsccs)[b]->size();
+    block.driving = space_of(block.drivers, v, pv);
+    if (scc_bdd != nullptr && static_cast<size_t>(b) < scc_bdd->size()) block.relation = (*scc_bdd)[b];
+    if (scc_xeqy_bdd != nullptr && static_cast<size_t>(b) < scc_xeqy_bdd->size())
+      block.stays = (*scc_xeqy_bdd)[b];
+    block.so_far = entry_or_empty(partial_scc_evol, b);
+    block.with_ancestors = ancestral(allblocknodes, allparentnodes, vall_blocks, pvall_blocks, all_block_evol,
+                                     b, block.ancestors, v, pv);
+    blocks.blocks_.push_back(std::move(block));
   }
   return blocks;
 }
 
+decomposition decomposition::merged(const std::vector<BDD>& v, const std::vector<BDD>& pv) {
+  decomposition blocks;
+  for (size_t g = 0; m_topology != nullptr && g < m_topology->size(); ++g) {
+    const int index = static_cast<int>(g);
+    decomposition_block block;
+    block.drivers = *(*mparentnodes)[g];
+    block.own = without(*(*mblocknodes)[g], block.drivers);
+    block.parents = *(*m_topology)[g];
+    block.ancestors.assign(block.parents.begin(), block.parents.end());
+    const state_space own = space_of(block.own, v, pv);
+    block.own_bits = own.current.size();
+    block.space = widened(own, block.drivers, v, pv);
+    block.driving = space_of(block.drivers, v, pv);
+    block.relation = entry_or_empty(mblock_evol, index);
+    block.with_ancestors = ancestral(mallblocknodes, mallparentnodes, mvall_blocks, mpvall_blocks,
+                                     mall_block_evol, index, block.ancestors, v, pv);
+    blocks.order_.push_back(index);
+    blocks.blocks_.push_back(std::move(block));
+  }
+  return blocks;
+}
+
+bool decomposition::with_ancestors() const {
+  for (const decomposition_block& block : blocks_)
+    if (!block.with_ancestors) return false;
+  return true;
+}
+
+std::vector<int> decomposition::children(int b) const {
+  std::vector<int> children;
+  for (size_t c = 0; c < blocks_.size(); ++c)
+    if (blocks_[c].parents.count(b)) children.push_back(static_cast<int>(c));
+  return children;
+}
+
+size_t scc_count() { return alltypesccs == nullptr ? 0 : alltypesccs->size(); }
+
+const node_set& scc_nodes(int scc) { return *(*alltypesccs)[scc]; }
+
 const std::set<std::string>& scc_node_names(int scc) { return *(*allnodesccs)[scc]; }
+
+const std::vector<BDD>& scc_bits(int scc) { return *(*vsccs)[scc]; }
+
+const std::vector<BDD>& scc_next_bits(int scc) { return *(*pvsccs)[scc]; }
+
+size_t merged_block_count() { return m_topology == nullptr ? 0 : m_topology->size(); }
+
+bool plain_blocks_with_ancestors_built() {
+  if (!allnodesccs || !vsccs || !top_order || !rev_topology || !allblocknodes || !allparentnodes ||
+      !vall_blocks || !pvall_blocks || !all_block_evol)
+    return false;
+  const size_t blocks = allnodesccs->size();
+  return vsccs->size() == blocks && allblocknodes->size() == blocks && vall_blocks->size() == blocks &&
+         all_block_evol->size() == blocks;
+}
+
+void narrow_to(const BDD& initial, std::vector<BDD>* state_vars, Cudd* manager) {
+  project_in_st_2_scc(initial, state_vars, manager);
+}
 
 void adopt_new_top_order() {
   if (options["newtoporder"] != 1) return;
@@ -33,3 +142,5 @@ void adopt_new_top_order() {
   top_order = newTopOrder;
   newTopOrder = nullptr;  // the decomposition tables own it now
 }
+
+void record_realised_relations(const std::vector<BDD>& relations) { *vRTsccs = relations; }

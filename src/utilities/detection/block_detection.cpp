@@ -7,44 +7,45 @@
 #include "utilities/detection/initial_reach.h"
 #include "utilities/detection/reachability.h"
 #include "utilities/detection/trap_set_reduction.h"
+#include "utilities/encoding/block_dynamics.h"
 
 block_detection::block_detection(const dynamics& network, std::vector<BDD>* protocols)
     : network_(network),
-      state_vars_(network.state_vars),
-      next_state_vars_(network.next_state_vars),
-      action_vars_(network.action_vars),
-      manager_(network.manager),
-      protocol_(protocols->size() > 1 ? (*protocols)[1] : manager_->bddOne()),
-      relation_{network.moves.functions ? manager_->bddOne() : (*network.moves.relation)[0],
-                manager_->bddOne()} {}
+      protocol_(protocols->size() > 1 ? (*protocols)[1] : network.manager->bddOne()),
+      environment_(network.moves.functions ? network.manager->bddOne() : network.moves.part(0)),
+      realised_(network.manager->bddOne()) {}
 
 attractor_list block_detection::reached_from(const attractor_list& attractors, const BDD& initial) const {
-  return attractors_reached(attractors, initial, state_vars_, next_state_vars_, action_vars_, network_.moves,
-                            manager_);
+  return attractors_reached(attractors, initial, network_.state_vars, network_.next_state_vars,
+                            network_.action_vars, network_.moves, network_.manager);
 }
 
 BDD block_detection::search_states(const BDD& initial) const {
-  return block_search_states(initial, state_vars_, next_state_vars_, action_vars_, network_.moves, manager_);
+  return block_search_states(initial, network_.state_vars, network_.next_state_vars, network_.action_vars,
+                             network_.moves, network_.manager);
 }
 
-void block_detection::search(const BDD& start, std::vector<BDD>* pick, std::vector<BDD>* next_pick,
-                             const BDD& restriction, int* count, std::vector<BDD>* found) {
-  if (!moves_) return search_within(start, pick, next_pick, restriction, count, found);
+void block_detection::search(const BDD& start, const state_space& frame, const BDD& restriction, int* count,
+                             std::vector<BDD>* found) {
+  frame_ = frame;
+  if (!moves_) return search_within(start, restriction, count, found);
   // The block's moves keep the start set closed: reduced to a trap set, it holds the same
   // bottom components, and the searches follow only the moves that still fire in it.
-  trap_set trap = reduce_to_trap_set(start, dynamics{manager_, pick, next_pick, action_vars_, moves_});
+  trap_set trap = reduce_to_trap_set(start, block_dynamics(network_, frame_, moves_).moves());
   realise(std::move(trap.moves));
-  search_within(trap.states, pick, next_pick, restriction & trap.states, count, found);
+  search_within(trap.states, restriction & trap.states, count, found);
 }
 
-void block_detection::search_within(const BDD& start, std::vector<BDD>* pick, std::vector<BDD>* next_pick,
-                                    const BDD& restriction, int* count, std::vector<BDD>* found) {
+void block_detection::search_within(const BDD& start, const BDD& restriction, int* count,
+                                    std::vector<BDD>* found) {
+  std::vector<BDD>* pick = &frame_.current;
+  std::vector<BDD>* next_pick = &frame_.next;
   const bool shortcut = moves_ && pick->size() > small_block_bits;
   const search_policy policy = block_search_policy(options["dividend"], static_cast<int>(pick->size()),
-                                                   state_vars_, manager_, count, found);
+                                                   network_.state_vars, network_.manager, count, found);
   const dynamics d = network_.with(moves());
   const bool prune = options["newtarjan"] == 1;
-  BDD settled = manager_->bddZero();
+  BDD settled = network_.manager->bddZero();
   for (BDD remaining = start; !remaining.IsZero();) {
     BDD state = remaining.PickOneMinterm(*pick);
     const search_outcome outcome =

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dd/dd.h"
+#include "utilities/decomposition/block_variables.h"
 #include "utilities/detection/bottom_component_search.h"
 #include "utilities/encoding/dynamics.h"
 #include "utilities/encoding/network_functions.h"
@@ -26,7 +27,7 @@ class block_detection {
 
   // Makes `realised` the block's relation for the next searches.
   void realise(const BDD& realised) {
-    relation_[1] = realised;
+    realised_ = realised;
     moves_.reset();
   }
   // Makes `moves` (functions over the pick vector) the block's moves for the next searches; only
@@ -35,33 +36,33 @@ class block_detection {
     moves_ = std::make_shared<const network_functions>(std::move(moves));
   }
   // Whether the environment relation lets every state stay.
-  bool environment_stays() const { return relation_[0].IsOne(); }
+  bool environment_stays() const { return environment_.IsOne(); }
 
-  // Searches the block from every state of `start`, picking states over `pick` (with their
-  // next-state twins `next_pick`): a bottom-component search from one state, then the removal
-  // of what it settled and of the states of `restriction` that reach it, until nothing
-  // remains. Bottom components join `found`, counted in `count`. Starts with nothing settled.
+  // Searches the block from every state of `start`, picking states over the bits of `frame`: a
+  // bottom-component search from one state, then the removal of what it settled and of the
+  // states of `restriction` that reach it, until nothing remains. Bottom components join
+  // `found`, counted in `count`. Starts with nothing settled.
   // With the block's moves as functions, `start` must be closed under them: it is first
   // reduced to a trap set holding all its bottom components (trap_set_reduction.h).
   // With the block's moves as functions, on more than `small_block_bits` pick bits a search
   // starts where a walk of ten moves per pick bit from the picked state ends, and is skipped
   // when the sets show that state to lie in a bottom component.
-  void search(const BDD& start, std::vector<BDD>* pick, std::vector<BDD>* next_pick, const BDD& restriction,
-              int* count, std::vector<BDD>* found);
+  void search(const BDD& start, const state_space& frame, const BDD& restriction, int* count,
+              std::vector<BDD>* found);
   static constexpr size_t small_block_bits = 16;
 
  private:
-  void search_within(const BDD& start, std::vector<BDD>* pick, std::vector<BDD>* next_pick,
-                     const BDD& restriction, int* count, std::vector<BDD>* found);
-  transitions moves() { return moves_ ? transitions(moves_) : transitions(&relation_); }
+  void search_within(const BDD& start, const BDD& restriction, int* count, std::vector<BDD>* found);
+  // The environment's relation and the block's realised relation, or the realised moves.
+  transitions moves() const {
+    return moves_ ? transitions(moves_) : transitions(std::vector<BDD>{environment_, realised_}, nullptr);
+  }
 
   const dynamics& network_;
-  std::vector<BDD>* state_vars_;
-  std::vector<BDD>* next_state_vars_;
-  std::vector<BDD>* action_vars_;
-  Cudd* manager_;
   BDD protocol_;
-  std::vector<BDD> relation_;  // the environment's relation and the block's realised relation
+  BDD environment_;
+  BDD realised_;
   std::shared_ptr<const network_functions> moves_;  // the realised relation's moves, when kept
+  state_space frame_;                               // the block searched
   std::mt19937 walks_{1};                           // the same walks, and so the same searches, in every run
 };

@@ -5,7 +5,6 @@
 #include <iostream>
 #include <string>
 
-#include "utilities/common/bdd_utilities.h"
 #include "utilities/common/clock.h"
 #include "utilities/common/options.h"
 #include "utilities/decomposition/decomposition.h"
@@ -30,11 +29,12 @@ void walk_blocks(const BDD& initial, const block_walk& walk) {
   }
 }
 
-void for_agreeing_pairs(const attractor_list& first, const attractor_list& second, std::vector<BDD>* outside,
-                        Cudd* manager, const std::function<void(size_t i, size_t j)>& meet) {
+void for_agreeing_pairs(const attractor_list& first, const attractor_list& second,
+                        const std::vector<BDD>* outside,
+                        const std::function<void(size_t i, size_t j)>& meet) {
   auto projected = [&](const attractor_list& list) {
     attractor_list result;
-    for (const BDD& attractor : list) result.push_back(Exists(manager, outside, attractor));
+    for (const BDD& attractor : list) result.push_back(attractor.ExistAbstractVars(*outside));
     return result;
   };
   const attractor_list first_seen = outside ? projected(first) : attractor_list();
@@ -47,9 +47,9 @@ void for_agreeing_pairs(const attractor_list& first, const attractor_list& secon
 }
 
 attractor_list join_block(const attractor_list& first, const attractor_list& second,
-                          std::vector<BDD>* outside, Cudd* manager) {
+                          const std::vector<BDD>* outside) {
   attractor_list joined;
-  for_agreeing_pairs(first, second, outside, manager, [&](size_t i, size_t j) {
+  for_agreeing_pairs(first, second, outside, [&](size_t i, size_t j) {
     const BDD both = first[i] & second[j];
     if (!outside || std::find(joined.begin(), joined.end(), both) == joined.end()) joined.push_back(both);
   });

@@ -37,12 +37,12 @@ void walk_blocks(const BDD& initial, const block_walk& walk);
 // Calls `meet(i, j)` for every attractor i of `first` and j of `second` (i outer) that agree
 // on the nodes between them: whose projections are equal once the bits of `outside` are
 // quantified, or, with `outside` null, whose conjunction is not empty.
-void for_agreeing_pairs(const attractor_list& first, const attractor_list& second, std::vector<BDD>* outside,
-                        Cudd* manager, const std::function<void(size_t i, size_t j)>& meet);
+void for_agreeing_pairs(const attractor_list& first, const attractor_list& second,
+                        const std::vector<BDD>* outside, const std::function<void(size_t i, size_t j)>& meet);
 
 // The conjunctions of the agreeing pairs; with `outside`, each set once.
 attractor_list join_block(const attractor_list& first, const attractor_list& second,
-                          std::vector<BDD>* outside, Cudd* manager);
+                          const std::vector<BDD>* outside);
 
 // "<rule> Processing scc <block>: <names> <rule>" at verbosity above 0.
 void print_scc_header(int block);

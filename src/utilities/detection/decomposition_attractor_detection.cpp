@@ -1,16 +1,14 @@
 // Attractor detection over the SCC blocks of the dependency graph.
 #include "utilities/detection/decomposition_attractor_detection.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <set>
 
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/common/options.h"
-#include "utilities/decomposition/block_variables.h"
 #include "utilities/decomposition/decomposition.h"
-#include "utilities/decomposition/decomposition_queries.h"
-#include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/detection/block_detection.h"
 #include "utilities/detection/block_moves.h"
 #include "utilities/detection/block_walk.h"
@@ -28,134 +26,120 @@ class scc_detection {
   scc_detection(const BDD& in_st, const BDD& initial, const dynamics& network, std::vector<BDD>* protocols)
       : in_st_(in_st),
         initial_(initial),
-        state_vars_(network.state_vars),
-        next_state_vars_(network.next_state_vars),
-        manager_(network.manager),
+        network_(network),
         blocks_(network, protocols),
-        block_lists_(allnodesccs->size()),
-        combined_{manager_->bddOne()},
-        from_closure_(in_st != append_variable_BDDs(manager_, state_vars_, manager_->bddOne())) {
-    vRTsccs->assign(allnodesccs->size(), manager_->bddZero());
-    std::optional<std::vector<union_line>> lines = network_lines(network.moves, state_vars_->size());
-    if (lines && blocks_.environment_stays()) moves_.emplace(manager_, std::move(*lines), in_st, state_vars_);
+        sccs_(decomposition::plain(*network.state_vars, *network.next_state_vars)),
+        block_lists_(sccs_.size()),
+        realised_(sccs_.size(), network_.manager->bddZero()),
+        combined_{network_.manager->bddOne()},
+        from_closure_(in_st !=
+                      append_variable_BDDs(network.manager, network.state_vars, network_.manager->bddOne())) {
+    std::optional<std::vector<union_line>> lines = network_lines(network.moves, network_.state_vars->size());
+    if (lines && blocks_.environment_stays())
+      moves_.emplace(network.manager, std::move(*lines), in_st, network.state_vars);
   }
 
   attractor_list run(const clock_reading& start) {
     block_walk walk;
-    walk.order = *top_order;
-    walk.is_root = [](int b) { return (*rev_topology)[b]->empty(); };
+    walk.order = sccs_.order();
+    walk.is_root = [this](int b) { return sccs_.at(b).parents.empty(); };
     walk.enter = [this](int b) { enter(b); };
     walk.driving = [this](int b) { return driving(b); };
-    walk.projection = [this](int, const BDD& a) { return Exists(manager_, &outside_, a & in_st_); };
+    walk.projection = [this](int, const BDD& a) { return block_->driving.states_on(a & in_st_); };
     walk.search = [this](int b, const BDD& start_set, int driver) { search(b, start_set, driver >= 0); };
     walk.leave = [this](int b, double seconds) {
-      combined_ = join_block(combined_, block_lists_[b], control_.empty() ? nullptr : &outside_, manager_);
+      combined_ = join_block(combined_, block_lists_[b],
+                             block_->drivers.empty() ? nullptr : &block_->driving.outside);
       print_scc_footer(b, seconds, "");
     };
     walk_blocks(in_st_, walk);
     report_style style;
     style.time_suffix = " seconds";
-    return report_attractors(blocks_.reached_from(combined_, initial_), state_vars_, manager_, style, start);
+    return report_attractors(blocks_.reached_from(combined_, initial_), network_.state_vars, network_.manager,
+                             style, start);
   }
+
+  // The relation each block was last searched under.
+  const std::vector<BDD>& realised_relations() const { return realised_; }
 
  private:
   void enter(int b) {
     print_scc_header(b);
+    block_ = &sccs_.at(b);
     count_ = 0;
     moves_entered_ = false;
-    control_.clear();
-    outside_.clear();
-    pick_ = *(*vsccs)[b];
-    next_pick_ = *(*pvsccs)[b];
   }
 
   // The attractors of the ancestors of b, joined where they agree on the nodes through
   // which one ancestor reads the others.
   attractor_list ancestor_attractors(int b) {
-    std::vector<int> ancestors;
-    get_parent_sccs(b, &ancestors);
+    const std::vector<int>& ancestors = sccs_.at(b).ancestors;
     print_parent_sccs(ancestors);
     attractor_list combined = block_lists_[ancestors[0]];
     std::vector<int> joined{ancestors[0]};
     for (size_t i = 1; i < ancestors.size(); ++i) {
       node_set interface;
-      get_parent_nodes(ancestors[i], &joined, &interface);
-      std::vector<BDD> outside, next_outside;
-      construct_v_pv(interface, &outside, &next_outside, state_vars_, next_state_vars_);
-      combined = join_block(combined, block_lists_[ancestors[i]], &outside, manager_);
+      for (const auto& [parent, nodes] : sccs_.at(ancestors[i]).regulators)
+        if (std::find(joined.begin(), joined.end(), parent) != joined.end())
+          interface.insert(nodes.begin(), nodes.end());
+      const state_space on_interface = space_of(interface, *network_.state_vars, *network_.next_state_vars);
+      combined = join_block(combined, block_lists_[ancestors[i]], &on_interface.outside);
       joined.push_back(ancestors[i]);
     }
     return combined;
   }
 
-  // The parents' attractors; sets the control nodes that drive b, the pick vectors over b
-  // and them and, from the block tables, the control nodes' moves.
+  // The parents' attractors; sets, from the block tables' relations, the control nodes' moves.
   attractor_list driving(int b) {
-    const std::set<int>& parents = *(*rev_topology)[b];
+    const std::set<int>& parents = block_->parents;
     const bool one_parent = parents.size() == 1;
-    for (int p : parents) control_.insert((*topology)[p]->at(b)->begin(), (*topology)[p]->at(b)->end());
-    append_node_bits(control_, state_vars_, next_state_vars_, &pick_, &next_pick_);
-    std::vector<BDD> next_outside;
-    construct_v_pv(control_, &outside_, &next_outside, state_vars_, next_state_vars_);
-    own_values_ = from_closure_ ? closure_values(b) : manager_->bddOne();
+    own_values_ = from_closure_ ? block_->space.states_on(in_st_) : network_.manager->bddOne();
     if (!moves_) {
       const BDD parent_moves =
-          one_parent ? (*vRTsccs)[*parents.begin()] : blocks_.network_protocol() & partial_scc_evol->at(b);
-      control_moves_ = Exists(manager_, &next_outside, Exists(manager_, &outside_, parent_moves));
-      control_moves_ &= (*scc_xeqy_bdd)[b];
+          one_parent ? realised_[*parents.begin()] : blocks_.network_protocol() & block_->so_far;
+      control_moves_ = block_->driving.moves_on(parent_moves) & block_->stays;
     }
     return one_parent ? block_lists_[*parents.begin()] : ancestor_attractors(b);
   }
 
-  // The values the closure the blocks are searched from gives b's nodes and its control nodes:
-  // the parents' attractors leave b's own nodes free, and b's moves never leave these values.
-  BDD closure_values(int b) const {
-    node_set kept = control_;
-    kept.insert((*alltypesccs)[b]->begin(), (*alltypesccs)[b]->end());
-    std::vector<BDD> beyond, next_beyond;
-    construct_v_pv(kept, &beyond, &next_beyond, state_vars_, next_state_vars_);
-    return Exists(manager_, &beyond, in_st_);
-  }
-
   // A root from the initial states under its own moves; a driven block from one projection
   // of its parents' attractors onto its control nodes, within the closure's values of its
-  // nodes, under its own moves and the control nodes' moves inside the projection.
+  // nodes and its control nodes (the parents' attractors leave its own nodes free, and its
+  // moves never leave these values), under its own moves and the control nodes' moves inside
+  // the projection.
   void search(int b, const BDD& start, bool driven) {
     if (moves_) {
-      if (!moves_entered_) moves_->enter(pick_, next_pick_, (*vsccs)[b]->size());
+      if (!moves_entered_) moves_->enter(block_->space.current, block_->space.next, block_->own_bits);
       moves_entered_ = true;
-      blocks_.realise(moves_->moves(driven ? start : manager_->bddOne()));
+      blocks_.realise(moves_->moves(driven ? start : network_.manager->bddOne()));
     } else {
       blocks_.realise(realised(b, start, driven));
     }
     const BDD from = driven ? start & own_values_ : start;
-    blocks_.search(from, &pick_, &next_pick_, from, &count_, &block_lists_[b]);
+    blocks_.search(from, block_->space, from, &count_, &block_lists_[b]);
   }
 
   // The block's relation from the relations of the block tables.
   BDD realised(int b, const BDD& start, bool driven) {
-    BDD realised = blocks_.network_protocol() & (*scc_bdd)[b];
+    BDD realised = blocks_.network_protocol() & block_->relation;
     if (driven) {
-      const BDD inside = start & start.SwapVariables(*state_vars_, *next_state_vars_);
-      realised = blocks_.network_protocol() & ((*scc_bdd)[b] | (control_moves_ & inside));
+      const BDD inside = start & start.SwapVariables(*network_.state_vars, *network_.next_state_vars);
+      realised = blocks_.network_protocol() & (block_->relation | (control_moves_ & inside));
     }
-    return (*vRTsccs)[b] = realised;
+    return realised_[b] = realised;
   }
 
   BDD in_st_;
   BDD initial_;
-  std::vector<BDD>* state_vars_;
-  std::vector<BDD>* next_state_vars_;
-  Cudd* manager_;
+  const dynamics& network_;
   block_detection blocks_;
+  const decomposition sccs_;
   std::vector<attractor_list> block_lists_;
+  std::vector<BDD> realised_;  // per block, the relation it was last searched under
   attractor_list combined_;
   int count_ = 0;
-  // The block being searched: its control nodes, the bits outside them, its pick vectors
-  // and the control nodes' moves.
-  node_set control_;
-  std::vector<BDD> outside_;
-  std::vector<BDD> pick_, next_pick_;
+  // The block being searched and its control nodes' moves.
+  const decomposition_block* block_ = nullptr;
   BDD control_moves_;
   // Whether the blocks are searched from the initial states' closure, not every valid state,
   // and the closure's values of the block being searched and its control nodes.
@@ -178,8 +162,10 @@ detection_result detect_attractor_asy(const BDD& in_st, const dynamics& network,
   // attractors the initial states reach are kept at the end.
   const BDD all = block_search_states(in_st, network.state_vars, network.next_state_vars, network.action_vars,
                                       network.moves, network.manager);
-  if (options["compositional"] > 0) project_in_st_2_scc(all, network.state_vars, network.manager);
-  scc_detection detection(all, in_st, network, protocols);
+  if (options["compositional"] > 0) narrow_to(all, network.state_vars, network.manager);
   adopt_new_top_order();
-  return {detection.run(start), network, std::nullopt};
+  scc_detection detection(all, in_st, network, protocols);
+  detection_result result{detection.run(start), network, std::nullopt};
+  record_realised_relations(detection.realised_relations());
+  return result;
 }

@@ -32,18 +32,6 @@ void print_block_end(int block, double seconds) {
             << std::endl;
 }
 
-// The bits of the block's own nodes, then those of its drivers, in `pick` (twins in
-// `next_pick`); returns the count of its own bits.
-size_t block_bits(const decomposition_block& block, const dynamics& network, std::vector<BDD>* pick,
-                  std::vector<BDD>* next_pick) {
-  pick->clear();
-  next_pick->clear();
-  append_node_bits(block.own, network.state_vars, network.next_state_vars, pick, next_pick);
-  const size_t own_bits = pick->size();
-  append_node_bits(block.drivers, network.state_vars, network.next_state_vars, pick, next_pick);
-  return own_bits;
-}
-
 }  // namespace
 
 detection_result detect_attractor_asy_merge(const BDD& in_st, const dynamics& network,
@@ -59,7 +47,7 @@ detection_result detect_attractor_asy_merge(const BDD& in_st, const dynamics& ne
     std::cout << rule << " Start attractor detection (decomposition-based -- merge) " << rule << "\n"
               << std::endl;
   adopt_new_top_order();
-  const decomposition groups = decomposition::merged();
+  const decomposition groups = decomposition::merged(*state_vars, *next_state_vars);
   block_detection blocks(network, protocols);
   // Searched as for all states (or a closed cube of initial states); the attractors the
   // initial states reach are kept at the end.
@@ -70,11 +58,9 @@ detection_result detect_attractor_asy_merge(const BDD& in_st, const dynamics& ne
   std::optional<std::vector<union_line>> lines = network_lines(network.moves, state_vars->size());
   if (lines && blocks.environment_stays()) moves.emplace(manager, std::move(*lines), all, state_vars);
   attractor_list combined{manager->bddOne()};
-  // The block being searched: its bits (its own first), its relation, the bits outside its
-  // parent nodes, its attractors.
-  std::vector<BDD> pick, next_pick;
+  // The block being searched: its relation on its frame, its attractors.
+  const decomposition_block* block = nullptr;
   BDD block_relation;
-  std::vector<BDD> outside_parents, next_outside_parents;
   attractor_list found;
   int count = 0;
 
@@ -82,23 +68,15 @@ detection_result detect_attractor_asy_merge(const BDD& in_st, const dynamics& ne
   walk.order = groups.order();
   walk.is_root = [&](int i) { return groups.at(i).parents.empty(); };
   walk.enter = [&](int i) {
-    const decomposition_block& block = groups.at(i);
-    const size_t own_bits = block_bits(block, network, &pick, &next_pick);
-    if (moves) moves->enter(pick, next_pick, own_bits);
-    std::vector<BDD> outside_block, next_outside_block;
-    construct_v_pv(block.nodes(), &outside_block, &next_outside_block, state_vars, next_state_vars);
-    outside_parents.clear();
-    next_outside_parents.clear();
-    construct_v_pv(block.drivers, &outside_parents, &next_outside_parents, state_vars, next_state_vars);
-    if (!moves) block_relation = Exists(manager, &outside_block, &next_outside_block, block.relation);
+    block = &groups.at(i);
+    if (moves) moves->enter(block->space.current, block->space.next, block->own_bits);
+    if (!moves) block_relation = block->space.moves_on(block->relation);
     found.clear();
     count = 0;
-    if (verbose) print_block_start(i, block);
+    if (verbose) print_block_start(i, *block);
   };
   walk.driving = [&](int) { return combined; };
-  walk.projection = [&](int, const BDD& g) {
-    return Exists(manager, &outside_parents, &next_outside_parents, g);
-  };
+  walk.projection = [&](int, const BDD& g) { return block->driving.moves_on(g); };
   walk.search = [&](int, const BDD& projection, int driver) {
     const BDD start_set = projection & all;
     if (moves)
@@ -107,10 +85,10 @@ detection_result detect_attractor_asy_merge(const BDD& in_st, const dynamics& ne
       blocks.realise(block_relation & blocks.network_protocol());
     else
       blocks.realise(block_relation & start_set & start_set.SwapVariables(*state_vars, *next_state_vars));
-    blocks.search(start_set, &pick, &next_pick, start_set, &count, &found);
+    blocks.search(start_set, block->space, start_set, &count, &found);
   };
   walk.leave = [&](int i, double seconds) {
-    combined = join_block(combined, found, walk.is_root(i) ? nullptr : &outside_parents, manager);
+    combined = join_block(combined, found, walk.is_root(i) ? nullptr : &block->driving.outside);
     if (verbose) print_block_end(i, seconds);
   };
   walk_blocks(all, walk);

@@ -5,12 +5,10 @@
 
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/common/stop.h"
-#include "utilities/decomposition/block_variables.h"
 #include "utilities/decomposition/decomposition.h"
-#include "utilities/decomposition/decomposition_queries.h"
-#include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/detection/block_walk.h"
 #include "utilities/detection/synchronous_cycles.h"
+#include "utilities/encoding/dynamics.h"
 #include "utilities/model/domains.h"
 #include "utilities/report/attractor_report.h"
 
@@ -32,11 +30,8 @@ struct node_vectors {
 
 // What every search of one detection shares.
 struct search_context {
-  std::vector<BDD>* state_vars;
-  std::vector<BDD>* next_state_vars;
-  std::vector<BDD>* action_vars;
+  dynamics network;           // the network's variables (its moves are the relation below)
   std::vector<BDD> relation;  // entry 0 the environment's relation, entry 1 the realised one
-  Cudd* manager;
 };
 
 // The next-state ADD variables paired with the next-state variables.
@@ -46,18 +41,12 @@ std::vector<ADD> add_twins(const std::vector<BDD>& next_vars, Cudd* manager) {
   return result;
 }
 
-node_vectors vectors_of(const node_set& nodes, const search_context& context) {
-  node_vectors result;
-  append_node_bits(nodes, context.state_vars, context.next_state_vars, &result.vars, &result.next_vars);
-  result.next_add_vars = add_twins(result.next_vars, context.manager);
-  return result;
+node_vectors vectors_of(const state_space& space, Cudd* manager) {
+  return {space.current, space.next, add_twins(space.next, manager)};
 }
 
-// The current-state variables of every state bit outside the nodes of the set.
-std::vector<BDD> complement_vars(const node_set& nodes, const search_context& context) {
-  std::vector<BDD> current, next;
-  construct_v_pv(nodes, &current, &next, context.state_vars, context.next_state_vars);
-  return current;
+state_space space_in(const node_set& nodes, const search_context& context) {
+  return space_of(nodes, *context.network.state_vars, *context.network.next_state_vars);
 }
 
 // Searches `set` under the realised relation `rel` over the vectors and appends what it finds
@@ -66,8 +55,9 @@ void search(BDD set, BDD rel, node_vectors& vectors, search_context& context,
             attractor_list_with_relations* out) {
   context.relation[1] = rel;
   std::vector<BDD> found;
-  BDD fixed = compute_syn_attractors(&found, set, &vectors.vars, &vectors.next_vars, context.action_vars,
-                                     &context.relation, &vectors.next_add_vars, context.manager, set);
+  BDD fixed =
+      compute_syn_attractors(&found, set, &vectors.vars, &vectors.next_vars, context.network.action_vars,
+                             &context.relation, &vectors.next_add_vars, context.network.manager, set);
   while (!fixed.IsZero()) {
     BDD state = fixed.PickOneMinterm(vectors.vars);
     out->attractors.push_back(state);
@@ -82,26 +72,25 @@ void search(BDD set, BDD rel, node_vectors& vectors, search_context& context,
 
 // Joins the attractor lists of the SCCs, in the given order: every pair of attractors that
 // agree on the nodes both cover is searched again under both their relations.
-attractor_list_with_relations combine(const std::vector<int>& sccs,
+attractor_list_with_relations combine(const std::vector<int>& sccs, const decomposition& decomposed,
                                       const std::vector<attractor_list_with_relations>& blocks,
                                       search_context& context, node_set* nodes) {
   attractor_list_with_relations list = blocks[sccs[0]];
-  *nodes = *(*alltypesccs)[sccs[0]];
+  *nodes = decomposed.at(sccs[0]).own;
   for (size_t i = 1; i < sccs.size(); ++i) {
-    const node_set& added = *(*alltypesccs)[sccs[i]];
+    const node_set& added = decomposed.at(sccs[i]).own;
     node_set common;
     for (basictype* node : added)
       if (nodes->count(node)) common.insert(node);
     nodes->insert(added.begin(), added.end());
-    node_vectors vectors = vectors_of(*nodes, context);
-    std::vector<BDD> outside_common = complement_vars(common, context);
+    node_vectors vectors = vectors_of(space_in(*nodes, context), context.network.manager);
+    const state_space on_common = space_in(common, context);
     const attractor_list_with_relations& other = blocks[sccs[i]];
     attractor_list_with_relations joined;
-    for_agreeing_pairs(list.attractors, other.attractors, &outside_common, context.manager,
-                       [&](size_t a, size_t j) {
-                         search(list.attractors[a] & other.attractors[j],
-                                list.relations[a] & other.relations[j], vectors, context, &joined);
-                       });
+    for_agreeing_pairs(list.attractors, other.attractors, &on_common.outside, [&](size_t a, size_t j) {
+      search(list.attractors[a] & other.attractors[j], list.relations[a] & other.relations[j], vectors,
+             context, &joined);
+    });
     list = joined;
   }
   return list;
@@ -111,40 +100,41 @@ attractor_list_with_relations combine(const std::vector<int>& sccs,
 // moves, a driven block from each distinct attractor of its parents (within the initial
 // states) under its own moves and the parents' moves inside that attractor.
 std::vector<attractor_list_with_relations> block_attractors(const BDD& in_st, const BDD& protocol,
+                                                            const decomposition& decomposed,
                                                             search_context& context) {
-  std::vector<attractor_list_with_relations> blocks(allnodesccs->size());
+  std::vector<attractor_list_with_relations> blocks(decomposed.size());
   // The block being searched: what drives it and the vectors over its nodes and theirs.
   attractor_list_with_relations driving;
   node_vectors vectors;
   block_walk walk;
-  walk.order = *top_order;
-  walk.is_root = [](int scc) { return (*rev_topology)[scc]->empty(); };
+  walk.order = decomposed.order();
+  walk.is_root = [&](int scc) { return decomposed.at(scc).parents.empty(); };
   walk.enter = [&](int scc) {
     print_scc_header(scc);
-    vectors = node_vectors{*(*vsccs)[scc], *(*pvsccs)[scc], add_twins(*(*pvsccs)[scc], context.manager)};
+    vectors = vectors_of(decomposed.at(scc).space, context.network.manager);
   };
   walk.driving = [&](int scc) {
-    const std::set<int>& parents = *(*rev_topology)[scc];
+    const std::set<int>& parents = decomposed.at(scc).parents;
     node_set nodes;
     if (parents.size() == 1) {
       const int parent = *parents.begin();
       driving = blocks[parent];
-      nodes = *(*alltypesccs)[parent];
+      nodes = decomposed.at(parent).own;
     } else {
       const std::vector<int> all(parents.begin(), parents.end());
       print_parent_sccs(all);
-      driving = combine(all, blocks, context, &nodes);
+      driving = combine(all, decomposed, blocks, context, &nodes);
     }
-    nodes.insert((*alltypesccs)[scc]->begin(), (*alltypesccs)[scc]->end());
-    vectors = vectors_of(nodes, context);
+    nodes.insert(decomposed.at(scc).own.begin(), decomposed.at(scc).own.end());
+    vectors = vectors_of(space_in(nodes, context), context.network.manager);
     return driving.attractors;
   };
   walk.projection = [&](int, const BDD& attractor) { return attractor & in_st; };
   walk.search = [&](int scc, const BDD& region, int driver) {
-    BDD rel = protocol & (*scc_bdd)[scc];
+    BDD rel = protocol & decomposed.at(scc).relation;
     if (driver >= 0)
       rel &= driving.relations[static_cast<size_t>(driver)] & region &
-             region.SwapVariables(*context.state_vars, *context.next_state_vars);
+             region.SwapVariables(*context.network.state_vars, *context.network.next_state_vars);
     search(region, rel, vectors, context, &blocks[scc]);
   };
   walk.leave = [](int scc, double seconds) { print_scc_footer(scc, seconds, "."); };
@@ -152,11 +142,11 @@ std::vector<attractor_list_with_relations> block_attractors(const BDD& in_st, co
   return blocks;
 }
 
-std::vector<int> leaf_sccs() {
+// The blocks that regulate no other, ascending.
+std::vector<int> leaf_sccs(const decomposition& decomposed) {
   std::vector<int> leaves;
-  for (size_t i = 0; i < top_order->size(); ++i)
-    if (i >= topology->size() || (*topology)[i] == nullptr || (*topology)[i]->empty())
-      leaves.push_back(static_cast<int>(i));
+  for (size_t i = 0; i < decomposed.size(); ++i)
+    if (decomposed.children(static_cast<int>(i)).empty()) leaves.push_back(static_cast<int>(i));
   return leaves;
 }
 
@@ -166,18 +156,20 @@ std::vector<BDD> detect_attractor_syn(BDD in_st, std::vector<BDD>* state_vars,
                                       std::vector<BDD>* next_state_vars, std::vector<ADD>*,
                                       std::vector<BDD>* action_vars, std::vector<BDD>* transition_parts,
                                       std::vector<BDD>* protocols, Cudd* manager) {
-  if (allnodesccs == nullptr || scc_bdd == nullptr)
+  if (!decomposition::built())
     stop_with_message(
         "Error: synchronous attractor detection works on the decomposition of the network "
         "(-compositional 2).");
   if (protocols->size() < 2)
     stop_with_message("Error: synchronous attractor detection needs the protocol of the network agent.");
-  project_in_st_2_scc(in_st, state_vars, manager);
-  search_context context{
-      state_vars, next_state_vars, action_vars, {(*transition_parts)[0], manager->bddOne()}, manager};
+  narrow_to(in_st, state_vars, manager);
+  search_context context{dynamics{manager, state_vars, next_state_vars, action_vars, {}},
+                         {(*transition_parts)[0], manager->bddOne()}};
   adopt_new_top_order();
-  const std::vector<attractor_list_with_relations> blocks = block_attractors(in_st, (*protocols)[1], context);
-  std::vector<int> leaves = leaf_sccs();
+  const decomposition decomposed = decomposition::plain(*state_vars, *next_state_vars);
+  const std::vector<attractor_list_with_relations> blocks =
+      block_attractors(in_st, (*protocols)[1], decomposed, context);
+  std::vector<int> leaves = leaf_sccs(decomposed);
   if (leaves.empty())
     stop_with_message("Error: the decomposition has no block whose attractors could be joined.");
   node_set nodes;
@@ -186,6 +178,6 @@ std::vector<BDD> detect_attractor_syn(BDD in_st, std::vector<BDD>* state_vars,
   style.headers_follow_verbosity = false;
   style.count_prefix = "  ";
   style.time_line = false;
-  return report_attractors(combine(leaves, blocks, context, &nodes).attractors, state_vars, manager, style,
-                           clock_reading());
+  return report_attractors(combine(leaves, decomposed, blocks, context, &nodes).attractors, state_vars,
+                           manager, style, clock_reading());
 }
