@@ -249,21 +249,20 @@ std::vector<BDD> compute_basins_bts(BDD initial_states, std::vector<BDD>* v, std
 
 std::vector<BDD> compute_basins_bts_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                           std::vector<BDD>* protocols, Cudd* manager,
-                                          attractor_list attractors, const transitions& transition_parts,
+                                          attractor_list attractors, const transitions& moves,
                                           std::vector<std::vector<int>>* groups) {
-  return strong_basins_by_merged_blocks(dynamics{manager, v, pv, nullptr, transition_parts}, protocols,
-                                        initial_states, attractors, groups);
+  return strong_basins_by_merged_blocks(dynamics{manager, v, pv, nullptr, moves}, protocols, initial_states,
+                                        attractors, groups);
 }
 
 BDD compute_target_basin_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                 std::vector<BDD>* protocols, Cudd* manager, BDD target,
-                                const transitions& transition_parts) {
-  return target_basin_by_blocks(dynamics{manager, v, pv, nullptr, transition_parts}, protocols,
-                                initial_states, target);
+                                const transitions& moves) {
+  return target_basin_by_blocks(dynamics{manager, v, pv, nullptr, moves}, protocols, initial_states, target);
 }
 
 std::vector<BDD> compute_weak_basins_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                             Cudd* manager, attractor_list attractors,
-                                            const transitions& transition_parts) {
-  return weak_basins(dynamics{manager, v, pv, nullptr, transition_parts}, initial_states, attractors);
+                                            const transitions& moves) {
+  return weak_basins(dynamics{manager, v, pv, nullptr, moves}, initial_states, attractors);
 }

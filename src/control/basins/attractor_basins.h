@@ -49,11 +49,11 @@ std::vector<BDD> compute_basins_bts(BDD initial_states, std::vector<BDD>* v, std
                                     const transitions& moves);
 std::vector<BDD> compute_basins_bts_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                           std::vector<BDD>* protocols, Cudd* manager,
-                                          attractor_list attractors, const transitions& transition_parts,
+                                          attractor_list attractors, const transitions& moves,
                                           std::vector<std::vector<int>>* groups);
 BDD compute_target_basin_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                 std::vector<BDD>* protocols, Cudd* manager, BDD target,
-                                const transitions& transition_parts);
+                                const transitions& moves);
 std::vector<BDD> compute_weak_basins_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                             Cudd* manager, attractor_list attractors,
-                                            const transitions& transition_parts);
+                                            const transitions& moves);

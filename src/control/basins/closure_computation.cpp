@@ -23,7 +23,7 @@ BDD basin_space_of(const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>
 }  // namespace
 
 BDD compute_predecessors_closure(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                 const transitions& transition_parts, Cudd* manager, BDD restriction) {
+                                 const transitions& moves, Cudd* manager, BDD restriction) {
   if (target.IsZero()) return manager->bddZero();
   std::vector<BDD> layers;  // ends with the empty layer that stopped the search
   backward_search how;
@@ -32,21 +32,19 @@ BDD compute_predecessors_closure(BDD target, BDD excluded, std::vector<BDD>* v, 
   how.step_level = INT_MAX;
   how.layers = &layers;
   how.excluded = excluded;
-  const BDD found =
-      predecessors(dynamics{manager, v, pv, nullptr, transition_parts}, target, restriction, how);
+  const BDD found = predecessors(dynamics{manager, v, pv, nullptr, moves}, target, restriction, how);
   std::cout << "#Iteration for weak basin computation: " << layers.size() - 1 << "\n";
   return found;
 }
 
 BDD compute_onestep_successors_closure(BDD set, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                       const transitions& transition_parts, Cudd* manager, BDD restriction) {
-  return post(dynamics{manager, v, pv, nullptr, transition_parts}, set, restriction, excluded);
+                                       const transitions& moves, Cudd* manager, BDD restriction) {
+  return post(dynamics{manager, v, pv, nullptr, moves}, set, restriction, excluded);
 }
 
 BDD compute_onestep_predecessors_closure(BDD set, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                         const transitions& transition_parts, Cudd* manager,
-                                         BDD restriction) {
-  return pre(dynamics{manager, v, pv, nullptr, transition_parts}, set, restriction, excluded);
+                                         const transitions& moves, Cudd* manager, BDD restriction) {
+  return pre(dynamics{manager, v, pv, nullptr, moves}, set, restriction, excluded);
 }
 
 std::pair<BDD, BDD> compute_basins_closure(BDD target, BDD excluded, std::vector<BDD>* v,
@@ -75,7 +73,7 @@ std::pair<BDD, BDD> compute_basins_closure(BDD target, BDD excluded, std::vector
 }
 
 void forward_closure(std::pair<BDD, BDD> basins, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
-                     Cudd* manager, const transitions& transition_parts) {
+                     Cudd* manager, const transitions& moves) {
   const BDD& weak = basins.first;
   const BDD& strong = basins.second;
   const BDD between = weak & !strong;
@@ -84,10 +82,10 @@ void forward_closure(std::pair<BDD, BDD> basins, BDD restriction, std::vector<BD
             << "Size of weak basin - strong basin = " << state_count(between) << "\n";
   const BDD none = manager->bddZero();
   const auto post = [&](const BDD& set) {
-    return compute_onestep_successors_closure(set, none, v, pv, transition_parts, manager, restriction);
+    return compute_onestep_successors_closure(set, none, v, pv, moves, manager, restriction);
   };
   const auto pre = [&](const BDD& set) {
-    return compute_onestep_predecessors_closure(set, none, v, pv, transition_parts, manager, restriction);
+    return compute_onestep_predecessors_closure(set, none, v, pv, moves, manager, restriction);
   };
   BDD previous = post(between) & strong;
   BDD layered = none;

@@ -76,11 +76,11 @@ bool groups_name_known_sccs(const std::vector<std::vector<int>>& groups) {
 
 void instant_stc_decomp_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                               std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                              const transitions& transition_parts, std::vector<std::vector<int>>* groups) {
+                              const transitions& moves, std::vector<std::vector<int>>* groups) {
   const bool verbose = options["verbosity"] >= 1;
   if (verbose)
     std::cout << "\n====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL(MERGE-DECOMP) ======\n" << std::endl;
-  const dynamics network{manager, v, pv, nullptr, transition_parts};
+  const dynamics network{manager, v, pv, nullptr, moves};
   const std::optional<decomposition> blocks = merged_basin_blocks(groups, network);
   if (!blocks) return;
   const merged_run run{initial_states, network, network_protocol(protocols, manager), *blocks};
@@ -90,9 +90,9 @@ void instant_stc_decomp_merge(BDD initial_states, std::vector<BDD>* v, std::vect
 
 void optimal_source_target_control_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                          std::vector<BDD>* protocols, Cudd* manager,
-                                         attractor_list attractors, const transitions& transition_parts,
+                                         attractor_list attractors, const transitions& moves,
                                          std::vector<std::vector<int>>* groups) {
-  const dynamics network{manager, v, pv, nullptr, transition_parts};
+  const dynamics network{manager, v, pv, nullptr, moves};
   const std::optional<decomposition> blocks = merged_basin_blocks(groups, network);
   if (!blocks || !groups_name_known_sccs(*groups)) {
     if (blocks) std::cout << "Error: the merge groups name a component that does not exist." << std::endl;

@@ -61,11 +61,11 @@ class optimised_control {
 
 void instant_stc_opt_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                             std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                            const transitions& transition_parts) {
+                            const transitions& moves) {
   require_attractor_indices(attractors, true);
   std::cout << "====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL(OPT-DECOMP) ======" << std::endl
             << std::endl;
-  optimised_control control(initial_states, dynamics{manager, v, pv, nullptr, transition_parts}, protocols);
+  optimised_control control(initial_states, dynamics{manager, v, pv, nullptr, moves}, protocols);
   const clock_reading start = read_clock();
   const int p = options["sourceindex"], q = options["targetindex"];
   bool reached = true;
@@ -77,13 +77,13 @@ void instant_stc_opt_decomp(BDD initial_states, std::vector<BDD>* v, std::vector
 
 void opt_STC_asy_decomp_repeat(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                               const transitions& transition_parts) {
+                               const transitions& moves) {
   require_attractor_indices(attractors, false);
   std::cout << "======================== Start control (asy-opt-decomp-source-target-control) "
                "==============================="
             << std::endl
             << std::endl;
-  optimised_control control(initial_states, dynamics{manager, v, pv, nullptr, transition_parts}, protocols);
+  optimised_control control(initial_states, dynamics{manager, v, pv, nullptr, moves}, protocols);
   const int n = static_cast<int>(attractors.size());
   pair_times times = make_pair_times(n);
   pair_counts counts = make_pair_counts(n);

@@ -16,10 +16,10 @@
 // the End control banner. Ends the run with status 1 when the options name no pair of the list.
 void instant_stc_opt_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                             std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                            const transitions& transition_parts);
+                            const transitions& moves);
 
 // Every ordered pair of distinct attractors, then the tables of seconds and driver counts per
 // pair and the total seconds (without a unit). Ends the run with status 1 without attractors.
 void opt_STC_asy_decomp_repeat(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                               const transitions& transition_parts);
+                               const transitions& moves);

@@ -25,4 +25,4 @@ BDD encode_perturbations_to_BDD(std::vector<std::string> on_nodes, std::vector<s
 // Ends the run with status 1 when "targetindex" names no attractor of the list.
 void verify_temporary_control(BDD restriction, std::vector<BDD>* state_vars,
                               std::vector<BDD>* next_state_vars, Cudd* manager, attractor_list attractors,
-                              const transitions& transition_parts, bdd_parameters* params);
+                              const transitions& moves, bdd_parameters* params);

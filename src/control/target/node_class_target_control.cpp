@@ -24,14 +24,14 @@ void cover(const std::vector<BDD>& cubes, size_t index, const std::vector<BDD>& 
 
 std::vector<control_alternative> compute_temporary_target_control(BDD region, BDD basin, BDD initial,
                                                                   std::vector<BDD>* v, std::vector<BDD>* pv,
-                                                                  Cudd* manager, const transitions& relation,
+                                                                  Cudd* manager, const transitions& moves,
                                                                   const node_set& free_input_nodes,
                                                                   const node_set& non_input_nodes,
                                                                   std::vector<BDD>* tried) {
   target_search search{basin,
                        initial,
                        initial,
-                       dynamics{manager, v, pv, nullptr, relation},
+                       dynamics{manager, v, pv, nullptr, moves},
                        false,
                        {},
                        static_cast<int>(network_nodes().size()),
@@ -59,16 +59,16 @@ std::vector<control_alternative> compute_temporary_target_control(BDD region, BD
 std::vector<control_alternative> temporary_target_control_onepair(BDD target, BDD initial,
                                                                   std::vector<BDD>* v, std::vector<BDD>* pv,
                                                                   std::vector<BDD>* protocols, Cudd* manager,
-                                                                  const transitions& relation,
+                                                                  const transitions& moves,
                                                                   const node_set& free_input_nodes,
                                                                   const node_set& non_input_nodes) {
   return report_target(
       [&] {
-        const dynamics network{manager, v, pv, nullptr, relation};
+        const dynamics network{manager, v, pv, nullptr, moves};
         const BDD basin = target_basin_by_blocks(network, protocols, initial, target);
         const BDD region = control_region(network, target, initial);
         std::vector<BDD> tried;
-        return compute_temporary_target_control(region, basin, initial, v, pv, manager, relation,
+        return compute_temporary_target_control(region, basin, initial, v, pv, manager, moves,
                                                 free_input_nodes, non_input_nodes, &tried);
       },
       v);
@@ -76,7 +76,7 @@ std::vector<control_alternative> temporary_target_control_onepair(BDD target, BD
 
 void temporary_target_control(BDD initial, attractor_list attractors, std::vector<BDD>* v,
                               std::vector<BDD>* pv, std::vector<BDD>* protocols, Cudd* manager,
-                              const transitions& relation) {
+                              const transitions& moves) {
   print_temp_target_control_banner();
   const clock_reading start = read_clock();
   if (attractors.size() == 1) stop_with_message("There is only one attractor. ", 0);
@@ -85,7 +85,7 @@ void temporary_target_control(BDD initial, attractor_list attractors, std::vecto
   node_name_map nodes;
   classify_nodes(initial, &free_input_nodes, &trivial_nodes, &non_input_nodes, &nodes);
   for_each_target(attractors, start, [&](const BDD& target) {
-    temporary_target_control_onepair(target, initial, v, pv, protocols, manager, relation, free_input_nodes,
+    temporary_target_control_onepair(target, initial, v, pv, protocols, manager, moves, free_input_nodes,
                                      non_input_nodes);
   });
 }

@@ -19,7 +19,7 @@
 // are added to `tried`, and one already there is not tried again.
 std::vector<control_alternative> compute_temporary_target_control(BDD region, BDD basin, BDD initial,
                                                                   std::vector<BDD>* v, std::vector<BDD>* pv,
-                                                                  Cudd* manager, const transitions& relation,
+                                                                  Cudd* manager, const transitions& moves,
                                                                   const node_set& free_input_nodes,
                                                                   const node_set& non_input_nodes,
                                                                   std::vector<BDD>* tried);
@@ -28,7 +28,7 @@ std::vector<control_alternative> compute_temporary_target_control(BDD region, BD
 std::vector<control_alternative> temporary_target_control_onepair(BDD target, BDD initial,
                                                                   std::vector<BDD>* v, std::vector<BDD>* pv,
                                                                   std::vector<BDD>* protocols, Cudd* manager,
-                                                                  const transitions& relation,
+                                                                  const transitions& moves,
                                                                   const node_set& free_input_nodes,
                                                                   const node_set& non_input_nodes);
 
@@ -38,4 +38,4 @@ std::vector<control_alternative> temporary_target_control_onepair(BDD target, BD
 // and a network of one bit per node (else a message and status 1).
 void temporary_target_control(BDD initial, attractor_list attractors, std::vector<BDD>* v,
                               std::vector<BDD>* pv, std::vector<BDD>* protocols, Cudd* manager,
-                              const transitions& relation);
+                              const transitions& moves);

@@ -72,11 +72,11 @@ std::vector<basictype*> candidates(const BDD& part, const scc_classes& sccs, con
 
 std::vector<control_alternative> temp_target_control_onepair(
     BDD target, BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, std::vector<BDD>* protocols,
-    Cudd* manager, const transitions& relation, const scc_classes& sccs, const input_classes& inputs,
+    Cudd* manager, const transitions& moves, const scc_classes& sccs, const input_classes& inputs,
     const node_name_map& nodes) {
   return report_target(
       [&] {
-        const dynamics network{manager, v, pv, nullptr, relation};
+        const dynamics network{manager, v, pv, nullptr, moves};
         const BDD basin = target_basin_by_blocks(network, protocols, initial, target);
         const BDD region = control_region(network, target, initial);
         std::vector<BDD> trivial = class_bits(sccs[trivial_sccs]);
@@ -105,7 +105,7 @@ std::vector<control_alternative> temp_target_control_onepair(
 }
 
 void temp_target_control(BDD initial, attractor_list attractors, std::vector<BDD>* v, std::vector<BDD>* pv,
-                         std::vector<BDD>* protocols, Cudd* manager, const transitions& relation) {
+                         std::vector<BDD>* protocols, Cudd* manager, const transitions& moves) {
   print_temp_target_control_banner();
   const clock_reading start = read_clock();
   require_target_control_setting(attractors, v);
@@ -114,6 +114,6 @@ void temp_target_control(BDD initial, attractor_list attractors, std::vector<BDD
   node_name_map nodes;
   split_sccs_inputs(&sccs, &inputs, &nodes, initial);
   for_each_target(attractors, start, [&](const BDD& target) {
-    temp_target_control_onepair(target, initial, v, pv, protocols, manager, relation, sccs, inputs, nodes);
+    temp_target_control_onepair(target, initial, v, pv, protocols, manager, moves, sccs, inputs, nodes);
   });
 }

@@ -19,11 +19,11 @@
 // the search.
 std::vector<control_alternative> temp_target_control_onepair(
     BDD target, BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, std::vector<BDD>* protocols,
-    Cudd* manager, const transitions& relation, const scc_classes& sccs, const input_classes& inputs,
+    Cudd* manager, const transitions& moves, const scc_classes& sccs, const input_classes& inputs,
     const node_name_map& nodes);
 
 // The banner, the classification (split_sccs_inputs), the target of "targetindex" or with
 // "allpairs" every attractor in turn, and the total time. Needs the plain block tables and a
 // network of one bit per node (else a message and status 1).
 void temp_target_control(BDD initial, attractor_list attractors, std::vector<BDD>* v, std::vector<BDD>* pv,
-                         std::vector<BDD>* protocols, Cudd* manager, const transitions& relation);
+                         std::vector<BDD>* protocols, Cudd* manager, const transitions& moves);

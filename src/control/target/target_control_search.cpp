@@ -180,9 +180,9 @@ bool is_temporary_control(const dynamics& network, const BDD& basin, const BDD& 
 }
 
 bool temporary_control_verification(BDD basin, BDD control, BDD initial, std::vector<BDD>* v,
-                                    std::vector<BDD>* pv, Cudd* manager, const transitions& relation,
+                                    std::vector<BDD>* pv, Cudd* manager, const transitions& moves,
                                     bool report) {
-  return is_temporary_control(dynamics{manager, v, pv, nullptr, relation}, basin, control, initial, report);
+  return is_temporary_control(dynamics{manager, v, pv, nullptr, moves}, basin, control, initial, report);
 }
 
 node_set support_nodes(const BDD& set) {

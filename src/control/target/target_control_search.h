@@ -54,7 +54,7 @@ bool is_temporary_control(const dynamics& network, const BDD& basin, const BDD& 
                           bool report = false);
 // The same with the variables, the relation and the manager given one by one.
 bool temporary_control_verification(BDD basin, BDD control, BDD initial, std::vector<BDD>* v,
-                                    std::vector<BDD>* pv, Cudd* manager, const transitions& relation,
+                                    std::vector<BDD>* pv, Cudd* manager, const transitions& moves,
                                     bool report = false);
 
 // The network's nodes whose state bit `set` depends on, in bit order.

@@ -16,13 +16,11 @@ block_detection::block_detection(const dynamics& network, std::vector<BDD>* prot
       realised_(network.manager->bddOne()) {}
 
 attractor_list block_detection::reached_from(const attractor_list& attractors, const BDD& initial) const {
-  return attractors_reached(attractors, initial, network_.state_vars, network_.next_state_vars,
-                            network_.action_vars, network_.moves, network_.manager);
+  return attractors_reached(network_, attractors, initial);
 }
 
 BDD block_detection::search_states(const BDD& initial) const {
-  return block_search_states(initial, network_.state_vars, network_.next_state_vars, network_.action_vars,
-                             network_.moves, network_.manager);
+  return block_search_states(network_, initial);
 }
 
 void block_detection::search(const BDD& start, const state_space& frame, const BDD& restriction, int* count,
@@ -49,7 +47,7 @@ void block_detection::search_within(const BDD& start, const BDD& restriction, in
   for (BDD remaining = start; !remaining.IsZero();) {
     BDD state = remaining.PickOneMinterm(*pick);
     const search_outcome outcome =
-        search_from(d, {pick, next_pick}, &state, remaining, settled, policy, shortcut, walks_);
+        search_from(d, {pick, next_pick}, state, remaining, settled, policy, shortcut, walks_);
     settled = outcome.settled;
     remaining &= !settled;
     if (prune) remaining &= !predecessors_by_option(d, outcome.newly_settled, restriction & !settled);

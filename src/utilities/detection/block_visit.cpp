@@ -39,12 +39,12 @@ search_policy block_search_policy(int dividend, int width, std::vector<BDD>* sta
 }
 
 std::vector<int> visit4(BDD state, int index, int dividend, std::vector<BDD>*, state_numbers*,
-                        std::vector<BDD>* pick, std::vector<BDD>* next_pick, const transitions& relation,
+                        std::vector<BDD>* pick, std::vector<BDD>* next_pick, const transitions& moves,
                         std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
                         std::vector<BDD>* action_vars, Cudd* manager, int* count, std::vector<BDD>* found) {
   search_policy policy =
       block_search_policy(dividend, static_cast<int>(pick->size()), state_vars, manager, count, found);
   policy.first_number = index;
-  return search_posting_globals({manager, state_vars, next_state_vars, action_vars, relation},
-                                {pick, next_pick}, state, policy);
+  return search_posting_globals({manager, state_vars, next_state_vars, action_vars, moves}, {pick, next_pick},
+                                state, policy);
 }

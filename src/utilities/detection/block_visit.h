@@ -15,12 +15,12 @@ search_policy block_search_policy(int dividend, int width, std::vector<BDD>* sta
                                   int* count, std::vector<BDD>* found);
 
 // Searches from `state` with number `index` over the pick vector `pick` (`next_pick` its
-// next-state twins) under the parts of `relation`, with the block policy from the settled
+// next-state twins) under the parts of `moves`, with the block policy from the settled
 // states of the search globals, posting its outcome. Ends at the first bottom component when option
 // `newtarjan` is 1. Returns the top visit's result (empty after an early stop below it). The
 // component stack and the numbers are the search's own; `stack` and `numbers` are left as
 // given.
 std::vector<int> visit4(BDD state, int index, int dividend, std::vector<BDD>* stack, state_numbers* numbers,
-                        std::vector<BDD>* pick, std::vector<BDD>* next_pick, const transitions& relation,
+                        std::vector<BDD>* pick, std::vector<BDD>* next_pick, const transitions& moves,
                         std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
                         std::vector<BDD>* action_vars, Cudd* manager, int* count, std::vector<BDD>* found);

@@ -19,13 +19,12 @@ std::optional<search_outcome> settled_by_sets(const dynamics& picked, const BDD&
   return outcome;
 }
 
-search_outcome search_from(const dynamics& d, const pick_vectors& pick, BDD* state, const BDD& within,
+search_outcome search_from(const dynamics& d, const pick_vectors& pick, const BDD& state, const BDD& within,
                            const BDD& settled, const search_policy& policy, bool shortcut,
                            std::mt19937& walks) {
-  if (!shortcut) return search_bottom_components(d, pick, *state, settled, policy);
+  if (!shortcut) return search_bottom_components(d, pick, state, settled, policy);
   const dynamics picked = d.over(pick.current, pick.next, d.moves);
-  *state = random_descent(*state, within, 10 * static_cast<int>(pick.current->size()), pick.current,
-                          pick.next, d.action_vars, d.moves, d.manager, walks);
-  std::optional<search_outcome> by_sets = settled_by_sets(picked, *state, settled, policy);
-  return by_sets ? *by_sets : search_bottom_components(d, pick, *state, settled, policy);
+  const BDD start = random_descent(picked, state, within, 10 * static_cast<int>(pick.current->size()), walks);
+  std::optional<search_outcome> by_sets = settled_by_sets(picked, start, settled, policy);
+  return by_sets ? *by_sets : search_bottom_components(d, pick, start, settled, policy);
 }

@@ -417,9 +417,9 @@ search_policy global_search_policy(int dividend, int* counter, std::vector<BDD>*
 
 std::vector<int> visit1(BDD state, int number, int dividend, std::vector<BDD>*, state_numbers*,
                         std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
-                        std::vector<BDD>* action_vars, const transitions& relation, Cudd* manager,
-                        int* counter, std::vector<BDD>* attractors) {
-  const dynamics d{manager, state_vars, next_state_vars, action_vars, relation};
+                        std::vector<BDD>* action_vars, const transitions& moves, Cudd* manager, int* counter,
+                        std::vector<BDD>* attractors) {
+  const dynamics d{manager, state_vars, next_state_vars, action_vars, moves};
   search_policy policy = global_search_policy(dividend, counter, attractors);
   policy.first_number = number;
   return search_posting_globals(d, own_bits(d), state, policy);

@@ -88,10 +88,10 @@ std::vector<int> search_posting_globals(const dynamics& d, const pick_vectors& p
 // increments the counter and joins the list.
 search_policy global_search_policy(int dividend, int* counter, std::vector<BDD>* attractors);
 
-// The search of the global detector over `state_vars` under `relation`, with the global policy
+// The search of the global detector over `state_vars` under `moves`, with the global policy
 // from the settled states of `allsccs`, posting its outcome. The component stack and the
 // numbers are the search's own; `stack` and `numbers` are left as given.
 std::vector<int> visit1(BDD state, int number, int dividend, std::vector<BDD>* stack, state_numbers* numbers,
                         std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
-                        std::vector<BDD>* action_vars, const transitions& relation, Cudd* manager,
-                        int* counter, std::vector<BDD>* attractors);
+                        std::vector<BDD>* action_vars, const transitions& moves, Cudd* manager, int* counter,
+                        std::vector<BDD>* attractors);

@@ -160,8 +160,7 @@ detection_result detect_attractor_asy(const BDD& in_st, const dynamics& network,
   // The blocks are searched as for all states unless the initial states are a closed cube:
   // searching from the projections of other sets would cut each block's moves to them. The
   // attractors the initial states reach are kept at the end.
-  const BDD all = block_search_states(in_st, network.state_vars, network.next_state_vars, network.action_vars,
-                                      network.moves, network.manager);
+  const BDD all = block_search_states(network, in_st);
   if (options["compositional"] > 0) narrow_to(all, network.state_vars, network.manager);
   adopt_new_top_order();
   scc_detection detection(all, in_st, network, protocols);

@@ -48,7 +48,7 @@ class global_detection {
     // takes away the states that lead to another.
     relation = *network.moves.relation;
     relation_lines = network.moves.lines;
-    covered = remaining = forward_closure(initial, v, pv, a, moves(), manager);
+    covered = remaining = forward_closure(searched(), initial);
     reduce_covered();
     if (options["selfloop"] == 1 && relation.size() > 1) remove_fixed_points();
     do {
@@ -165,7 +165,7 @@ class global_detection {
     const size_t found_before = attractors.size();
     const dynamics d = searched();
     search_outcome outcome =
-        search_from(d, own_bits(d), &start_state, remaining, settled, policy, shortcut, walks);
+        search_from(d, own_bits(d), start_state, remaining, settled, policy, shortcut, walks);
     settled = outcome.settled;
     newly_settled |= outcome.newly_settled;
     unassigned = std::move(outcome.unassigned);
@@ -229,7 +229,7 @@ class global_detection {
           predecessors_by_option(network.with(transitions(reversed, back.lines)), state, remaining) | state;
     } else {
       unsigned depth = 1;
-      forward = forward_closure(searched(), state, &depth, 1);
+      forward = forward_closure(searched(), state, closure_progress{&depth, 1});
     }
     if (reorder) manager->AutodynDisable();
     BDD backward = predecessors_by_option(searched(), state, remaining);

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "utilities/common/bdd_utilities.h"
-#include "utilities/detection/reachability.h"
+#include "utilities/detection/reachable_states.h"
 #include "utilities/encoding/valid_values.h"
 #include "utilities/model/basic_agent.h"
 #include "utilities/model/domains.h"
@@ -30,22 +30,16 @@ BDD product_hull(const BDD& set, std::vector<BDD>* state_vars, Cudd* manager) {
 constexpr int hull_rounds = 8;
 }  // namespace
 
-BDD forward_closure(const BDD& initial, std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
-                    std::vector<BDD>* action_vars, const transitions& relation, Cudd* manager) {
-  if (initial.IsOne()) return initial;
-  return initial |
-         reached_from(dynamics{manager, state_vars, next_state_vars, action_vars, relation}, initial);
-}
-
-BDD block_search_states(const BDD& initial, std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
-                        std::vector<BDD>* action_vars, const transitions& relation, Cudd* manager) {
+BDD block_search_states(const dynamics& network, const BDD& initial) {
+  Cudd* manager = network.manager;
+  std::vector<BDD>* state_vars = network.state_vars;
   const BDD valid = append_variable_BDDs(manager, state_vars, manager->bddOne());
   if (initial.IsZero() || initial == valid || (initial & valid) != initial) return valid;
   // From the initial states' closure when it is a product; otherwise from the closure of its
   // product hull, and so on, until a closure is its own hull.
   BDD from = product_hull(initial, state_vars, manager);
   for (int round = 0; round < hull_rounds && from != valid; ++round) {
-    const BDD closure = forward_closure(from, state_vars, next_state_vars, action_vars, relation, manager);
+    const BDD closure = forward_closure(network, from);
     const BDD hull = product_hull(closure, state_vars, manager);
     if (hull == closure) return closure;
     from = hull;
@@ -53,14 +47,13 @@ BDD block_search_states(const BDD& initial, std::vector<BDD>* state_vars, std::v
   return valid;
 }
 
-attractor_list attractors_reached(const attractor_list& attractors, const BDD& initial,
-                                  std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
-                                  std::vector<BDD>* action_vars, const transitions& relation, Cudd* manager) {
+attractor_list attractors_reached(const dynamics& network, const attractor_list& attractors,
+                                  const BDD& initial) {
   const auto meets = [](const BDD& set) {
     return [&set](const BDD& attractor) { return !(attractor & set).IsZero(); };
   };
   if (std::all_of(attractors.begin(), attractors.end(), meets(initial))) return attractors;
-  const BDD closure = forward_closure(initial, state_vars, next_state_vars, action_vars, relation, manager);
+  const BDD closure = forward_closure(network, initial);
   attractor_list reached;
   std::copy_if(attractors.begin(), attractors.end(), std::back_inserter(reached), meets(closure));
   return reached;

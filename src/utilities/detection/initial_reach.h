@@ -4,13 +4,8 @@
 #include <vector>
 
 #include "dd/dd.h"
-#include "utilities/detection/reachability.h"
+#include "utilities/encoding/dynamics.h"
 #include "utilities/report/attractor_order.h"
-
-// The initial states with every state they reach under the relation parts; all states (the
-// constant true) are returned as they are, without a search.
-BDD forward_closure(const BDD& initial, std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
-                    std::vector<BDD>* action_vars, const transitions& relation, Cudd* manager);
 
 // The states the block-wise detectors search from: a closed product over the variables of
 // valid values that holds the initial states, when one is found within a few rounds (the
@@ -18,12 +13,10 @@ BDD forward_closure(const BDD& initial, std::vector<BDD>* state_vars, std::vecto
 // hull, and so on). Each block's projection of such a set is closed under the block's moves,
 // as with constant nodes fixed, or with an integer that the initial states start low and the
 // rules only count up to a bound. Otherwise every valid state.
-BDD block_search_states(const BDD& initial, std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
-                        std::vector<BDD>* action_vars, const transitions& relation, Cudd* manager);
+BDD block_search_states(const dynamics& network, const BDD& initial);
 
 // The attractors of the list that the initial states reach, in list order. An attractor
 // holding an initial state is reached; only when some does not is the forward closure of the
 // initial states computed, and the attractors meeting it kept.
-attractor_list attractors_reached(const attractor_list& attractors, const BDD& initial,
-                                  std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
-                                  std::vector<BDD>* action_vars, const transitions& relation, Cudd* manager);
+attractor_list attractors_reached(const dynamics& network, const attractor_list& attractors,
+                                  const BDD& initial);

@@ -51,8 +51,7 @@ detection_result detect_attractor_asy_merge(const BDD& in_st, const dynamics& ne
   block_detection blocks(network, protocols);
   // Searched as for all states (or a closed cube of initial states); the attractors the
   // initial states reach are kept at the end.
-  const BDD all =
-      block_search_states(in_st, state_vars, next_state_vars, network.action_vars, network.moves, manager);
+  const BDD all = block_search_states(network, in_st);
   // The blocks' moves from the network's lines when it has them, else their relations.
   std::optional<block_moves> moves;
   std::optional<std::vector<union_line>> lines = network_lines(network.moves, state_vars->size());

@@ -49,21 +49,21 @@ BDD walk(const BDD& start, const BDD& within, int moves, const explicit_moves& e
 
 }  // namespace
 
-BDD random_descent(const BDD& start, const BDD& within, int moves, std::vector<BDD>* v, std::vector<BDD>* pv,
-                   std::vector<BDD>* a, const transitions& relation, Cudd* manager, std::mt19937& rng) {
-  reordering_paused paused(manager);
-  if (relation.functions != nullptr) {
-    explicit_moves evaluated(manager, *relation.functions);
+BDD random_descent(const dynamics& d, const BDD& start, const BDD& within, int moves, std::mt19937& rng) {
+  reordering_paused paused(d.manager);
+  if (d.moves.functions != nullptr) {
+    explicit_moves evaluated(d.manager, *d.moves.functions);
     if (evaluated.flips_only()) return walk(start, within, moves, evaluated, rng);
   }
-  relational_product image(manager, relation, {v, a}, false);
+  const std::vector<BDD>& v = *d.state_vars;
+  relational_product image(d.manager, d.moves, {d.state_vars, d.action_vars}, false);
   std::vector<unsigned> indices;
-  for (const BDD& var : *v) indices.push_back(var.SupportIndices().front());
+  for (const BDD& var : v) indices.push_back(var.SupportIndices().front());
   BDD state = start;
   for (int move = 0; move < moves; ++move) {
-    BDD successors = image.apply(state).SwapVariables(*v, *pv) & within & !state;
+    BDD successors = image.apply(state).SwapVariables(v, *d.next_state_vars) & within & !state;
     if (successors.IsZero()) break;
-    state = random_state(successors, *v, indices, manager, rng);
+    state = random_state(successors, v, indices, d.manager, rng);
   }
   return state;
 }

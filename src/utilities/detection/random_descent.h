@@ -12,9 +12,8 @@
 #include "dd/dd.h"
 #include "utilities/detection/reachability.h"
 
-// The state where a walk from `start` ends: at most `moves` moves, each to a successor other
-// than the current state, within `within`, picked uniformly by `rng`; the walk stops early at
-// a state without such a successor. Successors come from the relation vector, with the
-// current-state and action variables quantified.
-BDD random_descent(const BDD& start, const BDD& within, int moves, std::vector<BDD>* v, std::vector<BDD>* pv,
-                   std::vector<BDD>* a, const transitions& relation, Cudd* manager, std::mt19937& rng);
+// The state where a walk from `start` (a state over the variables of `d`) ends: at most `moves`
+// moves of `d`, each to a successor other than the current state, within `within`, picked
+// uniformly by `rng`; the walk stops early at a state without such a successor. Successors are
+// taken with the current-state and action variables quantified.
+BDD random_descent(const dynamics& d, const BDD& start, const BDD& within, int moves, std::mt19937& rng);

@@ -174,9 +174,11 @@ BDD predecessors_by_option(const dynamics& d, const BDD& target, const BDD& rest
 
 namespace {
 
-// The forward search of `successors`, with the given variables quantified.
+// The forward search of `successors`, with the given variables quantified; `limited`: it stops
+// at the iteration limit.
 BDD forward_layers(const dynamics& d, const BDD& source, const BDD& excluded,
-                   const std::vector<const std::vector<BDD>*>& quantified, const BDD& restriction) {
+                   const std::vector<const std::vector<BDD>*>& quantified, const BDD& restriction,
+                   bool limited) {
   Cudd* manager = d.manager;
   std::vector<BDD>& v = *d.state_vars;
   std::vector<BDD>& pv = *d.next_state_vars;
@@ -186,7 +188,7 @@ BDD forward_layers(const dynamics& d, const BDD& source, const BDD& excluded,
   BDD layer = without_excluded(
       post.apply(source, (restriction & !source).SwapVariables(v, pv)).SwapVariables(v, pv), excluded);
   BDD found = layer;
-  iteration_limits limits(limits_by_option(), false);
+  iteration_limits limits(limited, false);
   if (!limits.any() && post.saturates(layer) && post.saturates(restriction))
     return post.saturate(found, restriction);
   while (!layer.IsZero()) {
@@ -200,11 +202,13 @@ BDD forward_layers(const dynamics& d, const BDD& source, const BDD& excluded,
 }  // namespace
 
 BDD successors(const dynamics& d, const BDD& source, const BDD& restriction, const BDD& excluded) {
-  return forward_layers(d, source, excluded, {d.state_vars}, restriction);
+  return forward_layers(d, source, excluded, {d.state_vars}, restriction, limits_by_option());
 }
 
 BDD reached_from(const dynamics& d, const BDD& source) {
-  return forward_layers(d, source, BDD(), {d.state_vars, d.action_vars}, d.manager->bddOne());
+  std::vector<const std::vector<BDD>*> quantified{d.state_vars};
+  if (d.action_vars != nullptr) quantified.push_back(d.action_vars);
+  return forward_layers(d, source, BDD(), quantified, d.manager->bddOne(), false);
 }
 
 bool end_iteration_limits() {
@@ -214,28 +218,28 @@ bool end_iteration_limits() {
 }
 
 BDD compute_onestep_predecessors(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                 const transitions& relation, Cudd* manager, BDD restriction) {
-  return pre(dynamics{manager, v, pv, nullptr, relation}, target, restriction, excluded);
+                                 const transitions& moves, Cudd* manager, BDD restriction) {
+  return pre(dynamics{manager, v, pv, nullptr, moves}, target, restriction, excluded);
 }
 
 BDD compute_onestep_successors_new(BDD source, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                   const transitions& relation, Cudd* manager, BDD restriction) {
-  return post(dynamics{manager, v, pv, nullptr, relation}, source, restriction, excluded);
+                                   const transitions& moves, Cudd* manager, BDD restriction) {
+  return post(dynamics{manager, v, pv, nullptr, moves}, source, restriction, excluded);
 }
 
 BDD compute_predecessors_new(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                             const transitions& relation, Cudd* manager, BDD restriction) {
+                             const transitions& moves, Cudd* manager, BDD restriction) {
   backward_search how;
   how.excluded = excluded;
-  return predecessors(dynamics{manager, v, pv, nullptr, relation}, target, restriction, how);
+  return predecessors(dynamics{manager, v, pv, nullptr, moves}, target, restriction, how);
 }
 
 BDD compute_successors_new(BDD source, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                           const transitions& relation, Cudd* manager, BDD restriction) {
-  return successors(dynamics{manager, v, pv, nullptr, relation}, source, restriction, excluded);
+                           const transitions& moves, Cudd* manager, BDD restriction) {
+  return successors(dynamics{manager, v, pv, nullptr, moves}, source, restriction, excluded);
 }
 
 BDD compute_predecessors(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                         std::vector<BDD>*, const transitions& relation, Cudd* manager, BDD restriction) {
-  return predecessors_by_option(dynamics{manager, v, pv, nullptr, relation}, target, restriction, excluded);
+                         std::vector<BDD>*, const transitions& moves, Cudd* manager, BDD restriction) {
+  return predecessors_by_option(dynamics{manager, v, pv, nullptr, moves}, target, restriction, excluded);
 }

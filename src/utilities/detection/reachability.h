@@ -60,7 +60,7 @@ BDD successors(const dynamics& d, const BDD& source, const BDD& restriction, con
 // `predecessors` without messages and limits, for the searches' own checks.
 BDD reaching(const dynamics& d, const BDD& target, const BDD& restriction);
 // The states reached from `source` in one or more moves, anywhere, with the action variables
-// quantified as well.
+// quantified as well; no iteration limit stops it.
 BDD reached_from(const dynamics& d, const BDD& source);
 // `predecessors`, or with option `newpred` other than 1 the older loop that quantifies before
 // restricting.
@@ -71,13 +71,13 @@ BDD predecessors_by_option(const dynamics& d, const BDD& target, const BDD& rest
 // The same operations with the variables, the moves and the manager given one by one (the
 // current- and next-state vectors `v`, `pv`): each builds the dynamics and calls the above.
 BDD compute_onestep_predecessors(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                 const transitions& relation, Cudd* manager, BDD restriction);
+                                 const transitions& moves, Cudd* manager, BDD restriction);
 BDD compute_onestep_successors_new(BDD source, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                   const transitions& relation, Cudd* manager, BDD restriction);
+                                   const transitions& moves, Cudd* manager, BDD restriction);
 BDD compute_predecessors_new(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                             const transitions& relation, Cudd* manager, BDD restriction);
+                             const transitions& moves, Cudd* manager, BDD restriction);
 BDD compute_successors_new(BDD source, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                           const transitions& relation, Cudd* manager, BDD restriction);
+                           const transitions& moves, Cudd* manager, BDD restriction);
 // The action vector is not used.
 BDD compute_predecessors(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                         std::vector<BDD>* a, const transitions& relation, Cudd* manager, BDD restriction);
+                         std::vector<BDD>* a, const transitions& moves, Cudd* manager, BDD restriction);

@@ -5,6 +5,7 @@
 
 #include "utilities/common/clock.h"
 #include "utilities/common/options.h"
+#include "utilities/detection/reachability.h"
 #include "utilities/detection/relational_product.h"
 
 namespace {
@@ -59,7 +60,10 @@ BDD forward_layers(const dynamics& d, const BDD& start, const relational_product
 
 }  // namespace
 
-BDD forward_closure(const dynamics& d, const BDD& start, unsigned* steps, int thread) {
+BDD forward_closure(const dynamics& d, const BDD& start, std::optional<closure_progress> progress) {
+  if (!progress) return start.IsOne() ? start : start | reached_from(d, start);
+  unsigned* steps = progress->steps;
+  const int thread = progress->thread;
   clock_reading started = read_clock();
   relational_product post(d.manager, d.moves, {d.state_vars, d.action_vars});
   BDD reached = post.saturates(start) ? post.saturate(start, d.manager->bddOne())
@@ -72,6 +76,6 @@ BDD forward_closure(const dynamics& d, const BDD& start, unsigned* steps, int th
 }
 
 BDD compute_reach(BDD start, std::vector<BDD>* v, std::vector<BDD>* pv, std::vector<BDD>* a,
-                  const transitions& relation, Cudd* manager, unsigned* steps, int thread, unsigned long*) {
-  return forward_closure(dynamics{manager, v, pv, a, relation}, start, steps, thread);
+                  const transitions& moves, Cudd* manager, unsigned* steps, int thread, unsigned long*) {
+  return forward_closure(dynamics{manager, v, pv, a, moves}, start, closure_progress{steps, thread});
 }

@@ -75,11 +75,11 @@ dynamics with_state_moves(const dynamics& d) {
 }
 
 BDD compute_asy_basin(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                      const transitions& relation, Cudd* manager, BDD restriction) {
-  return strong_basin(dynamics{manager, v, pv, nullptr, relation}, target, restriction, excluded);
+                      const transitions& moves, Cudd* manager, BDD restriction) {
+  return strong_basin(dynamics{manager, v, pv, nullptr, moves}, target, restriction, excluded);
 }
 
 BDD compute_strong_basin_general(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                 const transitions& relation, Cudd* manager, BDD restriction) {
-  return strong_basin(dynamics{manager, v, pv, nullptr, relation}, target, restriction, excluded, true);
+                                 const transitions& moves, Cudd* manager, BDD restriction) {
+  return strong_basin(dynamics{manager, v, pv, nullptr, moves}, target, restriction, excluded, true);
 }

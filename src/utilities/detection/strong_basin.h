@@ -36,7 +36,7 @@ dynamics with_state_moves(const dynamics& d);
 // The strong basin with the variables, the moves and the manager given one by one: each builds
 // the dynamics and calls strong_basin.
 BDD compute_asy_basin(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                      const transitions& relation, Cudd* manager, BDD restriction);
+                      const transitions& moves, Cudd* manager, BDD restriction);
 // The target's own states are never removed.
 BDD compute_strong_basin_general(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                 const transitions& relation, Cudd* manager, BDD restriction);
+                                 const transitions& moves, Cudd* manager, BDD restriction);

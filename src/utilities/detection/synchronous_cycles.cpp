@@ -4,6 +4,7 @@
 #include "utilities/common/options.h"
 #include "utilities/common/progress_line.h"
 #include "utilities/detection/reachability.h"
+#include "utilities/detection/reachable_states.h"
 #include "utilities/detection/split_reachability.h"
 #include "utilities/detection/synchronous_fixed_points.h"
 
@@ -11,18 +12,6 @@ namespace {
 
 // The one-step image of the set, over the current-state variables.
 BDD image(const dynamics& d, const BDD& set) { return post(d, set, d.manager->bddOne()); }
-
-// The set together with everything reachable from it; each step expands only the states
-// first met in the step before.
-BDD forward_closure(const dynamics& d, const BDD& start) {
-  BDD closure = start;
-  BDD frontier = start;
-  while (true) {
-    frontier = image(d, frontier) & !closure;
-    if (frontier.IsZero()) return closure;
-    closure |= frontier;
-  }
-}
 
 // The states that lead into the cycle found by a walk, removed from the candidates.
 BDD prune_walk(const dynamics& d, const BDD& cycle, const BDD& path, const BDD& restriction) {

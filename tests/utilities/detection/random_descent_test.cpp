@@ -24,8 +24,8 @@ TEST(RandomDescent, EndsWhereTheAllowedMovesEndOrTheWalkIsLong) {
     if (allowed.empty()) continue;
     uint32_t start = allowed[rng() % allowed.size()];
     const int moves = trial % 4 == 0 ? 0 : 1 + trial % 5;
-    BDD end = random_descent(space.state(start), space.set(allowed), moves, &space.vars, &space.next_vars,
-                             &no_actions, &relation, space.manager, walks);
+    const dynamics d{space.manager, &space.vars, &space.next_vars, &no_actions, &relation};
+    BDD end = random_descent(d, space.state(start), space.set(allowed), moves, walks);
     state_list ends = space.states_of(end);
     ASSERT_EQ(ends.size(), 1u);
     // The end lies within `moves` allowed moves of the start, and the walk went as far as
@@ -73,10 +73,10 @@ TEST(RandomDescent, ByEvaluationWalksAsThroughTheRelation) {
       const BDD start = enc.state(allowed[rng() % allowed.size()]);
       const int moves = 1 + walk * 3;
       std::mt19937 by_relation(walk), by_functions(walk);
-      BDD expected = random_descent(start, within, moves, &enc.v, &enc.pv, &enc.a, enc.moves(), &enc.manager,
-                                    by_relation);
-      EXPECT_EQ(random_descent(start, within, moves, &enc.v, &enc.pv, &enc.a, functions, &enc.manager,
-                               by_functions),
+      BDD expected = random_descent(dynamics{&enc.manager, &enc.v, &enc.pv, &enc.a, enc.moves()}, start,
+                                    within, moves, by_relation);
+      EXPECT_EQ(random_descent(dynamics{&enc.manager, &enc.v, &enc.pv, &enc.a, functions}, start, within,
+                               moves, by_functions),
                 expected)
           << "trial " << trial << " walk " << walk;
       EXPECT_EQ(by_relation(), by_functions());
