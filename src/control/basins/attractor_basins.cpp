@@ -110,14 +110,23 @@ std::optional<std::vector<BDD>> reaching_each(const dynamics& moves, const reduc
   if (covered != trap) return std::nullopt;
   // With one attractor every state of the closure reaches it: no search is needed.
   if (attractors.size() == 1) return std::vector<BDD>{reduced.closure};
-  // Each search over the closure keeps the order it starts with; with automatic reordering on,
-  // the order is first fitted to the sets found so far, which the next search resembles (on
-  // bbm-146 this cuts the searches to a quarter, for a few hundredths of a second each).
+  // Each search over the closure keeps the order it starts with. With automatic reordering on,
+  // the order is fitted to the sets found so far, which the next search resembles (bbm-146:
+  // the searches take a quarter), once the searches since the last fitting made four times the
+  // nodes that fitting made: work counted in nodes made, the same in every run.
   Cudd_ReorderingType method;
   const bool reorder = moves.manager->ReorderingStatus(&method) == 1;
+  long searched = 0, fitting = 0;  // nodes made by the searches since the last fitting, by it
   for (BDD& set : in_trap) {
-    if (reorder) moves.manager->ReduceHeap(method);
+    if (reorder && searched > 4 * fitting) {
+      const long made = moves.manager->ReadNodesMade();
+      moves.manager->ReduceHeap(method);
+      fitting = moves.manager->ReadNodesMade() - made;
+      searched = 0;
+    }
+    const long made = moves.manager->ReadNodesMade();
     set |= reaching(moves, set, reduced.closure);
+    searched += moves.manager->ReadNodesMade() - made;
   }
   return in_trap;
 }
