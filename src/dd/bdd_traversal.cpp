@@ -74,67 +74,114 @@ bool implies(int f, int g, std::unordered_set<std::uint64_t>& known) {
 
 // Whether a conjunction of up to four factors (ConjunctionIsZero) is false: the factors'
 // nodes are walked together, a flipped factor taking its branches the other way round at the
-// flipped variable. A satisfying path ends the walk at once. The tuples found false are kept
-// in a lossy cache of the manager, as the engine keeps its operations' results, valid while
-// the node ids keep their functions (`node_epoch`), so that the many tests of a saturation on
-// nearly the same sets share their work.
+// flipped variable. A satisfying path ends the walk at once; the tuples found false are kept,
+// so that no tuple is walked twice. They are kept for one walk only, in a table of the manager
+// that a new stamp empties: a walk visits a few thousand tuples, which then stay in the
+// processor's caches, where a table shared by every walk would be read from memory at every
+// step.
 class FlipConjunction {
  public:
   static constexpr std::size_t kMax = 4;
   using Tuple = std::array<int, kMax>;
 
   FlipConjunction(const std::vector<FlipFactor>& factors, unsigned int flip_index)
-      : count_(factors.size()), flip_var_(static_cast<int>(flip_index)), manager_(dd_layer::manager()) {
+      : count_(factors.size()), manager_(dd_layer::manager()), table_(manager_.zero_tuples) {
     if (count_ == 0 || count_ > kMax) fail("ConjunctionIsZero: between one and four factors");
-    int shape = static_cast<int>(count_);
+    flip_level_ = bdd_var2level(static_cast<int>(flip_index));
     for (std::size_t k = 0; k < count_; ++k) {
       require_handle(*factors[k].f, "ConjunctionIsZero");
       flipped_[k] = factors[k].flipped;
       negated_[k] = factors[k].negated;
-      shape |= (flipped_[k] ? 1 << (3 + 2 * k) : 0) | (negated_[k] ? 1 << (4 + 2 * k) : 0);
     }
-    shape_ = shape;
-    std::vector<std::array<int, 8>>& cache = manager_.zero_conjunctions;
-    if (cache.empty()) cache.assign(kCacheEntries, std::array<int, 8>{});
-    // A stamp of 0 never matches: entries of an earlier epoch are empty.
-    epoch_ = static_cast<int>(manager_.node_epoch % 0x7FFFFFFF) + 1;
+    // A walk starts with the slots the last one ended with: walks of one search are alike.
+    size_ = std::max(kFirstEntries, manager_.zero_slots);
+    if (table_.size() < size_) table_.resize(size_, ZeroTuple{});
+    stamp_ = next_stamp();
   }
 
+  ~FlipConjunction() {
+    std::size_t slots = kFirstEntries;
+    while (slots < 4 * kept_) slots *= 2;
+    manager_.zero_slots = slots;
+  }
+  FlipConjunction(const FlipConjunction&) = delete;
+  FlipConjunction& operator=(const FlipConjunction&) = delete;
+
   bool is_zero(const Tuple& nodes) {
+    ++manager_.test_steps;
+    std::array<int, kMax> levels{};
     int top = kNoLevel;
     for (std::size_t k = 0; k < count_; ++k) {
-      if (nodes[k] >= 2)
-        top = std::min(top, level(nodes[k]));
-      else if ((nodes[k] == 1) == negated_[k])
+      if (nodes[k] >= 2) {
+        levels[k] = level(nodes[k]);
+        top = std::min(top, levels[k]);
+      } else if ((nodes[k] == 1) == negated_[k]) {
         return true;
+      } else {
+        levels[k] = kNoLevel;
+      }
     }
     if (top == kNoLevel) return false;
-    std::array<int, 8>& entry = manager_.zero_conjunctions[slot(nodes)];
-    const std::array<int, 8> key{nodes[0], nodes[1], nodes[2], nodes[3], flip_var_, shape_, epoch_, 0};
-    if (entry == key) return true;
+    if (known(nodes)) return true;
     Tuple low = nodes, high = nodes;
     for (std::size_t k = 0; k < count_; ++k) {
-      if (level(nodes[k]) != top) continue;
+      if (levels[k] != top) continue;
       low[k] = bdd_low(nodes[k]);
       high[k] = bdd_high(nodes[k]);
-      if (flipped_[k] && bdd_var(nodes[k]) == flip_var_) std::swap(low[k], high[k]);
+      if (flipped_[k] && top == flip_level_) std::swap(low[k], high[k]);
     }
     if (!is_zero(low) || !is_zero(high)) return false;
-    manager_.zero_conjunctions[slot(nodes)] = key;
+    keep(nodes);
     return true;
   }
 
  private:
-  static constexpr std::size_t kCacheEntries = std::size_t{1} << 18;
+  static constexpr std::size_t kFirstEntries = std::size_t{1} << 9;
+  unsigned next_stamp() {
+    if (++manager_.zero_stamp == 0) {
+      for (ZeroTuple& entry : table_) entry.stamp = 0;
+      manager_.zero_stamp = 1;
+    }
+    return manager_.zero_stamp;
+  }
   std::size_t slot(const Tuple& nodes) const {
-    std::uint64_t h =
-        static_cast<std::uint32_t>(flip_var_) * 0x9E3779B97F4A7C15ULL + static_cast<std::uint32_t>(shape_);
+    std::uint64_t h = 0;
     for (int node : nodes) h = (h ^ static_cast<std::uint32_t>(node)) * 0x9E3779B97F4A7C15ULL;
-    return static_cast<std::size_t>(h >> 40) & (kCacheEntries - 1);
+    return static_cast<std::size_t>(h >> 32) & (size_ - 1);
+  }
+  // Open addressing over the first `size_` slots; a slot of another stamp is empty.
+  bool known(const Tuple& nodes) const {
+    for (std::size_t at = slot(nodes);; at = (at + 1) & (size_ - 1)) {
+      const ZeroTuple& entry = table_[at];
+      if (entry.stamp != stamp_) return false;
+      if (entry.nodes == nodes) return true;
+    }
+  }
+  void keep(const Tuple& nodes) {
+    if (2 * (kept_ + 1) > size_) grow();
+    std::size_t at = slot(nodes);
+    while (table_[at].stamp == stamp_) at = (at + 1) & (size_ - 1);
+    table_[at] = ZeroTuple{nodes, stamp_};
+    ++kept_;
+  }
+  // Doubles the slots this walk uses, its entries taken over under a new stamp.
+  void grow() {
+    std::vector<Tuple> entries;
+    for (std::size_t at = 0; at < size_; ++at)
+      if (table_[at].stamp == stamp_) entries.push_back(table_[at].nodes);
+    size_ *= 2;
+    if (table_.size() < size_) table_.resize(size_, ZeroTuple{});
+    stamp_ = next_stamp();
+    kept_ = 0;
+    for (const Tuple& entry : entries) keep(entry);
   }
   std::size_t count_;
-  int flip_var_, shape_ = 0, epoch_ = 0;
+  int flip_level_ = 0;
   DdManager& manager_;
+  std::vector<ZeroTuple>& table_;
+  unsigned stamp_ = 0;
+  std::size_t size_ = kFirstEntries;  // the slots this walk uses: a prefix of the table
+  std::size_t kept_ = 0;
   std::array<bool, kMax> flipped_{}, negated_{};
 };
 

@@ -267,6 +267,9 @@ class Cudd {
   // a measure of work that grows with its cost and, for the same operations on the same
   // manager, is the same in every run.
   long ReadNodesMade() const;
+  // Node tuples the conjunction tests (`ConjunctionIsZero`) have visited since the manager
+  // started: the work of tests that make no node, measured as ReadNodesMade is.
+  long ReadTestSteps() const;
 
  private:
   std::shared_ptr<void>& AttachedSlot(const std::type_info& type) const;

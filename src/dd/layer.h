@@ -33,6 +33,12 @@ struct SwapTable {
   void* pair;
 };
 
+// A tuple of nodes whose conjunction a walk of ConjunctionIsZero found false, and that walk's stamp.
+struct ZeroTuple {
+  std::array<int, 4> nodes;
+  unsigned stamp;
+};
+
 struct DdManager {
   int size = 0;                      // number of variables
   std::size_t node_table_bytes = 0;  // bytes per node of the engine (for memory reports)
@@ -48,10 +54,10 @@ struct DdManager {
   long gc_count = 0;
   double gc_seconds = 0;
   long reorderings = 0;
-  // Changes whenever a node may come to stand for another function (a collection frees nodes
-  // for reuse, a reordering rewrites them): results kept by node ids hold within one epoch.
-  unsigned long node_epoch = 0;
-  std::vector<std::array<int, 8>> zero_conjunctions;                    // the cache of ConjunctionIsZero
+  std::vector<ZeroTuple> zero_tuples;  // the tuples one ConjunctionIsZero found false
+  unsigned zero_stamp = 0;             // the stamp of that walk's entries
+  std::size_t zero_slots = 0;          // the slots the last walk needed
+  long test_steps = 0;                 // tuples ConjunctionIsZero visited
   std::unordered_map<std::size_t, std::vector<SwapTable>> swap_tables;  // by hash of the lists
   std::map<std::uint64_t, std::unique_ptr<DdNode>> constants;           // interned ADD constants
   std::map<std::type_index, std::shared_ptr<void>> attached;            // Cudd::Attached, by type

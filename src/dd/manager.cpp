@@ -40,7 +40,6 @@ void on_collection(int before, bddGbcStat* stat) {
   if (before || running == nullptr) return;
   if (dd_layer::budget_active) dd_layer::check_budget();
   running->gc_count++;
-  running->node_epoch++;
   running->gc_seconds = static_cast<double>(stat->sumtime) / CLOCKS_PER_SEC;
   // After a collection every used node is live.
   if (running->autodyn_method >= 0 && bdd_getnodenum() >= running->next_dyn) dd_layer::reorder_due = true;
@@ -49,7 +48,6 @@ void on_collection(int before, bddGbcStat* stat) {
 void on_resize(int, int) {}
 
 void on_reorder(int before) {
-  if (running != nullptr) running->node_epoch++;
   if (!before && running != nullptr) running->reorderings++;
 }
 
@@ -139,7 +137,6 @@ void reorder_when_due() {
     prepare_blocks();
     bdd_reorder(reorder_method(m.autodyn_method));
     m.reorderings++;
-    m.node_epoch++;
     m.next_dyn = std::max(4004, 2 * bdd_getnodenum());
   }
   schedule_check();
@@ -294,7 +291,6 @@ void Cudd::ShuffleHeap(int* permutation) const {
   bdd_clrvarblocks();
   m.blocks_current = false;
   bdd_setvarorder(permutation);
-  m.node_epoch++;
 }
 
 void Cudd::ReduceHeap(int method, int minsize) const { Cudd_ReduceHeap(manager_, method, minsize); }
@@ -331,6 +327,8 @@ std::size_t Cudd::ReadMemoryInUse() const {
 }
 
 long Cudd::ReadNodesMade() const { return dd_layer::nodes_created(); }
+
+long Cudd::ReadTestSteps() const { return manager_->test_steps; }
 
 int Cudd::ReadInvPerm(int level) const { return Cudd_ReadInvPerm(manager_, level); }
 int Cudd::ReadPerm(int index) const { return Cudd_ReadPerm(manager_, index); }

@@ -244,7 +244,7 @@ TEST_P(BddProperties, ConjunctionIsZeroWithFlippedAndNegatedFactors) {
       expected = !all;
     }
     EXPECT_EQ(ConjunctionIsZero(factors, static_cast<unsigned>(var)), expected) << "round " << round;
-    // Asked again, the answer comes from what the first walk kept.
+    // Asked again, the same answer: nothing a walk keeps outlives it.
     EXPECT_EQ(ConjunctionIsZero(factors, static_cast<unsigned>(var)), expected) << "round " << round;
     (expected ? zero : not_zero)++;
   }
@@ -494,6 +494,44 @@ TEST_P(BddProperties, HandlesSurviveAForcedReordering) {
   }
   for (int level = 0; level < n; ++level) EXPECT_EQ(mgr.ReadPerm(mgr.ReadInvPerm(level)), level);
   EXPECT_EQ(Cudd_ReadInvPerm(mgr.getManager(), 0), mgr.ReadInvPerm(0));
+}
+
+// The walk on functions of a thousand nodes and more, whose tests keep many more tuples than the first
+// table of a walk holds (so the table grows within a walk and is reused by the next), against
+// the conjunction built: the step tests of a saturation, the set found flipped, a move's guard
+// and the set found negated, where the set found sometimes holds the guard's step (false) and
+// sometimes not.
+TEST(ConjunctionIsZero, AgreesWithTheBuiltConjunctionOnLargeFunctions) {
+  constexpr int vars = 24;
+  Cudd mgr(vars);
+  std::mt19937 rng(43);
+  auto random_cube = [&](int literals) {
+    BDD cube = mgr.bddOne();
+    for (int k = 0; k < literals; ++k) {
+      const BDD var = mgr.bddVar(static_cast<int>(rng() % vars));
+      cube &= rng() % 2 ? var : !var;
+    }
+    return cube;
+  };
+  int zero = 0, not_zero = 0, large = 0;
+  for (int round = 0; round < 16; ++round) {
+    BDD found = mgr.bddZero(), guard = mgr.bddZero();
+    for (int k = 0; k < 150; ++k) found |= random_cube(9 + static_cast<int>(rng() % 4));
+    for (int k = 0; k < 20; ++k) guard |= random_cube(4);
+    const unsigned var = static_cast<unsigned>(rng() % vars);
+    if (round % 2 == 0) found |= (found & guard).Flip(var);
+    large += found.storedNodeCount() > 1000;
+    for (const bool forward : {false, true}) {
+      const BDD built = forward ? (found & guard).Flip(var) - found : found.Flip(var) & guard & !found;
+      const std::vector<FlipFactor> factors{{&found, !forward, false}, {&guard}, {&found, forward, true}};
+      const bool expected = built.IsZero();
+      EXPECT_EQ(ConjunctionIsZero(factors, var), expected) << "round " << round;
+      (expected ? zero : not_zero)++;
+    }
+  }
+  EXPECT_GT(zero, 5);
+  EXPECT_GT(not_zero, 5);
+  EXPECT_GT(large, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, BddProperties, ::testing::Values(false, true),
