@@ -145,13 +145,13 @@ BDD relational_product::apply_by_lines(const BDD& set, const BDD& care) const {
   return forward ? result.SwapVariables(from, to) : result;
 }
 
-bool relational_product::adds_nothing(const step& s, const BDD& relation, const BDD& found,
+bool relational_product::adds_nothing(const step& s, const BDD& relation, const BDD& source, const BDD& found,
                                       const BDD& within) const {
   if (!s.is_flip) return false;
-  // Backward, the states of `within` outside `found` whose flip lies in `found` and that the
-  // move leaves; forward, the states of `found` the move leaves whose flip lies in `within`
+  // Backward, the states of `within` outside `found` whose flip lies in `source` and that the
+  // move leaves; forward, the states of `source` the move leaves whose flip lies in `within`
   // outside `found`.
-  std::vector<FlipFactor> factors{{&found, !forward, false}, {&relation}, {&found, forward, true}};
+  std::vector<FlipFactor> factors{{&source, !forward, false}, {&relation}, {&found, forward, true}};
   if (!within.IsOne()) factors.push_back({&within, forward, false});
   return ConjunctionIsZero(factors, s.flip_index);
 }
@@ -197,7 +197,9 @@ BDD relational_product::saturate(BDD found, const BDD& within) const {
   const std::vector<size_t> order = bottom_up(moving);
   const BDD everywhere = manager->bddOne();
   auto guard = [&](size_t l) -> const BDD& { return guarded[l]; };
-  for (BDD fresh; !(fresh = saturation_step(found, order, guard, everywhere)).IsZero();) found |= fresh;
+  std::vector<char> marks;
+  while (saturation_step(found, order, guard, everywhere, marks)) {
+  }
   return found & subspace;
 }
 
@@ -211,24 +213,51 @@ std::vector<size_t> relational_product::bottom_up(std::vector<size_t> moves) con
   return moves;
 }
 
-BDD relational_product::saturation_step(const BDD& found, const std::vector<size_t>& order,
-                                        const std::function<const BDD&(size_t)>& guard,
-                                        const BDD& within) const {
-  std::vector<char> in_support(static_cast<size_t>(manager->ReadSize()), 0);
-  for (unsigned index : found.SupportIndices()) in_support[index] = 1;
-  auto depends = [&](size_t l) {
-    return std::any_of(steps[l].changed_indices.begin(), steps[l].changed_indices.end(),
-                       [&](unsigned index) { return in_support[index] != 0; });
-  };
-  for (size_t l : order) {
-    if (!depends(l)) continue;
-    const BDD& relation = guard(l);
-    if (relation.IsZero() || adds_nothing(steps[l], relation, found, within)) continue;
-    BDD fresh = image(steps[l], relation, found) - found;
-    if (!within.IsOne() && !fresh.IsZero()) fresh &= within;
-    if (!fresh.IsZero()) return fresh;
+bool relational_product::saturation_step(BDD& found, const std::vector<size_t>& order,
+                                         const std::function<const BDD&(size_t)>& guard, const BDD& within,
+                                         std::vector<char>& marks) const {
+  if (marks.empty()) {
+    const std::vector<char> read = reads(found);
+    marks.assign(steps.size(), unknown);
+    for (size_t l = 0; l < steps.size(); ++l)
+      if (!read[l]) marks[l] = idle;
   }
-  return manager->bddZero();
+  for (size_t l : order) {
+    if (marks[l] == idle) continue;
+    const BDD& relation = guard(l);
+    BDD fresh = manager->bddZero();
+    if (!relation.IsZero() && (marks[l] == adds || !adds_nothing(steps[l], relation, found, found, within))) {
+      fresh = image(steps[l], relation, found) - found;
+      if (!within.IsOne() && !fresh.IsZero()) fresh &= within;
+    }
+    if (fresh.IsZero()) {
+      marks[l] = idle;
+      continue;
+    }
+    found |= fresh;
+    // A flip move adds nothing to the states it has just added: their flips lie in `found`.
+    marks[l] = steps[l].is_flip ? idle : unknown;
+    const std::vector<char> read = reads(fresh);
+    for (size_t m = 0; m < steps.size(); ++m) {
+      if (marks[m] != idle || !read[m] || guard(m).IsZero()) continue;
+      if (!steps[m].is_flip)
+        marks[m] = unknown;
+      else if (!adds_nothing(steps[m], guard(m), fresh, found, within))
+        marks[m] = adds;
+    }
+    return true;
+  }
+  return false;
+}
+
+std::vector<char> relational_product::reads(const BDD& set) const {
+  std::vector<char> in_support(static_cast<size_t>(manager->ReadSize()), 0);
+  for (unsigned index : set.SupportIndices()) in_support[index] = 1;
+  std::vector<char> read(steps.size(), 0);
+  for (size_t l = 0; l < steps.size(); ++l)
+    read[l] = std::any_of(steps[l].changed_indices.begin(), steps[l].changed_indices.end(),
+                          [&](unsigned index) { return in_support[index] != 0; });
+  return read;
 }
 
 BDD relational_product::apply(const BDD& set) const { return apply(set, manager->bddOne()); }

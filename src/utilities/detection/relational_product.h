@@ -44,12 +44,19 @@ class relational_product {
   const BDD& move_relation(size_t move) const { return steps[move].relation; }
   // The given moves from the one whose changed bits lie lowest in the variable order upwards.
   std::vector<size_t> bottom_up(std::vector<size_t> moves) const;
-  // One step of a saturated search: the states of `within` that the first move of `order`
-  // adding any adds to `found`, each move imaged through `guard(move)` (its relation with a
-  // restriction folded in); false once no move adds any. A move whose changed bits `found`
-  // does not depend on adds nothing and is skipped, and so is one whose guard is false.
-  BDD saturation_step(const BDD& found, const std::vector<size_t>& order,
-                      const std::function<const BDD&(size_t)>& guard, const BDD& within) const;
+  // One step of a saturated search: adds to `found` the states of `within` that the first move
+  // of `order` adding any adds, each move imaged through `guard(move)` (its relation with a
+  // restriction folded in); false once no move adds any.
+  // `marks` (start a search with it empty) keeps what is known of each move between steps. A
+  // move that adds nothing to a set (`idle`) adds nothing to it grown by states that do not
+  // depend on the bits the move changes (their images are themselves), nor to its part within
+  // a forward-closed set, nor through a smaller guard or within a smaller set; grown by other
+  // states D, it adds only what it adds from D. So after each step the idle moves that the new
+  // states wake are tested on those states alone, and stay idle or are marked as adding. A
+  // flip move not known to add is tested before its image is built.
+  bool saturation_step(BDD& found, const std::vector<size_t>& order,
+                       const std::function<const BDD&(size_t)>& guard, const BDD& within,
+                       std::vector<char>& marks) const;
 
  private:
   // One move of the line-by-line product: a flip function (`flip_index` its bit's variable)
@@ -72,9 +79,15 @@ class relational_product {
   // `relation` (the move's own, or one with a restriction folded in).
   BDD image(const step& s, const BDD& relation, const BDD& source) const;
   bool reads_none_of(const BDD& set, const std::vector<unsigned>& vars) const;
-  // True when a flip move, through `relation`, certainly adds no state of `within` to `found`:
-  // tested without building its image, which most moves tried in a saturation do not add to.
-  bool adds_nothing(const step& s, const BDD& relation, const BDD& found, const BDD& within) const;
+  // True when a flip move, through `relation`, certainly adds no state of `within` to `found`
+  // from `source`: tested without building its image, which most moves tried in a saturation
+  // do not add to.
+  bool adds_nothing(const step& s, const BDD& relation, const BDD& source, const BDD& found,
+                    const BDD& within) const;
+  // Per move, whether `set` depends on a bit the move changes.
+  std::vector<char> reads(const BDD& set) const;
+  // What a saturated search knows of a move (saturation_step).
+  enum mark : char { unknown = 0, idle = 1, adds = 2 };
   // The cube of the values `set` gives to every never-changing bit it fixes.
   BDD fixed_subspace(const BDD& set) const;
 

@@ -102,33 +102,38 @@ class trap_reduction {
     BDD set, bound, seed;
     int weight;
     long generation;
+    std::vector<char> marks;  // what the search knows of each move (saturation_step)
   };
 
-  long work() const { return manager->ReadNodesMade() - made_at_start + traversed; }
-
-  bool out_of_budget() const {
-    const long since = work() - work_at_discard;
-    return since > (discards == 0 ? budget.first_work : std::max(work_at_discard, budget.least_work));
+  // A basin search ends in a discard: its work is paid for.
+  static bool discards_when_done(kind what) {
+    return what == kind::forward_basin || what == kind::bottom_basin;
   }
+
+  long work() const {
+    return manager->ReadNodesMade() + manager->ReadTestSteps() - made_at_start + traversed;
+  }
+
+  bool out_of_budget() const { return unpaid > std::max(2 * work_at_discard, budget.least_work); }
 
   // One saturation step of the next task; a finished task hands over to the next search of
   // its move, or discards.
   void advance() {
-    const kind last = tasks.back()->what;
-    if (last != kind::forward_basin && last != kind::bottom_basin)
+    if (!discards_when_done(tasks.back()->what))
       std::stable_sort(tasks.begin(), tasks.end(),
                        [](const auto& x, const auto& y) { return x->weight > y->weight; });
     task& t = *tasks.back();
+    const long before = work();
     bring_within_universe(t);
     ++steps;
     traversed += t.weight;
     const bool forward = t.what == kind::forward;
     const relational_product& product = forward ? post : pre;
     const BDD within = t.what == kind::extended ? t.bound : manager->bddOne();
-    BDD fresh = product.saturation_step(
-        t.set, order, [this](size_t m) -> const BDD& { return guard(m); }, within);
-    if (!fresh.IsZero()) {
-      t.set |= fresh;
+    const bool grew = product.saturation_step(
+        t.set, order, [this](size_t m) -> const BDD& { return guard(m); }, within, t.marks);
+    if (!discards_when_done(t.what)) unpaid += work() - before;
+    if (grew) {
       t.weight = t.set.storedNodeCount();
       return;
     }
@@ -166,6 +171,7 @@ class trap_reduction {
     ++generation;
     ++discards;
     work_at_discard = work();
+    unpaid = 0;
   }
 
   // A task's sets, when U shrank since its last step, intersected with it.
@@ -214,8 +220,9 @@ class trap_reduction {
   std::vector<size_t> order;        // the moves that fire once the settled bits are fixed, bottom up
   std::vector<std::unique_ptr<task>> tasks;
   long generation = 0, steps = 0, discards = 0;
-  const long made_at_start = manager->ReadNodesMade();
+  const long made_at_start = manager->ReadNodesMade() + manager->ReadTestSteps();
   long work_at_discard = 0, traversed = 0;
+  long unpaid = 0;  // the work of the searches other than basins since the last discard
 };
 
 }  // namespace

@@ -25,16 +25,16 @@
 #include "utilities/encoding/dynamics.h"
 #include "utilities/encoding/network_functions.h"
 
-// When the reduction stops paying. Its work is counted as the nodes the engine makes plus the
-// nodes of every set a saturation step starts from (each step reads its set at least once),
-// so it grows with the cost of every step, however large or small. Before anything is
-// discarded the reduction may spend `first_work`; after that, the work since the last discard
-// may reach the work up to it or `least_work`, whichever is larger: the searches that end in
-// nothing never cost more than the ones that paid. Counted in work, not seconds, so that the
-// reduced set, and every search after it, is the same in every run.
+// When the reduction stops paying. Its work is counted as the nodes the engine makes, the node
+// tuples the step tests visit, and the nodes of every set a saturation step starts from (each
+// step reads its set at least once), so it grows with the cost of every step, however large
+// or small. A basin search ends in a discard, so its work is paid for; the work of the other
+// searches since the last discard may reach twice the work up to it, or `least_work`,
+// whichever is larger: the searches that end in nothing never cost much more than the ones
+// that paid. Counted in work, not seconds, so that the reduced set, and every search after it,
+// is the same in every run.
 struct reduction_budget {
-  long first_work = 100000;
-  long least_work = 1000000;
+  long least_work = 1L << 24;
 };
 
 struct trap_set {

@@ -119,7 +119,7 @@ void check_reductions(reduction_tally& tally, loaded_model& model, const relatio
                        transitions(model.params.functions)};
   for (long least : {0L, 100L, 300L, 1000L, unbounded}) {
     SCOPED_TRACE("least work " + std::to_string(least));
-    const trap_set trap = reduce_to_trap_set(start_set, moves, reduction_budget{least, least});
+    const trap_set trap = reduce_to_trap_set(start_set, moves, reduction_budget{least});
     EXPECT_TRUE(trap.states <= start_set);
     tally.reduced += trap.states != start_set;
     tally.stopped += trap.stopped;
@@ -203,7 +203,7 @@ reduction_figures reduce_states(const std::string& bnet, long least_work,
   const dynamics moves{model.manager, &model.state_vars, &model.next_state_vars, &model.action_vars,
                        transitions(model.params.functions)};
   const BDD states = start ? start(model) : model.manager->bddOne();
-  const trap_set trap = reduce_to_trap_set(states, moves, reduction_budget{least_work, least_work});
+  const trap_set trap = reduce_to_trap_set(states, moves, reduction_budget{least_work});
   return {trap.states.CountMinterm(static_cast<int>(model.state_vars.size())),
           trap.states.storedNodeCount(),
           trap.moves.moves.size(),
