@@ -294,10 +294,35 @@ void per_agent_blocks(const variable_vectors& vv) {
   }
 }
 
+// The members of a strongly connected component, each regulator as far as the cycles allow
+// before what it regulates: the reverse finishing order of a depth-first search through the
+// component from its first member by name, each node's targets taken in name order. A ring of
+// copies comes out along the ring, whichever way it runs; names in order would scatter it.
+std::vector<size_t> along_regulation(std::vector<size_t> members,
+                                     const std::vector<std::set<size_t>>& targets) {
+  std::sort(members.begin(), members.end());
+  const std::set<size_t> inside(members.begin(), members.end());
+  std::set<size_t> seen{members.front()};
+  std::vector<size_t> finished;
+  std::vector<std::pair<size_t, std::set<size_t>::const_iterator>> path{
+      {members.front(), targets[members.front()].begin()}};
+  while (!path.empty()) {
+    auto& [v, next] = path.back();
+    if (next == targets[v].end()) {
+      finished.push_back(v);
+      path.pop_back();
+      continue;
+    }
+    const size_t w = *next++;
+    if (inside.count(w) && seen.insert(w).second) path.emplace_back(w, targets[w].begin());
+  }
+  return {finished.rbegin(), finished.rend()};
+}
+
 // The agent's variables in the order the searches work best with: first those that nothing
 // else regulates (inputs, which read at most themselves, and constants), then the strongly
-// connected components of the regulatory graph, regulators before what they regulate, names in
-// order inside a component. Saturation applies the lines at the bottom of the order first, so
+// connected components of the regulatory graph, regulators before what they regulate, inside a
+// component too as far as its cycles allow (`along_regulation`). Saturation applies the lines at the bottom of the order first, so
 // the downstream nodes settle before an upstream change is taken up.
 std::vector<basictype*> structural_sequence(const basic_agent& agent) {
   std::vector<basictype*> vars = declared_variables(agent);
@@ -361,10 +386,8 @@ std::vector<basictype*> structural_sequence(const basic_agent& agent) {
       }
     }
   }
-  for (auto c = components.rbegin(); c != components.rend(); ++c) {
-    std::sort(c->begin(), c->end());
-    for (size_t k : *c) sequence.push_back(vars[k]);
-  }
+  for (auto c = components.rbegin(); c != components.rend(); ++c)
+    for (size_t k : along_regulation(*c, targets)) sequence.push_back(vars[k]);
   return sequence;
 }
 
