@@ -284,6 +284,8 @@ class Cudd {
 // the layer checks whenever a handle adopts a result and at every collection of the node
 // table, so one operation overruns the budget by at most the table's free nodes. `exceeded`
 // must end the process (if it returns, the layer ends it). Budgets nest; the innermost holds.
+// Work the engine does not see (a step of the caller's own search) is charged to the budget
+// as the nodes it is worth.
 class NodeBudget {
  public:
   NodeBudget(long nodes, std::function<void()> exceeded);
@@ -291,10 +293,12 @@ class NodeBudget {
   NodeBudget(const NodeBudget&) = delete;
   NodeBudget& operator=(const NodeBudget&) = delete;
 
-  long Created() const;  // nodes created since the budget began
+  long Created() const;     // nodes created since the budget began
+  void Charge(long nodes);  // counts `nodes` more, then checks the bound as an operation does
 
  private:
   long start_;
+  long charged_ = 0;
   long limit_;
   std::function<void()> exceeded_;
   NodeBudget* outer_;

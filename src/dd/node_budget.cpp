@@ -19,7 +19,7 @@ long dd_layer::nodes_created() {
 }
 
 struct BudgetAccess {
-  static bool spent(const NodeBudget& b) { return dd_layer::nodes_created() - b.start_ > b.limit_; }
+  static bool spent(const NodeBudget& b) { return b.Created() + b.charged_ > b.limit_; }
   static const std::function<void()>& exceeded(const NodeBudget& b) { return b.exceeded_; }
 };
 
@@ -49,3 +49,8 @@ NodeBudget::~NodeBudget() {
 }
 
 long NodeBudget::Created() const { return dd_layer::nodes_created() - start_; }
+
+void NodeBudget::Charge(long nodes) {
+  charged_ += nodes;
+  if (innermost == this) dd_layer::check_budget();
+}

@@ -39,6 +39,23 @@ TEST(DdNodeBudget, EndsWorkBeyondTheBound) {
       testing::ExitedWithCode(3), "spent");
 }
 
+// Work charged to the budget counts as the nodes it is worth, beside those created.
+TEST(DdNodeBudget, ChargedWorkCountsTowardTheBound) {
+  EXPECT_EXIT(
+      {
+        Cudd m(32);
+        NodeBudget budget(10000, spent);
+        equal_numbers(m, 16, false);
+        budget.Charge(9000);
+        budget.Charge(1000);
+      },
+      testing::ExitedWithCode(3), "spent");
+  Cudd m(32);
+  NodeBudget budget(10000, spent);
+  budget.Charge(9000);
+  EXPECT_FALSE(equal_numbers(m, 16, false).IsZero());
+}
+
 TEST(DdNodeBudget, WorkWithinTheBoundAndAfterItsScopeGoesOn) {
   Cudd m(32);
   {

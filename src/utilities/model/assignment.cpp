@@ -208,7 +208,7 @@ BDD assignment::integer_constraint(bdd_parameters* params) const {
     return cube;
   }
   const auto what = [this] { return "the assignment " + to_written_string(); };
-  const NodeBudget budget = term_budget(what);
+  NodeBudget budget = term_budget(what);
   warn_about_range(params);
   // Over the bits, or by splitting the values where the bits would multiply variables; terms
   // that neither covers keep their value ADDs.
@@ -219,7 +219,7 @@ BDD assignment::integer_constraint(bdd_parameters* params) const {
     return compare_values(params->manager, CMP_EQ, next, *value);
   };
   const auto by_splitting = [&] {
-    return split_assignment(params->manager, x_domain, N, var_value, *params->state_vars, what);
+    return split_assignment(params->manager, x_domain, N, var_value, *params->state_vars, budget);
   };
   const bool split_first = multiplies_variables(var, var_value);
   std::optional<BDD> same = split_first ? by_splitting() : by_bits();

@@ -222,7 +222,7 @@ bool is_integer_variable(expression* term) {
 
 BDD logic_expression::compare_integers(bdd_parameters* params) {
   const auto what = [this] { return "the comparison " + to_written_string(); };
-  const NodeBudget budget = term_budget(what);
+  NodeBudget budget = term_budget(what);
   Cudd* manager = params->manager;
   const unsigned char left = operand0->get_type(), right = operand1->get_type();
   if (is_integer_variable(operand0) && right == TERM_INT)
@@ -241,7 +241,7 @@ BDD logic_expression::compare_integers(bdd_parameters* params) {
     return compare_values(manager, op, *left_bits, *right_bits);
   };
   const auto by_splitting = [&] {
-    return split_comparison(manager, op, operand0, operand1, *params->state_vars, what);
+    return split_comparison(manager, op, operand0, operand1, *params->state_vars, budget);
   };
   const bool split_first = multiplies_variables(operand0, operand1);
   std::optional<BDD> holds = split_first ? by_splitting() : by_bits();

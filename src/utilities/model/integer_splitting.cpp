@@ -7,13 +7,13 @@
 #include "utilities/model/conditions.h"
 #include "utilities/model/domains.h"
 #include "utilities/model/exact_values.h"
-#include "utilities/model/term_budget.h"
 #include "utilities/model/terms.h"
 
 namespace {
 
-// Boxes visited before the splitting declares a set too large: a few seconds.
-constexpr long step_limit = 1L << 20;
+// What one box costs, counted in the nodes of the budget: evaluating the bounds of both sides
+// and joining the halves take about the time of creating this many nodes.
+constexpr long box_cost = 8;
 
 // A bounded integer over one vector of bits (current or next state).
 struct slot {
@@ -106,7 +106,7 @@ bool is_single_zero(const bounds& b) {
 
 class splitter {
  public:
-  explicit splitter(Cudd* manager) : manager(manager) {}
+  splitter(Cudd* manager, NodeBudget& budget) : manager(manager), budget(budget) {}
 
   // Reads a term as nodes over slots; the index of its first node, or -1 for a term the
   // splitting does not cover. Slots are made in the order the variables are read.
@@ -156,11 +156,9 @@ class splitter {
 
   // Where "left op right" holds; `lone` is a slot that forms one side alone and does not
   // occur on the other: it is never split, but compared at once with the other side's value.
-  std::optional<BDD> build(unsigned char op, int left, int right, int lone,
-                           const std::function<std::string()>& what) {
+  std::optional<BDD> build(unsigned char op, int left, int right, int lone) {
     values.resize(nodes.size());
     const BDD result = split(op, left, right, lone);
-    if (steps > step_limit) refuse_as_too_large(what);
     if (failed) return std::nullopt;
     return result;
   }
@@ -317,10 +315,8 @@ class splitter {
   }
 
   BDD split(unsigned char op, int left, int right, int lone) {
-    if (failed || ++steps > step_limit) {
-      failed = true;
-      return manager->bddZero();
-    }
+    if (failed) return manager->bddZero();
+    budget.Charge(box_cost);
     const bounds a = evaluate(left), b = evaluate(right);
     if (failed) return manager->bddZero();
     if (a.form == bounds::shape::single && b.form == bounds::shape::single) {
@@ -360,11 +356,11 @@ class splitter {
   }
 
   Cudd* manager;
+  NodeBudget& budget;          // charged for every box
   std::vector<node> nodes;     // of every term read
   std::vector<bounds> values;  // the bounds of each node, as evaluate last found them
   std::vector<slot> slots;
   std::map<long long, BDD> chains;  // of the lone slot, by bound
-  long steps = 0;
   bool failed = false;
 };
 
@@ -394,8 +390,8 @@ bool quotient_times_other_side(expression* quotient, expression* other) {
 }  // namespace
 
 std::optional<BDD> split_comparison(Cudd* manager, unsigned char op, expression* left, expression* right,
-                                    const std::vector<BDD>& vars, const std::function<std::string()>& what) {
-  splitter split(manager);
+                                    const std::vector<BDD>& vars, NodeBudget& budget) {
+  splitter split(manager, budget);
   const int l = split.read(left, vars);
   const int r = l >= 0 ? split.read(right, vars) : -1;
   if (r < 0) return std::nullopt;
@@ -403,17 +399,16 @@ std::optional<BDD> split_comparison(Cudd* manager, unsigned char op, expression*
   int lone = -1;
   if (split.at(l).code == TERM_VARIABLE && !split.reads_slot(r, split.at(l).slot)) lone = split.at(l).slot;
   if (split.at(r).code == TERM_VARIABLE && !split.reads_slot(l, split.at(r).slot)) lone = split.at(r).slot;
-  return split.build(op, l, r, lone, what);
+  return split.build(op, l, r, lone);
 }
 
 std::optional<BDD> split_assignment(Cudd* manager, const rangedint* target, const std::vector<BDD>& next_vars,
-                                    expression* value, const std::vector<BDD>& vars,
-                                    const std::function<std::string()>& what) {
-  splitter split(manager);
+                                    expression* value, const std::vector<BDD>& vars, NodeBudget& budget) {
+  splitter split(manager, budget);
   const int r = split.read(value, vars);
   if (r < 0) return std::nullopt;
   const int next = split.slot_of(target, next_vars);
-  return split.build(CMP_EQ, split.read_slot(next), r, next, what);
+  return split.build(CMP_EQ, split.read_slot(next), r, next);
 }
 
 bool multiplies_variables(expression* left, expression* right) {

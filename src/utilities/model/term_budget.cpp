@@ -4,8 +4,10 @@
 #include "utilities/common/stop.h"
 
 namespace {
-// Nodes one term may create: a few seconds of work.
-constexpr long node_limit = 1L << 22;
+// Nodes one term may create, the boxes of its splitting charged as nodes: about ten seconds of
+// work for the slowest kinds of term (products of a wide variable by a large constant, or by a
+// narrow variable), where the quickest reach it in three.
+constexpr long node_limit = 1L << 24;
 }  // namespace
 
 void refuse_as_too_large(const std::function<std::string()>& what) {

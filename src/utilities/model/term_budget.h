@@ -9,8 +9,8 @@
 // Ends the run with "Error: ", the text `what` gives, and " is too large to encode.", status 1.
 [[noreturn]] void refuse_as_too_large(const std::function<std::string()>& what);
 
-// For the scope of the encoding of one term: a bound counted in decision-diagram nodes created,
-// so that a model gets the same answer on every machine. It is far above what any term whose
-// diagram fits in memory needs, and is met within seconds; past it the run is refused as too
-// large (refuse_as_too_large).
+// For the scope of the encoding of one term: a bound counted in decision-diagram nodes created
+// (and the work charged as nodes), so that a model gets the same answer on every machine. It
+// is met after about ten seconds of work; past it the run is refused as too large
+// (refuse_as_too_large).
 NodeBudget term_budget(const std::function<std::string()>& what);

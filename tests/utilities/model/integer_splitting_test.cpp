@@ -102,8 +102,8 @@ TEST(IntegerSplitting, RandomNonlinearTermsHoldWhereTheirValuesDo) {
       for_every_state(manager, vars, space.v(), [&](const auto& state, const BDD& codes) {
         if (*holds(op, value_in(left, state), value_in(right, state))) expected |= codes;
       });
-      const std::optional<BDD> by_splitting =
-          split_comparison(manager, op, left, right, space.v(), [] { return ""; });
+      NodeBudget budget(1L << 40, [] {});
+      const std::optional<BDD> by_splitting = split_comparison(manager, op, left, right, space.v(), budget);
       ASSERT_TRUE(by_splitting.has_value());
       EXPECT_TRUE(*by_splitting == expected);
       EXPECT_TRUE(comparison->encode_bdd(params, manager->bddOne()) == expected);
@@ -126,7 +126,7 @@ TEST(IntegerSplitting, RandomNonlinearTermsHoldWhereTheirValuesDo) {
       });
       expected_rule &= valid;
       const std::optional<BDD> rule_by_splitting =
-          split_assignment(manager, x, space.pv(), rule.get_var_value(), space.v(), [] { return ""; });
+          split_assignment(manager, x, space.pv(), rule.get_var_value(), space.v(), budget);
       ASSERT_TRUE(rule_by_splitting.has_value());
       EXPECT_TRUE((valid & *rule_by_splitting) == expected_rule);
       EXPECT_TRUE(rule.encode_bdd(params, manager->bddOne()) == expected_rule);

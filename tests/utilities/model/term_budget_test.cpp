@@ -11,6 +11,9 @@
 #include "support/encoding_fixture.h"
 #include "support/model_terms.h"
 #include "support/model_test_support.h"
+#include "support/scratch_dir.h"
+#include "support/talven_run.h"
+#include "support/tovl_text.h"
 #include "utilities/model/assignment.h"
 
 namespace {
@@ -37,6 +40,33 @@ class HugeTerms : public testing::Test {
 };
 
 }  // namespace
+
+// Terms that take a few seconds are answered, whichever way they are built (bit functions of a
+// product by a large constant, the splitting of a product of variables), though each needs more
+// work than the first bound of the budget allowed (2^22 nodes).
+TEST(TermBudget, TermsOfSecondsAreAnswered) {
+  const struct {
+    const char* vars;
+    const char* line;
+    const char* initial;
+    const char* attractors;  // b=true beside each value n reaches
+  } cases[] = {
+      {"    n: 0..2097151;\n", "    n=1000003*n if b=false;\n", "M.n=1", "2"},  // 1, 1000003
+      {"    n: 0..131071;\n    m: 2..3;\n", "    n=m*n if b=false;\n", "M.n=1 and M.m=2", "17"},  // 2^0..2^16
+  };
+  scratch_dir folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string model =
+        folder.write("terms.tovl", tovl_text::agent("M", std::string(c.vars) + "    b: boolean;\n",
+                                                    std::string(c.line) + "    b=true if b=false;\n") +
+                                       tovl_text::initial_states(std::string(c.initial) + " and M.b=false"));
+    const test_runs::run_result r = test_runs::run_talven({model});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("number of attractors = " + std::string(c.attractors) + "\n"), std::string::npos)
+        << r.out;
+  }
+}
 
 TEST_F(HugeTerms, ComparisonsAreRefusedAndQuoted) {
   const struct {
