@@ -22,6 +22,7 @@ relational_product::relational_product(Cudd* manager, const transitions& moves,
     : manager(manager),
       parts(moves.relation != nullptr ? *moves.relation : std::vector<BDD>()),
       cubes(parts.size()),
+      chained(moves.chained),
       parameters(manager->bddOne()) {
   // For each variable index, the last part that depends on it.
   std::vector<int> last_part(static_cast<size_t>(manager->ReadSize()), -1);
@@ -197,6 +198,18 @@ BDD relational_product::saturate(BDD found, const BDD& within) const {
   const std::vector<size_t> order = bottom_up(moving);
   const BDD everywhere = manager->bddOne();
   auto guard = [&](size_t l) -> const BDD& { return guarded[l]; };
+  if (chained) {
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (size_t l : order) {
+        const BDD fresh = image(steps[l], guarded[l], found) - found;
+        if (fresh.IsZero()) continue;
+        found |= fresh;
+        grew = true;
+      }
+    }
+    return found & subspace;
+  }
   std::vector<char> marks;
   while (saturation_step(found, order, guard, everywhere, marks)) {
   }

@@ -36,6 +36,7 @@ class relational_product {
   // the search restarts from the bottom, so most steps work on the small functions near the
   // bottom of the order. A move whose changed bits the set does not depend on adds nothing and
   // is skipped. The result is the least fixpoint, the same set as a search layer by layer.
+  // Chained moves (transitions::chained) are applied in that order round after round instead.
   BDD saturate(BDD found, const BDD& within) const;
 
   // The moves of the line-by-line product, in the order of the functions or lines given: each a
@@ -99,6 +100,7 @@ class relational_product {
   // The line-by-line product: whether it runs from current to next values (else from next to
   // current), the frame, the moves, the states that stay and the parameters quantified.
   bool by_moves = false;
+  bool chained = false;
   bool forward = true;
   std::vector<BDD> from, to;
   std::vector<step> steps;

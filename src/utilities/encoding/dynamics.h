@@ -33,6 +33,11 @@ struct transitions {
   std::shared_ptr<const std::vector<BDD>> relation;
   std::shared_ptr<const union_form> lines;
   std::shared_ptr<const network_functions> functions;
+  // Saturated searches apply every move in turn, round after round, instead of going back to
+  // the lowest move after each one that adds states: the same fixpoint, reached in fewer steps
+  // when the sets are families over parameters (hold_variables.h) whose members progress at
+  // different moves.
+  bool chained = false;
 };
 
 struct dynamics {

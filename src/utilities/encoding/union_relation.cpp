@@ -116,6 +116,16 @@ line_relation relation_within(const line_relation& relation, const BDD& set, con
               [&](const BDD& stay) { return stay & set; })};
 }
 
+line_relation relation_with_move_guard(const line_relation& relation, const BDD& whole,
+                                       const std::function<BDD(const std::vector<BDD>& changed)>& line_guard,
+                                       const std::vector<BDD>& v, const std::vector<BDD>& pv) {
+  return {relation.relation & whole,
+          transformed(
+              form_over(relation, v, pv),
+              [&](const union_line& line) { return line.relation & line_guard(line.changed); },
+              [&](const BDD& stay) { return stay; })};
+}
+
 line_relation relation_without_self_loops(Cudd* manager, const line_relation& relation,
                                           const std::vector<BDD>& v, const std::vector<BDD>& pv) {
   return {relation.relation & !manager->Xeqy(v, pv),

@@ -8,6 +8,7 @@
 // Kept apart, each line reads a few variables and changes fewer, and an image is the union of
 // the lines' small images. The encoders hand that form out beside the BDD they return, and the
 // dynamics of an analysis (dynamics.h) carry it to the image operations.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,6 +74,12 @@ line_relation relation_with_guard(const line_relation& relation, const BDD& guar
 // relation AND set AND (set over the next-state variables): the moves inside `set`.
 line_relation relation_within(const line_relation& relation, const BDD& set, const std::vector<BDD>& v,
                               const std::vector<BDD>& pv);
+// relation AND `whole`, a condition on moves that `line_guard` gives, for the moves of one line,
+// over the bits that line changes (its current-state variables); moves that change no bit keep
+// their form.
+line_relation relation_with_move_guard(const line_relation& relation, const BDD& whole,
+                                       const std::function<BDD(const std::vector<BDD>& changed)>& line_guard,
+                                       const std::vector<BDD>& v, const std::vector<BDD>& pv);
 // relation AND NOT (v = pv): the relation without its self-loops.
 line_relation relation_without_self_loops(Cudd* manager, const line_relation& relation,
                                           const std::vector<BDD>& v, const std::vector<BDD>& pv);

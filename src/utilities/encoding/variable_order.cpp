@@ -488,6 +488,50 @@ void impose_order(Cudd* manager, std::vector<int> order) {
 
 }  // namespace
 
+namespace {
+
+// `order` (the variable of each level) with the variables of `added[a]` placed just below the
+// deepest variable of `anchors[a]`.
+std::vector<int> with_variables_below(const std::vector<int>& order,
+                                      const std::vector<std::vector<int>>& anchors,
+                                      const std::vector<std::vector<int>>& added) {
+  std::vector<size_t> level(order.size());
+  for (size_t l = 0; l < order.size(); ++l) level[static_cast<size_t>(order[l])] = l;
+  std::vector<std::vector<int>> below(order.size());
+  for (size_t a = 0; a < anchors.size(); ++a) {
+    size_t deepest = 0;
+    for (int index : anchors[a]) deepest = std::max(deepest, level[static_cast<size_t>(index)]);
+    below[deepest].insert(below[deepest].end(), added[a].begin(), added[a].end());
+  }
+  std::vector<int> result;
+  for (size_t l = 0; l < order.size(); ++l) {
+    result.push_back(order[l]);
+    result.insert(result.end(), below[l].begin(), below[l].end());
+  }
+  return result;
+}
+
+}  // namespace
+
+std::vector<std::vector<int>> new_variables_below(Cudd* manager, const std::vector<std::vector<int>>& anchors,
+                                                  const std::vector<int>& counts) {
+  const std::vector<int> before = current_order(manager);
+  std::vector<std::vector<int>> added;
+  for (size_t a = 0; a < anchors.size(); ++a) {
+    added.emplace_back();
+    for (int k = 0; k < counts[a]; ++k) {
+      added.back().push_back(manager->ReadSize());
+      manager->bddVar(manager->ReadSize());
+    }
+  }
+  std::vector<int> order = with_variables_below(before, anchors, added);
+  manager->ShuffleHeap(order.data());
+  declared& kept = declared_order();
+  if (kept.manager == manager && kept.order.size() == before.size())
+    kept.order = with_variables_below(kept.order, anchors, added);
+  return added;
+}
+
 void print_in_declared_order(Cudd* manager) {
   declared& kept = declared_order();
   if (kept.manager == manager) kept.reports_restore = true;

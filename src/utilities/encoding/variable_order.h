@@ -27,6 +27,13 @@ void record_declared_order(Cudd* manager);
 // connected components of the regulatory graph, regulators first. Any other layout is kept.
 void impose_structural_order(Cudd* manager);
 
+// Makes `counts[a]` new variables for each anchor a (a list of variable indices, such as the bits of
+// one state variable) and places them, in the order made, just below the deepest variable of
+// their anchor, both in the current order and in the declared order kept for reports. Returns
+// the new indices anchor by anchor. No anchor may split a variable group.
+std::vector<std::vector<int>> new_variables_below(Cudd* manager, const std::vector<std::vector<int>>& anchors,
+                                                  const std::vector<int>& counts);
+
 // Makes the reports of a run that works from the network's functions print in the declared
 // variable order. Runs that hold the whole relation keep the order they work in: moving that
 // relation back to the declared order can cost more than the whole analysis.

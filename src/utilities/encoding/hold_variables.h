@@ -1,0 +1,25 @@
+#pragma once
+// Variables that say, for each state bit, whether a control holds it. A held bit keeps its
+// value in every move, so the value it is held at is the state's own: with these variables a
+// set of states becomes a family of sets, one per set of held bits, and one search through the
+// moves with the held bits frozen (`relation_with_held_bits`) answers for every control of the
+// family at once, since no image or search renames or quantifies them.
+#include <vector>
+
+#include "dd/dd.h"
+#include "utilities/encoding/union_relation.h"
+
+// The manager's hold variables, one per state bit of `v` (whose next-state twins are `pv`),
+// each made on first use and placed just below its state variable's bits.
+std::vector<BDD> hold_variables_of(Cudd* manager, const std::vector<BDD>& v, const std::vector<BDD>& pv);
+
+// Whether the variable with this index is a hold variable of the manager.
+bool is_hold_variable(Cudd* manager, unsigned index);
+
+// The point of the hold variables that holds exactly the bits `cube` (a cube over v) fixes.
+BDD hold_point(Cudd* manager, const std::vector<BDD>& held, const BDD& cube, const std::vector<BDD>& v);
+
+// The relation with every bit whose hold variable is true kept at its value in every move.
+line_relation relation_with_held_bits(Cudd* manager, const line_relation& relation,
+                                      const std::vector<BDD>& held, const std::vector<BDD>& v,
+                                      const std::vector<BDD>& pv);
