@@ -166,10 +166,8 @@ BDD block_wise_basin(const dynamics& network, const BDD& target, const decomposi
     const transitions own_moves(relation, relation[0].IsOne() ? block.lines : nullptr);
     const block_dynamics own(network, walk.frame(m).space,
                              state_moves(own_moves, *network.state_vars, *network.next_state_vars, manager));
-    const BDD wanted = variant.meets ? walk.result() & *variant.meets : BDD();
-    walk.add_block_basin(basin_within_closed_space(own.moves(), block_target, block_space, wanted));
+    walk.add_block_basin(basin_within_closed_space(own.moves(), block_target, block_space));
     if (trace) print_block_end(m);
-    if (variant.meets && (walk.result() & *variant.meets).IsZero()) break;
   }
   return space == restriction ? walk.result() : (walk.result() & restriction) | target;
 }

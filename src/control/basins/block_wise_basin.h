@@ -49,10 +49,6 @@ struct basin_walk_variant {
   bool projected_restriction = false;
   // Each traced block also prints a start line before its end line.
   bool start_lines = true;
-  // When given, the walk ends as soon as the basin found so far misses this set. The blocks
-  // left could only narrow the basin further, so the result then meets the set exactly when
-  // the whole basin would: both hold the target, and outside it neither meets the set.
-  std::optional<BDD> meets;
 };
 
 // The network agent's protocol (entry 1), or true when the run kept no protocols.

@@ -5,6 +5,7 @@
 
 #include "control/basins/block_wise_basin.h"
 #include "utilities/detection/strong_basin.h"
+#include "utilities/encoding/hold_variables.h"
 
 BDD strong_basin_by_blocks(const dynamics& network, const BDD& target, const BDD& restriction) {
   return block_wise_basin(network, target, plain_basin_blocks(network), 2, restriction,
@@ -33,16 +34,14 @@ BDD held_strong_basin_global(const dynamics& network, const BDD& target, const B
   return strong_basin(network.within(control), target, restriction);
 }
 
-bool held_basin_meets_by_blocks(const dynamics& network, const BDD& target, const BDD& restriction,
-                                const BDD& control, const BDD& cube) {
-  basin_walk_variant variant;
-  variant.meets = cube;
-  return !(held_walk(network, target, restriction, control, variant) & cube).IsZero();
-}
-
-bool held_basin_meets_global(const dynamics& network, const BDD& target, const BDD& restriction,
-                             const BDD& control, const BDD& cube) {
-  return !(held_strong_basin_global(network, target, restriction, control) & cube).IsZero();
+BDD held_basins(const dynamics& network, const BDD& target, const BDD& restriction) {
+  const std::vector<BDD>& v = *network.state_vars;
+  const std::vector<BDD>& pv = *network.next_state_vars;
+  const std::vector<BDD> held = hold_variables_of(network.manager, v, pv);
+  transitions moves = network.moves.with_network_part(
+      relation_with_held_bits(network.manager, network_part(network.moves), held, v, pv));
+  moves.chained = true;
+  return strong_basin(network.with(moves), target, restriction);
 }
 
 BDD compute_strong_basin_decomp(BDD target, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,

@@ -23,16 +23,15 @@ BDD held_strong_basin_by_blocks(const dynamics& network, const BDD& target, cons
 BDD held_strong_basin_global(const dynamics& network, const BDD& target, const BDD& restriction,
                              const BDD& control);
 
-// Whether the held strong basin of `target` within `restriction` (the nodes that `control`
-// fixes held at its values) meets `cube`: by blocks, the walk over the blocks ends as soon as
-// the basin found so far misses the cube; over the whole network, the basin is found in full.
-bool held_basin_meets_by_blocks(const dynamics& network, const BDD& target, const BDD& restriction,
-                                const BDD& control, const BDD& cube);
-bool held_basin_meets_global(const dynamics& network, const BDD& target, const BDD& restriction,
-                             const BDD& control, const BDD& cube);
-
-// The signature the two tests share, for the controls that take either.
-using held_basin_test = bool (*)(const dynamics&, const BDD&, const BDD&, const BDD&, const BDD&);
+// Held strong basins for a family of controls at once, each control a point of the hold
+// variables (hold_variables.h), the bits it holds: `target` and `restriction` are sets over
+// the states and those points, and so is the result, the strong basin of the target within the
+// restriction for each point with its bits held. The held bits are frozen at whatever values a
+// state gives them: the states that show a control's values form a part of the space that no
+// move enters or leaves, with the moves of that control's held dynamics, so the basin there is
+// the control's held basin. One search over the whole network serves both modes: built by
+// blocks, the held basin is the same set.
+BDD held_basins(const dynamics& network, const BDD& target, const BDD& restriction);
 
 // The first two with the variables, the relation and the manager given one by one: each
 // builds the dynamics and calls the above.

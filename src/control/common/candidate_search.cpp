@@ -6,6 +6,7 @@
 
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/common/options.h"
+#include "utilities/common/reordering_pause.h"
 #include "utilities/detection/reachability.h"
 #include "utilities/detection/strong_basin.h"
 #include "utilities/model/domains.h"
@@ -52,6 +53,9 @@ std::vector<control_alternative> search_control_levels(Cudd* manager, BDD region
                                                        std::vector<BDD>* v, int bound,
                                                        const control_test& valid, int* last_distance,
                                                        int max_distance) {
+  // The levels' searches and tests make and drop many sets; reordering set off by them would
+  // pass over every live node again and again for little gain.
+  reordering_paused paused(manager);
   std::vector<control_alternative> found;
   bool done = false;
   int distance = 0;
@@ -60,11 +64,12 @@ std::vector<control_alternative> search_control_levels(Cudd* manager, BDD region
         compute_driver_nodes_all(manager, region, source, v, &distance);
     // An empty source has no distance to anything.
     if (level.empty() || distance > max_distance) break;
+    const std::vector<char> passed = valid(level);
     BDD covered = manager->bddZero();
-    for (const control_alternative& candidate : level) {
-      covered |= candidate.first;
-      if (!valid(candidate)) continue;
-      found.push_back(candidate);
+    for (size_t k = 0; k < level.size(); ++k) {
+      covered |= level[k].first;
+      if (passed[k] == 0) continue;
+      found.push_back(level[k]);
       if (distance >= bound) done = true;
     }
     region &= !covered;

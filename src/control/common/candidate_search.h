@@ -11,9 +11,10 @@
 #include "dd/dd.h"
 #include "utilities/encoding/dynamics.h"
 
-// Whether switching the source into the candidate's cube, its driver nodes then held as the
-// control requires, leads into the target.
-using control_test = std::function<bool(const control_alternative&)>;
+// Whether switching the source into each candidate's cube, its driver nodes then held as the
+// control requires, leads into the target: one entry per candidate of a level, decided for the
+// whole level at once.
+using control_test = std::function<std::vector<char>(const std::vector<control_alternative>& level)>;
 
 // The states of `restriction` from which `target` can be reached under the network's free
 // dynamics, and the target itself: where the source may usefully be switched to. Found once per
@@ -26,7 +27,7 @@ BDD control_region(const dynamics& network, const BDD& target, const BDD& restri
 BDD driver_values(Cudd* manager, const BDD& set, const node_set& drivers, std::vector<BDD>* v);
 
 // Takes the cubes of `region` at the least distance from `source`
-// (compute_driver_nodes_all), tests each and keeps the valid ones in the order found, then
+// (compute_driver_nodes_all), tests them and keeps the valid ones in the order found, then
 // removes the level's cubes from the region and goes on to the next distance. Ends after the
 // first level at a distance of at least `bound` that has a valid candidate, or when the region
 // runs out: with bound 0, all valid candidates of the first level that has one; with a larger

@@ -11,9 +11,42 @@
 #include "control/common/undesired_perturbations.h"
 #include "utilities/common/clock.h"
 #include "utilities/common/options.h"
+#include "utilities/encoding/hold_variables.h"
 
-held_basin_test one_step_setting::held_basin_meets() const {
-  return by_blocks ? held_basin_meets_by_blocks : held_basin_meets_global;
+namespace {
+
+// The disjunction of the sets, taken pairwise so that every step joins sets of like size.
+BDD balanced_union(Cudd* manager, std::vector<BDD> sets) {
+  if (sets.empty()) return manager->bddZero();
+  while (sets.size() > 1) {
+    std::vector<BDD> joined;
+    for (size_t k = 0; k + 1 < sets.size(); k += 2) joined.push_back(sets[k] | sets[k + 1]);
+    if (sets.size() % 2 == 1) joined.push_back(sets.back());
+    sets = std::move(joined);
+  }
+  return sets.front();
+}
+
+}  // namespace
+
+void decide_by_held_basins(const one_step_setting& setting, const std::vector<control_alternative>& level,
+                           const std::vector<size_t>& positions, const std::vector<BDD>& controls,
+                           const BDD& target, std::vector<char>* valid) {
+  if (positions.empty()) return;
+  const dynamics& network = setting.network;
+  Cudd* manager = network.manager;
+  const std::vector<BDD>& v = *network.state_vars;
+  const std::vector<BDD> held = hold_variables_of(manager, v, *network.next_state_vars);
+  std::vector<BDD> points, cubes;
+  for (size_t k = 0; k < positions.size(); ++k) {
+    points.push_back(hold_point(manager, held, controls[k], v));
+    cubes.push_back(level[positions[k]].first & points.back());
+  }
+  // Every set of the search lies within the family: the basins of other points are never built.
+  const BDD family = balanced_union(manager, points);
+  const BDD basins = held_basins(network, target & family, setting.initial & family);
+  for (size_t k = 0; k < positions.size(); ++k)
+    if (!ConjunctionIsZero({{&basins}, {&cubes[k]}}, 0)) (*valid)[positions[k]] = 1;
 }
 
 one_step_setting setting_of(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,

@@ -16,14 +16,20 @@
 struct bdd_parameters;
 
 // The initial states and the network's dynamics that a one-step control works on, and whether
-// basins are built block by block (held_basin_meets_by_blocks) or over the whole network.
+// basins are built block by block (strong_basin_by_blocks) or over the whole network.
 struct one_step_setting {
   BDD initial;
   dynamics network;
   bool by_blocks;
-
-  held_basin_test held_basin_meets() const;
 };
+
+// The candidates of a level whose validity rests on a held basin, decided together: candidate
+// `level[positions[k]]`, its drivers held at `controls[k]` (a cube over their bits), is valid
+// when the held strong basin of `target` AND those values meets its cube. One held-basin search
+// answers for all of them, their controls being points of the hold variables.
+void decide_by_held_basins(const one_step_setting& setting, const std::vector<control_alternative>& level,
+                           const std::vector<size_t>& positions, const std::vector<BDD>& controls,
+                           const BDD& target, std::vector<char>* valid);
 
 // The setting of a control given the variables, the relation and the manager one by one.
 one_step_setting setting_of(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,

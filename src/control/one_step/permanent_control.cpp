@@ -14,12 +14,20 @@ const char* const bounded_banner =
 }  // namespace
 
 control_test permanent_test(const one_step_setting& setting, const BDD& target) {
-  return [setting, target](const control_alternative& candidate) {
-    const BDD& cube = candidate.first;
+  return [setting, target](const std::vector<control_alternative>& level) {
+    std::vector<char> valid(level.size(), 0);
+    std::vector<size_t> held;
+    std::vector<BDD> controls;
     const dynamics& network = setting.network;
-    const BDD kept = driver_values(network.manager, target, candidate.second, network.state_vars);
-    if (kept != driver_values(network.manager, cube, candidate.second, network.state_vars)) return false;
-    return setting.held_basin_meets()(network, target, setting.initial, kept, cube);
+    for (size_t k = 0; k < level.size(); ++k) {
+      const auto& [cube, drivers] = level[k];
+      const BDD kept = driver_values(network.manager, target, drivers, network.state_vars);
+      if (kept != driver_values(network.manager, cube, drivers, network.state_vars)) continue;
+      held.push_back(k);
+      controls.push_back(kept);
+    }
+    decide_by_held_basins(setting, level, held, controls, target, &valid);
+    return valid;
   };
 }
 

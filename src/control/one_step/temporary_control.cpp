@@ -25,14 +25,24 @@ control_test temporary_test(const one_step_setting& setting, const BDD& target) 
 }
 
 control_test temporary_test_in_basin(const one_step_setting& setting, const BDD& basin) {
-  return [setting, basin](const control_alternative& candidate) {
-    const BDD& cube = candidate.first;
-    if (!(cube & basin).IsZero()) return true;
+  return [setting, basin](const std::vector<control_alternative>& level) {
+    std::vector<char> valid(level.size(), 0);
+    std::vector<size_t> held;
+    std::vector<BDD> controls;
     const dynamics& network = setting.network;
-    const BDD switched = driver_values(network.manager, cube, candidate.second, network.state_vars);
-    const BDD landing = basin & switched;
-    if (landing.IsZero()) return false;
-    return setting.held_basin_meets()(network, landing, setting.initial, switched, cube);
+    for (size_t k = 0; k < level.size(); ++k) {
+      const auto& [cube, drivers] = level[k];
+      if (!(cube & basin).IsZero()) {
+        valid[k] = 1;
+        continue;
+      }
+      const BDD switched = driver_values(network.manager, cube, drivers, network.state_vars);
+      if ((basin & switched).IsZero()) continue;
+      held.push_back(k);
+      controls.push_back(switched);
+    }
+    decide_by_held_basins(setting, level, held, controls, basin, &valid);
+    return valid;
   };
 }
 

@@ -3,6 +3,7 @@
 
 #include "utilities/common/options.h"
 #include "utilities/detection/reachability.h"
+#include "utilities/encoding/hold_variables.h"
 
 namespace {
 
@@ -12,11 +13,10 @@ namespace {
 // removes are found by one backward search instead: those that reach an allowed state outside
 // the candidates (such a path leaves them by a first step, which the shrinking removes first).
 BDD shrunk_basin(const dynamics& d, const BDD& target, const BDD& restriction, const BDD& excluded,
-                 bool target_stays, const BDD& wanted = BDD()) {
+                 bool target_stays) {
   backward_search how;
   how.excluded = excluded;
   BDD candidates = predecessors(d, target, restriction, how) | target;
-  if (wanted.getNode() != nullptr && (candidates & wanted).IsZero()) return candidates;
   if (!target_stays && options["split"] != 1) {
     const BDD leaving = reaching(d, restriction & !candidates, restriction);
     return (candidates & !leaving) | target;
@@ -41,8 +41,8 @@ BDD strong_basin(const dynamics& d, const BDD& target, const BDD& restriction, c
   return space == restriction ? basin : (basin & restriction) | target;
 }
 
-BDD basin_within_closed_space(const dynamics& d, const BDD& target, const BDD& space, const BDD& wanted) {
-  return shrunk_basin(d, target, space, BDD(), false, wanted);
+BDD basin_within_closed_space(const dynamics& d, const BDD& target, const BDD& space) {
+  return shrunk_basin(d, target, space, BDD(), false);
 }
 
 BDD basin_space(const dynamics& d, const BDD& restriction) {
@@ -63,7 +63,8 @@ transitions state_moves(const transitions& moves, const std::vector<BDD>& v, con
   BDD choices = manager->bddOne();
   for (const BDD& part : *moves.relation)
     for (unsigned index : part.SupportIndices())
-      if (!is_state[index]) choices &= manager->bddVar(static_cast<int>(index));
+      if (!is_state[index] && !is_hold_variable(manager, index))
+        choices &= manager->bddVar(static_cast<int>(index));
   if (choices.IsOne()) return moves;
   BDD conjunction = manager->bddOne();
   for (const BDD& part : *moves.relation) conjunction &= part;

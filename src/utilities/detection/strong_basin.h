@@ -15,11 +15,8 @@ BDD strong_basin(const dynamics& d, const BDD& target, const BDD& restriction, c
                  bool target_stays = false);
 
 // The strong basin of `target` within `space`, a set of states that no move of `d` leaves: the
-// target with the states of the space from which every run ends in it. With `wanted` (a
-// non-empty handle), when the target with the states that reach it already misses `wanted`,
-// that set is given instead: it holds the basin, and the basin misses `wanted` as it does.
-BDD basin_within_closed_space(const dynamics& d, const BDD& target, const BDD& space,
-                              const BDD& wanted = BDD());
+// target with the states of the space from which every run ends in it.
+BDD basin_within_closed_space(const dynamics& d, const BDD& target, const BDD& space);
 
 // The space a basin within `restriction` is taken in: the restriction itself when no move
 // leaves it, else the restriction with every state it reaches.

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <memory>
 #include <random>
-#include <tuple>
 
 #include "support/decomposition_fixture.h"
 #include "support/held_search.h"
 #include "support/modular_network.h"
 #include "support/network_relation.h"
+#include "utilities/encoding/hold_variables.h"
 #include "utilities/common/options.h"
 
 using test_networks::boolean_network;
@@ -111,52 +111,43 @@ TEST_F(HeldBasin, OnlyTheFreeBasinTracesItsBlocks) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), search + search);
 }
 
-// Whether the held basin meets a cube, by blocks (the walk ending once the basin so far misses
-// the cube) and over the whole network, against the exhaustive held basin, for cubes that fix
-// random bits: held at values of the target's basin with that part of the basin as the target,
-// as the temporary control asks it.
-TEST_F(HeldBasin, MeetsACubeAsTheExhaustiveBasinDoes) {
+// The held basins of a family of controls, found together over the hold variables, against
+// the exhaustive held basin of each: every control is held at random values, some controls
+// hold the same bits at other values (one point of the family for both), and each one's target
+// is the part of the attractor's basin that shows its values, as the temporary control asks it.
+TEST_F(HeldBasin, FamilyOfControlsAsTheExhaustiveBasinsOfEach) {
   std::mt19937 rng(13);
   for (int round = 0; round < 30; ++round) {
     const boolean_network net = test_networks::mixed_network(round, max_nodes, rng);
     load_network(net, control_by_blocks);
     const uint32_t nodes = (1u << net.size()) - 1;
     const dynamics moves = network();
+    const std::vector<BDD> held = hold_variables_of(&manager(), v, pv);
+    const BDD held_cube_all = manager().bddComputeCube(held);
     for (const BDD& attractor : detect()) {
-      const held_nodes switched{static_cast<uint32_t>(rng()) & nodes, static_cast<uint32_t>(rng())};
-      state_set part;
-      for (uint32_t s : test_networks::exhaustive_strong_basin(net, decode(attractor)))
-        if (switched.admits(s)) part.push_back(s);
-      if (part.empty()) continue;
-      const state_set held_basin = test_networks::exhaustive_strong_basin(net, part, switched);
-      const BDD control = held_cube(&manager(), v, switched);
-      for (int trial = 0; trial < 8; ++trial) {
-        const held_nodes fixed{static_cast<uint32_t>(rng()) & nodes, static_cast<uint32_t>(rng())};
-        const bool meets =
-            std::any_of(held_basin.begin(), held_basin.end(), [&](uint32_t s) { return fixed.admits(s); });
-        const BDD cube = held_cube(&manager(), v, fixed);
-        ASSERT_EQ(held_basin_meets_by_blocks(moves, encode(part), initial, control, cube), meets)
-            << to_bnet(net) << "cube " << fixed.mask << " at " << fixed.values;
-        ASSERT_EQ(held_basin_meets_global(moves, encode(part), initial, control, cube), meets)
-            << to_bnet(net) << "cube " << fixed.mask << " at " << fixed.values;
+      const state_set basin = test_networks::exhaustive_strong_basin(net, decode(attractor));
+      std::vector<held_nodes> controls;
+      for (int k = 0; k < 6; ++k) {
+        const uint32_t mask = k % 2 == 1 ? controls.back().mask : static_cast<uint32_t>(rng()) & nodes;
+        controls.push_back({mask, static_cast<uint32_t>(rng())});
+      }
+      std::vector<BDD> points;
+      BDD family = manager().bddZero();
+      for (const held_nodes& control : controls) {
+        points.push_back(hold_point(&manager(), held, held_cube(&manager(), v, control), v));
+        family |= points.back();
+      }
+      const BDD found = held_basins(moves, encode(basin) & family, initial & family);
+      for (size_t k = 0; k < controls.size(); ++k) {
+        state_set part;
+        for (uint32_t s : basin)
+          if (controls[k].admits(s)) part.push_back(s);
+        const BDD values = held_cube(&manager(), v, controls[k]);
+        ASSERT_EQ(decode((found & points[k] & values).ExistAbstract(held_cube_all)),
+                  test_networks::exhaustive_strong_basin(net, part, controls[k]))
+            << to_bnet(net) << "held " << controls[k].mask << " at " << controls[k].values;
       }
     }
-  }
-}
-
-// The chain na -> nb, target na=0 nb=1: by blocks, once the basin of na's block misses the cube
-// (na=1) the walk ends without searching the second block; a cube it meets takes both.
-TEST_F(HeldBasin, MeetsStopsAtTheFirstBlockWhoseBasinMissesTheCube) {
-  load_network(chain_a_to_b(), control_by_blocks);
-  options["verbosity"] = 2;
-  const BDD target = encode({0b10});
-  const std::string search = "    New computing predecessors ............ \n";
-  const dynamics moves = network();
-  for (const auto& [cube, meets, searches] :
-       {std::make_tuple(v[0], false, search), std::make_tuple(!v[0], true, search + search)}) {
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(held_basin_meets_by_blocks(moves, target, initial, manager().bddOne(), cube), meets);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), searches);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 
+#include "control/basins/held_basin.h"
 #include "control/one_step/one_step_control.h"
 #include "control/one_step/permanent_control.h"
 #include "control/one_step/temporary_control.h"
@@ -17,6 +18,7 @@
 #include "support/held_search.h"
 #include "support/modular_network.h"
 #include "utilities/common/options.h"
+#include "utilities/detection/strong_basin.h"
 #include "utilities/model/domains.h"
 
 using test_networks::boolean_network;
@@ -151,6 +153,71 @@ TEST_F(OneStepControl, BoundedSearchKeepsEveryLevelBelowTheBound) {
       }
   }
   EXPECT_GT(checked, 60);
+}
+
+// Every candidate of every level, decided one at a time as the held basins define validity: a
+// temporary control meets the target's basin B, or its cube meets the held basin of B AND its
+// switched values W, the drivers held at W; a permanent control has the target's values on its
+// drivers equal to W and its cube meets the held basin of the target.
+std::vector<char> decided_one_by_one(const one_step_setting& setting, const BDD& target, bool temporary,
+                                     const std::vector<control_alternative>& level) {
+  const dynamics& network = setting.network;
+  auto held_basin = setting.by_blocks ? held_strong_basin_by_blocks : held_strong_basin_global;
+  const BDD basin = setting.by_blocks ? strong_basin_by_blocks(network, target, setting.initial)
+                                      : strong_basin(network, target, setting.initial);
+  std::vector<char> valid;
+  for (const auto& [cube, drivers] : level) {
+    const BDD switched = driver_values(network.manager, cube, drivers, network.state_vars);
+    if (temporary) {
+      const BDD landing = basin & switched;
+      valid.push_back(
+          !(cube & basin).IsZero() ||
+          (!landing.IsZero() && !(cube & held_basin(network, landing, setting.initial, switched)).IsZero()));
+    } else {
+      const BDD kept = driver_values(network.manager, target, drivers, network.state_vars);
+      valid.push_back(kept == switched &&
+                      !(cube & held_basin(network, target, setting.initial, kept)).IsZero());
+    }
+  }
+  return valid;
+}
+
+// On random networks, every level of candidates of a pair, decided at once through the hold
+// variables, gets the decisions of the candidates taken one at a time, in both modes, for the
+// temporary and the permanent control; cyclic sources give levels whose candidates hold the
+// same drivers at other values.
+TEST_F(OneStepControl, LevelDecidedAtOnceAsCandidatesOneByOne) {
+  std::mt19937 rng(21);
+  int levels = 0;
+  for (int round = 0; round < 40; ++round) {
+    const boolean_network net = test_networks::mixed_network(round, max_nodes, rng);
+    load_network(net, control_by_blocks);
+    const std::vector<BDD> attractors = detect();
+    const int count = static_cast<int>(attractors.size());
+    for (int pair = 0; pair < 3 && count > 1; ++pair) {
+      const auto [i, j] = random_pair(count, rng);
+      for (const bool by_blocks : {false, true}) {
+        const one_step_setting setting = setting_of(initial, &v, &pv, &manager(), &relation, by_blocks);
+        BDD region = control_region(setting.network, attractors[j], initial);
+        for (int distance = 0; !region.IsZero();) {
+          const std::vector<control_alternative> level =
+              compute_driver_nodes_all(&manager(), region, attractors[i], &v, &distance);
+          if (level.empty()) break;
+          for (const bool temporary : {true, false}) {
+            SCOPED_TRACE(to_bnet(net) + "pair " + std::to_string(i + 1) + " -> " + std::to_string(j + 1) +
+                         (temporary ? " temporary" : " permanent") + (by_blocks ? " by blocks" : " global") +
+                         " distance " + std::to_string(distance));
+            const control_test decide =
+                temporary ? temporary_test(setting, attractors[j]) : permanent_test(setting, attractors[j]);
+            ASSERT_EQ(decide(level), decided_one_by_one(setting, attractors[j], temporary, level));
+            ++levels;
+          }
+          for (const control_alternative& candidate : level) region &= !candidate.first;
+        }
+      }
+    }
+  }
+  EXPECT_GT(levels, 300);
 }
 
 // The all-pairs drivers set "sourceindex" and "targetindex" for every pair they run and leave
