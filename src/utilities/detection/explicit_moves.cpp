@@ -9,6 +9,45 @@ explicit_moves::explicit_moves(Cudd* manager, const network_functions& functions
     : manager(manager), functions(functions) {
   for (const BDD& var : functions.state_vars) indices.push_back(var.SupportIndices().front());
   for (const network_move& move : functions.moves) only_flips = only_flips && move.flip.getNode() != nullptr;
+  auto level = [&](unsigned index) { return manager->ReadPerm(static_cast<int>(index)); };
+  by_level = indices;
+  std::sort(by_level.begin(), by_level.end(), [&](unsigned x, unsigned y) { return level(x) < level(y); });
+  for (size_t m = 0; m < functions.moves.size(); ++m)
+    if (functions.moves[m].flip.getNode() != nullptr) flips_by_level.push_back(m);
+  auto bit_level = [&](size_t m) { return level(indices[functions.moves[m].bits.front()]); };
+  std::sort(flips_by_level.begin(), flips_by_level.end(),
+            [&](size_t x, size_t y) { return bit_level(x) < bit_level(y); });
+  if (!only_flips) return;
+  readers.resize(static_cast<size_t>(manager->ReadSize()));
+  for (size_t m = 0; m < functions.moves.size(); ++m)
+    for (unsigned index : functions.moves[m].flip.SupportIndices()) readers[index].push_back(m);
+}
+
+std::vector<char> explicit_moves::firing(const assignment& state) const {
+  std::vector<char> fires(functions.moves.size(), 0);
+  for (size_t m = 0; m < fires.size(); ++m) fires[m] = functions.moves[m].flip.Eval(state);
+  return fires;
+}
+
+void explicit_moves::refire(std::vector<char>& fires, const assignment& state, unsigned index) const {
+  for (size_t m : readers[index]) fires[m] = functions.moves[m].flip.Eval(state);
+}
+
+std::vector<assignment> explicit_moves::successors(const assignment& state,
+                                                   const std::vector<char>& fires) const {
+  // Two successors differ first at the higher of their flipped bits, where the one that
+  // clears it comes first: those that clear a bit, from the top level down, then those that
+  // set one, from the bottom level up, each bit flipped by one move at most.
+  std::vector<assignment> out;
+  auto flip_where = [&](size_t m, char value) {
+    const unsigned index = indices[functions.moves[m].bits.front()];
+    if (state[index] != value || fires[m] == 0) return;
+    out.push_back(state);
+    out.back()[index] = value == 0;
+  };
+  for (size_t m : flips_by_level) flip_where(m, 1);
+  for (auto m = flips_by_level.rbegin(); m != flips_by_level.rend(); ++m) flip_where(*m, 0);
+  return out;
 }
 
 assignment explicit_moves::of_cube(const BDD& cube) const {
@@ -20,12 +59,9 @@ assignment explicit_moves::of_cube(const BDD& cube) const {
 
 BDD explicit_moves::cube_of(const assignment& state) const {
   // From the bottom level up, so that each step adds one node.
-  std::vector<unsigned> by_level = indices;
-  std::sort(by_level.begin(), by_level.end(), [&](unsigned x, unsigned y) {
-    return manager->ReadPerm(static_cast<int>(x)) > manager->ReadPerm(static_cast<int>(y));
-  });
   BDD cube = manager->bddOne();
-  for (unsigned index : by_level) {
+  for (auto at = by_level.rbegin(); at != by_level.rend(); ++at) {
+    const unsigned index = *at;
     BDD var = manager->bddVar(static_cast<int>(index));
     cube = (state[index] != 0 ? var : !var) & cube;
   }
@@ -45,6 +81,7 @@ bool explicit_moves::holds(const BDD& set, const assignment& state) const {
 }
 
 std::vector<assignment> explicit_moves::successors(const assignment& state) const {
+  if (only_flips) return successors(state, firing(state));
   std::vector<assignment> out;
   BDD cube;
   for (const network_move& move : functions.moves) {
@@ -74,10 +111,6 @@ std::vector<assignment> explicit_moves::successors(const assignment& state) cons
     }
   }
   // Ascending by the values read level by level.
-  std::vector<unsigned> by_level = indices;
-  std::sort(by_level.begin(), by_level.end(), [&](unsigned x, unsigned y) {
-    return manager->ReadPerm(static_cast<int>(x)) < manager->ReadPerm(static_cast<int>(y));
-  });
   std::sort(out.begin(), out.end(), [&](const assignment& x, const assignment& y) {
     for (unsigned index : by_level)
       if (x[index] != y[index]) return x[index] < y[index];

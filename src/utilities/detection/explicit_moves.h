@@ -13,6 +13,7 @@ struct network_functions;
 // are read.
 using assignment = std::vector<char>;
 
+// The variable order must not change while it lives: it reads the levels once.
 class explicit_moves {
  public:
   explicit_moves(Cudd* manager, const network_functions& functions);
@@ -23,6 +24,12 @@ class explicit_moves {
   // True when every move flips one bit: then no two successors of a state differ in one bit
   // only, and every path of their set's diagram is one full state.
   bool flips_only() const { return only_flips; }
+  // When every move flips one bit, a walk keeps which moves fire (`firing`, per move) and
+  // after each step evaluates again only the moves that read the bit it changed (`refire`);
+  // `successors` from them gives what `successors(state)` gives.
+  std::vector<char> firing(const assignment& state) const;
+  void refire(std::vector<char>& fires, const assignment& state, unsigned index) const;
+  std::vector<assignment> successors(const assignment& state, const std::vector<char>& fires) const;
 
   // The assignment of a cube over the state bits (bits it leaves free are 0).
   assignment of_cube(const BDD& cube) const;
@@ -35,8 +42,11 @@ class explicit_moves {
  private:
   Cudd* manager;
   const network_functions& functions;
-  std::vector<unsigned> indices;  // the variable index of each state bit
+  std::vector<unsigned> indices;       // the variable index of each state bit
+  std::vector<unsigned> by_level;      // the same, from the top level down
+  std::vector<size_t> flips_by_level;  // the flip moves, their bits from the top level down
   bool only_flips = true;
+  std::vector<std::vector<size_t>> readers;     // per variable index, the flip moves that read it
   mutable BDD examined;                         // the set `holds` last read, and whether it
   mutable bool examined_by_evaluation = false;  // reads state bits only
 };

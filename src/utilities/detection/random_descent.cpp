@@ -1,6 +1,7 @@
 // A random walk down the state graph.
 #include "utilities/detection/random_descent.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "utilities/detection/explicit_moves.h"
@@ -36,13 +37,19 @@ BDD random_state(const BDD& set, const std::vector<BDD>& v, const std::vector<un
 // level, each of weight 1, which is the order and the draw of `random_state`.
 BDD walk(const BDD& start, const BDD& within, int moves, const explicit_moves& evaluated, std::mt19937& rng) {
   assignment state = evaluated.of_cube(start);
+  std::vector<char> fires = evaluated.firing(state);
   for (int move = 0; move < moves; ++move) {
     std::vector<assignment> successors;
-    for (assignment& t : evaluated.successors(state))
+    for (assignment& t : evaluated.successors(state, fires))
       if (evaluated.holds(within, t)) successors.push_back(std::move(t));
     if (successors.empty()) break;
     const std::vector<double> weights(successors.size(), 1.0);
-    state = successors[std::discrete_distribution<size_t>(weights.begin(), weights.end())(rng)];
+    assignment next =
+        std::move(successors[std::discrete_distribution<size_t>(weights.begin(), weights.end())(rng)]);
+    const auto index =
+        static_cast<unsigned>(std::mismatch(state.begin(), state.end(), next.begin()).first - state.begin());
+    state = std::move(next);
+    evaluated.refire(fires, state, index);
   }
   return evaluated.cube_of(state);
 }
