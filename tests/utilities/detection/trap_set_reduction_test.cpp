@@ -239,20 +239,32 @@ TEST(TrapSetReduction, TheBudgetStopsAtTheSamePointInEveryRun) {
 }
 
 // In a chain of copies (`n0, 1`, then `n{i}, n{i-1}`) each bit settles once the one before it
-// has: from the states with n0 = 1 (the constant holds in every initial state) the reduction
+// has: from the states with the constant node 1 (it holds in every initial state) the reduction
 // fixes them one after another, down to the one attractor state, without a single saturation
-// step, however small its budget.
-TEST(TrapSetReduction, AChainOfCopiesSettlesWithoutASearch) {
+// step, however small its budget. The same chain written the other way round (`n{i}, n{i+1}`,
+// the last node constant) settles alike.
+TEST(TrapSetReduction, AChainOfCopiesSettlesWithoutASearchWrittenEitherWay) {
   test_options::use({"-q"});
-  std::string bnet = "targets, factors\nn0, 1\n";
-  for (int i = 1; i < 40; ++i) bnet += "n" + std::to_string(i) + ", n" + std::to_string(i - 1) + "\n";
-  const reduction_figures figures =
-      reduce_states(bnet, 0, [](const loaded_model& model) { return model.state_vars[0]; });
-  EXPECT_EQ(figures.states, 1);
-  EXPECT_EQ(figures.moves, 0u);
-  EXPECT_EQ(figures.steps, 0);
-  EXPECT_EQ(figures.discards, 39);
-  EXPECT_FALSE(figures.stopped);
+  const int n = 40;
+  std::string forward = "targets, factors\nn0, 1\n", backward = "targets, factors\n";
+  for (int i = 1; i < n; ++i) forward += "n" + std::to_string(i) + ", n" + std::to_string(i - 1) + "\n";
+  for (int i = 0; i + 1 < n; ++i) backward += "n" + std::to_string(i) + ", n" + std::to_string(i + 1) + "\n";
+  backward += "n" + std::to_string(n - 1) + ", 1\n";
+  for (const std::string& bnet : {forward, backward}) {
+    SCOPED_TRACE(bnet.substr(0, 40));
+    const reduction_figures figures = reduce_states(bnet, 0, [](const loaded_model& model) {
+      const network_functions& functions = *model.params.functions;
+      BDD start = model.manager->bddOne();
+      for (size_t bit = 0; bit < functions.fixed.size(); ++bit)
+        if (functions.fixed[bit] != 0) start &= functions.state_vars[bit];
+      return start;
+    });
+    EXPECT_EQ(figures.states, 1);
+    EXPECT_EQ(figures.moves, 0u);
+    EXPECT_EQ(figures.steps, 0);
+    EXPECT_EQ(figures.discards, n - 1);
+    EXPECT_FALSE(figures.stopped);
+  }
 }
 
 }  // namespace
