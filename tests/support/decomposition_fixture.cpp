@@ -16,6 +16,7 @@
 #include "utilities/model/globals.h"
 #include "utilities/run/analysis_mode.h"
 #include "utilities/common/options.h"
+#include "utilities/detection/search_options.h"
 
 std::unique_ptr<encoding_fixture> decomposition_fixture::variables;
 
@@ -100,9 +101,11 @@ dynamics decomposition_fixture::network() {
 
 attractor_list decomposition_fixture::detect() {
   testing::internal::CaptureStdout();
-  attractor_list found = options["merge"] == 1
-                             ? detect_attractor_asy_merge(initial, network(), &protocols).attractors
-                             : detect_attractor_asy(initial, network(), &protocols).attractors;
+  attractor_list found =
+      options["merge"] == 1
+          ? detect_attractor_asy_merge(initial, network(), &protocols, search_policy_from_options())
+                .attractors
+          : detect_attractor_asy(initial, network(), &protocols, search_policy_from_options()).attractors;
   testing::internal::GetCapturedStdout();
   return found;
 }

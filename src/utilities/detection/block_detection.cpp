@@ -1,16 +1,17 @@
 // The asynchronous search of one block from a start set.
 #include "utilities/detection/block_detection.h"
 
-#include "utilities/common/options.h"
 #include "utilities/detection/block_visit.h"
-#include "utilities/detection/bottom_by_sets.h"
 #include "utilities/detection/initial_reach.h"
 #include "utilities/detection/reachability.h"
+#include "utilities/detection/settle.h"
 #include "utilities/detection/trap_set_reduction.h"
 #include "utilities/encoding/block_dynamics.h"
 
-block_detection::block_detection(const dynamics& network, std::vector<BDD>* protocols)
+block_detection::block_detection(const dynamics& network, std::vector<BDD>* protocols,
+                                 const search_policy& policy)
     : network_(network),
+      policy_(policy),
       protocol_(protocols->size() > 1 ? (*protocols)[1] : network.manager->bddOne()),
       environment_(network.moves.functions ? network.manager->bddOne() : network.moves.part(0)),
       realised_(network.manager->bddOne()) {}
@@ -36,20 +37,13 @@ void block_detection::search(const BDD& start, const state_space& frame, const B
 
 void block_detection::search_within(const BDD& start, const BDD& restriction, int* count,
                                     std::vector<BDD>* found) {
-  std::vector<BDD>* pick = &frame_.current;
-  std::vector<BDD>* next_pick = &frame_.next;
-  const bool shortcut = moves_ && pick->size() > small_block_bits;
-  const search_policy policy = block_search_policy(options["dividend"], static_cast<int>(pick->size()),
+  const search_policy policy = block_search_policy(policy_, static_cast<int>(frame_.current.size()),
                                                    network_.state_vars, network_.manager, count, found);
-  const dynamics d = network_.with(moves());
-  const bool prune = options["newtarjan"] == 1;
-  BDD settled = network_.manager->bddZero();
-  for (BDD remaining = start; !remaining.IsZero();) {
-    BDD state = remaining.PickOneMinterm(*pick);
-    const search_outcome outcome =
-        search_from(d, {pick, next_pick}, state, remaining, settled, policy, shortcut, walks_);
-    settled = outcome.settled;
-    remaining &= !settled;
-    if (prune) remaining &= !predecessors_by_option(d, outcome.newly_settled, restriction & !settled);
-  }
+  settlement s;
+  s.moves = network_.with(moves());
+  s.remaining = start;
+  s.restriction = restriction;
+  s.settled = s.newly_settled = network_.manager->bddZero();
+  settle(s, {&frame_.current, &frame_.next}, policy, prune_after_each(policy.stop_at_attractor, false),
+         moves_ ? &walks_ : nullptr);
 }

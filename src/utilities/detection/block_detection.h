@@ -15,8 +15,9 @@
 class block_detection {
  public:
   // When the network has functions its relation parts are not read: the run has no
-  // environment relation and no protocol beside those folded into the functions.
-  block_detection(const dynamics& network, std::vector<BDD>* protocols);
+  // environment relation and no protocol beside those folded into the functions. The searches
+  // run under `policy` (search_options.h) without its depth limit.
+  block_detection(const dynamics& network, std::vector<BDD>* protocols, const search_policy& policy);
 
   // The network agent's protocol; true when the run kept no protocols.
   const BDD& network_protocol() const { return protocol_; }
@@ -44,12 +45,11 @@ class block_detection {
   // `found`, counted in `count`. Starts with nothing settled.
   // With the block's moves as functions, `start` must be closed under them: it is first
   // reduced to a trap set holding all its bottom components (trap_set_reduction.h).
-  // With the block's moves as functions, on more than `small_block_bits` pick bits a search
+  // With the block's moves as functions, on more than `small_search_bits` pick bits a search
   // starts where a walk of ten moves per pick bit from the picked state ends, and is skipped
-  // when the sets show that state to lie in a bottom component.
+  // when the sets show that state to lie in a bottom component (settle.h).
   void search(const BDD& start, const state_space& frame, const BDD& restriction, int* count,
               std::vector<BDD>* found);
-  static constexpr size_t small_block_bits = 16;
 
  private:
   void search_within(const BDD& start, const BDD& restriction, int* count, std::vector<BDD>* found);
@@ -59,6 +59,7 @@ class block_detection {
   }
 
   const dynamics& network_;
+  search_policy policy_;
   BDD protocol_;
   BDD environment_;
   BDD realised_;

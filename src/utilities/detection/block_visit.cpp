@@ -3,7 +3,7 @@
 
 #include <iostream>
 
-#include "utilities/common/options.h"
+#include "utilities/detection/search_options.h"
 #include "utilities/report/attractor_report.h"
 
 namespace {
@@ -21,15 +21,14 @@ report_style intermediate_style() {
 
 }  // namespace
 
-search_policy block_search_policy(int dividend, int width, std::vector<BDD>* state_vars, Cudd* manager,
-                                  int* count, std::vector<BDD>* found) {
-  search_policy policy = global_search_policy(dividend, count, found);
+search_policy block_search_policy(search_policy policy, int width, std::vector<BDD>* state_vars,
+                                  Cudd* manager, int* count, std::vector<BDD>* found) {
   policy.depth_limit = -1;
   policy.keep_last_state = false;
   policy.progress = [](int number, size_t) {
     std::cout << "exploring " << number - 1 << " state ..." << std::endl << "hi" << std::endl;
   };
-  const bool report = options["verbosity"] > 1;
+  const bool report = policy.verbosity > 1;
   policy.bottom_found = [=](const BDD& component) {
     found->push_back(component);
     ++*count;
@@ -42,8 +41,9 @@ std::vector<int> visit4(BDD state, int index, int dividend, std::vector<BDD>*, s
                         std::vector<BDD>* pick, std::vector<BDD>* next_pick, const transitions& moves,
                         std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
                         std::vector<BDD>* action_vars, Cudd* manager, int* count, std::vector<BDD>* found) {
-  search_policy policy =
-      block_search_policy(dividend, static_cast<int>(pick->size()), state_vars, manager, count, found);
+  search_policy policy = block_search_policy(search_policy_from_options(), static_cast<int>(pick->size()),
+                                             state_vars, manager, count, found);
+  policy.dividend = dividend;
   policy.first_number = index;
   return search_posting_globals({manager, state_vars, next_state_vars, action_vars, moves}, {pick, next_pick},
                                 state, policy);

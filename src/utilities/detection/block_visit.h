@@ -8,11 +8,11 @@
 #include "dd/dd.h"
 #include "utilities/detection/bottom_component_search.h"
 
-// The policy of a search inside a block: the global one without a depth limit. Every bottom
-// component increments `count`, joins `found` and, at verbosity 2, is printed over `width`
-// bits.
-search_policy block_search_policy(int dividend, int width, std::vector<BDD>* state_vars, Cudd* manager,
-                                  int* count, std::vector<BDD>* found);
+// The policy of a search inside a block: `policy` (the options') without a depth limit, with
+// the block's reports. Every bottom component increments `count`, joins `found` and, at
+// verbosity 2 and above, is printed over `width` bits.
+search_policy block_search_policy(search_policy policy, int width, std::vector<BDD>* state_vars,
+                                  Cudd* manager, int* count, std::vector<BDD>* found);
 
 // Searches from `state` with number `index` over the pick vector `pick` (`next_pick` its
 // next-state twins) under the parts of `moves`, with the block policy from the settled

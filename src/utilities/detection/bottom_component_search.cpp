@@ -5,8 +5,8 @@
 #include <iostream>
 #include <unordered_set>
 
-#include "utilities/common/options.h"
 #include "utilities/detection/explicit_moves.h"
+#include "utilities/detection/search_options.h"
 #include "utilities/detection/relational_product.h"
 #include "utilities/common/reordering_pause.h"
 
@@ -180,7 +180,7 @@ class bottom_search {
         moves(d.moves.functions != nullptr
                   ? std::optional<explicit_moves>(std::in_place, d.manager, *d.moves.functions)
                   : std::nullopt),
-        verbose(options["verbosity"] > 0) {
+        verbose(policy.verbosity > 0) {
     out.settled = settled;
     out.newly_settled = d.manager->bddZero();
   }
@@ -321,6 +321,7 @@ class bottom_search {
     out.settled |= component;
     if (policy.grow_newly_settled) out.newly_settled |= component;
     if (f.bottom) {
+      ++out.found;
       policy.bottom_found(component);
       if (policy.stop_at_attractor) {
         BDD open = current(union_of(stack));
@@ -398,13 +399,7 @@ std::vector<int> search_posting_globals(const dynamics& d, const pick_vectors& p
   return outcome.top_visit;
 }
 
-search_policy global_search_policy(int dividend, int* counter, std::vector<BDD>* attractors) {
-  search_policy policy;
-  policy.dividend = dividend;
-  if (options["tarjanchoice"] >= 0) policy.depth_limit = options["maxdepth"];
-  policy.keep_last_state = options["tarjanchoice"] == 1;
-  policy.stop_at_attractor = options["newtarjan"] == 1;
-  policy.grow_newly_settled = options["restrict"] == 1 || options["newtarjan"] == 1;
+search_policy global_search_policy(search_policy policy, int* counter, std::vector<BDD>* attractors) {
   policy.progress = [](int number, size_t depth) {
     std::cout << "exploring " << number - 1 << " state: depth of stack = " << depth << " ... " << std::endl;
   };
@@ -420,7 +415,8 @@ std::vector<int> visit1(BDD state, int number, int dividend, std::vector<BDD>*, 
                         std::vector<BDD>* action_vars, const transitions& moves, Cudd* manager, int* counter,
                         std::vector<BDD>* attractors) {
   const dynamics d{manager, state_vars, next_state_vars, action_vars, moves};
-  search_policy policy = global_search_policy(dividend, counter, attractors);
+  search_policy policy = global_search_policy(search_policy_from_options(), counter, attractors);
+  policy.dividend = dividend;
   policy.first_number = number;
   return search_posting_globals(d, own_bits(d), state, policy);
 }

@@ -45,9 +45,12 @@ struct pick_vectors {
 // The searched dynamics' own variables.
 pick_vectors own_bits(const dynamics& d);
 
-// How one search runs.
+// How one search runs. The option-given part is `search_policy_from_options`
+// (search_options.h), built once per run; the detectors add their reports.
 struct search_policy {
   int dividend = 1;                // period of the progress line
+  int verbosity = 0;               // progress lines above 0
+  int restart = -1;                // the strategy after a depth-limited search; negative: no limit
   int first_number = 2;            // the number of the start state
   int depth_limit = -1;            // when >= 0 the search stops on the state numbered depth_limit + 2
   bool keep_last_state = false;    // a stop records its state in `stop_state`, not `unassigned`
@@ -67,6 +70,7 @@ struct search_outcome {
   bool stopped = false;           // it stopped before finishing
   std::optional<BDD> unassigned;  // a limited search's states left unassigned
   std::optional<BDD> stop_state;  // the state where a limited search stopped (keep_last_state)
+  int found = 0;                  // the bottom components it reported
   std::vector<int> top_visit;     // the next free number, the top visit's low value (1 when it
                                   // completed a component) and its bottom flag; empty after a stop
 };
@@ -83,10 +87,9 @@ search_outcome search_bottom_components(const dynamics& d, const pick_vectors& p
 std::vector<int> search_posting_globals(const dynamics& d, const pick_vectors& pick, const BDD& start,
                                         const search_policy& policy);
 
-// The policy of the global detector's searches: stops at the first attractor when option
-// `newtarjan` is 1 and obeys options `maxdepth` and `tarjanchoice`. Each bottom component
-// increments the counter and joins the list.
-search_policy global_search_policy(int dividend, int* counter, std::vector<BDD>* attractors);
+// `policy` (the options') with the global detector's reports: the progress line with the
+// stack's depth; each bottom component increments the counter and joins the list.
+search_policy global_search_policy(search_policy policy, int* counter, std::vector<BDD>* attractors);
 
 // The search of the global detector over `state_vars` under `moves`, with the global policy
 // from the settled states of `allsccs`, posting its outcome. The component stack and the

@@ -23,11 +23,12 @@ namespace {
 class scc_detection {
  public:
   // Searches the blocks from the states `in_st` and keeps the attractors `initial` reaches.
-  scc_detection(const BDD& in_st, const BDD& initial, const dynamics& network, std::vector<BDD>* protocols)
+  scc_detection(const BDD& in_st, const BDD& initial, const dynamics& network, std::vector<BDD>* protocols,
+                const search_policy& policy)
       : in_st_(in_st),
         initial_(initial),
         network_(network),
-        blocks_(network, protocols),
+        blocks_(network, protocols, policy),
         sccs_(decomposition::plain(*network.state_vars, *network.next_state_vars)),
         block_lists_(sccs_.size()),
         realised_(sccs_.size(), network_.manager->bddZero()),
@@ -153,8 +154,8 @@ class scc_detection {
 
 }  // namespace
 
-detection_result detect_attractor_asy(const BDD& in_st, const dynamics& network,
-                                      std::vector<BDD>* protocols) {
+detection_result detect_attractor_asy(const BDD& in_st, const dynamics& network, std::vector<BDD>* protocols,
+                                      const search_policy& policy) {
   end_iteration_limits();
   const clock_reading start = read_clock();
   // The blocks are searched as for all states unless the initial states are a closed cube:
@@ -163,7 +164,7 @@ detection_result detect_attractor_asy(const BDD& in_st, const dynamics& network,
   const BDD all = block_search_states(network, in_st);
   if (options["compositional"] > 0) narrow_to(all, network.state_vars, network.manager);
   adopt_new_top_order();
-  scc_detection detection(all, in_st, network, protocols);
+  scc_detection detection(all, in_st, network, protocols, policy);
   detection_result result{detection.run(start), network, std::nullopt};
   record_realised_relations(detection.realised_relations());
   return result;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dd/dd.h"
+#include "utilities/detection/bottom_component_search.h"
 #include "utilities/detection/detection_result.h"
 #include "utilities/encoding/dynamics.h"
 
@@ -14,4 +15,6 @@
 // the block tables' relations are not read; with functions, neither are the relation parts),
 // else from the block tables' relations. Leaves option `enableLimit` at 0, the SCC relations
 // narrowed to the states searched and, with option `newtoporder` 1, `top_order` replaced.
-detection_result detect_attractor_asy(const BDD& in_st, const dynamics& network, std::vector<BDD>* protocols);
+// The searches run under `policy` (search_options.h) without its depth limit.
+detection_result detect_attractor_asy(const BDD& in_st, const dynamics& network, std::vector<BDD>* protocols,
+                                      const search_policy& policy);

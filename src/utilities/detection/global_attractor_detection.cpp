@@ -7,6 +7,7 @@
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/detection/bottom_by_sets.h"
 #include "utilities/detection/bottom_component_search.h"
+#include "utilities/detection/settle.h"
 #include "utilities/detection/closure_reduction.h"
 #include "utilities/detection/initial_reach.h"
 #include "utilities/common/clock.h"
@@ -29,36 +30,30 @@ void enable_reordering(Cudd* manager) {
 class global_detection {
  public:
   // `limited`: whether the backward search of strategy 2 stops at the iteration limits.
-  global_detection(const BDD& initial, const dynamics& network, bool limited)
+  global_detection(const BDD& initial, const dynamics& network, const search_policy& policy, bool limited)
       : initial(initial),
-        v(network.state_vars),
-        pv(network.next_state_vars),
-        a(network.action_vars),
         network(network),
         functions(network.moves.functions),
-        manager(network.manager),
-        deferred(manager->bddZero()),
+        policy(global_search_policy(policy, &counter, &attractors)),
+        deferred(network.manager->bddZero()),
         limited(limited) {}
 
   detection_result run() {
     clock_reading start = read_clock();
-    settled = newly_settled = manager->bddZero();
+    settlement searches;
+    searches.settled = searches.newly_settled = network.manager->bddZero();
     // Every attractor the initial states reach lies in their forward closure, and nothing
     // else does: the detection covers that set, so that settling one attractor's basin never
     // takes away the states that lead to another.
     relation = *network.moves.relation;
     relation_lines = network.moves.lines;
-    covered = remaining = forward_closure(searched(), initial);
-    reduce_covered();
-    if (options["selfloop"] == 1 && relation.size() > 1) remove_fixed_points();
-    do {
-      while (!remaining.IsZero()) iteration();
-      if (options["tarjanchoice"] == 0 && !deferred.IsZero()) {
-        remaining = deferred & !settled;
-        deferred = manager->bddZero();
-      }
-    } while (!remaining.IsZero());
-    return {report_attractors(attractors, v, manager, report_style(), start), network, std::move(reduced)};
+    searches.moves = searched();
+    searches.restriction = searches.remaining = forward_closure(searches.moves, initial);
+    reduce_covered(searches);
+    if (options["selfloop"] == 1 && relation.size() > 1) remove_fixed_points(searches);
+    settle(searches, own_bits(searches.moves), policy, strategy(), &walks);
+    return {report_attractors(attractors, network.state_vars, network.manager, report_style(), start),
+            network, std::move(reduced)};
   }
 
  private:
@@ -73,7 +68,9 @@ class global_detection {
   // Entry 1 of the detector's relation, with the lines of the whole relation when it has them.
   line_relation own_part() { return network_part(transitions(relation, relation_lines)); }
 
-  double count(const BDD& set) const { return set.CountMinterm(static_cast<int>(v->size())); }
+  double count(const BDD& set) const {
+    return set.CountMinterm(static_cast<int>(network.state_vars->size()));
+  }
 
   // Shrinks the covered set to a trap set that holds every attractor of it, before any search:
   // every search, prune and walk from a state of a forward-closed set stays in it, and finds
@@ -81,194 +78,178 @@ class global_detection {
   // still change some state of it; through the relation, the set is reduced through the
   // functions of the relation's lines. Not under -reduceRT, whose printed relation sizes are
   // those of the set searched.
-  void reduce_covered() {
+  void reduce_covered(settlement& s) {
     if (options["reduceRT"] > 0) return;
-    reduced = reduce_closure(network, covered);
+    reduced = reduce_closure(network, s.restriction);
     if (!reduced) return;
     const trap_set& trap = reduced->trap;
-    covered = remaining = trap.states;
-    if (functions != nullptr) functions = std::make_shared<const network_functions>(trap.moves);
+    s.restriction = s.remaining = trap.states;
+    if (functions != nullptr) {
+      functions = std::make_shared<const network_functions>(trap.moves);
+      s.moves = searched();
+    }
     if (options["verbosity"] > 1)
-      std::cout << "Reduced to a trap set of " << count(covered) << " states, " << trap.moves.moves.size()
-                << " moves\n";
+      std::cout << "Reduced to a trap set of " << count(s.restriction) << " states, "
+                << trap.moves.moves.size() << " moves\n";
   }
 
-  void print_remaining() const { std::cout << "Number of remaining states: " << count(remaining) << "\n"; }
+  void print_remaining(const settlement& s) const {
+    std::cout << "Number of remaining states: " << count(s.remaining) << "\n";
+  }
 
   // Removes every self-loop of the network's relation and reports the fixed points among the
   // remaining states as attractors of one state each.
-  void remove_fixed_points() {
-    if (options["verbosity"] > 0) print_remaining();
-    const line_relation looped = relation_without_self_loops(manager, own_part(), *v, *pv);
+  void remove_fixed_points(settlement& s) {
+    if (options["verbosity"] > 0) print_remaining(s);
+    const line_relation looped = relation_without_self_loops(network.manager, own_part(), *network.state_vars,
+                                                             *network.next_state_vars);
     network.moves = network.moves.with_network_part(looped);
     relation[1] = looped.relation;
     relation_lines = looped.lines;
-    BDD moving = Exists(manager, a, Exists(manager, pv, relation[1]));
-    BDD fixed = remaining & !moving;
+    s.moves = searched();
+    BDD moving = Exists(network.manager, network.action_vars,
+                        Exists(network.manager, network.next_state_vars, relation[1]));
+    BDD fixed = s.remaining & !moving;
     std::cout << banner << " find " << count(fixed) << " attractor (selfloops) " << banner << "\n";
-    print_set_summary(fixed, static_cast<int>(v->size()));
+    print_set_summary(fixed, static_cast<int>(network.state_vars->size()));
     for (BDD rest = fixed; !rest.IsZero();) {
-      BDD state = rest.PickOneMinterm(*v);
+      BDD state = rest.PickOneMinterm(*network.state_vars);
       attractors.push_back(state);
       rest &= !state;
     }
     counter = static_cast<int>(count(fixed));
-    remaining &= !fixed;
-    settled |= fixed;
-    prune(fixed);
-    narrow_relation(false);
-  }
-
-  // Removes the states that reach `target` from the remaining set and settles them.
-  void prune(const BDD& target) {
-    BDD reaching = predecessors_by_option(searched(), target, covered & !settled);
-    remaining &= !reaching;
-    settled |= reaching;
+    s.remaining &= !fixed;
+    s.settled |= fixed;
+    prune(s, fixed, true);
+    narrow_relation(s, false);
   }
 
   // Keeps only the moves between states that later searches still visit: the remaining ones
   // and, under strategy 0, the deferred ones, which it searches once no state remains.
-  void narrow_relation(bool reorder) {
+  void narrow_relation(settlement& s, bool reorder) {
     if (options["reduceRT"] <= 0 || relation.size() < 2) return;
-    const bool deferring = options["tarjanchoice"] == 0;
-    const BDD kept = reduce_RT(deferring ? remaining | (deferred & !settled) : remaining, v, pv, a, &relation,
-                               &relation_lines, manager, reorder);
-    remaining &= kept;
+    const bool deferring = policy.restart == 0;
+    const BDD kept = reduce_RT(deferring ? s.remaining | (deferred & !s.settled) : s.remaining,
+                               network.state_vars, network.next_state_vars, network.action_vars, &relation,
+                               &relation_lines, network.manager, reorder);
+    s.moves = searched();
+    s.remaining &= kept;
     if (deferring) deferred &= kept;
   }
 
   // A state of `set` for the next search, or a fresh unlimited search when the set is empty.
-  void restart_from(const BDD& set) {
+  static void restart_from(settlement& s, const BDD& set) {
     if (set.IsZero()) {
-      fresh = true;
-      unlimited = true;
+      s.fresh = true;
+      s.unlimited = true;
       return;
     }
-    start_state = set.PickOneMinterm(*v);
-    fresh = false;
+    s.start = set.PickOneMinterm(*s.moves.state_vars);
+    s.fresh = false;
   }
 
-  // On networks of more than `small_network_bits` state bits, an unlimited search starts where
-  // a walk of ten moves per state bit from the picked state ends, and is skipped when the sets
-  // show that state to lie in an attractor. On smaller state spaces the search from the picked
-  // state costs little, and the detection keeps to it.
-  static constexpr size_t small_network_bits = 16;
-
-  void iteration() {
-    if (options["verbosity"] > 2) print_remaining();
-    if (options["newtarjan"] == 1) newly_settled = manager->bddZero();
-    search_policy policy = global_search_policy(options["dividend"], &counter, &attractors);
-    if (unlimited) policy.depth_limit = -1;
-    const bool shortcut = fresh && policy.depth_limit < 0 && v->size() > small_network_bits;
-    if (fresh) start_state = remaining.PickOneMinterm(*v);
-    const BDD settled_before = settled;
-    const size_t found_before = attractors.size();
-    const dynamics d = searched();
-    search_outcome outcome =
-        search_from(d, own_bits(d), start_state, remaining, settled, policy, shortcut, walks);
-    settled = outcome.settled;
-    newly_settled |= outcome.newly_settled;
-    unassigned = std::move(outcome.unassigned);
-    stop_state = std::move(outcome.stop_state);
-    const bool stopped = unassigned || stop_state;
-    remaining &= !settled;
-    unlimited = false;
-    continuation();
-    unassigned.reset();
-    stop_state.reset();
-    // A limited search that settled nothing would be repeated forever: search unlimited instead.
-    if (stopped && settled == settled_before && attractors.size() == found_before) {
-      fresh = true;
-      unlimited = true;
-    }
-  }
-
-  void continuation() {
-    int choice = options["tarjanchoice"];
-    if (unassigned && choice == 0) {
-      BDD reaching = predecessors_by_option(searched(), *unassigned, (covered & !settled) & !deferred);
-      deferred |= *unassigned | reaching;
-      remaining &= !deferred;
-    } else if (stop_state && choice == 1) {
-      check_last_state();
-    } else if (unassigned && choice == 2) {
-      deferred = fresh ? remaining : deferred & !settled;
-      if (num_of_iteration != 0)
-        deferred &=
-            !predecessors_by_option(searched(), *unassigned, deferred, BDD(),
-                                    limited ? iteration_limits_rule::always : iteration_limits_rule::never);
-      deferred &= !*unassigned;
-      if (deferred.IsZero()) deferred = remaining;
-      restart_from(deferred);
-    } else if (unassigned && choice == 3) {
-      prune(newly_settled);
-      deferred = fresh ? remaining : deferred & !settled;
-      restart_from(deferred & !*unassigned);
-    } else {
-      fresh = true;
-      if (options["newtarjan"] == 1) {
-        prune(newly_settled);
-        narrow_relation(false);
+  // What follows each search: a search that ran to its end (or its first attractor) is
+  // followed by a fresh one, after the prune; one the depth limit stopped by the restart
+  // strategy of option `tarjanchoice`.
+  continuation strategy() {
+    continuation then;
+    then.keeps_state = true;
+    if (options["verbosity"] > 2) then.before = [this](const settlement& s) { print_remaining(s); };
+    then.completed = [this](settlement& s) {
+      s.fresh = true;
+      if (policy.stop_at_attractor) {
+        prune(s, s.newly_settled, true);
+        narrow_relation(s, false);
       }
+    };
+    switch (policy.restart) {
+      case 0:  // set aside what the search left unassigned and what reaches it, for later
+        then.stopped = [this](settlement& s) {
+          const BDD reaching =
+              predecessors_by_option(s.moves, *s.unassigned, (s.restriction & !s.settled) & !deferred);
+          deferred |= *s.unassigned | reaching;
+          s.remaining &= !deferred;
+        };
+        then.refill = [this](settlement& s) {
+          if (deferred.IsZero()) return;
+          s.remaining = deferred & !s.settled;
+          deferred = network.manager->bddZero();
+        };
+        break;
+      case 1:  // decide the stop state by its forward and backward sets
+        then.stopped = [this](settlement& s) { check_last_state(s); };
+        break;
+      case 2:  // go on from a state that does not reach what the search left unassigned
+        then.stopped = [this](settlement& s) {
+          deferred = s.fresh ? s.remaining : deferred & !s.settled;
+          if (num_of_iteration != 0)
+            deferred &= !predecessors_by_option(
+                s.moves, *s.unassigned, deferred, BDD(),
+                limited ? iteration_limits_rule::always : iteration_limits_rule::never);
+          deferred &= !*s.unassigned;
+          if (deferred.IsZero()) deferred = s.remaining;
+          restart_from(s, deferred);
+        };
+        break;
+      case 3:  // prune, then go on from a state the search did not reach
+        then.stopped = [this](settlement& s) {
+          prune(s, s.newly_settled, true);
+          deferred = s.fresh ? s.remaining : deferred & !s.settled;
+          restart_from(s, deferred & !*s.unassigned);
+        };
+        break;
+      default:
+        break;
     }
+    return then;
   }
 
   // Decides the fate of the state where a limited search stopped: its backward-reachable
   // states leave the remaining set, and its forward set is an attractor when all of it reaches
   // back.
-  void check_last_state() {
-    BDD state = *stop_state;
-    stop_state.reset();
+  void check_last_state(settlement& s) {
+    BDD state = *s.stop_state;
+    s.stop_state.reset();
     bool reorder = options["dao"] != 1;
-    if (reorder) enable_reordering(manager);
+    if (reorder) enable_reordering(network.manager);
     BDD forward;
     if (options["reverseRT"] == 1 && relation.size() > 1) {
-      const line_relation back = reversed_relation(own_part(), *v, *pv);
-      std::vector<BDD> reversed{relation[0].SwapVariables(*v, *pv), back.relation};
+      const line_relation back = reversed_relation(own_part(), *network.state_vars, *network.next_state_vars);
+      std::vector<BDD> reversed{relation[0].SwapVariables(*network.state_vars, *network.next_state_vars),
+                                back.relation};
       forward =
-          predecessors_by_option(network.with(transitions(reversed, back.lines)), state, remaining) | state;
+          predecessors_by_option(network.with(transitions(reversed, back.lines)), state, s.remaining) | state;
     } else {
       unsigned depth = 1;
-      forward = forward_closure(searched(), state, closure_progress{&depth, 1});
+      forward = forward_closure(s.moves, state, closure_progress{&depth, 1});
     }
-    if (reorder) manager->AutodynDisable();
-    BDD backward = predecessors_by_option(searched(), state, remaining);
+    if (reorder) network.manager->AutodynDisable();
+    BDD backward = predecessors_by_option(s.moves, state, s.remaining);
     if (!(forward & backward).IsZero()) {
       backward |= state;
       if ((forward & !backward).IsZero()) {
         ++counter;
+        ++s.found;
         print_attractor_header(report_style(), counter, count(forward));
-        print_set_summary(forward, static_cast<int>(v->size()));
+        print_set_summary(forward, static_cast<int>(network.state_vars->size()));
         attractors.push_back(forward);
       }
     }
-    remaining &= !backward;
-    settled |= backward;
-    narrow_relation(true);
+    s.remaining &= !backward;
+    s.settled |= backward;
+    narrow_relation(s, true);
   }
 
   BDD initial;
-  BDD covered;  // the states the detection covers: the initial states and all they reach
-  std::vector<BDD>* v;
-  std::vector<BDD>* pv;
-  std::vector<BDD>* a;
   dynamics network;  // the network's: entry 1 of its relation loses its self-loops (-selfloop)
   std::shared_ptr<const network_functions> functions;  // when given, followed instead of the relation
   std::optional<reduced_closure> reduced;              // the covered set reduced, with the moves inside it
   std::vector<BDD> relation;  // the detector's own copy, narrowed by reduce_RT, and its lines
   std::shared_ptr<const union_form> relation_lines;
-  Cudd* manager;
-  BDD remaining;
-  BDD settled;                    // never entered again by a search
-  BDD newly_settled;              // settled by the searches since the last prune, for the next prune
-  std::optional<BDD> unassigned;  // a limited search's states left unassigned
-  std::optional<BDD> stop_state;  // the state where a limited search stopped
-  BDD deferred;
-  BDD start_state;
-  bool fresh = true;
-  bool unlimited = false;
   int counter = 0;
   attractor_list attractors;
+  search_policy policy;   // the options' policy with this detection's reports
+  BDD deferred;           // the states a restart strategy set aside
   std::mt19937 walks{1};  // the same walks, and so the same searches, in every run
   bool limited;
 };
@@ -286,9 +267,10 @@ BDD states_without_moves(const BDD& states, const std::vector<BDD>& relation, st
 
 }  // namespace
 
-detection_result detect_attractor_asy_global(const BDD& initial_states, const dynamics& network) {
+detection_result detect_attractor_asy_global(const BDD& initial_states, const dynamics& network,
+                                             const search_policy& policy) {
   const bool limited = end_iteration_limits();
-  return global_detection(initial_states, network, limited).run();
+  return global_detection(initial_states, network, policy, limited).run();
 }
 
 bool global_detection_reads_relation() {

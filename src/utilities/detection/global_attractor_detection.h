@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dd/dd.h"
+#include "utilities/detection/bottom_component_search.h"
 #include "utilities/detection/detection_result.h"
 #include "utilities/encoding/dynamics.h"
 
@@ -17,7 +18,9 @@
 // network has functions (network_functions.h) every image, search and walk goes through them
 // and the relation is not read; only for options under which the detection does not read the
 // relation itself (see below).
-detection_result detect_attractor_asy_global(const BDD& initial_states, const dynamics& network);
+// The searches run under `policy` (search_options.h).
+detection_result detect_attractor_asy_global(const BDD& initial_states, const dynamics& network,
+                                             const search_policy& policy);
 
 // Whether the options make the global detection read or change the relation itself
 // (-selfloop, -reduceRT, -reverseRT).

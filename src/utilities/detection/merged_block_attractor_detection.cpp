@@ -35,7 +35,7 @@ void print_block_end(int block, double seconds) {
 }  // namespace
 
 detection_result detect_attractor_asy_merge(const BDD& in_st, const dynamics& network,
-                                            std::vector<BDD>* protocols) {
+                                            std::vector<BDD>* protocols, const search_policy& policy) {
   std::vector<BDD>* state_vars = network.state_vars;
   std::vector<BDD>* next_state_vars = network.next_state_vars;
   Cudd* manager = network.manager;
@@ -48,7 +48,7 @@ detection_result detect_attractor_asy_merge(const BDD& in_st, const dynamics& ne
               << std::endl;
   adopt_new_top_order();
   const decomposition groups = decomposition::merged(*state_vars, *next_state_vars);
-  block_detection blocks(network, protocols);
+  block_detection blocks(network, protocols, policy);
   // Searched as for all states (or a closed cube of initial states); the attractors the
   // initial states reach are kept at the end.
   const BDD all = block_search_states(network, in_st);

@@ -19,6 +19,7 @@
 #include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/detection/global_attractor_detection.h"
 #include "utilities/detection/merged_block_attractor_detection.h"
+#include "utilities/detection/search_options.h"
 #include "utilities/model/globals.h"
 #include "utilities/common/options.h"
 #include "utilities/common/stop.h"
@@ -32,13 +33,15 @@ namespace {
 // The attractors of the mode's detector, with what it leaves to the later analyses.
 detection_result detect(const analysis_mode& mode, const dynamics& network, bdd_parameters* params,
                         const BDD& initial) {
+  // The searches' policy, from the options, for the asynchronous detectors.
+  const search_policy policy = search_policy_from_options();
   switch (mode.detection) {
     case detection_mode::global:
-      return detect_attractor_asy_global(initial, network);
+      return detect_attractor_asy_global(initial, network, policy);
     case detection_mode::blocks:
-      return detect_attractor_asy(initial, network, params->protocols);
+      return detect_attractor_asy(initial, network, params->protocols, policy);
     case detection_mode::merged_blocks:
-      return detect_attractor_asy_merge(initial, network, params->protocols);
+      return detect_attractor_asy_merge(initial, network, params->protocols, policy);
     case detection_mode::synchronous:
       return {detect_attractor_syn(initial, params->state_vars, params->next_state_vars,
                                    params->next_state_add_vars, params->action_vars, params->transition_parts,

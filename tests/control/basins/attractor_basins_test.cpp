@@ -23,6 +23,7 @@
 #include "utilities/detection/global_attractor_detection.h"
 #include "utilities/detection/strong_basin.h"
 #include "utilities/encoding/network_functions.h"
+#include "utilities/detection/search_options.h"
 
 using test_networks::boolean_network;
 using test_networks::module_shape;
@@ -83,7 +84,8 @@ class StrongBasins : public decomposition_fixture {
                                   transitions(std::make_shared<const network_functions>(functions_of_form(
                                       &manager(), *network().moves.lines, manager().bddOne(), v, pv)))};
     testing::internal::CaptureStdout();
-    const detection_result detected = detect_attractor_asy_global(initial, network());
+    const detection_result detected =
+        detect_attractor_asy_global(initial, network(), search_policy_from_options());
     std::vector<std::pair<std::string, std::vector<BDD>>> basins = {
         {"global", global_basins(sets)},
         {"blocks", block_basins(sets)},
@@ -113,7 +115,8 @@ class StrongBasins : public decomposition_fixture {
     attractor_list found = detect();
     ASSERT_EQ(found.size(), attractors.size());
     testing::internal::CaptureStdout();
-    const attractor_list found_globally = detect_attractor_asy_global(initial, network()).attractors;
+    const attractor_list found_globally =
+        detect_attractor_asy_global(initial, network(), search_policy_from_options()).attractors;
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(found_globally, found);
     for (const bool whole_list : {true, false}) {

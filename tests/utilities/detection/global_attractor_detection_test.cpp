@@ -10,6 +10,7 @@
 #include "utilities/detection/global_attractor_detection.h"
 #include "utilities/common/options.h"
 #include "utilities/encoding/network_functions.h"
+#include "utilities/detection/search_options.h"
 
 using namespace test_networks;
 
@@ -26,7 +27,7 @@ run_result detect(encoded_network& enc, const BDD& initial,
   testing::internal::CaptureStdout();
   dynamics network{&enc.manager, &enc.v, &enc.pv, &enc.a, enc.moves()};
   network.moves.functions = functions;
-  const detection_result found = detect_attractor_asy_global(initial, network);
+  const detection_result found = detect_attractor_asy_global(initial, network, search_policy_from_options());
   return {decode_all(enc, found.attractors), testing::internal::GetCapturedStdout(), found.network.moves};
 }
 
