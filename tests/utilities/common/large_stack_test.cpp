@@ -2,6 +2,7 @@
 // memory the run needs, and deep nesting gives the unlimited run's answer or a clear refusal.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -162,8 +163,11 @@ TEST(LargeStack, TheNestingBoundCountsWhatTheHeapHolds) {
     const rlim_t used = std::strtoull(statm, nullptr, 10) * sysconf(_SC_PAGESIZE);
     const rlimit space = {used + 64 * megabytes, used + 64 * megabytes};
     if (setrlimit(RLIMIT_AS, &space) != 0) _exit(102);
-    char* held = static_cast<char*>(std::malloc(56 * megabytes));  // what a large model holds
-    if (!held) _exit(103);
+    // What a large model holds, in address space of its own: a malloc could reuse what the
+    // parent's earlier tests freed but kept, which `used` already counts.
+    void* mapped = mmap(nullptr, 56 * megabytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) _exit(103);
+    char* held = static_cast<char*>(mapped);
     for (std::size_t at = 0; at < 56 * megabytes; at += 4096) held[at] = 1;
     const std::size_t in_use = stack_in_use_below_here();
     std::printf("%d\n", bnet_nesting_bound() * stack_bytes_per_nesting_level < in_use + 5 * megabytes);
