@@ -2,6 +2,7 @@
 #include "control/basins/held_basin.h"
 
 #include <climits>
+#include <map>
 
 #include "control/basins/block_wise_basin.h"
 #include "utilities/detection/strong_basin.h"
@@ -34,14 +35,42 @@ BDD held_strong_basin_global(const dynamics& network, const BDD& target, const B
   return strong_basin(network.within(control), target, restriction);
 }
 
-BDD held_basins(const dynamics& network, const BDD& target, const BDD& restriction) {
+namespace {
+
+// The moves with held bits frozen, made once per manager for the same network part, lines and
+// variables (every level of every pair of a run asks for them).
+struct frozen_moves {
+  line_relation from;
+  std::vector<BDD> variables;
+  transitions moves;
+};
+using frozen_table = std::map<std::vector<const void*>, frozen_moves>;
+
+transitions frozen(const dynamics& network) {
   const std::vector<BDD>& v = *network.state_vars;
   const std::vector<BDD>& pv = *network.next_state_vars;
-  const std::vector<BDD> held = hold_variables_of(network.manager, v, pv);
-  transitions moves = network.moves.with_network_part(
-      relation_with_held_bits(network.manager, network_part(network.moves), held, v, pv));
-  moves.chained = true;
-  return strong_basin(network.with(moves), target, restriction);
+  const line_relation part = network_part(network.moves);
+  std::vector<BDD> variables = v;
+  variables.insert(variables.end(), pv.begin(), pv.end());
+  std::vector<const void*> key{part.relation.getNode(), part.lines.get()};
+  for (const BDD& var : variables) key.push_back(var.getNode());
+  for (const BDD& other : *network.moves.relation) key.push_back(other.getNode());
+  frozen_table& known = network.manager->Attached<frozen_table>();
+  auto found = known.find(key);
+  if (found == known.end()) {
+    const std::vector<BDD> held = hold_variables_of(network.manager, v, pv);
+    transitions moves =
+        network.moves.with_network_part(relation_with_held_bits(network.manager, part, held, v, pv));
+    moves.chained = true;
+    found = known.emplace(key, frozen_moves{part, variables, moves}).first;
+  }
+  return found->second.moves;
+}
+
+}  // namespace
+
+BDD held_basins(const dynamics& network, const BDD& target, const BDD& restriction) {
+  return strong_basin(network.with(frozen(network)), target, restriction);
 }
 
 BDD compute_strong_basin_decomp(BDD target, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
