@@ -149,6 +149,21 @@ std::vector<std::vector<std::string>> printed_count_table(const std::string& out
   return rows;
 }
 
+std::map<std::pair<int, int>, std::string> printed_pair_reports(const std::string& out) {
+  std::map<std::pair<int, int>, std::string> reports;
+  std::istringstream in(out);
+  std::string* current = nullptr;
+  for (std::string line; std::getline(in, line);) {
+    int s, t;
+    if (std::sscanf(line.c_str(), "source - %d target - %d", &s, &t) == 2) {
+      current = &reports[{s - 1, t - 1}];
+    } else if (current) {
+      *current += line + "\n";
+    }
+  }
+  return reports;
+}
+
 std::vector<std::string> printed_basin_sizes(const std::string& out) {
   std::vector<std::string> sizes;
   std::istringstream in(out);

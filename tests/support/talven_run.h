@@ -1,6 +1,8 @@
 #pragma once
 // Runs the built talven program and reads what its reports say.
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/random_network.h"
@@ -36,6 +38,11 @@ std::vector<std::vector<std::string>> printed_state_texts(const std::string& out
 // The n rows of n cells of the count table of an all-pairs control summary, as printed (a
 // sequential cell lists every total, "1,2"); empty when the run printed no summary.
 std::vector<std::vector<std::string>> printed_count_table(const std::string& out, size_t n);
+
+// The text of every pair's report, by 0-based (source, target), from any layout of the control
+// reports: the lines after each "source - s target - t" header up to the next header (a pair
+// whose header comes twice gets both texts, one after the other).
+std::map<std::pair<int, int>, std::string> printed_pair_reports(const std::string& out);
 
 // The sizes a basin report gives, by attractor: "The strong basin of attractor k : n" from the
 // global run, "The basin of attractor k : n" from the block-wise one.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/all_pairs_run.h"
 #include "support/model_control.h"
 #include "support/random_model.h"
 #include "support/scratch_dir.h"
@@ -46,38 +47,33 @@ control_setting setting_of(const std::string& text) {
   return setting;
 }
 
-// Every pair's report, by 0-based (source, target), from any all-pairs layout.
-std::map<std::pair<int, int>, pair_report> read_pairs(const std::string& out) {
-  std::map<std::pair<int, int>, pair_report> pairs;
-  std::istringstream in(out);
-  pair_report* current = nullptr;
+// One pair's report from its text.
+pair_report report_of(const std::string& text) {
+  pair_report report;
+  std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
-    int s, t, n;
-    if (std::sscanf(line.c_str(), "source - %d target - %d", &s, &t) == 2) {
-      current = &pairs[{s - 1, t - 1}];
-    } else if (!current) {
-      continue;
-    } else if (std::sscanf(line.c_str(), "PATH %*d - #perturbations: %d", &n) == 1) {
-      current->paths.push_back({n, {}, {}});
+    int n;
+    if (std::sscanf(line.c_str(), "PATH %*d - #perturbations: %d", &n) == 1) {
+      report.paths.push_back({n, {}, {}});
     } else if (std::sscanf(line.c_str(), "The number of driver nodes is: %d", &n) == 1) {
       std::getline(in, line);
       std::getline(in, line);
-      current->paths.push_back({n, {}, {{setting_of(line)}}});
+      report.paths.push_back({n, {}, {{setting_of(line)}}});
     } else if (line.rfind("Sequence of the attractors: ", 0) == 0) {
       std::istringstream words(line.substr(28));
-      words >> s;
-      for (std::string arrow; words >> arrow >> t;) current->paths.back().sequence.push_back(t - 1);
+      words >> n;
+      for (std::string arrow; words >> arrow >> n;) report.paths.back().sequence.push_back(n - 1);
     } else if (line.rfind("\tSTEP ", 0) == 0) {
-      current->paths.back().steps.emplace_back();
+      report.paths.back().steps.emplace_back();
     } else if (line.rfind("\t\tControl set ", 0) == 0) {
-      current->paths.back().steps.back().push_back(setting_of(line.substr(line.find(':') + 1)));
+      report.paths.back().steps.back().push_back(setting_of(line.substr(line.find(':') + 1)));
     } else if (line.rfind("\tControl set: ", 0) == 0) {
-      current->paths.back().steps.push_back({setting_of(line.substr(14))});
+      report.paths.back().steps.push_back({setting_of(line.substr(14))});
     } else if (line == "The threshold on the number of perturbations is 0.") {
-      current->threshold_zero = true;
+      report.threshold_zero = true;
     }
   }
-  return pairs;
+  return report;
 }
 
 // The names of a control's variables.
@@ -161,80 +157,73 @@ TEST(EnvironmentActionControls, EveryMethodMatchesExhaustiveSearch) {
     for (const method& m : methods) {
       if (features.reads_action && m.words[3] == "2") continue;
       const std::string context = text + m.words[1] + " mode " + m.words[3];
-      std::vector<std::string> words = m.words;
-      words.insert(words.end(), {"-allpairs", model});
-      const auto run = run_talven(words);
-      ASSERT_EQ(run.status, 0) << context << run.out;
-      const auto reports = read_pairs(run.out);
-      const auto counts = test_runs::printed_count_table(run.out, n);
-      ASSERT_EQ(counts.size(), n) << context << run.out;
-      for (size_t s = 0; s < n; ++s)
-        for (size_t t = 0; t < n; ++t) {
-          if (s == t) continue;
-          const std::string pair = context + " pair " + std::to_string(s + 1) + "-" + std::to_string(t + 1);
-          ASSERT_EQ(reports.count({s, t}), 1u) << pair << run.out;
-          const pair_report& report = reports.at({s, t});
-          const bool single = attractors[s].size() == 1;
-          int distance = -1;
-          const std::set<control_setting> least =
-              truth.least(attractors[s], attractors[t], m.kind, &distance);
-          pairs_with_control += distance >= 0;
-          if (!m.sequential) {
-            // The global instantaneous control switches one state picked from the source.
-            if (m.words[1] == "OI" && m.words[3] == "0" && !single) continue;
-            EXPECT_EQ(counts[s][t], std::to_string(std::max(distance, 0))) << pair << run.out;
-            EXPECT_EQ(report.paths.empty(), distance < 0) << pair << run.out;
-            std::vector<control_setting> printed;
+      ASSERT_NO_FATAL_FAILURE(
+          test_runs::check_all_pairs(m.words, model, n, context, [&](const test_runs::pair_printed& p) {
+            const size_t s = p.source, t = p.target;
+            const std::string& pair = p.context;
+            const pair_report report = report_of(p.report);
+            const bool single = attractors[s].size() == 1;
+            int distance = -1;
+            const std::set<control_setting> least =
+                truth.least(attractors[s], attractors[t], m.kind, &distance);
+            pairs_with_control += distance >= 0;
+            if (!m.sequential) {
+              // The global instantaneous control switches one state picked from the source.
+              if (m.words[1] == "OI" && m.words[3] == "0" && !single) return;
+              EXPECT_EQ(p.count, std::to_string(std::max(distance, 0))) << pair << p.out;
+              EXPECT_EQ(report.paths.empty(), distance < 0) << pair << p.out;
+              std::vector<control_setting> printed;
+              for (const path_report& path : report.paths) {
+                EXPECT_EQ(path.declared, distance) << pair;
+                ASSERT_EQ(path.steps.size(), 1u) << pair << p.out;
+                printed.insert(printed.end(), path.steps[0].begin(), path.steps[0].end());
+              }
+              if (m.words[1] == "OI" && m.words[3] == "0") {
+                ASSERT_LE(printed.size(), 1u) << pair;
+                std::set<std::set<std::string>> names;
+                for (const control_setting& setting : least) names.insert(names_of(setting));
+                for (const control_setting& setting : printed)
+                  EXPECT_EQ(names.count(names_of(setting)), 1u) << pair;
+              } else {
+                expect_least_controls(printed, least, single, pair);
+              }
+              return;
+            }
+            EXPECT_EQ(report.threshold_zero, distance < 0) << pair << p.out;
+            const auto direct =
+                std::find_if(report.paths.begin(), report.paths.end(), [&](const path_report& path) {
+                  return path.sequence == std::vector<int>{static_cast<int>(t)};
+                });
+            ASSERT_EQ(direct != report.paths.end(), distance >= 0) << pair << p.out;
+            if (distance >= 0) {
+              EXPECT_EQ(direct->declared, distance) << pair;
+              ASSERT_EQ(direct->steps.size(), 1u) << pair << p.out;
+              expect_least_controls(direct->steps[0], least, single, pair + " direct step");
+            }
             for (const path_report& path : report.paths) {
-              EXPECT_EQ(path.declared, distance) << pair;
-              ASSERT_EQ(path.steps.size(), 1u) << pair << run.out;
-              printed.insert(printed.end(), path.steps[0].begin(), path.steps[0].end());
+              ASSERT_EQ(path.steps.size(), path.sequence.size()) << pair << p.out;
+              int total = 0;
+              size_t from = s;
+              for (size_t k = 0; k < path.steps.size(); ++k) {
+                const size_t to = static_cast<size_t>(path.sequence[k]);
+                const std::string step =
+                    pair + " step " + std::to_string(from + 1) + "-" + std::to_string(to + 1);
+                int step_distance = -1;
+                const std::set<control_setting> step_least =
+                    truth.least(attractors[from], attractors[to], m.kind, &step_distance);
+                EXPECT_GE(step_distance, 0) << step;
+                total += step_distance;
+                // Permanent steps in front of a sequence keep only the controls whose held values
+                // survive the later steps.
+                const bool all = attractors[from].size() == 1 &&
+                                 (m.kind != control_kind::permanent || k + 1 == path.steps.size());
+                expect_least_controls(path.steps[k], step_least, all, step);
+                ++steps_checked;
+                from = to;
+              }
+              EXPECT_EQ(path.declared, total) << pair;
             }
-            if (m.words[1] == "OI" && m.words[3] == "0") {
-              ASSERT_LE(printed.size(), 1u) << pair;
-              std::set<std::set<std::string>> names;
-              for (const control_setting& setting : least) names.insert(names_of(setting));
-              for (const control_setting& setting : printed)
-                EXPECT_EQ(names.count(names_of(setting)), 1u) << pair;
-            } else {
-              expect_least_controls(printed, least, single, pair);
-            }
-            continue;
-          }
-          EXPECT_EQ(report.threshold_zero, distance < 0) << pair << run.out;
-          const auto direct = std::find_if(
-              report.paths.begin(), report.paths.end(),
-              [&](const path_report& p) { return p.sequence == std::vector<int>{static_cast<int>(t)}; });
-          ASSERT_EQ(direct != report.paths.end(), distance >= 0) << pair << run.out;
-          if (distance >= 0) {
-            EXPECT_EQ(direct->declared, distance) << pair;
-            ASSERT_EQ(direct->steps.size(), 1u) << pair << run.out;
-            expect_least_controls(direct->steps[0], least, single, pair + " direct step");
-          }
-          for (const path_report& path : report.paths) {
-            ASSERT_EQ(path.steps.size(), path.sequence.size()) << pair << run.out;
-            int total = 0;
-            size_t from = s;
-            for (size_t k = 0; k < path.steps.size(); ++k) {
-              const size_t to = static_cast<size_t>(path.sequence[k]);
-              const std::string step =
-                  pair + " step " + std::to_string(from + 1) + "-" + std::to_string(to + 1);
-              int step_distance = -1;
-              const std::set<control_setting> step_least =
-                  truth.least(attractors[from], attractors[to], m.kind, &step_distance);
-              EXPECT_GE(step_distance, 0) << step;
-              total += step_distance;
-              // Permanent steps in front of a sequence keep only the controls whose held values
-              // survive the later steps.
-              const bool all = attractors[from].size() == 1 &&
-                               (m.kind != control_kind::permanent || k + 1 == path.steps.size());
-              expect_least_controls(path.steps[k], step_least, all, step);
-              ++steps_checked;
-              from = to;
-            }
-            EXPECT_EQ(path.declared, total) << pair;
-          }
-        }
+          }));
     }
   }
   EXPECT_EQ(rounds, 16);

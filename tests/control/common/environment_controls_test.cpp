@@ -5,13 +5,12 @@
 // share the source's Environment.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <map>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/all_pairs_run.h"
 #include "support/random_model.h"
 #include "support/scratch_dir.h"
 #include "support/talven_run.h"
@@ -28,30 +27,26 @@ struct pair_report {
   std::vector<std::string> names;
 };
 
-std::map<std::pair<int, int>, pair_report> read_pairs(const std::string& out) {
-  std::map<std::pair<int, int>, pair_report> pairs;
-  std::istringstream in(out);
-  pair_report* current = nullptr;
+// One pair's report from its text.
+pair_report report_of(const std::string& text) {
+  pair_report report;
+  std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
-    int s, t;
-    if (std::sscanf(line.c_str(), "source - %d target - %d", &s, &t) == 2) {
-      current = &pairs[{s - 1, t - 1}];
-    } else if (!current) {
-      continue;
-    } else if (line.rfind("PATH ", 0) == 0) {
-      ++current->paths;
+    if (line.rfind("PATH ", 0) == 0) {
+      ++report.paths;
     } else if (line.rfind("Sequence of the attractors: ", 0) == 0) {
       std::istringstream words(line.substr(28));
       std::vector<int> sequence;
-      words >> s;
-      for (std::string arrow; words >> arrow >> t;) sequence.push_back(t - 1);
-      current->sequences.push_back(sequence);
+      int a;
+      words >> a;
+      for (std::string arrow; words >> arrow >> a;) sequence.push_back(a - 1);
+      report.sequences.push_back(sequence);
     } else if (line.find("ontrol set") != std::string::npos) {
       std::istringstream words(line.substr(line.find(':') + 1));
-      for (std::string word; words >> word;) current->names.push_back(word.substr(0, word.find('=')));
+      for (std::string word; words >> word;) report.names.push_back(word.substr(0, word.find('=')));
     }
   }
-  return pairs;
+  return report;
 }
 
 // The Environment's values in a state text: its terms of the variables e0, e1.
@@ -92,32 +87,23 @@ TEST(EnvironmentControls, NoMethodControlsAcrossTheEnvironment) {
         {"-control", "OP", "-compositional", "0"},  {"-control", "OP", "-compositional", "2"},
         {"-control", "ASI", "-compositional", "2"}, {"-control", "AST", "-compositional", "2"},
         {"-control", "ASP", "-compositional", "2"}};
-    for (std::vector<std::string> words : runs) {
+    for (const std::vector<std::string>& words : runs) {
       const std::string context = text + words[1] + " mode " + words[3];
-      words.insert(words.end(), {"-allpairs", model});
-      const auto run = run_talven(words);
-      ASSERT_EQ(run.status, 0) << context << run.out;
-      const auto pairs = read_pairs(run.out);
-      const auto counts = test_runs::printed_count_table(run.out, n);
-      ASSERT_EQ(counts.size(), n) << context << run.out;
-      for (size_t s = 0; s < n; ++s)
-        for (size_t t = 0; t < n; ++t) {
-          if (s == t) continue;
-          const std::string pair = context + " pair " + std::to_string(s + 1) + "-" + std::to_string(t + 1);
-          ASSERT_EQ(pairs.count({s, t}), 1u) << pair << run.out;
-          const pair_report& report = pairs.at({s, t});
-          for (const std::string& name : report.names) EXPECT_NE(name[0], 'e') << pair;
-          for (const std::vector<int>& sequence : report.sequences)
-            for (int a : sequence) EXPECT_EQ(environments[a], environments[s]) << pair;
-          if (environments[s] != environments[t]) {
-            ++across;
-            EXPECT_EQ(report.paths, 0) << pair << run.out;
-            EXPECT_EQ(counts[s][t], "0") << pair;
-          } else if (words[1] == "OT" || words[1] == "ASI") {
-            ++within;
-            EXPECT_GT(report.paths, 0) << pair << run.out;
-          }
-        }
+      ASSERT_NO_FATAL_FAILURE(
+          test_runs::check_all_pairs(words, model, n, context, [&](const test_runs::pair_printed& p) {
+            const pair_report report = report_of(p.report);
+            for (const std::string& name : report.names) EXPECT_NE(name[0], 'e') << p.context;
+            for (const std::vector<int>& sequence : report.sequences)
+              for (int a : sequence) EXPECT_EQ(environments[a], environments[p.source]) << p.context;
+            if (environments[p.source] != environments[p.target]) {
+              ++across;
+              EXPECT_EQ(report.paths, 0) << p.context << p.out;
+              EXPECT_EQ(p.count, "0") << p.context;
+            } else if (words[1] == "OT" || words[1] == "ASI") {
+              ++within;
+              EXPECT_GT(report.paths, 0) << p.context << p.out;
+            }
+          }));
     }
   }
   EXPECT_EQ(rounds, 10);

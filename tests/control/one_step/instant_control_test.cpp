@@ -51,13 +51,10 @@ struct pair_report {
   bool no_path = false;
 };
 
-// Every pair's controls, keyed by (source, target) positions, from any layout of the
-// instantaneous reports.
-std::map<std::pair<int, int>, pair_report> read_pairs(const std::string& out) {
-  std::map<std::pair<int, int>, pair_report> pairs;
-  std::istringstream in(out);
-  std::string line;
-  pair_report* current = nullptr;
+// One pair's controls from the text of its instantaneous report, in any layout.
+pair_report report_of(const std::string& text) {
+  pair_report report;
+  std::istringstream in(text);
   auto names = [](const std::string& text, control* c) {
     std::istringstream words(text);
     std::string word;
@@ -66,26 +63,29 @@ std::map<std::pair<int, int>, pair_report> read_pairs(const std::string& out) {
       c->values[node_of(word.substr(0, eq))] = eq == std::string::npos ? -1 : std::stoi(word.substr(eq + 1));
     }
   };
-  while (std::getline(in, line)) {
-    int s, t, n;
-    if (std::sscanf(line.c_str(), "source - %d target - %d", &s, &t) == 2) {
-      current = &pairs[{s - 1, t - 1}];
-    } else if (!current) {
-      continue;
-    } else if (std::sscanf(line.c_str(), "PATH %*d - #perturbations: %d", &n) == 1) {
-      current->controls.push_back({n, {}});
+  for (std::string line; std::getline(in, line);) {
+    int n;
+    if (std::sscanf(line.c_str(), "PATH %*d - #perturbations: %d", &n) == 1) {
+      report.controls.push_back({n, {}});
       std::getline(in, line);
-      names(line.substr(line.find(':') + 1), &current->controls.back());
+      names(line.substr(line.find(':') + 1), &report.controls.back());
     } else if (std::sscanf(line.c_str(), "All the driver nodes are - %d", &n) == 1 ||
                std::sscanf(line.c_str(), "The number of driver nodes is: %d", &n) == 1) {
-      current->controls.push_back({n, {}});
+      report.controls.push_back({n, {}});
       std::getline(in, line);
       if (line.rfind("All the driver nodes are: ", 0) == 0) std::getline(in, line);
-      names(line, &current->controls.back());
+      names(line, &report.controls.back());
     } else if (line.rfind("There does not exist any path", 0) == 0) {
-      current->no_path = true;
+      report.no_path = true;
     }
   }
+  return report;
+}
+
+// Every pair's controls, keyed by (source, target) positions.
+std::map<std::pair<int, int>, pair_report> read_pairs(const std::string& out) {
+  std::map<std::pair<int, int>, pair_report> pairs;
+  for (const auto& [pair, text] : test_runs::printed_pair_reports(out)) pairs[pair] = report_of(text);
   return pairs;
 }
 
