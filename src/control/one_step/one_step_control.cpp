@@ -2,6 +2,7 @@
 #include "control/one_step/one_step_control.h"
 
 #include <algorithm>
+#include <climits>
 #include <iostream>
 
 #include "control/common/all_pairs_report.h"
@@ -91,7 +92,8 @@ void run_all_pairs(const one_step_driver& driver, int count, const std::string& 
 std::vector<control_alternative> search_pair(const one_step_setting& setting,
                                              const attractor_list& attractors,
                                              const control_test_maker& make_test, bdd_parameters* params,
-                                             const std::string* perturbation_file, int bound) {
+                                             const std::string* perturbation_file, int bound,
+                                             control_reach reach) {
   const BDD source = attractors[options["sourceindex"]];
   const BDD target = attractors[options["targetindex"]];
   BDD region = control_region(setting.network, target, setting.initial);
@@ -103,8 +105,9 @@ std::vector<control_alternative> search_pair(const one_step_setting& setting,
       return {};
     }
   }
-  std::vector<control_alternative> found = search_control_levels(setting.network.manager, region, source,
-                                                                 setting.network.state_vars, bound, valid);
+  const int farthest = reach ? reach(source, target, setting.network.state_vars) : INT_MAX;
+  std::vector<control_alternative> found = search_control_levels(
+      setting.network.manager, region, source, setting.network.state_vars, bound, valid, nullptr, farthest);
   if (perturbation_file && found.empty()) print_no_control();
   return found;
 }
@@ -133,12 +136,12 @@ void drive_one_step_control(const one_step_driver& driver, const attractor_list&
 
 void drive_bounded_control(const std::string& banner, const std::string& time_label,
                            const one_step_setting& setting, const attractor_list& attractors,
-                           const control_test_maker& make_test) {
+                           const control_test_maker& make_test, control_reach reach) {
   require_attractor_indices(attractors, true);
   std::cout << "\n" << banner << "\n" << std::endl;
   const clock_reading start = read_clock();
   const std::vector<control_alternative> found =
-      search_pair(setting, attractors, make_test, nullptr, nullptr, options["maxpert"]);
+      search_pair(setting, attractors, make_test, nullptr, nullptr, options["maxpert"], reach);
   print_pair_header(false, true);
   print_control_result(found, setting.network.state_vars);
   std::cout << time_label << " = " << seconds_since(start) << " seconds\n" << std::endl;

@@ -39,15 +39,20 @@ one_step_setting setting_of(BDD initial, std::vector<BDD>* v, std::vector<BDD>* 
 // the pair needs.
 using control_test_maker = std::function<control_test(const one_step_setting&, const BDD& target)>;
 
+// The largest distance at which a control of a pair can be valid, when a control knows one: the
+// levels beyond it are not searched.
+using control_reach = int (*)(const BDD& source, const BDD& target, std::vector<BDD>* v);
+
 // The candidate search for the pair of the options: the target's control region, the test
-// from `make_test`, and search_control_levels with `bound`. With a `perturbation_file` (the
+// from `make_test`, and search_control_levels with `bound` (and `reach`, when given). With a `perturbation_file` (the
 // by-blocks searches), the region is first narrowed to the "-rmPert" constraint when option
 // "undesiredPert" is 1, and an empty region or result prints "There does not exist any paths
 // satisfying the constraints." between empty lines.
 std::vector<control_alternative> search_pair(const one_step_setting& setting,
                                              const attractor_list& attractors,
                                              const control_test_maker& make_test, bdd_parameters* params,
-                                             const std::string* perturbation_file, int bound);
+                                             const std::string* perturbation_file, int bound,
+                                             control_reach reach = nullptr);
 
 // The pair header: optionally a line of 43 '-', optionally an empty line, then
 // "source - S target - T" with the attractor numbers of the options.
@@ -75,4 +80,4 @@ void drive_one_step_control(const one_step_driver& driver, const attractor_list&
 // `time_label`. Ends the run first when the pair of the options is not a pair of attractors.
 void drive_bounded_control(const std::string& banner, const std::string& time_label,
                            const one_step_setting& setting, const attractor_list& attractors,
-                           const control_test_maker& make_test);
+                           const control_test_maker& make_test, control_reach reach = nullptr);

@@ -1,8 +1,11 @@
 // One-step permanent source-target control.
 #include "control/one_step/permanent_control.h"
 
+#include <climits>
+
 #include "control/one_step/one_step_control.h"
 #include "utilities/common/options.h"
+#include "utilities/model/domains.h"
 
 namespace {
 
@@ -31,11 +34,21 @@ control_test permanent_test(const one_step_setting& setting, const BDD& target) 
   };
 }
 
+int permanent_reach(const BDD& source, const BDD& target, std::vector<BDD>* v) {
+  // Counted in bits (every state bit a one-bit network node) a level's distance is at most its
+  // candidates' driver count; counted in variables no such bound is used.
+  const node_set nodes = network_nodes();
+  for (basictype* node : nodes)
+    if (node->get_index_end() != node->get_index_begin()) return INT_MAX;
+  if (nodes.size() != v->size()) return INT_MAX;
+  return static_cast<int>(drivers_towards(source, target, *v, false, nodes).size());
+}
+
 void permanent_control(const one_step_setting& setting, const attractor_list& attractors,
                        bdd_parameters* params, const std::string* perturbation_file,
                        const std::string& undesired_attractor_file) {
   auto search = [&] {
-    return search_pair(setting, attractors, permanent_test, params, perturbation_file, 0);
+    return search_pair(setting, attractors, permanent_test, params, perturbation_file, 0, permanent_reach);
   };
   auto header = [&setting] {
     const bool all_pairs = options["allpairs"] != 0;
@@ -50,21 +63,22 @@ void permanent_control(const one_step_setting& setting, const attractor_list& at
 }
 
 void permanent_bounded_control(const one_step_setting& setting, const attractor_list& attractors) {
-  drive_bounded_control(bounded_banner, "execution time for control ", setting, attractors, permanent_test);
+  drive_bounded_control(bounded_banner, "execution time for control ", setting, attractors, permanent_test,
+                        permanent_reach);
 }
 
 std::vector<control_alternative> permanent_stc_global_onepair(
     BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager, attractor_list attractors,
     const transitions& relation, bdd_parameters* params, std::string /*perturbation_file*/) {
   return search_pair(setting_of(initial, v, pv, manager, relation, false), attractors, permanent_test, params,
-                     nullptr, 0);
+                     nullptr, 0, permanent_reach);
 }
 
 std::vector<control_alternative> permanent_stc_decomp_onepair(
     BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager, attractor_list attractors,
     const transitions& relation, bdd_parameters* params, std::string perturbation_file) {
   return search_pair(setting_of(initial, v, pv, manager, relation, true), attractors, permanent_test, params,
-                     &perturbation_file, 0);
+                     &perturbation_file, 0, permanent_reach);
 }
 
 void permanent_stc_global(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,

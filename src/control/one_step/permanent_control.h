@@ -18,6 +18,11 @@ struct one_step_setting;
 // drivers at exactly the switched values and no other combination, and its cube meets the
 // strong basin of the target while the drivers are held at those values.
 control_test permanent_test(const one_step_setting& setting, const BDD& target);
+// The most drivers a valid permanent control from `source` into `target` can have: each driver
+// takes in the target exactly the value it is switched to, one the source lacks on it, so the
+// drivers are nodes with a bit on which the source takes a value the target never has. No level
+// beyond that many changes holds a valid permanent control.
+int permanent_reach(const BDD& source, const BDD& target, std::vector<BDD>* v);
 
 // "-control OP" for the pair of the options "sourceindex" and "targetindex", or every pair with
 // "-allpairs" (leaving out the "-rmID" attractors). Given a `perturbation_file` (by blocks) the

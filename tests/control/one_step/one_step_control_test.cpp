@@ -185,7 +185,7 @@ std::vector<char> decided_one_by_one(const one_step_setting& setting, const BDD&
 // On random networks, every level of candidates of a pair, decided at once through the hold
 // variables, gets the decisions of the candidates taken one at a time, in both modes, for the
 // temporary and the permanent control; cyclic sources give levels whose candidates hold the
-// same drivers at other values.
+// same drivers at other values. No level beyond permanent_reach has a valid permanent control.
 TEST_F(OneStepControl, LevelDecidedAtOnceAsCandidatesOneByOne) {
   std::mt19937 rng(21);
   int levels = 0;
@@ -209,7 +209,11 @@ TEST_F(OneStepControl, LevelDecidedAtOnceAsCandidatesOneByOne) {
                          " distance " + std::to_string(distance));
             const control_test decide =
                 temporary ? temporary_test(setting, attractors[j]) : permanent_test(setting, attractors[j]);
-            ASSERT_EQ(decide(level), decided_one_by_one(setting, attractors[j], temporary, level));
+            const std::vector<char> one_by_one = decided_one_by_one(setting, attractors[j], temporary, level);
+            ASSERT_EQ(decide(level), one_by_one);
+            // Beyond the permanent reach no level holds a valid permanent control.
+            if (!temporary && distance > permanent_reach(attractors[i], attractors[j], &v))
+              ASSERT_EQ(std::count(one_by_one.begin(), one_by_one.end(), 1), 0);
             ++levels;
           }
           for (const control_alternative& candidate : level) region &= !candidate.first;
