@@ -150,9 +150,13 @@ namespace dd_layer {
 BDD cube_of_levels(std::vector<int> levels) {
   std::sort(levels.begin(), levels.end());
   levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
-  BDD cube = BddAccess::adopt(1);
+  // The levels are read as variables before any node is made: a conjunction may set off a
+  // reordering, after which the same levels hold other variables.
+  std::vector<int> indices;
   for (auto level = levels.rbegin(); level != levels.rend(); ++level)
-    cube &= BddAccess::adopt(bdd_ithvar(bdd_level2var(*level)));
+    indices.push_back(bdd_level2var(*level));
+  BDD cube = BddAccess::adopt(1);
+  for (int index : indices) cube &= BddAccess::adopt(bdd_ithvar(index));
   return cube;
 }
 

@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "dd/dd.h"
+#include "dd/layer.h"
 #include "dd/truth_table.h"
 
 using truth::bit;
@@ -494,6 +495,35 @@ TEST_P(BddProperties, HandlesSurviveAForcedReordering) {
   }
   for (int level = 0; level < n; ++level) EXPECT_EQ(mgr.ReadPerm(mgr.ReadInvPerm(level)), level);
   EXPECT_EQ(Cudd_ReadInvPerm(mgr.getManager(), 0), mgr.ReadInvPerm(0));
+}
+
+// Cubes built from the variables' levels (bddComputeCube, ExistAbstractVars) with an automatic
+// reordering due at the first node they make: the reordering moves every variable, and the
+// cube must still be over the listed ones.
+TEST(AutomaticReordering, DueWhileACubeIsBuiltKeepsItsVariables) {
+  constexpr int half = 12, vars = 2 * half;
+  Cudd mgr(vars);
+  std::vector<BDD> x;
+  for (int i = 0; i < vars; ++i) x.push_back(mgr.bddVar(i));
+  // Pairs (i, i + half) far apart: thousands of nodes, and sifting interleaves them.
+  BDD pairs = mgr.bddZero();
+  for (int i = 0; i < half; ++i) pairs |= x[i] & x[i + half];
+  ASSERT_GT(pairs.storedNodeCount(), 4004);
+  BDD all = mgr.bddOne();
+  for (const BDD& v : x) all &= v;
+  const std::vector<BDD> listed(x.begin(), x.begin() + half);
+  BDD rest = mgr.bddOne(), first = mgr.bddOne();
+  for (int i = 0; i < half; ++i) first &= x[i], rest &= x[i + half];
+  std::vector<int> natural(vars);
+  std::iota(natural.begin(), natural.end(), 0);
+  mgr.AutodynEnable(CUDD_REORDER_SIFT);
+  for (const bool by_quantification : {false, true}) {
+    mgr.ShuffleHeap(natural.data());
+    dd_layer::reorder_due = true;
+    const BDD cube = by_quantification ? all.ExistAbstractVars(listed) : mgr.bddComputeCube(listed);
+    EXPECT_NE(mgr.ReadInvPerm(1), 1) << "no reordering took place";
+    EXPECT_EQ(cube, by_quantification ? rest : first);
+  }
 }
 
 // The walk on functions of a thousand nodes and more, whose tests keep many more tuples than the first
