@@ -56,16 +56,25 @@ class trap_reduction {
   // the other value and never leaves it: the states of U with that other value form a trap
   // set, reached from every state of the rest. Fixing such bits, one after another until none
   // is left, costs one conjunction per move and pass, where the searches would take a whole
-  // round of saturations to find each (a chain of copies settles bit by bit).
+  // round of saturations to find each (a chain of copies settles bit by bit). Fixing is
+  // confluent: a bit that settles in U settles in every trap set of U that holds U's
+  // attractors, so the order of the moves decides only how many passes it takes. They are
+  // taken from the top of the variable order down, regulators before what they regulate,
+  // so a chain settles in one pass whichever way it is written.
   void fix_settled_bits() {
     std::vector<int> movers(functions.state_vars.size(), 0);
     for (const network_move& move : functions.moves)
       for (unsigned bit : move.bits) ++movers[bit];
+    std::vector<size_t> candidates;
+    for (size_t m = 0; m < functions.moves.size(); ++m)
+      if (functions.moves[m].bits.size() == 1 && movers[functions.moves[m].bits.front()] == 1)
+        candidates.push_back(m);
+    candidates = post.bottom_up(candidates);
+    std::reverse(candidates.begin(), candidates.end());
     for (bool fixed = true; fixed;) {
       fixed = false;
-      for (size_t m = 0; m < functions.moves.size(); ++m) {
+      for (size_t m : candidates) {
         const network_move& move = functions.moves[m];
-        if (move.bits.size() != 1 || movers[move.bits.front()] != 1) continue;
         const BDD& fires = firing_within(m);
         if (fires.IsZero()) continue;
         const BDD& bit = functions.state_vars[move.bits.front()];
