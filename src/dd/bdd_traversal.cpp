@@ -380,6 +380,12 @@ int BDD::nodeCount() const {
   return count;
 }
 
+unsigned int BDD::NodeReadIndex() const {
+  require_handle(*this, "NodeReadIndex");
+  if (node_ < 2) fail("NodeReadIndex of a constant");
+  return static_cast<unsigned int>(bdd_var(node_));
+}
+
 std::vector<unsigned int> BDD::SupportIndices() const {
   require_handle(*this, "SupportIndices");
   // One node over two constants (a variable or its negation), as the callers that turn a

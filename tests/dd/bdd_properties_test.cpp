@@ -285,6 +285,12 @@ TEST_P(BddProperties, CountsSupportAndNodes) {
       if (depends) support.push_back(static_cast<unsigned int>(i));
     }
     EXPECT_EQ(f.SupportIndices(), support);
+    if (!support.empty()) {  // the top node's variable: the support's variable of least level
+      unsigned int top = support.front();
+      for (unsigned int i : support)
+        if (mgr.ReadPerm(static_cast<int>(i)) < mgr.ReadPerm(static_cast<int>(top))) top = i;
+      EXPECT_EQ(f.NodeReadIndex(), top);
+    }
 
     // Nodes with complemented edges: distinct non-constant cofactors under the level order,
     // a function and its negation counted once, plus the constant.

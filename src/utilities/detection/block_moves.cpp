@@ -3,12 +3,6 @@
 
 #include <algorithm>
 
-namespace {
-
-unsigned index_of(const BDD& var) { return var.SupportIndices().front(); }
-
-}  // namespace
-
 std::optional<std::vector<union_line>> network_lines(const transitions& moves, size_t state_bits) {
   const network_functions* functions = moves.functions.get();
   if (functions == nullptr) {
@@ -31,10 +25,10 @@ std::optional<std::vector<union_line>> network_lines(const transitions& moves, s
 block_moves::block_moves(Cudd* manager, std::vector<union_line> network, const BDD& states,
                          std::vector<BDD>* v)
     : manager_(manager), network_(std::move(network)), states_(states), v_(v) {
-  for (const BDD& var : *v_) state_indices_.push_back(index_of(var));
+  for (const BDD& var : *v_) state_indices_.push_back(var.NodeReadIndex());
   for (const union_line& line : network_) {
     changed_indices_.emplace_back();
-    for (const BDD& var : line.changed) changed_indices_.back().push_back(index_of(var));
+    for (const BDD& var : line.changed) changed_indices_.back().push_back(var.NodeReadIndex());
   }
 }
 
@@ -45,7 +39,7 @@ void block_moves::enter(const std::vector<BDD>& pick, const std::vector<BDD>& ne
   control_lines_.clear();
   // 0: outside the block and its control nodes, 1: the block's own bit, 2: a control node's bit.
   std::vector<char> role(static_cast<size_t>(manager_->ReadSize()), 0);
-  for (size_t k = 0; k < pick.size(); ++k) role[index_of(pick[k])] = k < own ? 1 : 2;
+  for (size_t k = 0; k < pick.size(); ++k) role[pick[k].NodeReadIndex()] = k < own ? 1 : 2;
   auto is = [&](char wanted) { return [&role, wanted](unsigned index) { return role[index] == wanted; }; };
   auto in_pick = [&](unsigned index) { return role[index] != 0; };
   // The state variables whose index `keep` rejects.

@@ -41,8 +41,6 @@ struct known_hold_variables {
   std::vector<char> is_hold;
 };
 
-unsigned index_of(const BDD& var) { return var.SupportIndices().front(); }
-
 // Makes the hold variables of the bits of v that have none yet.
 void add_hold_variables(Cudd* manager, const std::vector<BDD>& v, const std::vector<BDD>& pv,
                         known_hold_variables* known) {
@@ -53,9 +51,10 @@ void add_hold_variables(Cudd* manager, const std::vector<BDD>& v, const std::vec
     missing.emplace_back();
     anchors.emplace_back();
     for (size_t bit : bits) {
-      if (known->by_state_index.count(index_of(v[bit])) != 0) continue;
+      if (known->by_state_index.count(v[bit].NodeReadIndex()) != 0) continue;
       missing.back().push_back(bit);
-      for (const BDD* var : {&v[bit], &pv[bit]}) anchors.back().push_back(static_cast<int>(index_of(*var)));
+      for (const BDD* var : {&v[bit], &pv[bit]})
+        anchors.back().push_back(static_cast<int>(var->NodeReadIndex()));
     }
     counts.push_back(static_cast<int>(missing.back().size()));
   }
@@ -63,7 +62,7 @@ void add_hold_variables(Cudd* manager, const std::vector<BDD>& v, const std::vec
   known->is_hold.resize(static_cast<size_t>(manager->ReadSize()), 0);
   for (size_t k = 0; k < missing.size(); ++k)
     for (size_t i = 0; i < missing[k].size(); ++i) {
-      known->by_state_index[index_of(v[missing[k][i]])] = manager->bddVar(added[k][i]);
+      known->by_state_index[v[missing[k][i]].NodeReadIndex()] = manager->bddVar(added[k][i]);
       known->is_hold[static_cast<size_t>(added[k][i])] = 1;
     }
 }
@@ -73,12 +72,12 @@ void add_hold_variables(Cudd* manager, const std::vector<BDD>& v, const std::vec
 std::vector<BDD> hold_variables_of(Cudd* manager, const std::vector<BDD>& v, const std::vector<BDD>& pv) {
   known_hold_variables& known = manager->Attached<known_hold_variables>();
   for (const BDD& var : v)
-    if (known.by_state_index.count(index_of(var)) == 0) {
+    if (known.by_state_index.count(var.NodeReadIndex()) == 0) {
       add_hold_variables(manager, v, pv, &known);
       break;
     }
   std::vector<BDD> held;
-  for (const BDD& var : v) held.push_back(known.by_state_index.at(index_of(var)));
+  for (const BDD& var : v) held.push_back(known.by_state_index.at(var.NodeReadIndex()));
   return held;
 }
 
@@ -92,7 +91,7 @@ BDD hold_point(Cudd* manager, const std::vector<BDD>& held, const BDD& cube, con
   for (unsigned index : cube.SupportIndices()) fixed[index] = 1;
   BDD point = manager->bddOne();
   for (size_t bit = v.size(); bit-- > 0;)
-    point &= fixed[v[bit].SupportIndices().front()] != 0 ? held[bit] : ~held[bit];
+    point &= fixed[v[bit].NodeReadIndex()] != 0 ? held[bit] : ~held[bit];
   return point;
 }
 
@@ -100,12 +99,12 @@ line_relation relation_with_held_bits(Cudd* manager, const line_relation& relati
                                       const std::vector<BDD>& held, const std::vector<BDD>& v,
                                       const std::vector<BDD>& pv) {
   std::vector<int> bit_of(static_cast<size_t>(manager->ReadSize()), -1);
-  for (size_t bit = 0; bit < v.size(); ++bit) bit_of[v[bit].SupportIndices().front()] = static_cast<int>(bit);
+  for (size_t bit = 0; bit < v.size(); ++bit) bit_of[v[bit].NodeReadIndex()] = static_cast<int>(bit);
   // The bits of `changed` (current-state variables) frozen when held.
   auto frozen = [&](const std::vector<BDD>& changed) {
     BDD kept = manager->bddOne();
     for (const BDD& var : changed) {
-      const int bit = bit_of[var.SupportIndices().front()];
+      const int bit = bit_of[var.NodeReadIndex()];
       if (bit >= 0)
         kept &=
             ~held[static_cast<size_t>(bit)] | ~(v[static_cast<size_t>(bit)] ^ pv[static_cast<size_t>(bit)]);

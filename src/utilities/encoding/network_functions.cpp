@@ -12,8 +12,6 @@
 
 namespace {
 
-unsigned index_of(const BDD& var) { return var.SupportIndices().front(); }
-
 bool moves_nothing(const basic_agent& agent) {
   return agent.state_BDD_length() == 0 &&
          (agent.get_evolution() == nullptr || agent.get_evolution()->empty());
@@ -31,12 +29,13 @@ network_functions functions_of_form(Cudd* manager, const union_form& form, const
   std::vector<int> position(static_cast<size_t>(manager->ReadSize()), -1);
   std::vector<char> in_frame(position.size(), 0);
   for (size_t j = 0; j < v.size(); ++j) {
-    position[index_of(v[j])] = static_cast<int>(j);
-    in_frame[index_of(v[j])] = in_frame[index_of(pv[j])] = 1;
+    position[v[j].NodeReadIndex()] = static_cast<int>(j);
+    in_frame[v[j].NodeReadIndex()] = in_frame[pv[j].NodeReadIndex()] = 1;
   }
   for (const union_line& line : form.lines) {
     network_move move;
-    for (const BDD& var : line.changed) move.bits.push_back(static_cast<unsigned>(position[index_of(var)]));
+    for (const BDD& var : line.changed)
+      move.bits.push_back(static_cast<unsigned>(position[var.NodeReadIndex()]));
     std::sort(move.bits.begin(), move.bits.end());
     const BDD relation = line.relation & guard;
     BDD line_parameters = manager->bddOne();
