@@ -96,7 +96,7 @@ void decomposition_fixture::unload() {
 }
 
 dynamics decomposition_fixture::network() {
-  return {&manager(), &v, &pv, &a, transitions(relation, lines_of_parts(relation, part_lines))};
+  return dynamics_over(&manager(), v, pv, transitions(relation, lines_of_parts(relation, part_lines)), a);
 }
 
 attractor_list decomposition_fixture::detect() {

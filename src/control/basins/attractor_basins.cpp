@@ -37,7 +37,7 @@ void print_basins(const char* label, const std::vector<BDD>& basins) {
 BDD basin_by_blocks(const dynamics& network, const decomposition& blocks, std::vector<BDD>* protocols,
                     const BDD& target, const BDD& initial_states) {
   return block_wise_basin(network, target, blocks, 2, initial_states,
-                          network_protocol(protocols, network.manager));
+                          network_protocol(protocols, network.manager()));
 }
 
 // A basin within the reduced closure narrowed to the restriction, its attractor kept.
@@ -101,8 +101,8 @@ std::optional<std::vector<BDD>> reaching_each(const dynamics& moves, const reduc
     if (!attractor.Leq(trap)) return std::nullopt;
     in_trap.push_back(reaching(moves, attractor, trap) | attractor);
   }
-  const std::vector<BDD> others = unions_of_others(moves.manager, in_trap);
-  BDD covered = moves.manager->bddZero();
+  const std::vector<BDD> others = unions_of_others(moves.manager(), in_trap);
+  BDD covered = moves.manager()->bddZero();
   for (size_t k = 0; k < attractors.size(); ++k) {
     if (!(attractors[k] & others[k]).IsZero()) return std::nullopt;
     covered |= in_trap[k];
@@ -115,18 +115,18 @@ std::optional<std::vector<BDD>> reaching_each(const dynamics& moves, const reduc
   // the searches take a quarter), once the searches since the last fitting made four times the
   // nodes that fitting made: work counted in nodes made, the same in every run.
   Cudd_ReorderingType method;
-  const bool reorder = moves.manager->ReorderingStatus(&method) == 1;
+  const bool reorder = moves.manager()->ReorderingStatus(&method) == 1;
   long searched = 0, fitting = 0;  // nodes made by the searches since the last fitting, by it
   for (BDD& set : in_trap) {
     if (reorder && searched > 4 * fitting) {
-      const long made = moves.manager->ReadNodesMade();
-      moves.manager->ReduceHeap(method);
-      fitting = moves.manager->ReadNodesMade() - made;
+      const long made = moves.manager()->ReadNodesMade();
+      moves.manager()->ReduceHeap(method);
+      fitting = moves.manager()->ReadNodesMade() - made;
       searched = 0;
     }
-    const long made = moves.manager->ReadNodesMade();
+    const long made = moves.manager()->ReadNodesMade();
     set |= reaching(moves, set, reduced.closure);
-    searched += moves.manager->ReadNodesMade() - made;
+    searched += moves.manager()->ReadNodesMade() - made;
   }
   return in_trap;
 }
@@ -149,7 +149,7 @@ std::vector<BDD> basins_through_trap(const dynamics& network, const BDD& restric
     return per_attractor(attractors, [&](const BDD& attractor) { return within(attractor, restriction); });
   if (const std::optional<std::vector<BDD>> reach =
           reaching_each(search_moves(network, *reduced), *reduced, attractors)) {
-    const std::vector<BDD> others = unions_of_others(network.manager, *reach);
+    const std::vector<BDD> others = unions_of_others(network.manager(), *reach);
     std::vector<BDD> basins;
     for (size_t k = 0; k < attractors.size(); ++k)
       basins.push_back(narrowed(*reduced, restriction, attractors[k], reduced->closure & !others[k]));
@@ -206,7 +206,7 @@ std::vector<BDD> strong_basins_by_merged_blocks(const dynamics& network, std::ve
   const clock_reading start = read_clock();
   const std::vector<BDD> basins = per_attractor(attractors, [&](const BDD& attractor) {
     return block_wise_basin(network, attractor, *blocks, 2, initial_states,
-                            network_protocol(protocols, network.manager));
+                            network_protocol(protocols, network.manager()));
   });
   print_basins("The basin of attractor ", basins);
   std::cout << "time cost=" << seconds_since(start) << "\n\n"
@@ -246,13 +246,13 @@ std::vector<BDD> weak_basins(const dynamics& network, const BDD& initial_states,
 
 std::vector<BDD> compute_basins_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                        Cudd* manager, attractor_list attractors, const transitions& moves) {
-  return strong_basins(dynamics{manager, v, pv, nullptr, moves}, initial_states, attractors);
+  return strong_basins(dynamics_over(manager, *v, *pv, moves), initial_states, attractors);
 }
 
 std::vector<BDD> compute_basins_bts(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                     std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
                                     const transitions& moves) {
-  return strong_basins_by_blocks(dynamics{manager, v, pv, nullptr, moves}, protocols, initial_states,
+  return strong_basins_by_blocks(dynamics_over(manager, *v, *pv, moves), protocols, initial_states,
                                  attractors);
 }
 
@@ -260,18 +260,18 @@ std::vector<BDD> compute_basins_bts_merge(BDD initial_states, std::vector<BDD>* 
                                           std::vector<BDD>* protocols, Cudd* manager,
                                           attractor_list attractors, const transitions& moves,
                                           std::vector<std::vector<int>>* groups) {
-  return strong_basins_by_merged_blocks(dynamics{manager, v, pv, nullptr, moves}, protocols, initial_states,
+  return strong_basins_by_merged_blocks(dynamics_over(manager, *v, *pv, moves), protocols, initial_states,
                                         attractors, groups);
 }
 
 BDD compute_target_basin_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                 std::vector<BDD>* protocols, Cudd* manager, BDD target,
                                 const transitions& moves) {
-  return target_basin_by_blocks(dynamics{manager, v, pv, nullptr, moves}, protocols, initial_states, target);
+  return target_basin_by_blocks(dynamics_over(manager, *v, *pv, moves), protocols, initial_states, target);
 }
 
 std::vector<BDD> compute_weak_basins_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                             Cudd* manager, attractor_list attractors,
                                             const transitions& moves) {
-  return weak_basins(dynamics{manager, v, pv, nullptr, moves}, initial_states, attractors);
+  return weak_basins(dynamics_over(manager, *v, *pv, moves), initial_states, attractors);
 }

@@ -6,7 +6,6 @@
 
 #include "utilities/common/options.h"
 #include "utilities/detection/strong_basin.h"
-#include "utilities/encoding/block_dynamics.h"
 #include "utilities/encoding/union_relation.h"
 #include "utilities/model/domains.h"
 
@@ -33,7 +32,7 @@ class basin_walk {
         network(network),
         free_ancestors(free_ancestors),
         stored(seed.stored),
-        basin(seed.basin.value_or(network.manager->bddOne())) {}
+        basin(seed.basin.value_or(network.manager()->bddOne())) {}
 
   // The frame of block m: its nodes and its ancestors'.
   const ancestral_block& frame(int m) const { return *blocks.at(m).with_ancestors; }
@@ -45,36 +44,36 @@ class basin_walk {
   // that always changes, say).
   BDD ancestor_relation(int m) {
     const state_space& ancestors = frame(m).ancestors;
-    BDD relation = network.manager->bddOne();
+    BDD relation = network.manager()->bddOne();
     if (!free_ancestors)
       for (int a : frame(m).confining) relation &= stored_relation(a);
     relation = ancestors.moves_on(relation);
     const BDD ancestor_basin = ancestors.moves_on(basin);
     return relation & ancestor_basin &
-           ancestor_basin.SwapVariables(*network.state_vars, *network.next_state_vars);
+           ancestor_basin.SwapVariables(network.state_vars(), network.next_state_vars());
   }
 
   // The relation of block m over its nodes and its ancestors' nodes, the nodes of them that
   // `held` fixes kept at its values, with one line per node when it is such a union, so that
   // the basin's searches saturate line by line.
   line_relation block_relation(int m, const BDD& protocol, const BDD& held) {
-    const state_space& space = frame(m).space;
+    const state_space& space = *frame(m).space;
     const bool root = frame(m).confining.empty();
     BDD relation = space.moves_on(own_relation(m));
     if (!(root && free_ancestors)) relation &= protocol;
     const BDD block_held = space.states_on(held);
     if (!block_held.IsOne())
-      relation &= block_held & block_held.SwapVariables(*network.state_vars, *network.next_state_vars);
+      relation &= block_held & block_held.SwapVariables(network.state_vars(), network.next_state_vars());
     if (!root) relation &= ancestor_relation(m);
     if (!free_ancestors)
-      stored[m] = stored_relation(m) | relation | network.manager->Xeqy(space.current, space.next);
-    return {relation, group_lines(network.manager, relation, space.current, space.next, node_positions(m))};
+      stored[m] = stored_relation(m) | relation | network.manager()->Xeqy(space.current, space.next);
+    return {relation, group_lines(network.manager(), relation, space.current, space.next, node_positions(m))};
   }
 
   // A set projected onto block m's nodes and its ancestors'.
-  BDD on_block(int m, const BDD& set) { return frame(m).space.states_on(set); }
+  BDD on_block(int m, const BDD& set) { return frame(m).space->states_on(set); }
   // A relation projected onto the moves of block m's nodes and its ancestors'.
-  BDD moves_on_block(int m, const BDD& relation) { return frame(m).space.moves_on(relation); }
+  BDD moves_on_block(int m, const BDD& relation) { return frame(m).space->moves_on(relation); }
 
   void add_block_basin(const BDD& block_basin) { basin &= block_basin; }
   const BDD& result() const { return basin; }
@@ -82,23 +81,23 @@ class basin_walk {
  private:
   BDD stored_relation(int m) const {
     auto found = stored.find(m);
-    return found == stored.end() ? network.manager->bddZero() : found->second;
+    return found == stored.end() ? network.manager()->bddZero() : found->second;
   }
   // The encoder's relation of block m; a block the encoder gave none has no moves.
   BDD own_relation(int m) const {
     const BDD& relation = frame(m).relation;
-    return relation.getNode() == nullptr ? network.manager->bddZero() : relation;
+    return relation.getNode() == nullptr ? network.manager()->bddZero() : relation;
   }
 
   // Per node of block m's frame, the positions of its bits in the frame's variable vector.
   std::vector<std::vector<size_t>> node_positions(int m) const {
-    const state_space& space = frame(m).space;
+    const state_space& space = *frame(m).space;
     std::vector<std::vector<size_t>> positions;
     for (basictype* node : space.nodes) {
       positions.emplace_back();
       for (int bit = node->get_index_begin(); bit <= node->get_index_end(); ++bit)
         positions.back().push_back(
-            std::find(space.current.begin(), space.current.end(), (*network.state_vars)[bit]) -
+            std::find(space.current.begin(), space.current.end(), (network.state_vars())[bit]) -
             space.current.begin());
     }
     return positions;
@@ -114,7 +113,7 @@ class basin_walk {
 }  // namespace
 
 decomposition plain_basin_blocks(const dynamics& network) {
-  return decomposition::plain(*network.state_vars, *network.next_state_vars);
+  return decomposition::plain(network.state_vars(), network.next_state_vars());
 }
 
 bool plain_block_relations_built(const dynamics& network) {
@@ -124,7 +123,7 @@ bool plain_block_relations_built(const dynamics& network) {
 
 std::optional<decomposition> merged_basin_blocks(const std::vector<std::vector<int>>* groups,
                                                  const dynamics& network) {
-  decomposition blocks = decomposition::merged(*network.state_vars, *network.next_state_vars);
+  decomposition blocks = decomposition::merged(network.state_vars(), network.next_state_vars());
   bool complete = groups && groups->size() == blocks.size() && blocks.with_ancestors();
   for (int g : blocks.order())
     for (int parent : blocks.at(g).parents) complete = complete && parent >= 0 && parent < g;
@@ -141,7 +140,7 @@ BDD block_wise_basin(const dynamics& network, const BDD& target, const decomposi
                      int trace_threshold, const BDD& restriction, const BDD& protocol, const BDD& held,
                      const basin_seed& seed, const basin_walk_variant& variant) {
   const bool trace = options["verbosity"] >= trace_threshold;
-  Cudd* manager = network.manager;
+  Cudd* manager = network.manager();
   // Runs may leave the restriction: every block searches the space of the states it reaches,
   // which no move leaves, and the basin is narrowed to the restriction at the end.
   const BDD space = basin_space(with_state_moves(network), restriction);
@@ -157,16 +156,17 @@ BDD block_wise_basin(const dynamics& network, const BDD& target, const decomposi
     }
     const BDD block_target = walk.on_block(m, target);
     const BDD block_space = variant.projected_restriction ? walk.on_block(m, space) : space;
-    if (trace && variant.start_lines) print_block_start(m, walk.frame(m).space.nodes);
+    if (trace && variant.start_lines) print_block_start(m, walk.frame(m).space->nodes);
     // The environment's relation holds its own variables (which have blocks of their own): a
     // block's basin sees it on the block's nodes only, as it sees its own relation.
     relation[0] = walk.moves_on_block(m, environment);
     line_relation block = walk.block_relation(m, protocol, held);
     relation[1] = block.relation;
     const transitions own_moves(relation, relation[0].IsOne() ? block.lines : nullptr);
-    const block_dynamics own(network, walk.frame(m).space,
-                             state_moves(own_moves, *network.state_vars, *network.next_state_vars, manager));
-    walk.add_block_basin(basin_within_closed_space(own.moves(), block_target, block_space));
+    const dynamics own =
+        network.of_block(walk.frame(m).space,
+                         state_moves(own_moves, network.state_vars(), network.next_state_vars(), manager));
+    walk.add_block_basin(basin_within_closed_space(own, block_target, block_space));
     if (trace) print_block_end(m);
   }
   return space == restriction ? walk.result() : (walk.result() & restriction) | target;
@@ -176,5 +176,5 @@ BDD block_wise_basin(const dynamics& network, const BDD& target, const decomposi
                      int trace_threshold, const BDD& restriction, const BDD& protocol,
                      const basin_seed& seed) {
   return block_wise_basin(network, target, blocks, trace_threshold, restriction, protocol,
-                          network.manager->bddOne(), seed);
+                          network.manager()->bddOne(), seed);
 }

@@ -17,7 +17,7 @@ double state_count(const BDD& set) { return set.CountMinterm(states_count); }
 // that runs from it reach, by the moves given as pairs of states.
 BDD basin_space_of(const BDD& restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
                    const transitions& moves, Cudd* manager) {
-  return basin_space(dynamics{manager, v, pv, nullptr, moves}, restriction);
+  return basin_space(dynamics_over(manager, *v, *pv, moves), restriction);
 }
 
 }  // namespace
@@ -32,19 +32,19 @@ BDD compute_predecessors_closure(BDD target, BDD excluded, std::vector<BDD>* v, 
   how.step_level = INT_MAX;
   how.layers = &layers;
   how.excluded = excluded;
-  const BDD found = predecessors(dynamics{manager, v, pv, nullptr, moves}, target, restriction, how);
+  const BDD found = predecessors(dynamics_over(manager, *v, *pv, moves), target, restriction, how);
   std::cout << "#Iteration for weak basin computation: " << layers.size() - 1 << "\n";
   return found;
 }
 
 BDD compute_onestep_successors_closure(BDD set, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
                                        const transitions& moves, Cudd* manager, BDD restriction) {
-  return post(dynamics{manager, v, pv, nullptr, moves}, set, restriction, excluded);
+  return post(dynamics_over(manager, *v, *pv, moves), set, restriction, excluded);
 }
 
 BDD compute_onestep_predecessors_closure(BDD set, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
                                          const transitions& moves, Cudd* manager, BDD restriction) {
-  return pre(dynamics{manager, v, pv, nullptr, moves}, set, restriction, excluded);
+  return pre(dynamics_over(manager, *v, *pv, moves), set, restriction, excluded);
 }
 
 std::pair<BDD, BDD> compute_basins_closure(BDD target, BDD excluded, std::vector<BDD>* v,

@@ -10,7 +10,7 @@
 
 BDD strong_basin_by_blocks(const dynamics& network, const BDD& target, const BDD& restriction) {
   return block_wise_basin(network, target, plain_basin_blocks(network), 2, restriction,
-                          network.manager->bddOne());
+                          network.manager()->bddOne());
 }
 
 namespace {
@@ -18,7 +18,7 @@ namespace {
 // The held basin by blocks, the walk ending early as `variant` says.
 BDD held_walk(const dynamics& network, const BDD& target, const BDD& restriction, const BDD& control,
               const basin_walk_variant& variant) {
-  const BDD all = network.manager->bddOne();
+  const BDD all = network.manager()->bddOne();
   return block_wise_basin(network, target, plain_basin_blocks(network), INT_MAX, restriction, all, control,
                           {}, variant);
 }
@@ -47,20 +47,20 @@ struct frozen_moves {
 using frozen_table = std::map<std::vector<const void*>, frozen_moves>;
 
 transitions frozen(const dynamics& network) {
-  const std::vector<BDD>& v = *network.state_vars;
-  const std::vector<BDD>& pv = *network.next_state_vars;
+  const std::vector<BDD>& v = network.state_vars();
+  const std::vector<BDD>& pv = network.next_state_vars();
   const line_relation part = network_part(network.moves);
   std::vector<BDD> variables = v;
   variables.insert(variables.end(), pv.begin(), pv.end());
   std::vector<const void*> key{part.relation.getNode(), part.lines.get()};
   for (const BDD& var : variables) key.push_back(var.getNode());
   for (const BDD& other : *network.moves.relation) key.push_back(other.getNode());
-  frozen_table& known = network.manager->Attached<frozen_table>();
+  frozen_table& known = network.manager()->Attached<frozen_table>();
   auto found = known.find(key);
   if (found == known.end()) {
-    const std::vector<BDD> held = hold_variables_of(network.manager, v, pv);
+    const std::vector<BDD> held = hold_variables_of(network.manager(), v, pv);
     transitions moves =
-        network.moves.with_network_part(relation_with_held_bits(network.manager, part, held, v, pv));
+        network.moves.with_network_part(relation_with_held_bits(network.manager(), part, held, v, pv));
     moves.chained = true;
     found = known.emplace(key, frozen_moves{part, variables, moves}).first;
   }
@@ -75,10 +75,10 @@ BDD held_basins(const dynamics& network, const BDD& target, const BDD& restricti
 
 BDD compute_strong_basin_decomp(BDD target, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
                                 Cudd* manager, const transitions& moves) {
-  return strong_basin_by_blocks(dynamics{manager, v, pv, nullptr, moves}, target, restriction);
+  return strong_basin_by_blocks(dynamics_over(manager, *v, *pv, moves), target, restriction);
 }
 
 BDD compute_strong_basin_control(BDD target, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
                                  Cudd* manager, const transitions& moves, BDD control) {
-  return held_strong_basin_by_blocks(dynamics{manager, v, pv, nullptr, moves}, target, restriction, control);
+  return held_strong_basin_by_blocks(dynamics_over(manager, *v, *pv, moves), target, restriction, control);
 }

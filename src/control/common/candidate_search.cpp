@@ -32,16 +32,16 @@ BDD control_region(const dynamics& network, const BDD& target, const BDD& restri
   if (options["verbosity"] > 1) return find();
   std::vector<BDD> from{target, restriction};
   from.insert(from.end(), network.moves.relation->begin(), network.moves.relation->end());
-  from.insert(from.end(), network.state_vars->begin(), network.state_vars->end());
+  from.insert(from.end(), network.state_vars().begin(), network.state_vars().end());
   std::vector<DdNode*> key;
   for (const BDD& f : from) key.push_back(f.getNode());
-  region_table& known = network.manager->Attached<region_table>();
+  region_table& known = network.manager()->Attached<region_table>();
   auto found = known.find(key);
   if (found == known.end()) found = known.emplace(key, known_region{from, find()}).first;
   return found->second.region;
 }
 
-BDD driver_values(Cudd* manager, const BDD& set, const node_set& drivers, std::vector<BDD>* v) {
+BDD driver_values(Cudd* manager, const BDD& set, const node_set& drivers, const std::vector<BDD>* v) {
   std::vector<BDD> quantified = *v;
   for (basictype* node : drivers)
     for (int bit = node->get_index_begin(); bit <= node->get_index_end(); ++bit)
@@ -50,7 +50,7 @@ BDD driver_values(Cudd* manager, const BDD& set, const node_set& drivers, std::v
 }
 
 std::vector<control_alternative> search_control_levels(Cudd* manager, BDD region, const BDD& source,
-                                                       std::vector<BDD>* v, int bound,
+                                                       const std::vector<BDD>* v, int bound,
                                                        const control_test& valid, int* last_distance,
                                                        int max_distance) {
   // The levels' searches and tests make and drop many sets; reordering set off by them would

@@ -24,7 +24,7 @@ BDD control_region(const dynamics& network, const BDD& target, const BDD& restri
 
 // The values that `set` gives the driver nodes: `set` with every current-state variable
 // quantified except the bits of the drivers.
-BDD driver_values(Cudd* manager, const BDD& set, const node_set& drivers, std::vector<BDD>* v);
+BDD driver_values(Cudd* manager, const BDD& set, const node_set& drivers, const std::vector<BDD>* v);
 
 // Takes the cubes of `region` at the least distance from `source`
 // (compute_driver_nodes_all), tests them and keeps the valid ones in the order found, then
@@ -35,6 +35,6 @@ BDD driver_values(Cudd* manager, const BDD& set, const node_set& drivers, std::v
 // not searched. The distance of the last level found goes to *distance when given (0 when no
 // level was found).
 std::vector<control_alternative> search_control_levels(Cudd* manager, BDD region, const BDD& source,
-                                                       std::vector<BDD>* v, int bound,
+                                                       const std::vector<BDD>* v, int bound,
                                                        const control_test& valid, int* distance = nullptr,
                                                        int max_distance = INT_MAX);

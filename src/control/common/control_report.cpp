@@ -34,7 +34,7 @@ std::string setting_text(basictype* node, const BDD& cube, const std::vector<BDD
   return node->state_to_str(cube, v);
 }
 
-void print_control_result(std::vector<control_alternative> alternatives, std::vector<BDD>* v) {
+void print_control_result(std::vector<control_alternative> alternatives, const std::vector<BDD>* v) {
   int path = 0;
   for (const control_alternative& alternative : alternatives) {
     std::cout << std::endl

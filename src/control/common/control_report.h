@@ -14,7 +14,7 @@ std::string setting_text(basictype* node, const BDD& cube, const std::vector<BDD
 // For each alternative, counting from 1: an empty line, "PATH k - #perturbations: n", and a
 // tab, "Control set: " and each driver's name, "=", its value in the cube (read with v) and
 // a blank.
-void print_control_result(std::vector<control_alternative> alternatives, std::vector<BDD>* v);
+void print_control_result(std::vector<control_alternative> alternatives, const std::vector<BDD>* v);
 
 // "source - S target - T" (attractor numbers: the 0-based positions plus one), an empty line,
 // "All the driver nodes are - n", the drivers' names each followed by a blank, an empty line.

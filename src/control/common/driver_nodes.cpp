@@ -241,12 +241,12 @@ node_set network_nodes() {
   return nodes;
 }
 
-node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, std::vector<BDD>* v) {
+node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, const std::vector<BDD>* v) {
   BDD cube = manager->bddOne();
   return compute_driver_nodes(manager, region, source, &cube, v);
 }
 
-node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, BDD* cube, std::vector<BDD>* v) {
+node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, BDD* cube, const std::vector<BDD>* v) {
   int distance = -1;
   const BDD closest = closest_cube(manager, region, source, *v, &distance);
   *cube &= closest;
@@ -257,7 +257,7 @@ node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, BDD* cube, 
 BDD source_state(const BDD& attractor, const std::vector<BDD>& v) { return first_state(attractor, v); }
 
 std::vector<control_alternative> compute_driver_nodes_all(Cudd* manager, BDD region, BDD source,
-                                                          std::vector<BDD>* v, int* distance) {
+                                                          const std::vector<BDD>* v, int* distance) {
   std::vector<closest_pair> pairs = closest_pairs(manager, region, source, *v, distance, true);
   // The searches find the cubes in an order that follows the variable order of the moment; the
   // cubes are pairwise disjoint, so their first states in the declared order set them apart
@@ -311,13 +311,13 @@ BDD closest_source_part(Cudd* manager, const BDD& source, const control_alternat
   return source & cube.ExistAbstractVars(driver_bits);
 }
 
-void compute_driver_nodes_all(Cudd* manager, BDD region, BDD source, std::vector<BDD>* v, int* distance,
+void compute_driver_nodes_all(Cudd* manager, BDD region, BDD source, const std::vector<BDD>* v, int* distance,
                               std::vector<BDD>* states, std::vector<node_set>* drivers) {
   compute_driver_nodes_all_block(manager, region, source, v, v, network_nodes(), distance, states, drivers);
 }
 
-void compute_driver_nodes_all_block(Cudd* manager, BDD region, BDD source, std::vector<BDD>* v,
-                                    std::vector<BDD>* minterm_vars, node_set nodes, int* distance,
+void compute_driver_nodes_all_block(Cudd* manager, BDD region, BDD source, const std::vector<BDD>* v,
+                                    const std::vector<BDD>* minterm_vars, node_set nodes, int* distance,
                                     std::vector<BDD>* states, std::vector<node_set>* drivers) {
   BDD closest = manager->bddZero();
   for (const closest_pair& pair : closest_pairs(manager, region, source, *v, distance))

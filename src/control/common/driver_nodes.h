@@ -40,9 +40,9 @@ BDD source_state(const BDD& attractor, const std::vector<BDD>& v);
 // above prints "Save node <name> as a driver_node. " for each such node. Empty when either
 // set is empty or no region state is in reach. v holds one current-state variable per state
 // bit, in bit order.
-node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, std::vector<BDD>* v);
+node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, const std::vector<BDD>* v);
 // The same, also conjoining the closest cube into *cube, which becomes false when there is none.
-node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, BDD* cube, std::vector<BDD>* v);
+node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, BDD* cube, const std::vector<BDD>* v);
 
 // Every cube of `region` at the least distance from `source`, each with the nodes on which a
 // part of the source at that distance from every state of the cube differs from it (a single
@@ -52,7 +52,7 @@ node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, BDD* cube, 
 // values are one control: one alternative holds their union, in the place of the first. Empty,
 // with distance -1, when either set is empty or no region state is in reach.
 std::vector<control_alternative> compute_driver_nodes_all(Cudd* manager, BDD region, BDD source,
-                                                          std::vector<BDD>* v, int* distance);
+                                                          const std::vector<BDD>* v, int* distance);
 // The states of the region in reach of the source: those that keep the values some source state
 // gives the variables no control changes (the whole region for a Boolean network).
 BDD within_reach(const BDD& region, const BDD& source, const std::vector<BDD>& v);
@@ -66,11 +66,11 @@ BDD closest_source_part(Cudd* manager, const BDD& source, const control_alternat
 // One entry per region state at the minimal distance (that distance to *distance): the state
 // goes to `states` and its driver nodes, found as compute_driver_nodes finds them (with the
 // same trace lines), to `drivers`.
-void compute_driver_nodes_all(Cudd* manager, BDD region, BDD source, std::vector<BDD>* v, int* distance,
+void compute_driver_nodes_all(Cudd* manager, BDD region, BDD source, const std::vector<BDD>* v, int* distance,
                               std::vector<BDD>* states, std::vector<node_set>* drivers);
 // The same with the states picked over `minterm_vars` (the bits of a block; the others stay
 // free) and the drivers sought among `nodes` only. A node none of whose bits `minterm_vars`
 // holds is never a driver, since the picked states leave its bits free.
-void compute_driver_nodes_all_block(Cudd* manager, BDD region, BDD source, std::vector<BDD>* v,
-                                    std::vector<BDD>* minterm_vars, node_set nodes, int* distance,
+void compute_driver_nodes_all_block(Cudd* manager, BDD region, BDD source, const std::vector<BDD>* v,
+                                    const std::vector<BDD>* minterm_vars, node_set nodes, int* distance,
                                     std::vector<BDD>* states, std::vector<node_set>* drivers);

@@ -135,7 +135,7 @@ void instant_stc_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD
   print_instant_stc_global_banner();
   const clock_reading start = read_clock();
   const int s = options["sourceindex"], t = options["targetindex"];
-  const dynamics network{manager, v, pv, nullptr, moves};
+  const dynamics network = dynamics_over(manager, *v, *pv, moves);
   const BDD basin = strong_basin(network, attractors[t], initial_states);
   BDD reached = manager->bddOne();
   const node_set drivers = compute_driver_nodes(manager, basin, attractors[s], &reached, v);
@@ -152,7 +152,7 @@ void instant_stc_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD
   const int s = options["sourceindex"], t = options["targetindex"];
   std::cout << std::endl;
   print_pair(s, t);
-  const dynamics network{manager, v, pv, nullptr, moves};
+  const dynamics network = dynamics_over(manager, *v, *pv, moves);
   const BDD basin = blocks_basin(network, attractors[t], 2, initial_states, protocols);
   const BDD region = allowed_region(basin, attractors[s], params, perturbation_file);
   report_alternatives(manager, region, attractors[s], v, 2);
@@ -163,7 +163,7 @@ void instant_stc_global_allpairs(BDD initial_states, std::vector<BDD>* v, std::v
                                  attractor_list attractors, const transitions& moves) {
   require_attractor_indices(attractors, false);
   print_instant_stc_global_banner();
-  const dynamics network{manager, v, pv, nullptr, moves};
+  const dynamics network = dynamics_over(manager, *v, *pv, moves);
   basin_cache basins(attractors.size(),
                      [&](int j) { return strong_basin(network, attractors[j], initial_states); });
   run_all_pairs(static_cast<int>(attractors.size()), {}, std::string(43, '-') + "\n", [&](int i, int j) {
@@ -194,7 +194,7 @@ void instant_stc_decomp_allpairs(BDD initial_states, std::vector<BDD>* v, std::v
     left_out = extract_undesired_attractor(attractor_file);
     print_undesired_attractor_ids(left_out);
   }
-  const dynamics network{manager, v, pv, nullptr, moves};
+  const dynamics network = dynamics_over(manager, *v, *pv, moves);
   basin_cache basins(attractors.size(), [&](int j) {
     return blocks_basin(network, attractors[j], no_trace, initial_states, protocols);
   });

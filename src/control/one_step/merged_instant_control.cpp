@@ -53,12 +53,12 @@ void control_every_pair(const merged_run& run, const attractor_list& attractors,
     for (int j = 0; j < n; ++j) {
       if (i == j) continue;
       const clock_reading pair_start = read_clock();
-      const BDD source = source_state(attractors[i], *run.network.state_vars);
+      const BDD source = source_state(attractors[i], run.network.state_vars());
       const BDD basin = block_wise_basin(run.network, attractors[j], run.blocks, 1, run.initial_states,
                                          run.protocol, seed(source, attractors[j]));
-      BDD reached = run.network.manager->bddOne();
+      BDD reached = run.network.manager()->bddOne();
       const node_set drivers =
-          compute_driver_nodes(run.network.manager, basin, source, &reached, run.network.state_vars);
+          compute_driver_nodes(run.network.manager(), basin, source, &reached, &run.network.state_vars());
       if (options["verbosity"] == 0) print_pair_report(i, j, drivers, !reached.IsZero(), pair_start);
     }
   std::cout << "\n\ntime for control=" << seconds_since(start) << " seconds" << std::endl;
@@ -80,7 +80,7 @@ void instant_stc_decomp_merge(BDD initial_states, std::vector<BDD>* v, std::vect
   const bool verbose = options["verbosity"] >= 1;
   if (verbose)
     std::cout << "\n====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL(MERGE-DECOMP) ======\n" << std::endl;
-  const dynamics network{manager, v, pv, nullptr, moves};
+  const dynamics network = dynamics_over(manager, *v, *pv, moves);
   const std::optional<decomposition> blocks = merged_basin_blocks(groups, network);
   if (!blocks) return;
   const merged_run run{initial_states, network, network_protocol(protocols, manager), *blocks};
@@ -92,7 +92,7 @@ void optimal_source_target_control_merge(BDD initial_states, std::vector<BDD>* v
                                          std::vector<BDD>* protocols, Cudd* manager,
                                          attractor_list attractors, const transitions& moves,
                                          std::vector<std::vector<int>>* groups) {
-  const dynamics network{manager, v, pv, nullptr, moves};
+  const dynamics network = dynamics_over(manager, *v, *pv, moves);
   const std::optional<decomposition> blocks = merged_basin_blocks(groups, network);
   if (!blocks || !groups_name_known_sccs(*groups)) {
     if (blocks) std::cout << "Error: the merge groups name a component that does not exist." << std::endl;

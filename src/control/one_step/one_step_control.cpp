@@ -35,9 +35,9 @@ void decide_by_held_basins(const one_step_setting& setting, const std::vector<co
                            const BDD& target, std::vector<char>* valid) {
   if (positions.empty()) return;
   const dynamics& network = setting.network;
-  Cudd* manager = network.manager;
-  const std::vector<BDD>& v = *network.state_vars;
-  const std::vector<BDD> held = hold_variables_of(manager, v, *network.next_state_vars);
+  Cudd* manager = network.manager();
+  const std::vector<BDD>& v = network.state_vars();
+  const std::vector<BDD> held = hold_variables_of(manager, v, network.next_state_vars());
   std::vector<BDD> points, cubes;
   for (size_t k = 0; k < positions.size(); ++k) {
     points.push_back(hold_point(manager, held, controls[k], v));
@@ -52,7 +52,7 @@ void decide_by_held_basins(const one_step_setting& setting, const std::vector<co
 
 one_step_setting setting_of(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                             const transitions& relation, bool by_blocks) {
-  return {initial, dynamics{manager, v, pv, nullptr, relation}, by_blocks};
+  return {initial, dynamics_over(manager, *v, *pv, relation), by_blocks};
 }
 
 namespace {
@@ -105,9 +105,10 @@ std::vector<control_alternative> search_pair(const one_step_setting& setting,
       return {};
     }
   }
-  const int farthest = reach ? reach(source, target, setting.network.state_vars) : INT_MAX;
-  std::vector<control_alternative> found = search_control_levels(
-      setting.network.manager, region, source, setting.network.state_vars, bound, valid, nullptr, farthest);
+  const int farthest = reach ? reach(source, target, &setting.network.state_vars()) : INT_MAX;
+  std::vector<control_alternative> found =
+      search_control_levels(setting.network.manager(), region, source, &setting.network.state_vars(), bound,
+                            valid, nullptr, farthest);
   if (perturbation_file && found.empty()) print_no_control();
   return found;
 }
@@ -143,6 +144,6 @@ void drive_bounded_control(const std::string& banner, const std::string& time_la
   const std::vector<control_alternative> found =
       search_pair(setting, attractors, make_test, nullptr, nullptr, options["maxpert"], reach);
   print_pair_header(false, true);
-  print_control_result(found, setting.network.state_vars);
+  print_control_result(found, &setting.network.state_vars());
   std::cout << time_label << " = " << seconds_since(start) << " seconds\n" << std::endl;
 }

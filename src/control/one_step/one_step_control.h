@@ -41,7 +41,7 @@ using control_test_maker = std::function<control_test(const one_step_setting&, c
 
 // The largest distance at which a control of a pair can be valid, when a control knows one: the
 // levels beyond it are not searched.
-using control_reach = int (*)(const BDD& source, const BDD& target, std::vector<BDD>* v);
+using control_reach = int (*)(const BDD& source, const BDD& target, const std::vector<BDD>* v);
 
 // The candidate search for the pair of the options: the target's control region, the test
 // from `make_test`, and search_control_levels with `bound` (and `reach`, when given). With a `perturbation_file` (the
@@ -65,7 +65,7 @@ struct one_step_driver {
   std::function<std::vector<control_alternative>()> search;  // the pair of the options
   std::function<void()> pair_header;  // what the driver prints before each search, if anything
   bool end_line;                      // the End-control banner at verbosity above 0
-  std::vector<BDD>* v;                // the current-state variables, to print driver values
+  const std::vector<BDD>* v;          // the current-state variables, to print driver values
 };
 
 // Prints the banner, runs the pair of the options or every pair, each followed by its result

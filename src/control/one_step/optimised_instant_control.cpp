@@ -21,7 +21,7 @@ class optimised_control {
   optimised_control(const BDD& initial_states, const dynamics& network, std::vector<BDD>* protocols)
       : initial_states(initial_states),
         network(network),
-        protocol(network_protocol(protocols, network.manager)),
+        protocol(network_protocol(protocols, network.manager())),
         blocks(plain_basin_blocks(network)) {}
 
   // The drivers that move `source` (one state) into the target's basin, built block by block
@@ -40,16 +40,17 @@ class optimised_control {
       return std::nullopt;
     };
     const BDD basin = block_wise_basin(network, target, blocks, 2, initial_states, protocol,
-                                       network.manager->bddOne(), {}, variant);
-    BDD cube = network.manager->bddOne();
-    const node_set found = compute_driver_nodes(network.manager, basin, source, &cube, network.state_vars);
+                                       network.manager()->bddOne(), {}, variant);
+    BDD cube = network.manager()->bddOne();
+    const node_set found =
+        compute_driver_nodes(network.manager(), basin, source, &cube, &network.state_vars());
     *reached = !cube.IsZero();
     return found;
   }
 
  private:
   // A set projected onto block b's nodes and the parent nodes that regulate it.
-  BDD on_block(int b, const BDD& set) { return blocks.at(b).space.moves_on(set); }
+  BDD on_block(int b, const BDD& set) { return blocks.at(b).space->moves_on(set); }
 
   BDD initial_states;
   dynamics network;
@@ -65,7 +66,7 @@ void instant_stc_opt_decomp(BDD initial_states, std::vector<BDD>* v, std::vector
   require_attractor_indices(attractors, true);
   std::cout << "====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL(OPT-DECOMP) ======" << std::endl
             << std::endl;
-  optimised_control control(initial_states, dynamics{manager, v, pv, nullptr, moves}, protocols);
+  optimised_control control(initial_states, dynamics_over(manager, *v, *pv, moves), protocols);
   const clock_reading start = read_clock();
   const int p = options["sourceindex"], q = options["targetindex"];
   bool reached = true;
@@ -83,7 +84,7 @@ void opt_STC_asy_decomp_repeat(BDD initial_states, std::vector<BDD>* v, std::vec
                "==============================="
             << std::endl
             << std::endl;
-  optimised_control control(initial_states, dynamics{manager, v, pv, nullptr, moves}, protocols);
+  optimised_control control(initial_states, dynamics_over(manager, *v, *pv, moves), protocols);
   const int n = static_cast<int>(attractors.size());
   pair_times times = make_pair_times(n);
   pair_counts counts = make_pair_counts(n);

@@ -24,8 +24,8 @@ control_test permanent_test(const one_step_setting& setting, const BDD& target) 
     const dynamics& network = setting.network;
     for (size_t k = 0; k < level.size(); ++k) {
       const auto& [cube, drivers] = level[k];
-      const BDD kept = driver_values(network.manager, target, drivers, network.state_vars);
-      if (kept != driver_values(network.manager, cube, drivers, network.state_vars)) continue;
+      const BDD kept = driver_values(network.manager(), target, drivers, &network.state_vars());
+      if (kept != driver_values(network.manager(), cube, drivers, &network.state_vars())) continue;
       held.push_back(k);
       controls.push_back(kept);
     }
@@ -34,7 +34,7 @@ control_test permanent_test(const one_step_setting& setting, const BDD& target) 
   };
 }
 
-int permanent_reach(const BDD& source, const BDD& target, std::vector<BDD>* v) {
+int permanent_reach(const BDD& source, const BDD& target, const std::vector<BDD>* v) {
   // Counted in bits (every state bit a one-bit network node) a level's distance is at most its
   // candidates' driver count; counted in variables no such bound is used.
   const node_set nodes = network_nodes();
@@ -57,9 +57,9 @@ void permanent_control(const one_step_setting& setting, const attractor_list& at
     else
       print_pair_header(false, true);
   };
-  drive_one_step_control(
-      {setting.by_blocks ? decomp_banner : global_banner, search, header, false, setting.network.state_vars},
-      attractors, undesired_attractor_file);
+  drive_one_step_control({setting.by_blocks ? decomp_banner : global_banner, search, header, false,
+                          &setting.network.state_vars()},
+                         attractors, undesired_attractor_file);
 }
 
 void permanent_bounded_control(const one_step_setting& setting, const attractor_list& attractors) {

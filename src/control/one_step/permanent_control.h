@@ -22,7 +22,7 @@ control_test permanent_test(const one_step_setting& setting, const BDD& target);
 // takes in the target exactly the value it is switched to, one the source lacks on it, so the
 // drivers are nodes with a bit on which the source takes a value the target never has. No level
 // beyond that many changes holds a valid permanent control.
-int permanent_reach(const BDD& source, const BDD& target, std::vector<BDD>* v);
+int permanent_reach(const BDD& source, const BDD& target, const std::vector<BDD>* v);
 
 // "-control OP" for the pair of the options "sourceindex" and "targetindex", or every pair with
 // "-allpairs" (leaving out the "-rmID" attractors). Given a `perturbation_file` (by blocks) the

@@ -36,7 +36,7 @@ control_test temporary_test_in_basin(const one_step_setting& setting, const BDD&
         valid[k] = 1;
         continue;
       }
-      const BDD switched = driver_values(network.manager, cube, drivers, network.state_vars);
+      const BDD switched = driver_values(network.manager(), cube, drivers, &network.state_vars());
       if ((basin & switched).IsZero()) continue;
       held.push_back(k);
       controls.push_back(switched);
@@ -60,9 +60,9 @@ void temporary_control(const one_step_setting& setting, const attractor_list& at
                        bdd_parameters* params, const std::string* perturbation_file,
                        const std::string& undesired_attractor_file) {
   auto search = [&] { return temporary_pair(setting, attractors, params, perturbation_file); };
-  drive_one_step_control(
-      {setting.by_blocks ? decomp_banner : global_banner, search, nullptr, true, setting.network.state_vars},
-      attractors, undesired_attractor_file);
+  drive_one_step_control({setting.by_blocks ? decomp_banner : global_banner, search, nullptr, true,
+                          &setting.network.state_vars()},
+                         attractors, undesired_attractor_file);
 }
 
 void temporary_bounded_control(const one_step_setting& setting, const attractor_list& attractors) {

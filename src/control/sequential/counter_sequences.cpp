@@ -115,7 +115,7 @@ void search_levels(int k, const BDD& target, const counter_levels& counter,
   std::vector<BDD>*v = params->state_vars, *pv = params->next_state_vars;
   basins->assign(k + 1, none);
   entries->assign(k, none);
-  const dynamics network{manager, v, pv, nullptr, transition_parts};
+  const dynamics network = dynamics_over(manager, *v, *pv, transition_parts);
   std::vector<BDD> relation = level_relation(*transition_parts.relation, counter.holds[k]);
   (*basins)[k] = strong_basin(network.with(&relation), target & counter.values[k], all);
   for (int p = k - 1; p >= 0; --p) {
@@ -137,7 +137,7 @@ std::pair<BDD, BDD> level_move(const BDD& start, int level, const std::vector<BD
   std::vector<BDD>*v = params->state_vars, *pv = params->next_state_vars;
   std::vector<BDD> ordinary = *transition_parts.relation;
   ordinary[1] &= counter_holds[level - 1];
-  const dynamics network{manager, v, pv, nullptr, transition_parts};
+  const dynamics network = dynamics_over(manager, *v, *pv, transition_parts);
   const BDD reached = successors(network.with(&ordinary), start, all) | start;
   BDD from = reached & level_entries[level - 1];
   if (single && !from.IsZero()) from = from.PickOneMinterm(*v);

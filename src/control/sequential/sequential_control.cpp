@@ -50,7 +50,7 @@ struct sequential_kind {
 
 sequential_kind kind_of(sequence_step kind, const dynamics& network, const attractor_list& attractors,
                         bdd_parameters* p) {
-  std::vector<BDD>* v = network.state_vars;
+  const std::vector<BDD>* v = &network.state_vars();
   const BDD initial = *p->initial_states;
   const std::string quiet_no_direct = std::string(no_direct_path) + "\n";
   const std::string spaced_threshold = "\n" + std::string(zero_threshold) + "\n\n";
@@ -102,7 +102,8 @@ sequential_kind kind_of(sequence_step kind, const dynamics& network, const attra
                             }};
           },
           [=](const step_controls& step, int x, const std::vector<int>& after, const step_refs& steps) {
-            return valid_seq_perm_control(step, attractors[x], after, steps, attractors, v, network.manager);
+            return valid_seq_perm_control(step, attractors[x], after, steps, attractors, v,
+                                          network.manager());
           }};
 }
 

@@ -22,9 +22,9 @@ step_controls as_step(const dynamics& network, const BDD& source, int distance,
   for (const control_alternative& alternative : found) {
     const BDD from = whole_source
                          ? source
-                         : closest_source_part(network.manager, source, alternative, *network.state_vars);
+                         : closest_source_part(network.manager(), source, alternative, network.state_vars());
     step.alternatives.emplace_back(
-        from & alternative.first.SwapVariables(*network.state_vars, *network.next_state_vars),
+        from & alternative.first.SwapVariables(network.state_vars(), network.next_state_vars()),
         alternative.second);
   }
   return step;
@@ -35,19 +35,19 @@ step_controls held_step(const dynamics& network, const BDD& source, const BDD& r
                         const control_test& valid, int max_distance) {
   int distance = 0;
   const std::vector<control_alternative> found = search_control_levels(
-      network.manager, region, source, network.state_vars, 0, valid, &distance, max_distance);
+      network.manager(), region, source, &network.state_vars(), 0, valid, &distance, max_distance);
   return as_step(network, source, distance, found, whole_source);
 }
 
 // Whether the two sets give the nodes the same values.
-bool agree(Cudd* manager, const BDD& a, const BDD& b, const node_set& nodes, std::vector<BDD>* v) {
+bool agree(Cudd* manager, const BDD& a, const BDD& b, const node_set& nodes, const std::vector<BDD>* v) {
   return driver_values(manager, a, nodes, v) == driver_values(manager, b, nodes, v);
 }
 
 // The held sets left by `held` after each alternative of `step`, when every one of them
 // agrees between `reached` and `next`.
 bool narrow_held(const node_set& held, const std::vector<control_alternative>& step, const BDD& reached,
-                 const BDD& next, std::vector<BDD>* v, Cudd* manager, std::vector<node_set>* left) {
+                 const BDD& next, const std::vector<BDD>* v, Cudd* manager, std::vector<node_set>* left) {
   for (const control_alternative& alternative : step) {
     node_set rest = without(held, alternative.second);
     if (!agree(manager, reached, next, rest, v)) return false;
@@ -61,7 +61,7 @@ bool narrow_held(const node_set& held, const std::vector<control_alternative>& s
 step_controls instant_step(const dynamics& network, const BDD& source, const BDD& region) {
   int distance = 0;
   const std::vector<control_alternative> found =
-      compute_driver_nodes_all(network.manager, region, source, network.state_vars, &distance);
+      compute_driver_nodes_all(network.manager(), region, source, &network.state_vars(), &distance);
   return as_step(network, source, distance, found, false);
 }
 
@@ -79,26 +79,26 @@ step_controls permanent_step(const dynamics& network, const BDD& source, const B
 
 step_controls instant_path_s2t(Cudd* manager, BDD source, BDD region, BDD /*initial*/, std::vector<BDD>* v,
                                std::vector<BDD>* pv, const transitions& relation) {
-  return instant_step(dynamics{manager, v, pv, nullptr, relation}, source, region);
+  return instant_step(dynamics_over(manager, *v, *pv, relation), source, region);
 }
 
 step_controls temp_path_s2t(Cudd* manager, BDD source, BDD region, BDD basin, BDD initial,
                             std::vector<BDD>* v, std::vector<BDD>* pv, const transitions& relation,
                             int max_distance) {
-  return temporary_step(dynamics{manager, v, pv, nullptr, relation}, source, region, basin, initial,
+  return temporary_step(dynamics_over(manager, *v, *pv, relation), source, region, basin, initial,
                         max_distance);
 }
 
 step_controls perm_path_s2t(Cudd* manager, BDD source, BDD aimed, BDD region, BDD initial,
                             std::vector<BDD>* v, std::vector<BDD>* pv, const transitions& relation,
                             int max_distance) {
-  return permanent_step(dynamics{manager, v, pv, nullptr, relation}, source, aimed, region, initial,
+  return permanent_step(dynamics_over(manager, *v, *pv, relation), source, aimed, region, initial,
                         max_distance);
 }
 
 step_controls valid_seq_perm_control(const step_controls& step, BDD reached, const std::vector<int>& after,
                                      const step_refs& steps, const attractor_list& attractors,
-                                     std::vector<BDD>* v, Cudd* manager) {
+                                     const std::vector<BDD>* v, Cudd* manager) {
   step_controls kept;
   for (const control_alternative& alternative : step.alternatives) {
     std::vector<node_set> held_sets;
@@ -116,7 +116,7 @@ step_controls valid_seq_perm_control(const step_controls& step, BDD reached, con
 bool permanent_control_validation_recursion(const std::vector<node_set>& held_sets, BDD reached,
                                             const std::vector<int>& after, const step_refs& steps,
                                             size_t from, const attractor_list& attractors,
-                                            std::vector<BDD>* v, Cudd* manager) {
+                                            const std::vector<BDD>* v, Cudd* manager) {
   if (held_sets.empty()) return true;
   std::vector<node_set> left;
   if (!narrow_held(held_sets.front(), *steps[from], reached, attractors[after[from]], v, manager, &left))

@@ -47,7 +47,7 @@ step_controls perm_path_s2t(Cudd* manager, BDD source, BDD aimed, BDD region, BD
 // their values in the later attractors; (0, no alternatives) when none does.
 step_controls valid_seq_perm_control(const step_controls& step, BDD reached, const std::vector<int>& after,
                                      const step_refs& steps, const attractor_list& attractors,
-                                     std::vector<BDD>* v, Cudd* manager);
+                                     const std::vector<BDD>* v, Cudd* manager);
 
 // Whether the first of the held node sets, narrowed by each alternative of the next step,
 // agrees between `reached` and the next attractor ahead, and so on along the sequence. The
@@ -55,4 +55,4 @@ step_controls valid_seq_perm_control(const step_controls& step, BDD reached, con
 bool permanent_control_validation_recursion(const std::vector<node_set>& held_sets, BDD reached,
                                             const std::vector<int>& after, const step_refs& steps,
                                             size_t from, const attractor_list& attractors,
-                                            std::vector<BDD>* v, Cudd* manager);
+                                            const std::vector<BDD>* v, Cudd* manager);

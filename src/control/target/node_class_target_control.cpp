@@ -31,7 +31,7 @@ std::vector<control_alternative> compute_temporary_target_control(BDD region, BD
   target_search search{basin,
                        initial,
                        initial,
-                       dynamics{manager, v, pv, nullptr, moves},
+                       dynamics_over(manager, *v, *pv, moves),
                        false,
                        {},
                        static_cast<int>(network_nodes().size()),
@@ -64,7 +64,7 @@ std::vector<control_alternative> temporary_target_control_onepair(BDD target, BD
                                                                   const node_set& non_input_nodes) {
   return report_target(
       [&] {
-        const dynamics network{manager, v, pv, nullptr, moves};
+        const dynamics network = dynamics_over(manager, *v, *pv, moves);
         const BDD basin = target_basin_by_blocks(network, protocols, initial, target);
         const BDD region = control_region(network, target, initial);
         std::vector<BDD> tried;

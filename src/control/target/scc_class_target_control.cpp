@@ -76,7 +76,7 @@ std::vector<control_alternative> temp_target_control_onepair(
     const node_name_map& nodes) {
   return report_target(
       [&] {
-        const dynamics network{manager, v, pv, nullptr, moves};
+        const dynamics network = dynamics_over(manager, *v, *pv, moves);
         const BDD basin = target_basin_by_blocks(network, protocols, initial, target);
         const BDD region = control_region(network, target, initial);
         std::vector<BDD> trivial = class_bits(sccs[trivial_sccs]);

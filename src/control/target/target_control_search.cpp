@@ -64,7 +64,7 @@ std::optional<bool> try_subset(target_search* search, const cube_choice& cube, c
   }
   const dynamics& network = search->network;
   *control =
-      space_of(subset, *network.state_vars, *network.next_state_vars).states_on(cube.chosen) & cube.fixed;
+      space_of(subset, network.state_vars(), network.next_state_vars()).states_on(cube.chosen) & cube.fixed;
   if (tried_before(search->tried, *control)) {
     if (debug) std::cout << "This control set has been checked." << std::endl;
     return std::nullopt;
@@ -182,7 +182,7 @@ bool is_temporary_control(const dynamics& network, const BDD& basin, const BDD& 
 bool temporary_control_verification(BDD basin, BDD control, BDD initial, std::vector<BDD>* v,
                                     std::vector<BDD>* pv, Cudd* manager, const transitions& moves,
                                     bool report) {
-  return is_temporary_control(dynamics{manager, v, pv, nullptr, moves}, basin, control, initial, report);
+  return is_temporary_control(dynamics_over(manager, *v, *pv, moves), basin, control, initial, report);
 }
 
 node_set support_nodes(const BDD& set) {

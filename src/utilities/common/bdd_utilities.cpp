@@ -12,22 +12,22 @@ int log_2(int n) {
 
 // Quantification.
 
-BDD Exists(Cudd*, std::vector<BDD>* vars, BDD f) { return f.ExistAbstractVars(*vars); }
+BDD Exists(Cudd*, const std::vector<BDD>* vars, BDD f) { return f.ExistAbstractVars(*vars); }
 
-BDD Exists(Cudd*, std::vector<BDD>* vars1, std::vector<BDD>* vars2, BDD f) {
+BDD Exists(Cudd*, const std::vector<BDD>* vars1, const std::vector<BDD>* vars2, BDD f) {
   std::vector<BDD> both(*vars1);
   both.insert(both.end(), vars2->begin(), vars2->end());
   return f.ExistAbstractVars(both);
 }
 
-BDD Exists(Cudd*, std::vector<BDD>* vars, BDD f, unsigned int first, unsigned int last) {
+BDD Exists(Cudd*, const std::vector<BDD>* vars, BDD f, unsigned int first, unsigned int last) {
   if (first > last || first >= vars->size()) return f;
   auto end = vars->begin() + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(last) + 1,
                                                       static_cast<std::ptrdiff_t>(vars->size()));
   return f.ExistAbstractVars(std::vector<BDD>(vars->begin() + first, end));
 }
 
-BDD Abstract_key_var(Cudd*, std::vector<BDD>* vars, BDD f, int first, int last) {
+BDD Abstract_key_var(Cudd*, const std::vector<BDD>* vars, BDD f, int first, int last) {
   std::vector<BDD> outside;
   for (int k = 0; k < static_cast<int>(vars->size()); ++k)
     if (k < first || k > last) outside.push_back((*vars)[k]);

@@ -9,13 +9,13 @@
 int log_2(int n);
 
 // f with every variable of the list existentially quantified.
-BDD Exists(Cudd* manager, std::vector<BDD>* vars, BDD f);
+BDD Exists(Cudd* manager, const std::vector<BDD>* vars, BDD f);
 // f with every variable of both lists existentially quantified.
-BDD Exists(Cudd* manager, std::vector<BDD>* vars1, std::vector<BDD>* vars2, BDD f);
+BDD Exists(Cudd* manager, const std::vector<BDD>* vars1, const std::vector<BDD>* vars2, BDD f);
 // f with positions first to last of the list quantified (none when first > last).
-BDD Exists(Cudd* manager, std::vector<BDD>* vars, BDD f, unsigned int first, unsigned int last);
+BDD Exists(Cudd* manager, const std::vector<BDD>* vars, BDD f, unsigned int first, unsigned int last);
 // f with every position of the list outside first..last quantified.
-BDD Abstract_key_var(Cudd* manager, std::vector<BDD>* vars, BDD f, int first, int last);
+BDD Abstract_key_var(Cudd* manager, const std::vector<BDD>* vars, BDD f, int first, int last);
 // f summed over the listed ADD variables.
 ADD ADDExists(Cudd* manager, std::vector<ADD> vars, ADD f);
 

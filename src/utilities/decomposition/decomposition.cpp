@@ -36,14 +36,15 @@ std::optional<ancestral_block> ancestral(const std::vector<node_set*>* nodes,
       relations == nullptr || at >= nodes->size() || at >= ancestor_nodes->size() || at >= current->size() ||
       at >= next->size() || (*nodes)[at]->empty())
     return std::nullopt;
-  return ancestral_block{space_of(*(*ancestor_nodes)[at], v, pv),
-                         space_of(*(*nodes)[at], v, pv, *(*current)[at], *(*next)[at]),
-                         entry_or_empty(relations, b), std::move(confining)};
+  return ancestral_block{
+      space_of(*(*ancestor_nodes)[at], v, pv),
+      std::make_shared<const state_space>(space_of(*(*nodes)[at], v, pv, *(*current)[at], *(*next)[at])),
+      entry_or_empty(relations, b), std::move(confining)};
 }
 
 }  // namespace
 
-node_set decomposition_block::nodes() const { return space.nodes; }
+node_set decomposition_block::nodes() const { return space->nodes; }
 
 bool decomposition::built() { return allnodesccs != nullptr && scc_bdd != nullptr; }
 
@@ -61,7 +62,8 @@ decomposition decomposition::plain(const std::vector<BDD>& v, const std::vector<
       block.drivers.insert(regulating.begin(), regulating.end());
     }
     get_parent_sccs(b, &block.ancestors);
-    block.space = widened(space_of(block.own, v, pv, *(*vsccs)[b], *(*pvsccs)[b]), block.drivers, v, pv);
+    block.space = std::make_shared<const state_space>(
+        widened(space_of(block.own, v, pv, *(*vsccs)[b], *(*pvsccs)[b]), block.drivers, v, pv));
     block.own_bits = (*vsccs)[b]->size();
     block.driving = space_of(block.drivers, v, pv);
     if (scc_bdd != nullptr && static_cast<size_t>(b) < scc_bdd->size()) block.relation = (*scc_bdd)[b];
@@ -86,7 +88,7 @@ decomposition decomposition::merged(const std::vector<BDD>& v, const std::vector
     block.ancestors.assign(block.parents.begin(), block.parents.end());
     const state_space own = space_of(block.own, v, pv);
     block.own_bits = own.current.size();
-    block.space = widened(own, block.drivers, v, pv);
+    block.space = std::make_shared<const state_space>(widened(own, block.drivers, v, pv));
     block.driving = space_of(block.drivers, v, pv);
     block.relation = entry_or_empty(mblock_evol, index);
     block.with_ancestors = ancestral(mallblocknodes, mallparentnodes, mvall_blocks, mpvall_blocks,
@@ -131,7 +133,7 @@ bool plain_blocks_with_ancestors_built() {
          all_block_evol->size() == blocks;
 }
 
-void narrow_to(const BDD& initial, std::vector<BDD>* state_vars, Cudd* manager) {
+void narrow_to(const BDD& initial, const std::vector<BDD>* state_vars, Cudd* manager) {
   project_in_st_2_scc(initial, state_vars, manager);
 }
 

@@ -5,6 +5,7 @@
 // parents. Built from the decomposition tables, which the encoders write; the analyses read the
 // blocks through this value, not the tables.
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,8 +19,10 @@
 // encoder built the tables of control and basin runs.
 struct ancestral_block {
   state_space ancestors;  // the nodes of every ancestor
-  state_space space;      // the block's own nodes and its ancestors'
-  BDD relation;           // the relation of the block and its ancestors over them (empty when none)
+  // The block's own nodes and its ancestors', shared with the searches that view the network
+  // over them.
+  std::shared_ptr<const state_space> space;
+  BDD relation;  // the relation of the block and its ancestors over them (empty when none)
   // The blocks whose relations confine the ancestors' moves: every ancestor of an SCC block, the
   // parent blocks of a merged block (whose relations hold their own ancestors').
   std::vector<int> confining;
@@ -34,8 +37,8 @@ struct decomposition_block {
   std::map<int, node_set> regulators;  // SCC blocks: per parent, its nodes that regulate the block
   std::vector<int> ancestors;          // every block it descends from, in the decomposition's order
   // The frame of its searches: its own bits first (`own_bits` of them; an SCC's in the order of
-  // its names), then its drivers'.
-  state_space space;
+  // its names), then its drivers'. Shared with the searches that view the network over it.
+  std::shared_ptr<const state_space> space;
   size_t own_bits = 0;
   state_space driving;  // its drivers' frame: what an attractor that drives it shows it
   BDD relation;         // the block's relation, when the encoder built one (else empty)
@@ -87,7 +90,7 @@ bool plain_blocks_with_ancestors_built();
 
 // Narrows the SCC relations to the states of `initial` (project_in_st_2_scc), as the SCC
 // detection leaves them.
-void narrow_to(const BDD& initial, std::vector<BDD>* state_vars, Cudd* manager);
+void narrow_to(const BDD& initial, const std::vector<BDD>* state_vars, Cudd* manager);
 
 // With option `newtoporder` 1, puts the order given on the command line in place of
 // `top_order`.

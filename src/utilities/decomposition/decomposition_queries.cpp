@@ -54,7 +54,7 @@ void get_parent_block_nodes(int block, std::vector<int>* blocks, node_set* out) 
   insert_regulators(block, *blocks, *merge_block_topology, out);
 }
 
-void project_in_st_2_scc(BDD initial, std::vector<BDD>* state_bits, Cudd* manager) {
+void project_in_st_2_scc(BDD initial, const std::vector<BDD>* state_bits, Cudd* manager) {
   if (initial.IsOne()) return;
   for (size_t i = 0; i < scc_bdd->size(); ++i) {
     std::vector<bool> kept(states_count, false);

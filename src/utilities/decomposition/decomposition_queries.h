@@ -23,7 +23,7 @@ void get_parent_block_nodes(int block, std::vector<int>* blocks, node_set* out);
 // Restricts every SCC relation of `scc_bdd` to the initial states seen on the SCC's own
 // bits, and every `partial_scc_evol` entry to them seen on the bits of the SCCs placed
 // before it in `top_order`. Nothing when `initial` is true.
-void project_in_st_2_scc(BDD initial, std::vector<BDD>* state_bits, Cudd* manager);
+void project_in_st_2_scc(BDD initial, const std::vector<BDD>* state_bits, Cudd* manager);
 
 // Under synchronous update each SCC's node set in alltypesccs also holds the nodes of all its
 // ancestors, the bits its attractor search covers: adds them, parents first.

@@ -6,15 +6,14 @@
 #include "utilities/detection/reachability.h"
 #include "utilities/detection/settle.h"
 #include "utilities/detection/trap_set_reduction.h"
-#include "utilities/encoding/block_dynamics.h"
 
 block_detection::block_detection(const dynamics& network, std::vector<BDD>* protocols,
                                  const search_policy& policy)
     : network_(network),
       policy_(policy),
-      protocol_(protocols->size() > 1 ? (*protocols)[1] : network.manager->bddOne()),
-      environment_(network.moves.functions ? network.manager->bddOne() : network.moves.part(0)),
-      realised_(network.manager->bddOne()) {}
+      protocol_(protocols->size() > 1 ? (*protocols)[1] : network.manager()->bddOne()),
+      environment_(network.moves.functions ? network.manager()->bddOne() : network.moves.part(0)),
+      realised_(network.manager()->bddOne()) {}
 
 attractor_list block_detection::reached_from(const attractor_list& attractors, const BDD& initial) const {
   return attractors_reached(network_, attractors, initial);
@@ -24,26 +23,25 @@ BDD block_detection::search_states(const BDD& initial) const {
   return block_search_states(network_, initial);
 }
 
-void block_detection::search(const BDD& start, const state_space& frame, const BDD& restriction, int* count,
-                             std::vector<BDD>* found) {
+void block_detection::search(const BDD& start, const std::shared_ptr<const state_space>& frame,
+                             const BDD& restriction, int* count, std::vector<BDD>* found) {
   frame_ = frame;
   if (!moves_) return search_within(start, restriction, count, found);
   // The block's moves keep the start set closed: reduced to a trap set, it holds the same
   // bottom components, and the searches follow only the moves that still fire in it.
-  trap_set trap = reduce_to_trap_set(start, block_dynamics(network_, frame_, moves_).moves());
+  trap_set trap = reduce_to_trap_set(start, network_.of_block(frame_, moves_));
   realise(std::move(trap.moves));
   search_within(trap.states, restriction & trap.states, count, found);
 }
 
 void block_detection::search_within(const BDD& start, const BDD& restriction, int* count,
                                     std::vector<BDD>* found) {
-  const search_policy policy = block_search_policy(policy_, static_cast<int>(frame_.current.size()),
-                                                   network_.state_vars, network_.manager, count, found);
+  const search_policy policy = block_search_policy(policy_, static_cast<int>(frame_->current.size()),
+                                                   &network_.state_vars(), network_.manager(), count, found);
   settlement s;
   s.moves = network_.with(moves());
   s.remaining = start;
   s.restriction = restriction;
-  s.settled = s.newly_settled = network_.manager->bddZero();
-  settle(s, {&frame_.current, &frame_.next}, policy, prune_after_each(policy.stop_at_attractor, false),
-         moves_ ? &walks_ : nullptr);
+  s.settled = s.newly_settled = network_.manager()->bddZero();
+  settle(s, frame_, policy, prune_after_each(policy.stop_at_attractor, false), moves_ ? &walks_ : nullptr);
 }

@@ -48,8 +48,8 @@ class block_detection {
   // With the block's moves as functions, on more than `small_search_bits` pick bits a search
   // starts where a walk of ten moves per pick bit from the picked state ends, and is skipped
   // when the sets show that state to lie in a bottom component (settle.h).
-  void search(const BDD& start, const state_space& frame, const BDD& restriction, int* count,
-              std::vector<BDD>* found);
+  void search(const BDD& start, const std::shared_ptr<const state_space>& frame, const BDD& restriction,
+              int* count, std::vector<BDD>* found);
 
  private:
   void search_within(const BDD& start, const BDD& restriction, int* count, std::vector<BDD>* found);
@@ -64,6 +64,6 @@ class block_detection {
   BDD environment_;
   BDD realised_;
   std::shared_ptr<const network_functions> moves_;  // the realised relation's moves, when kept
-  state_space frame_;                               // the block searched
+  std::shared_ptr<const state_space> frame_;        // the block searched
   std::mt19937 walks_{1};                           // the same walks, and so the same searches, in every run
 };

@@ -23,7 +23,7 @@ std::optional<std::vector<union_line>> network_lines(const transitions& moves, s
 }
 
 block_moves::block_moves(Cudd* manager, std::vector<union_line> network, const BDD& states,
-                         std::vector<BDD>* v)
+                         const std::vector<BDD>* v)
     : manager_(manager), network_(std::move(network)), states_(states), v_(v) {
   for (const BDD& var : *v_) state_indices_.push_back(var.NodeReadIndex());
   for (const union_line& line : network_) {

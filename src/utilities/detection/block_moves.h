@@ -22,7 +22,7 @@ class block_moves {
  public:
   // `network`: the network's lines over every state bit (`v`), protocol folded in; `states`:
   // the states the blocks are searched in, a product over the network's variables.
-  block_moves(Cudd* manager, std::vector<union_line> network, const BDD& states, std::vector<BDD>* v);
+  block_moves(Cudd* manager, std::vector<union_line> network, const BDD& states, const std::vector<BDD>* v);
 
   // Sets the block: `pick` holds its own bits (the first `own` entries) and then its control
   // nodes' bits, `next_pick` their next-state twins.
@@ -37,7 +37,7 @@ class block_moves {
   Cudd* manager_;
   std::vector<union_line> network_;
   BDD states_;
-  std::vector<BDD>* v_;
+  const std::vector<BDD>* v_;
   std::vector<unsigned> state_indices_;                 // the variable index of each entry of v_
   std::vector<std::vector<unsigned>> changed_indices_;  // per network line, its changed bits' indices
   std::vector<BDD> pick_, next_pick_;

@@ -21,7 +21,7 @@ report_style intermediate_style() {
 
 }  // namespace
 
-search_policy block_search_policy(search_policy policy, int width, std::vector<BDD>* state_vars,
+search_policy block_search_policy(search_policy policy, int width, const std::vector<BDD>* state_vars,
                                   Cudd* manager, int* count, std::vector<BDD>* found) {
   policy.depth_limit = -1;
   policy.keep_last_state = false;
@@ -45,6 +45,6 @@ std::vector<int> visit4(BDD state, int index, int dividend, std::vector<BDD>*, s
                                              state_vars, manager, count, found);
   policy.dividend = dividend;
   policy.first_number = index;
-  return search_posting_globals({manager, state_vars, next_state_vars, action_vars, moves}, {pick, next_pick},
-                                state, policy);
+  return search_posting_globals(dynamics_over(manager, *state_vars, *next_state_vars, moves, *action_vars),
+                                {pick, next_pick}, state, policy);
 }

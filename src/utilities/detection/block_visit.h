@@ -11,7 +11,7 @@
 // The policy of a search inside a block: `policy` (the options') without a depth limit, with
 // the block's reports. Every bottom component increments `count`, joins `found` and, at
 // verbosity 2 and above, is printed over `width` bits.
-search_policy block_search_policy(search_policy policy, int width, std::vector<BDD>* state_vars,
+search_policy block_search_policy(search_policy policy, int width, const std::vector<BDD>* state_vars,
                                   Cudd* manager, int* count, std::vector<BDD>* found);
 
 // Searches from `state` with number `index` over the pick vector `pick` (`next_pick` its

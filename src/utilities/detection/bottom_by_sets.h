@@ -15,9 +15,9 @@
 std::optional<search_outcome> settled_by_sets(const dynamics& picked, const BDD& start, const BDD& settled,
                                               const search_policy& policy);
 
-// One search from `state` (a cube over `pick`) through `d`. With `walks` given (the moves must
-// be over the pick vectors), the search starts instead where a walk of ten moves per pick bit
-// within `within` ends, and is skipped when the sets show that state to lie in a bottom
-// component.
-search_outcome search_from(const dynamics& d, const pick_vectors& pick, const BDD& state, const BDD& within,
+// One search from `state` (a cube over the bits of `picked`, the view of `d` over the bits
+// picked) through `d`. With `walks` given (the moves must be over the picked bits), the search
+// starts instead where a walk of ten moves per picked bit within `within` ends, and is skipped
+// when the sets show that state to lie in a bottom component.
+search_outcome search_from(const dynamics& d, const dynamics& picked, const BDD& state, const BDD& within,
                            const BDD& settled, const search_policy& policy, std::mt19937* walks);

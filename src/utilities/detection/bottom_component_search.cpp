@@ -145,7 +145,7 @@ std::vector<BDD> reversed(const dynamics& d) {
   std::vector<BDD> parts;
   if (d.moves.functions != nullptr) return parts;
   for (const BDD& part : *d.moves.relation)
-    parts.push_back(part.SwapVariables(*d.state_vars, *d.next_state_vars));
+    parts.push_back(part.SwapVariables(d.state_vars(), d.next_state_vars()));
   return parts;
 }
 
@@ -174,15 +174,15 @@ class bottom_search {
       : d(d),
         pick(pick),
         policy(policy),
-        codec(d.manager, *pick.current, *pick.next),
+        codec(d.manager(), *pick.current, *pick.next),
         reversed_parts(reversed(d)),
-        image(d.manager, &reversed_parts, {d.next_state_vars, d.action_vars}, false),
+        image(d.manager(), &reversed_parts, {&d.next_state_vars(), &d.action_vars()}, false),
         moves(d.moves.functions != nullptr
-                  ? std::optional<explicit_moves>(std::in_place, d.manager, *d.moves.functions)
+                  ? std::optional<explicit_moves>(std::in_place, d.manager(), *d.moves.functions)
                   : std::nullopt),
         verbose(policy.verbosity > 0) {
     out.settled = settled;
-    out.newly_settled = d.manager->bddZero();
+    out.newly_settled = d.manager()->bddZero();
   }
 
   search_outcome run(const BDD& start) {
@@ -351,7 +351,7 @@ class bottom_search {
 
   // The union of a list of sets, formed pairwise so that no union grows one state at a time.
   BDD union_of(std::vector<BDD> sets) const {
-    if (sets.empty()) return d.manager->bddZero();
+    if (sets.empty()) return d.manager()->bddZero();
     while (sets.size() > 1) {
       std::vector<BDD> merged;
       for (size_t i = 0; i + 1 < sets.size(); i += 2) merged.push_back(sets[i] | sets[i + 1]);
@@ -380,11 +380,11 @@ class bottom_search {
 
 }  // namespace
 
-pick_vectors own_bits(const dynamics& d) { return {d.state_vars, d.next_state_vars}; }
+pick_vectors own_bits(const dynamics& d) { return {&d.state_vars(), &d.next_state_vars()}; }
 
 search_outcome search_bottom_components(const dynamics& d, const pick_vectors& pick, const BDD& start,
                                         const BDD& settled, const search_policy& policy) {
-  reordering_paused paused(d.manager);
+  reordering_paused paused(d.manager());
   return bottom_search(d, pick, settled, policy).run(start);
 }
 
@@ -414,7 +414,7 @@ std::vector<int> visit1(BDD state, int number, int dividend, std::vector<BDD>*, 
                         std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
                         std::vector<BDD>* action_vars, const transitions& moves, Cudd* manager, int* counter,
                         std::vector<BDD>* attractors) {
-  const dynamics d{manager, state_vars, next_state_vars, action_vars, moves};
+  const dynamics d = dynamics_over(manager, *state_vars, *next_state_vars, moves, *action_vars);
   search_policy policy = global_search_policy(search_policy_from_options(), counter, attractors);
   policy.dividend = dividend;
   policy.first_number = number;

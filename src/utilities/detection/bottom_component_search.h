@@ -38,8 +38,8 @@ using state_numbers = std::unordered_map<std::string, int>;
 // The variables a search picks its states over, as cubes, and their next-state twins: the
 // searched dynamics' own, or the bits of one block inside them.
 struct pick_vectors {
-  std::vector<BDD>* current;
-  std::vector<BDD>* next;
+  const std::vector<BDD>* current;
+  const std::vector<BDD>* next;
 };
 
 // The searched dynamics' own variables.

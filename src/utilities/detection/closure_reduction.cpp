@@ -9,9 +9,10 @@ std::optional<reduced_closure> reduce_closure(const dynamics& network, const BDD
   std::shared_ptr<const network_functions> functions = network.moves.functions;
   if (functions == nullptr) {
     const union_form* lines = network.moves.lines.get();
-    if (lines == nullptr || lines->from.size() != network.state_vars->size()) return std::nullopt;
-    functions = std::make_shared<const network_functions>(functions_of_form(
-        network.manager, *lines, network.manager->bddOne(), *network.state_vars, *network.next_state_vars));
+    if (lines == nullptr || lines->from.size() != network.state_vars().size()) return std::nullopt;
+    functions = std::make_shared<const network_functions>(
+        functions_of_form(network.manager(), *lines, network.manager()->bddOne(), network.state_vars(),
+                          network.next_state_vars()));
   }
   const dynamics by_functions = network.with(transitions(functions));
   return reduced_closure{closure, reduce_to_trap_set(closure, by_functions), by_functions};

@@ -29,15 +29,15 @@ class scc_detection {
         initial_(initial),
         network_(network),
         blocks_(network, protocols, policy),
-        sccs_(decomposition::plain(*network.state_vars, *network.next_state_vars)),
+        sccs_(decomposition::plain(network.state_vars(), network.next_state_vars())),
         block_lists_(sccs_.size()),
-        realised_(sccs_.size(), network_.manager->bddZero()),
-        combined_{network_.manager->bddOne()},
-        from_closure_(in_st !=
-                      append_variable_BDDs(network.manager, network.state_vars, network_.manager->bddOne())) {
-    std::optional<std::vector<union_line>> lines = network_lines(network.moves, network_.state_vars->size());
+        realised_(sccs_.size(), network_.manager()->bddZero()),
+        combined_{network_.manager()->bddOne()},
+        from_closure_(in_st != append_variable_BDDs(network.manager(), &network.state_vars(),
+                                                    network_.manager()->bddOne())) {
+    std::optional<std::vector<union_line>> lines = network_lines(network.moves, network_.state_vars().size());
     if (lines && blocks_.environment_stays())
-      moves_.emplace(network.manager, std::move(*lines), in_st, network.state_vars);
+      moves_.emplace(network.manager(), std::move(*lines), in_st, &network.state_vars());
   }
 
   attractor_list run(const clock_reading& start) {
@@ -56,8 +56,8 @@ class scc_detection {
     walk_blocks(in_st_, walk);
     report_style style;
     style.time_suffix = " seconds";
-    return report_attractors(blocks_.reached_from(combined_, initial_), network_.state_vars, network_.manager,
-                             style, start);
+    return report_attractors(blocks_.reached_from(combined_, initial_), &network_.state_vars(),
+                             network_.manager(), style, start);
   }
 
   // The relation each block was last searched under.
@@ -83,7 +83,7 @@ class scc_detection {
       for (const auto& [parent, nodes] : sccs_.at(ancestors[i]).regulators)
         if (std::find(joined.begin(), joined.end(), parent) != joined.end())
           interface.insert(nodes.begin(), nodes.end());
-      const state_space on_interface = space_of(interface, *network_.state_vars, *network_.next_state_vars);
+      const state_space on_interface = space_of(interface, network_.state_vars(), network_.next_state_vars());
       combined = join_block(combined, block_lists_[ancestors[i]], &on_interface.outside);
       joined.push_back(ancestors[i]);
     }
@@ -94,7 +94,7 @@ class scc_detection {
   attractor_list driving(int b) {
     const std::set<int>& parents = block_->parents;
     const bool one_parent = parents.size() == 1;
-    own_values_ = from_closure_ ? block_->space.states_on(in_st_) : network_.manager->bddOne();
+    own_values_ = from_closure_ ? block_->space->states_on(in_st_) : network_.manager()->bddOne();
     if (!moves_) {
       const BDD parent_moves =
           one_parent ? realised_[*parents.begin()] : blocks_.network_protocol() & block_->so_far;
@@ -110,9 +110,9 @@ class scc_detection {
   // the projection.
   void search(int b, const BDD& start, bool driven) {
     if (moves_) {
-      if (!moves_entered_) moves_->enter(block_->space.current, block_->space.next, block_->own_bits);
+      if (!moves_entered_) moves_->enter(block_->space->current, block_->space->next, block_->own_bits);
       moves_entered_ = true;
-      blocks_.realise(moves_->moves(driven ? start : network_.manager->bddOne()));
+      blocks_.realise(moves_->moves(driven ? start : network_.manager()->bddOne()));
     } else {
       blocks_.realise(realised(b, start, driven));
     }
@@ -124,7 +124,7 @@ class scc_detection {
   BDD realised(int b, const BDD& start, bool driven) {
     BDD realised = blocks_.network_protocol() & block_->relation;
     if (driven) {
-      const BDD inside = start & start.SwapVariables(*network_.state_vars, *network_.next_state_vars);
+      const BDD inside = start & start.SwapVariables(network_.state_vars(), network_.next_state_vars());
       realised = blocks_.network_protocol() & (block_->relation | (control_moves_ & inside));
     }
     return realised_[b] = realised;
@@ -162,7 +162,7 @@ detection_result detect_attractor_asy(const BDD& in_st, const dynamics& network,
   // searching from the projections of other sets would cut each block's moves to them. The
   // attractors the initial states reach are kept at the end.
   const BDD all = block_search_states(network, in_st);
-  if (options["compositional"] > 0) narrow_to(all, network.state_vars, network.manager);
+  if (options["compositional"] > 0) narrow_to(all, &network.state_vars(), network.manager());
   adopt_new_top_order();
   scc_detection detection(all, in_st, network, protocols, policy);
   detection_result result{detection.run(start), network, std::nullopt};

@@ -35,13 +35,13 @@ class global_detection {
         network(network),
         functions(network.moves.functions),
         policy(global_search_policy(policy, &counter, &attractors)),
-        deferred(network.manager->bddZero()),
+        deferred(network.manager()->bddZero()),
         limited(limited) {}
 
   detection_result run() {
     clock_reading start = read_clock();
     settlement searches;
-    searches.settled = searches.newly_settled = network.manager->bddZero();
+    searches.settled = searches.newly_settled = network.manager()->bddZero();
     // Every attractor the initial states reach lies in their forward closure, and nothing
     // else does: the detection covers that set, so that settling one attractor's basin never
     // takes away the states that lead to another.
@@ -51,8 +51,8 @@ class global_detection {
     searches.restriction = searches.remaining = forward_closure(searches.moves, initial);
     reduce_covered(searches);
     if (options["selfloop"] == 1 && relation.size() > 1) remove_fixed_points(searches);
-    settle(searches, own_bits(searches.moves), policy, strategy(), &walks);
-    return {report_attractors(attractors, network.state_vars, network.manager, report_style(), start),
+    settle(searches, nullptr, policy, strategy(), &walks);
+    return {report_attractors(attractors, &network.state_vars(), network.manager(), report_style(), start),
             network, std::move(reduced)};
   }
 
@@ -69,7 +69,7 @@ class global_detection {
   line_relation own_part() { return network_part(transitions(relation, relation_lines)); }
 
   double count(const BDD& set) const {
-    return set.CountMinterm(static_cast<int>(network.state_vars->size()));
+    return set.CountMinterm(static_cast<int>(network.state_vars().size()));
   }
 
   // Shrinks the covered set to a trap set that holds every attractor of it, before any search:
@@ -101,19 +101,19 @@ class global_detection {
   // remaining states as attractors of one state each.
   void remove_fixed_points(settlement& s) {
     if (options["verbosity"] > 0) print_remaining(s);
-    const line_relation looped = relation_without_self_loops(network.manager, own_part(), *network.state_vars,
-                                                             *network.next_state_vars);
+    const line_relation looped = relation_without_self_loops(network.manager(), own_part(),
+                                                             network.state_vars(), network.next_state_vars());
     network.moves = network.moves.with_network_part(looped);
     relation[1] = looped.relation;
     relation_lines = looped.lines;
     s.moves = searched();
-    BDD moving = Exists(network.manager, network.action_vars,
-                        Exists(network.manager, network.next_state_vars, relation[1]));
+    BDD moving = Exists(network.manager(), &network.action_vars(),
+                        Exists(network.manager(), &network.next_state_vars(), relation[1]));
     BDD fixed = s.remaining & !moving;
     std::cout << banner << " find " << count(fixed) << " attractor (selfloops) " << banner << "\n";
-    print_set_summary(fixed, static_cast<int>(network.state_vars->size()));
+    print_set_summary(fixed, static_cast<int>(network.state_vars().size()));
     for (BDD rest = fixed; !rest.IsZero();) {
-      BDD state = rest.PickOneMinterm(*network.state_vars);
+      BDD state = rest.PickOneMinterm(network.state_vars());
       attractors.push_back(state);
       rest &= !state;
     }
@@ -130,8 +130,8 @@ class global_detection {
     if (options["reduceRT"] <= 0 || relation.size() < 2) return;
     const bool deferring = policy.restart == 0;
     const BDD kept = reduce_RT(deferring ? s.remaining | (deferred & !s.settled) : s.remaining,
-                               network.state_vars, network.next_state_vars, network.action_vars, &relation,
-                               &relation_lines, network.manager, reorder);
+                               &network.state_vars(), &network.next_state_vars(), &network.action_vars(),
+                               &relation, &relation_lines, network.manager(), reorder);
     s.moves = searched();
     s.remaining &= kept;
     if (deferring) deferred &= kept;
@@ -144,7 +144,7 @@ class global_detection {
       s.unlimited = true;
       return;
     }
-    s.start = set.PickOneMinterm(*s.moves.state_vars);
+    s.start = set.PickOneMinterm(s.moves.state_vars());
     s.fresh = false;
   }
 
@@ -173,7 +173,7 @@ class global_detection {
         then.refill = [this](settlement& s) {
           if (deferred.IsZero()) return;
           s.remaining = deferred & !s.settled;
-          deferred = network.manager->bddZero();
+          deferred = network.manager()->bddZero();
         };
         break;
       case 1:  // decide the stop state by its forward and backward sets
@@ -211,11 +211,12 @@ class global_detection {
     BDD state = *s.stop_state;
     s.stop_state.reset();
     bool reorder = options["dao"] != 1;
-    if (reorder) enable_reordering(network.manager);
+    if (reorder) enable_reordering(network.manager());
     BDD forward;
     if (options["reverseRT"] == 1 && relation.size() > 1) {
-      const line_relation back = reversed_relation(own_part(), *network.state_vars, *network.next_state_vars);
-      std::vector<BDD> reversed{relation[0].SwapVariables(*network.state_vars, *network.next_state_vars),
+      const line_relation back =
+          reversed_relation(own_part(), network.state_vars(), network.next_state_vars());
+      std::vector<BDD> reversed{relation[0].SwapVariables(network.state_vars(), network.next_state_vars()),
                                 back.relation};
       forward =
           predecessors_by_option(network.with(transitions(reversed, back.lines)), state, s.remaining) | state;
@@ -223,7 +224,7 @@ class global_detection {
       unsigned depth = 1;
       forward = forward_closure(s.moves, state, closure_progress{&depth, 1});
     }
-    if (reorder) network.manager->AutodynDisable();
+    if (reorder) network.manager()->AutodynDisable();
     BDD backward = predecessors_by_option(s.moves, state, s.remaining);
     if (!(forward & backward).IsZero()) {
       backward |= state;
@@ -231,7 +232,7 @@ class global_detection {
         ++counter;
         ++s.found;
         print_attractor_header(report_style(), counter, count(forward));
-        print_set_summary(forward, static_cast<int>(network.state_vars->size()));
+        print_set_summary(forward, static_cast<int>(network.state_vars().size()));
         attractors.push_back(forward);
       }
     }
@@ -257,8 +258,8 @@ class global_detection {
 // The states of `states` without any move under the whole relation (the conjunction of its
 // parts): each is an attractor of its own, whether or not a move leads to it. Builds no node
 // when there is no such state and the parts other than the network's are true.
-BDD states_without_moves(const BDD& states, const std::vector<BDD>& relation, std::vector<BDD>* pv,
-                         std::vector<BDD>* a, Cudd* manager) {
+BDD states_without_moves(const BDD& states, const std::vector<BDD>& relation, const std::vector<BDD>* pv,
+                         const std::vector<BDD>* a, Cudd* manager) {
   BDD whole = manager->bddOne();
   for (const BDD& part : relation) whole &= part;
   const BDD moving = Exists(manager, a, Exists(manager, pv, whole));
@@ -277,7 +278,7 @@ bool global_detection_reads_relation() {
   return options["selfloop"] == 1 || options["reduceRT"] > 0 || options["reverseRT"] == 1;
 }
 
-BDD reduce_RT(BDD remaining, std::vector<BDD>* v, std::vector<BDD>* pv, std::vector<BDD>* a,
+BDD reduce_RT(BDD remaining, const std::vector<BDD>* v, const std::vector<BDD>* pv, const std::vector<BDD>* a,
               std::vector<BDD>* relation, std::shared_ptr<const union_form>* lines, Cudd* manager,
               bool reorder) {
   const BDD& part = (*relation)[1];

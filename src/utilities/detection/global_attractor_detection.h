@@ -32,6 +32,6 @@ bool global_detection_reads_relation();
 // predecessor. Returns the remaining set: unchanged in mode 1, in mode 2 without the states
 // whose moves were dropped (the states that still have a predecessor, and those without any
 // move).
-BDD reduce_RT(BDD remaining, std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
-              std::vector<BDD>* action_vars, std::vector<BDD>* relation,
+BDD reduce_RT(BDD remaining, const std::vector<BDD>* state_vars, const std::vector<BDD>* next_state_vars,
+              const std::vector<BDD>* action_vars, std::vector<BDD>* relation,
               std::shared_ptr<const union_form>* lines, Cudd* manager, bool reorder);

@@ -14,7 +14,7 @@
 namespace {
 // The least product over the variables that holds the set: the product of its projections
 // onto each variable (a cube of bits is its own).
-BDD product_hull(const BDD& set, std::vector<BDD>* state_vars, Cudd* manager) {
+BDD product_hull(const BDD& set, const std::vector<BDD>* state_vars, Cudd* manager) {
   if (set.LargestCube() == set) return set;
   BDD product = manager->bddOne();
   for (basic_agent* agent : *agents)
@@ -31,8 +31,8 @@ constexpr int hull_rounds = 8;
 }  // namespace
 
 BDD block_search_states(const dynamics& network, const BDD& initial) {
-  Cudd* manager = network.manager;
-  std::vector<BDD>* state_vars = network.state_vars;
+  Cudd* manager = network.manager();
+  const std::vector<BDD>* state_vars = &network.state_vars();
   const BDD valid = append_variable_BDDs(manager, state_vars, manager->bddOne());
   if (initial.IsZero() || initial == valid || (initial & valid) != initial) return valid;
   // From the initial states' closure when it is a product; otherwise from the closure of its

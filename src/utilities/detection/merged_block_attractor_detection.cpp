@@ -36,9 +36,9 @@ void print_block_end(int block, double seconds) {
 
 detection_result detect_attractor_asy_merge(const BDD& in_st, const dynamics& network,
                                             std::vector<BDD>* protocols, const search_policy& policy) {
-  std::vector<BDD>* state_vars = network.state_vars;
-  std::vector<BDD>* next_state_vars = network.next_state_vars;
-  Cudd* manager = network.manager;
+  const std::vector<BDD>* state_vars = &network.state_vars();
+  const std::vector<BDD>* next_state_vars = &network.next_state_vars();
+  Cudd* manager = network.manager();
   end_iteration_limits();
   const clock_reading start = read_clock();
   const std::string rule(24, '=');
@@ -68,8 +68,8 @@ detection_result detect_attractor_asy_merge(const BDD& in_st, const dynamics& ne
   walk.is_root = [&](int i) { return groups.at(i).parents.empty(); };
   walk.enter = [&](int i) {
     block = &groups.at(i);
-    if (moves) moves->enter(block->space.current, block->space.next, block->own_bits);
-    if (!moves) block_relation = block->space.moves_on(block->relation);
+    if (moves) moves->enter(block->space->current, block->space->next, block->own_bits);
+    if (!moves) block_relation = block->space->moves_on(block->relation);
     found.clear();
     count = 0;
     if (verbose) print_block_start(i, *block);

@@ -57,20 +57,20 @@ BDD walk(const BDD& start, const BDD& within, int moves, const explicit_moves& e
 }  // namespace
 
 BDD random_descent(const dynamics& d, const BDD& start, const BDD& within, int moves, std::mt19937& rng) {
-  reordering_paused paused(d.manager);
+  reordering_paused paused(d.manager());
   if (d.moves.functions != nullptr) {
-    explicit_moves evaluated(d.manager, *d.moves.functions);
+    explicit_moves evaluated(d.manager(), *d.moves.functions);
     if (evaluated.flips_only()) return walk(start, within, moves, evaluated, rng);
   }
-  const std::vector<BDD>& v = *d.state_vars;
-  relational_product image(d.manager, d.moves, {d.state_vars, d.action_vars}, false);
+  const std::vector<BDD>& v = d.state_vars();
+  relational_product image(d.manager(), d.moves, {&d.state_vars(), &d.action_vars()}, false);
   std::vector<unsigned> indices;
   for (const BDD& var : v) indices.push_back(var.SupportIndices().front());
   BDD state = start;
   for (int move = 0; move < moves; ++move) {
-    BDD successors = image.apply(state).SwapVariables(v, *d.next_state_vars) & within & !state;
+    BDD successors = image.apply(state).SwapVariables(v, d.next_state_vars()) & within & !state;
     if (successors.IsZero()) break;
-    state = random_state(successors, v, indices, d.manager, rng);
+    state = random_state(successors, v, indices, d.manager(), rng);
   }
   return state;
 }

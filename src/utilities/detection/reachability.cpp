@@ -72,9 +72,9 @@ BDD saturated_predecessors(const relational_product& pre, const BDD& target, con
 }  // namespace
 
 BDD predecessors(const dynamics& d, const BDD& target, const BDD& restriction, const backward_search& how) {
-  Cudd* manager = d.manager;
-  std::vector<BDD>* v = d.state_vars;
-  std::vector<BDD>* pv = d.next_state_vars;
+  Cudd* manager = d.manager();
+  const std::vector<BDD>* v = &d.state_vars();
+  const std::vector<BDD>* pv = &d.next_state_vars();
   if (target.IsZero()) return manager->bddZero();
   const int steps = how.step_level;
   const int verbosity = how.quiet ? 0 : options["verbosity"];
@@ -141,17 +141,17 @@ BDD predecessors(const dynamics& d, const BDD& target, const BDD& restriction, c
 }
 
 BDD pre(const dynamics& d, const BDD& set, const BDD& restriction, const BDD& excluded) {
-  if (set.IsZero()) return d.manager->bddZero();
-  relational_product product(d.manager, d.moves, {d.next_state_vars});
-  return without_excluded(product.apply(set.SwapVariables(*d.state_vars, *d.next_state_vars), restriction),
+  if (set.IsZero()) return d.manager()->bddZero();
+  relational_product product(d.manager(), d.moves, {&d.next_state_vars()});
+  return without_excluded(product.apply(set.SwapVariables(d.state_vars(), d.next_state_vars()), restriction),
                           excluded);
 }
 
 BDD post(const dynamics& d, const BDD& set, const BDD& restriction, const BDD& excluded) {
-  if (set.IsZero()) return d.manager->bddZero();
-  std::vector<BDD>& v = *d.state_vars;
-  std::vector<BDD>& pv = *d.next_state_vars;
-  relational_product product(d.manager, d.moves, {d.state_vars});
+  if (set.IsZero()) return d.manager()->bddZero();
+  const std::vector<BDD>& v = d.state_vars();
+  const std::vector<BDD>& pv = d.next_state_vars();
+  relational_product product(d.manager(), d.moves, {&d.state_vars()});
   return without_excluded(product.apply(set, restriction.SwapVariables(v, pv)).SwapVariables(v, pv),
                           excluded);
 }
@@ -179,9 +179,9 @@ namespace {
 BDD forward_layers(const dynamics& d, const BDD& source, const BDD& excluded,
                    const std::vector<const std::vector<BDD>*>& quantified, const BDD& restriction,
                    bool limited) {
-  Cudd* manager = d.manager;
-  std::vector<BDD>& v = *d.state_vars;
-  std::vector<BDD>& pv = *d.next_state_vars;
+  Cudd* manager = d.manager();
+  const std::vector<BDD>& v = d.state_vars();
+  const std::vector<BDD>& pv = d.next_state_vars();
   if (source.IsZero()) return manager->bddZero();
   reordering_paused paused(manager);
   relational_product post(manager, d.moves, quantified);
@@ -202,13 +202,13 @@ BDD forward_layers(const dynamics& d, const BDD& source, const BDD& excluded,
 }  // namespace
 
 BDD successors(const dynamics& d, const BDD& source, const BDD& restriction, const BDD& excluded) {
-  return forward_layers(d, source, excluded, {d.state_vars}, restriction, limits_by_option());
+  return forward_layers(d, source, excluded, {&d.state_vars()}, restriction, limits_by_option());
 }
 
 BDD reached_from(const dynamics& d, const BDD& source) {
-  std::vector<const std::vector<BDD>*> quantified{d.state_vars};
-  if (d.action_vars != nullptr) quantified.push_back(d.action_vars);
-  return forward_layers(d, source, BDD(), quantified, d.manager->bddOne(), false);
+  std::vector<const std::vector<BDD>*> quantified{&d.state_vars()};
+  if (&d.action_vars() != nullptr) quantified.push_back(&d.action_vars());
+  return forward_layers(d, source, BDD(), quantified, d.manager()->bddOne(), false);
 }
 
 bool end_iteration_limits() {
@@ -219,27 +219,27 @@ bool end_iteration_limits() {
 
 BDD compute_onestep_predecessors(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
                                  const transitions& moves, Cudd* manager, BDD restriction) {
-  return pre(dynamics{manager, v, pv, nullptr, moves}, target, restriction, excluded);
+  return pre(dynamics_over(manager, *v, *pv, moves), target, restriction, excluded);
 }
 
 BDD compute_onestep_successors_new(BDD source, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
                                    const transitions& moves, Cudd* manager, BDD restriction) {
-  return post(dynamics{manager, v, pv, nullptr, moves}, source, restriction, excluded);
+  return post(dynamics_over(manager, *v, *pv, moves), source, restriction, excluded);
 }
 
 BDD compute_predecessors_new(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
                              const transitions& moves, Cudd* manager, BDD restriction) {
   backward_search how;
   how.excluded = excluded;
-  return predecessors(dynamics{manager, v, pv, nullptr, moves}, target, restriction, how);
+  return predecessors(dynamics_over(manager, *v, *pv, moves), target, restriction, how);
 }
 
 BDD compute_successors_new(BDD source, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
                            const transitions& moves, Cudd* manager, BDD restriction) {
-  return successors(dynamics{manager, v, pv, nullptr, moves}, source, restriction, excluded);
+  return successors(dynamics_over(manager, *v, *pv, moves), source, restriction, excluded);
 }
 
 BDD compute_predecessors(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
                          std::vector<BDD>*, const transitions& moves, Cudd* manager, BDD restriction) {
-  return predecessors_by_option(dynamics{manager, v, pv, nullptr, moves}, target, restriction, excluded);
+  return predecessors_by_option(dynamics_over(manager, *v, *pv, moves), target, restriction, excluded);
 }

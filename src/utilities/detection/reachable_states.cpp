@@ -13,8 +13,8 @@ namespace {
 // The layered search of `forward_closure`, for moves that cannot be taken one at a time.
 BDD forward_layers(const dynamics& d, const BDD& start, const relational_product& post, unsigned* steps,
                    int thread) {
-  std::vector<BDD>* v = d.state_vars;
-  std::vector<BDD>* pv = d.next_state_vars;
+  const std::vector<BDD>* v = &d.state_vars();
+  const std::vector<BDD>* pv = &d.next_state_vars();
   auto image = [&](const BDD& set) { return post.apply(set).SwapVariables(*v, *pv); };
   auto progress = [&] {
     if (options["verbosity"] < 1) return;
@@ -25,7 +25,7 @@ BDD forward_layers(const dynamics& d, const BDD& start, const relational_product
   BDD reached;
   switch (options["experiment"]) {
     case 1: {
-      reached = d.manager->bddZero();
+      reached = d.manager()->bddZero();
       for (BDD known = start; known != reached; ++*steps) {
         progress();
         reached = known;
@@ -65,8 +65,8 @@ BDD forward_closure(const dynamics& d, const BDD& start, std::optional<closure_p
   unsigned* steps = progress->steps;
   const int thread = progress->thread;
   clock_reading started = read_clock();
-  relational_product post(d.manager, d.moves, {d.state_vars, d.action_vars});
-  BDD reached = post.saturates(start) ? post.saturate(start, d.manager->bddOne())
+  relational_product post(d.manager(), d.moves, {&d.state_vars(), &d.action_vars()});
+  BDD reached = post.saturates(start) ? post.saturate(start, d.manager()->bddOne())
                                       : forward_layers(d, start, post, steps, thread);
   if (options["verbosity"] >= 3) std::cout << "Done\n";
   if (options["quiet"] == 0)
@@ -75,7 +75,7 @@ BDD forward_closure(const dynamics& d, const BDD& start, std::optional<closure_p
   return reached;
 }
 
-BDD compute_reach(BDD start, std::vector<BDD>* v, std::vector<BDD>* pv, std::vector<BDD>* a,
+BDD compute_reach(BDD start, const std::vector<BDD>* v, const std::vector<BDD>* pv, const std::vector<BDD>* a,
                   const transitions& moves, Cudd* manager, unsigned* steps, int thread, unsigned long*) {
-  return forward_closure(dynamics{manager, v, pv, a, moves}, start, closure_progress{steps, thread});
+  return forward_closure(dynamics_over(manager, *v, *pv, moves, *a), start, closure_progress{steps, thread});
 }

@@ -27,6 +27,6 @@ BDD forward_closure(const dynamics& d, const BDD& start,
 
 // `forward_closure` with the variables, the moves and the manager given one by one; the last
 // argument is not read.
-BDD compute_reach(BDD start, std::vector<BDD>* v, std::vector<BDD>* pv, std::vector<BDD>* a,
+BDD compute_reach(BDD start, const std::vector<BDD>* v, const std::vector<BDD>* pv, const std::vector<BDD>* a,
                   const transitions& moves, Cudd* manager, unsigned* steps, int thread,
                   unsigned long* unused);

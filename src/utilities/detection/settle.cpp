@@ -19,26 +19,28 @@ continuation prune_after_each(bool prune_each, bool settle_pruned) {
   return then;
 }
 
-void settle(settlement& s, const pick_vectors& pick, const search_policy& policy, const continuation& then,
-            std::mt19937* walks) {
+void settle(settlement& s, const std::shared_ptr<const state_space>& frame, const search_policy& policy,
+            const continuation& then, std::mt19937* walks) {
   for (;;) {
     while (!s.remaining.IsZero()) {
       if (then.before) then.before(s);
-      if (then.keeps_state && policy.stop_at_attractor) s.newly_settled = s.moves.manager->bddZero();
+      if (then.keeps_state && policy.stop_at_attractor) s.newly_settled = s.moves.manager()->bddZero();
       search_policy limited = policy;
       if (s.unlimited) limited.depth_limit = -1;
+      // The moves and the outcome of this search stay held until its continuation is done,
+      // even where the continuation narrows the moves for the next search.
+      const dynamics searched = s.moves;
+      const dynamics picked = frame ? searched.of_block(frame, searched.moves) : searched;
+      const std::vector<BDD>& pick = picked.state_vars();
       const bool shortcut =
-          walks != nullptr && s.fresh && limited.depth_limit < 0 && pick.current->size() > small_search_bits;
-      if (s.fresh) s.start = s.remaining.PickOneMinterm(*pick.current);
+          walks != nullptr && s.fresh && limited.depth_limit < 0 && pick.size() > small_search_bits;
+      if (s.fresh) s.start = s.remaining.PickOneMinterm(pick);
       // What the stall rule compares, taken only where a search may stop.
       const bool may_stop = then.keeps_state || limited.depth_limit >= 0;
       const BDD settled_before = may_stop ? s.settled : BDD();
       const int found_before = s.found;
-      // The moves and the outcome of this search stay held until its continuation is done,
-      // even where the continuation narrows the moves for the next search.
-      const dynamics searched = s.moves;
       search_outcome outcome =
-          search_from(searched, pick, s.start, s.remaining, s.settled, limited, shortcut ? walks : nullptr);
+          search_from(searched, picked, s.start, s.remaining, s.settled, limited, shortcut ? walks : nullptr);
       s.settled = outcome.settled;
       if (then.keeps_state)
         s.newly_settled |= outcome.newly_settled;

@@ -4,6 +4,7 @@
 // set and prune what reaches it, until nothing remains. What follows each search (the plain
 // prune, or a restart strategy after a depth-limited search) is a continuation.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 
@@ -51,12 +52,12 @@ struct continuation {
 // settled as well with `settle_pruned`.
 continuation prune_after_each(bool prune_each, bool settle_pruned);
 
-// Runs the loop from `s` over the states of `pick` under `policy` until no state remains.
-// With `walks` given (the moves must be over the pick vectors), a fresh unlimited search on
-// more than `small_search_bits` pick bits starts where a walk of ten moves per pick bit from
+// Runs the loop from `s` under `policy` until no state remains, picking states over the bits of
+// `frame` (null: every state bit of the moves' space). With `walks` given (the moves must be
+// over the picked bits), a fresh unlimited search on more than `small_search_bits` pick bits starts where a walk of ten moves per pick bit from
 // the picked state ends, and is skipped when the sets show that state to lie in a bottom
 // component. A limited search after which nothing more is settled or found is followed by an
 // unlimited one.
-void settle(settlement& s, const pick_vectors& pick, const search_policy& policy, const continuation& then,
-            std::mt19937* walks);
+void settle(settlement& s, const std::shared_ptr<const state_space>& frame, const search_policy& policy,
+            const continuation& then, std::mt19937* walks);
 constexpr size_t small_search_bits = 16;

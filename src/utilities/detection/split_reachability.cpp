@@ -56,7 +56,7 @@ std::vector<BDD> key_partition(Cudd* manager) {
 }
 
 // -block parts of equal size (the last takes the rest) cut from the frontier.
-std::vector<BDD> random_partition(BDD frontier, std::vector<BDD>* vars) {
+std::vector<BDD> random_partition(BDD frontier, const std::vector<BDD>* vars) {
   if (num_of_blocks < 1)
     stop_with_message("Error: a frontier cannot be split into " + std::to_string(num_of_blocks) +
                       " blocks; -block must be at least 1.");
@@ -79,7 +79,7 @@ std::vector<BDD> random_partition(BDD frontier, std::vector<BDD>* vars) {
 }
 
 // Cuts the frontier into parts, queues all parts but the first and returns the first.
-BDD split_frontier(BDD frontier, std::vector<BDD>* vars, Cudd* manager, std::deque<BDD>* queue) {
+BDD split_frontier(BDD frontier, const std::vector<BDD>* vars, Cudd* manager, std::deque<BDD>* queue) {
   std::cout << "\n      ---- splitting frontier " << std::flush;
   clock_reading start = read_clock();
   bool by_keys = key_var != nullptr || (key_vars != nullptr && !key_vars->empty());
@@ -104,9 +104,9 @@ BDD split_predecessors(const dynamics& d, const BDD& target, const BDD& excluded
   how.limits = iteration_limits_rule::never;
   how.excluded = excluded;
   how.split = [&](const BDD& frontier, std::deque<BDD>* queue) {
-    return split_frontier(frontier, d.state_vars, d.manager, queue);
+    return split_frontier(frontier, &d.state_vars(), d.manager(), queue);
   };
-  return predecessors(d, target, d.manager->bddOne(), how);
+  return predecessors(d, target, d.manager()->bddOne(), how);
 }
 
 std::vector<BDD> predecessor_layers(const dynamics& d, const BDD& target) {
@@ -117,16 +117,16 @@ std::vector<BDD> predecessor_layers(const dynamics& d, const BDD& target) {
   how.target_stays_out = true;  // as in split_predecessors
   how.limits = iteration_limits_rule::never;
   how.layers = &layers;
-  predecessors(d, target, d.manager->bddOne(), how);
+  predecessors(d, target, d.manager()->bddOne(), how);
   return layers;
 }
 
 BDD compute_predecessors_rec(BDD target, BDD excluded, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
                              std::vector<BDD>*, std::vector<BDD>* relation, Cudd* manager, BDD) {
-  return split_predecessors(dynamics{manager, vars, next_vars, nullptr, relation}, target, excluded);
+  return split_predecessors(dynamics_over(manager, *vars, *next_vars, relation), target, excluded);
 }
 
 std::vector<BDD> compute_predecessors_vec(BDD target, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
                                           std::vector<BDD>*, std::vector<BDD>* relation, Cudd* manager, BDD) {
-  return predecessor_layers(dynamics{manager, vars, next_vars, nullptr, relation}, target);
+  return predecessor_layers(dynamics_over(manager, *vars, *next_vars, relation), target);
 }

@@ -47,7 +47,7 @@ BDD basin_within_closed_space(const dynamics& d, const BDD& target, const BDD& s
 
 BDD basin_space(const dynamics& d, const BDD& restriction) {
   if (restriction.IsOne()) return restriction;
-  const BDD all = d.manager->bddOne();
+  const BDD all = d.manager()->bddOne();
   if ((post(d, restriction, all) & !restriction).IsZero()) return restriction;
   return restriction | successors(d, restriction, all);
 }
@@ -72,15 +72,15 @@ transitions state_moves(const transitions& moves, const std::vector<BDD>& v, con
 }
 
 dynamics with_state_moves(const dynamics& d) {
-  return d.with(state_moves(d.moves, *d.state_vars, *d.next_state_vars, d.manager));
+  return d.with(state_moves(d.moves, d.state_vars(), d.next_state_vars(), d.manager()));
 }
 
 BDD compute_asy_basin(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
                       const transitions& moves, Cudd* manager, BDD restriction) {
-  return strong_basin(dynamics{manager, v, pv, nullptr, moves}, target, restriction, excluded);
+  return strong_basin(dynamics_over(manager, *v, *pv, moves), target, restriction, excluded);
 }
 
 BDD compute_strong_basin_general(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
                                  const transitions& moves, Cudd* manager, BDD restriction) {
-  return strong_basin(dynamics{manager, v, pv, nullptr, moves}, target, restriction, excluded, true);
+  return strong_basin(dynamics_over(manager, *v, *pv, moves), target, restriction, excluded, true);
 }

@@ -11,7 +11,7 @@
 namespace {
 
 // The one-step image of the set, over the current-state variables.
-BDD image(const dynamics& d, const BDD& set) { return post(d, set, d.manager->bddOne()); }
+BDD image(const dynamics& d, const BDD& set) { return post(d, set, d.manager()->bddOne()); }
 
 // The states that lead into the cycle found by a walk, removed from the candidates.
 BDD prune_walk(const dynamics& d, const BDD& cycle, const BDD& path, const BDD& restriction) {
@@ -19,9 +19,9 @@ BDD prune_walk(const dynamics& d, const BDD& cycle, const BDD& path, const BDD& 
   int debug = options["debug"];
   if (split <= 0) return predecessors_by_option(d, debug == 1 ? cycle : path, restriction);
   BDD base = split == 1 ? cycle : path;
-  BDD pruned = d.manager->bddZero();
+  BDD pruned = d.manager()->bddZero();
   for (BDD rest = base; !rest.IsZero();) {
-    BDD state = rest.PickOneMinterm(*d.state_vars);
+    BDD state = rest.PickOneMinterm(d.state_vars());
     rest &= !state;
     if (debug <= 0)
       pruned |= predecessors_by_option(d, state, restriction, base);
@@ -40,10 +40,10 @@ BDD remove_layers(const dynamics& d, BDD remaining, const BDD& target) {
 }  // namespace
 
 BDD compute_syn_attractors(std::vector<BDD>* out, BDD set, std::vector<BDD>* vars,
-                           std::vector<BDD>* next_vars, std::vector<BDD>* action_vars,
+                           std::vector<BDD>* next_vars, const std::vector<BDD>* action_vars,
                            std::vector<BDD>* relation, std::vector<ADD>* next_add_vars, Cudd* manager,
                            BDD restriction) {
-  const dynamics d{manager, vars, next_vars, action_vars, relation};
+  const dynamics d = dynamics_over(manager, *vars, *next_vars, relation, *action_vars);
   BDD fixed = manager->bddZero();
   BDD pruned = manager->bddZero();
   int experiment = options["experiment"];
@@ -82,7 +82,7 @@ BDD compute_syn_attractors(std::vector<BDD>* out, BDD set, std::vector<BDD>* var
 
 void decompose_nontrivial_loops(BDD loops, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
                                 std::vector<BDD>* relation, Cudd* manager, std::vector<BDD>* out) {
-  const dynamics d{manager, vars, next_vars, nullptr, relation};
+  const dynamics d = dynamics_over(manager, *vars, *next_vars, relation);
   progress_line progress("    Decomposing nontrivial loops ............ ", 1, 2);
   for (BDD remaining = loops; !remaining.IsZero();) {
     BDD loop = forward_closure(d, remaining.PickOneMinterm(*vars));
@@ -93,9 +93,9 @@ void decompose_nontrivial_loops(BDD loops, std::vector<BDD>* vars, std::vector<B
 }
 
 void compute_nontrivial_sccs(BDD candidates, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
-                             std::vector<BDD>* action_vars, std::vector<BDD>* relation, Cudd* manager,
+                             const std::vector<BDD>* action_vars, std::vector<BDD>* relation, Cudd* manager,
                              BDD restriction, std::vector<BDD>* out) {
-  const dynamics d{manager, vars, next_vars, action_vars, relation};
+  const dynamics d = dynamics_over(manager, *vars, *next_vars, relation, *action_vars);
   progress_line progress("    Computing nontrivial loops ............ ", 1, 2);
   for (BDD remaining = candidates; !remaining.IsZero();) {
     BDD path = remaining.PickOneMinterm(*vars);
@@ -121,9 +121,9 @@ void compute_nontrivial_sccs(BDD candidates, std::vector<BDD>* vars, std::vector
 }
 
 void compute_nontrivial_sccs_vec(BDD candidates, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
-                                 std::vector<BDD>* action_vars, std::vector<BDD>* relation, Cudd* manager,
-                                 BDD restriction, std::vector<BDD>* out) {
-  const dynamics d{manager, vars, next_vars, action_vars, relation};
+                                 const std::vector<BDD>* action_vars, std::vector<BDD>* relation,
+                                 Cudd* manager, BDD restriction, std::vector<BDD>* out) {
+  const dynamics d = dynamics_over(manager, *vars, *next_vars, relation, *action_vars);
   progress_line progress("    Computing nontrivial loops ............ ", 0, 1);
   for (BDD remaining = candidates; !remaining.IsZero();) {
     BDD visited = forward_closure(d, remaining.PickOneMinterm(*vars));

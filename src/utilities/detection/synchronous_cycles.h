@@ -12,7 +12,7 @@
 // prepass; 3: walks that prune whole basins; other: walks pruned by layered searches); option
 // selfloop 1 splits the fixed points off first (method 1 always does).
 BDD compute_syn_attractors(std::vector<BDD>* out, BDD set, std::vector<BDD>* vars,
-                           std::vector<BDD>* next_vars, std::vector<BDD>* action_vars,
+                           std::vector<BDD>* next_vars, const std::vector<BDD>* action_vars,
                            std::vector<BDD>* relation, std::vector<ADD>* next_add_vars, Cudd* manager,
                            BDD restriction);
 
@@ -24,11 +24,11 @@ void decompose_nontrivial_loops(BDD loops, std::vector<BDD>* vars, std::vector<B
 // From a picked state, walks forward until the path closes, appends the cycle it closes into
 // and removes the states that lead into it (options split and debug choose how).
 void compute_nontrivial_sccs(BDD candidates, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
-                             std::vector<BDD>* action_vars, std::vector<BDD>* relation, Cudd* manager,
+                             const std::vector<BDD>* action_vars, std::vector<BDD>* relation, Cudd* manager,
                              BDD restriction, std::vector<BDD>* out);
 
 // From a picked state, appends the cycles its forward closure ends in (the steady states of
 // that closure) and removes their layered backward basin and the closure from the candidates.
 void compute_nontrivial_sccs_vec(BDD candidates, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
-                                 std::vector<BDD>* action_vars, std::vector<BDD>* relation, Cudd* manager,
-                                 BDD restriction, std::vector<BDD>* out);
+                                 const std::vector<BDD>* action_vars, std::vector<BDD>* relation,
+                                 Cudd* manager, BDD restriction, std::vector<BDD>* out);

@@ -46,7 +46,7 @@ node_vectors vectors_of(const state_space& space, Cudd* manager) {
 }
 
 state_space space_in(const node_set& nodes, const search_context& context) {
-  return space_of(nodes, *context.network.state_vars, *context.network.next_state_vars);
+  return space_of(nodes, context.network.state_vars(), context.network.next_state_vars());
 }
 
 // Searches `set` under the realised relation `rel` over the vectors and appends what it finds
@@ -56,8 +56,8 @@ void search(BDD set, BDD rel, node_vectors& vectors, search_context& context,
   context.relation[1] = rel;
   std::vector<BDD> found;
   BDD fixed =
-      compute_syn_attractors(&found, set, &vectors.vars, &vectors.next_vars, context.network.action_vars,
-                             &context.relation, &vectors.next_add_vars, context.network.manager, set);
+      compute_syn_attractors(&found, set, &vectors.vars, &vectors.next_vars, &context.network.action_vars(),
+                             &context.relation, &vectors.next_add_vars, context.network.manager(), set);
   while (!fixed.IsZero()) {
     BDD state = fixed.PickOneMinterm(vectors.vars);
     out->attractors.push_back(state);
@@ -83,7 +83,7 @@ attractor_list_with_relations combine(const std::vector<int>& sccs, const decomp
     for (basictype* node : added)
       if (nodes->count(node)) common.insert(node);
     nodes->insert(added.begin(), added.end());
-    node_vectors vectors = vectors_of(space_in(*nodes, context), context.network.manager);
+    node_vectors vectors = vectors_of(space_in(*nodes, context), context.network.manager());
     const state_space on_common = space_in(common, context);
     const attractor_list_with_relations& other = blocks[sccs[i]];
     attractor_list_with_relations joined;
@@ -111,7 +111,7 @@ std::vector<attractor_list_with_relations> block_attractors(const BDD& in_st, co
   walk.is_root = [&](int scc) { return decomposed.at(scc).parents.empty(); };
   walk.enter = [&](int scc) {
     print_scc_header(scc);
-    vectors = vectors_of(decomposed.at(scc).space, context.network.manager);
+    vectors = vectors_of(*decomposed.at(scc).space, context.network.manager());
   };
   walk.driving = [&](int scc) {
     const std::set<int>& parents = decomposed.at(scc).parents;
@@ -126,7 +126,7 @@ std::vector<attractor_list_with_relations> block_attractors(const BDD& in_st, co
       driving = combine(all, decomposed, blocks, context, &nodes);
     }
     nodes.insert(decomposed.at(scc).own.begin(), decomposed.at(scc).own.end());
-    vectors = vectors_of(space_in(nodes, context), context.network.manager);
+    vectors = vectors_of(space_in(nodes, context), context.network.manager());
     return driving.attractors;
   };
   walk.projection = [&](int, const BDD& attractor) { return attractor & in_st; };
@@ -134,7 +134,7 @@ std::vector<attractor_list_with_relations> block_attractors(const BDD& in_st, co
     BDD rel = protocol & decomposed.at(scc).relation;
     if (driver >= 0)
       rel &= driving.relations[static_cast<size_t>(driver)] & region &
-             region.SwapVariables(*context.network.state_vars, *context.network.next_state_vars);
+             region.SwapVariables(context.network.state_vars(), context.network.next_state_vars());
     search(region, rel, vectors, context, &blocks[scc]);
   };
   walk.leave = [](int scc, double seconds) { print_scc_footer(scc, seconds, "."); };
@@ -163,7 +163,7 @@ std::vector<BDD> detect_attractor_syn(BDD in_st, std::vector<BDD>* state_vars,
   if (protocols->size() < 2)
     stop_with_message("Error: synchronous attractor detection needs the protocol of the network agent.");
   narrow_to(in_st, state_vars, manager);
-  search_context context{dynamics{manager, state_vars, next_state_vars, action_vars, {}},
+  search_context context{dynamics_over(manager, *state_vars, *next_state_vars, {}, *action_vars),
                          {(*transition_parts)[0], manager->bddOne()}};
   adopt_new_top_order();
   const decomposition decomposed = decomposition::plain(*state_vars, *next_state_vars);

@@ -96,7 +96,7 @@ BDD compute_branching_states(BDD set, std::vector<BDD>* vars, std::vector<BDD>* 
 }
 
 BDD compute_genuine_sccs_syn(BDD set, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
-                             std::vector<BDD>* action_vars, std::vector<BDD>* relation,
+                             const std::vector<BDD>* action_vars, std::vector<BDD>* relation,
                              std::vector<ADD>* next_add_vars, Cudd* manager) {
   BDD branching = compute_branching_states(set, vars, next_vars, relation, next_add_vars, manager);
   progress_line progress("    Computing simple loops ............ ", 2, 2);

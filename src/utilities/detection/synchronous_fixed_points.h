@@ -26,5 +26,5 @@ BDD compute_branching_states(BDD set, std::vector<BDD>* vars, std::vector<BDD>* 
 
 // The states of the set that no branching state of the set reaches (its simple loops).
 BDD compute_genuine_sccs_syn(BDD set, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
-                             std::vector<BDD>* action_vars, std::vector<BDD>* relation,
+                             const std::vector<BDD>* action_vars, std::vector<BDD>* relation,
                              std::vector<ADD>* next_add_vars, Cudd* manager);

@@ -23,7 +23,7 @@ BDD firing_states(Cudd* manager, const network_functions& functions, const netwo
 class trap_reduction {
  public:
   trap_reduction(const BDD& closed, const dynamics& d, const reduction_budget& budget)
-      : manager(d.manager),
+      : manager(d.manager()),
         functions(*d.moves.functions),
         post(manager, transitions(d.moves.functions), {&functions.state_vars}),
         pre(manager, transitions(d.moves.functions), {&functions.next_state_vars}),

@@ -6,7 +6,7 @@
 
 dynamics network_dynamics(bdd_parameters* params) {
   dynamics d{
-      params->manager, params->state_vars, params->next_state_vars, params->action_vars,
+      variable_space_of(*params), nullptr,
       transitions(*params->transition_parts, lines_of_parts(*params->transition_parts, params->part_lines))};
   d.moves.functions = params->functions;
   return d;
@@ -24,9 +24,15 @@ transitions transitions::with_network_part(const line_relation& part) const {
   return transitions(std::move(parts), part.lines);
 }
 
+dynamics dynamics_over(Cudd* manager, const std::vector<BDD>& state_vars,
+                       const std::vector<BDD>& next_state_vars, transitions moves,
+                       const std::vector<BDD>& action_vars) {
+  return {variable_space_over(manager, state_vars, next_state_vars, action_vars), nullptr, std::move(moves)};
+}
+
 dynamics dynamics::within(const BDD& set) const {
   return with(
-      moves.with_network_part(relation_within(network_part(moves), set, *state_vars, *next_state_vars)));
+      moves.with_network_part(relation_within(network_part(moves), set, state_vars(), next_state_vars())));
 }
 
 std::shared_ptr<const union_form> lines_of_parts(

@@ -1,13 +1,14 @@
 #pragma once
-// The dynamics an analysis searches: the manager, the current- and next-state variables, and
-// the moves in every form an image can be taken through. The run builds the whole network's
-// once (`network_dynamics`) and passes it to detection, basins and control; a block-wise
-// search builds one per block.
+// The dynamics an analysis searches: the run's variables, the frame of bits searched, and the
+// moves in every form an image can be taken through. The run builds the whole network's once
+// (`network_dynamics`) and passes it to detection, basins and control; a block's dynamics is a
+// view of it, over the block's frame.
 #include <memory>
 #include <vector>
 
 #include "dd/dd.h"
 #include "utilities/encoding/union_relation.h"
+#include "utilities/encoding/variable_space.h"
 
 struct bdd_parameters;
 struct network_functions;
@@ -41,23 +42,34 @@ struct transitions {
 };
 
 struct dynamics {
-  Cudd* manager = nullptr;
-  std::vector<BDD>* state_vars = nullptr;       // current values, one per state bit
-  std::vector<BDD>* next_state_vars = nullptr;  // their next-value twins
-  std::vector<BDD>* action_vars = nullptr;      // parameters that moves read, never change
+  std::shared_ptr<const variable_space> space;  // the run's variables
+  // The bits the searches pick their states over and take their images through, with their
+  // twins: a block's frame, or null for every state bit of the space.
+  std::shared_ptr<const state_space> frame;
   transitions moves;
 
-  // The same moves over other variable vectors: a block's own dynamics, its vectors those of
-  // the block (and its ancestors) and its moves those of the block's relation.
-  dynamics over(std::vector<BDD>* current, std::vector<BDD>* next, transitions block_moves) const {
-    return {manager, current, next, action_vars, std::move(block_moves)};
+  Cudd* manager() const { return space->manager; }
+  const std::vector<BDD>& state_vars() const { return frame ? frame->current : space->state; }
+  const std::vector<BDD>& next_state_vars() const { return frame ? frame->next : space->next_state; }
+  const std::vector<BDD>& action_vars() const { return space->actions; }
+
+  // The same moves over the bits of another frame: a block's dynamics, its moves those of the
+  // block's relation, seen through the network's.
+  dynamics of_block(std::shared_ptr<const state_space> block, transitions block_moves) const {
+    return {space, std::move(block), std::move(block_moves)};
   }
   // The same dynamics with other moves over the same variables.
-  dynamics with(transitions other) const { return over(state_vars, next_state_vars, std::move(other)); }
+  dynamics with(transitions other) const { return {space, frame, std::move(other)}; }
   // Only the moves that stay inside `set` (the network part narrowed, with its lines, the other
   // parts kept): for a subspace that fixes some nodes, the dynamics with those nodes held.
   dynamics within(const BDD& set) const;
 };
+
+// The dynamics of `moves` over the vectors given one by one, in a space of their own: for the
+// entry points that take their variables so.
+dynamics dynamics_over(Cudd* manager, const std::vector<BDD>& state_vars,
+                       const std::vector<BDD>& next_state_vars, transitions moves,
+                       const std::vector<BDD>& action_vars = {});
 
 // The whole network's dynamics in the run's record: its functions when the encoder kept the
 // network as functions (the relation parts are then built on first use, relation_parts()),

@@ -9,7 +9,7 @@ namespace {
 
 constexpr unsigned char boolean_type = 1;
 
-BDD constrain(Cudd* manager, std::vector<BDD>* state_vars, BDD states, basic_agent* agent) {
+BDD constrain(Cudd* manager, const std::vector<BDD>* state_vars, BDD states, basic_agent* agent) {
   for (auto* table : {agent->get_obsvars(), agent->get_vars()})
     if (table != nullptr)
       for (const auto& entry : *table)
@@ -20,7 +20,7 @@ BDD constrain(Cudd* manager, std::vector<BDD>* state_vars, BDD states, basic_age
 
 }  // namespace
 
-BDD append_variable_BDDs(Cudd* manager, std::vector<BDD>* state_vars, BDD states) {
+BDD append_variable_BDDs(Cudd* manager, const std::vector<BDD>* state_vars, BDD states) {
   for (basic_agent* agent : *agents) states = constrain(manager, state_vars, states, agent);
   return states;
 }

@@ -8,6 +8,6 @@
 #include "dd/dd.h"
 
 // The set conjoined with the valid-code constraints of every agent's variables.
-BDD append_variable_BDDs(Cudd* manager, std::vector<BDD>* state_vars, BDD states);
+BDD append_variable_BDDs(Cudd* manager, const std::vector<BDD>* state_vars, BDD states);
 // The same for the agent at position `agent` of `agents` only.
 BDD append_variable_BDD(Cudd* manager, std::vector<BDD>* state_vars, BDD states, int agent);

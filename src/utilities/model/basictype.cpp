@@ -63,7 +63,7 @@ ADD basictype::build_ADD_tree(Cudd* manager, std::vector<ADD>* add_vars,
   });
 }
 
-BDD basictype::build_all_BDDs(Cudd* manager, std::vector<BDD>*) { return manager->bddOne(); }
+BDD basictype::build_all_BDDs(Cudd* manager, const std::vector<BDD>*) { return manager->bddOne(); }
 
 void basictype::build_individual_BDD(Cudd*, std::vector<BDD>* vars, std::vector<BDD*>* out, unsigned int) {
   out->push_back(new BDD((*vars)[index_begin]));

@@ -38,7 +38,7 @@ class basictype {
   virtual ADD build_ADD_tree(Cudd* manager, std::vector<ADD>* add_vars,
                              std::map<std::string, ADD>* add_cache);
   // The states whose bits name a value of the domain.
-  virtual BDD build_all_BDDs(Cudd* manager, std::vector<BDD>* vars);
+  virtual BDD build_all_BDDs(Cudd* manager, const std::vector<BDD>* vars);
   // Appends newly allocated value-set BDDs (caller owns them); see each domain for n.
   virtual void build_individual_BDD(Cudd* manager, std::vector<BDD>* vars, std::vector<BDD*>* out,
                                     unsigned int n);
@@ -118,7 +118,7 @@ class rangedint : public basictype {
   ADD build_ADD_tree(Cudd* manager, std::vector<ADD>* add_vars,
                      std::map<std::string, ADD>* add_cache) override;
   // The valid codes: every pattern but those whose free last bit is 1.
-  BDD build_all_BDDs(Cudd* manager, std::vector<BDD>* vars) override;
+  BDD build_all_BDDs(Cudd* manager, const std::vector<BDD>* vars) override;
   // The value's offset from lowerbound, decoded from any pattern, as bit functions of the
   // variable's bits in vars, most significant first (bits of them): the plain code's bits, or
   // for the split code the bit of the upper part followed by m.
@@ -171,12 +171,12 @@ class enumerate : public basictype {
   ADD build_ADD_tree(Cudd* manager, std::vector<ADD>* add_vars,
                      std::map<std::string, ADD>* add_cache) override;
   // The disjunction of the value codes, or true when every code is a value.
-  BDD build_all_BDDs(Cudd* manager, std::vector<BDD>* vars) override;
+  BDD build_all_BDDs(Cudd* manager, const std::vector<BDD>* vars) override;
   void build_individual_BDD(Cudd* manager, std::vector<BDD>* vars, std::vector<BDD*>* out,
                             unsigned int n) override;
 
   // The cube of the value's code over the variable's bits.
-  BDD value_BDD(Cudd* manager, std::vector<BDD>* vars, const std::string& value);
+  BDD value_BDD(Cudd* manager, const std::vector<BDD>* vars, const std::string& value);
 
  protected:
   std::string value_text(const BDD& state, const std::vector<BDD>& vars) override;

@@ -78,7 +78,7 @@ ADD enumerate::build_ADD_tree(Cudd* manager, std::vector<ADD>* add_vars,
   });
 }
 
-BDD enumerate::value_BDD(Cudd* manager, std::vector<BDD>* vars, const std::string& value) {
+BDD enumerate::value_BDD(Cudd* manager, const std::vector<BDD>* vars, const std::string& value) {
   BDD cube = manager->bddOne();
   const std::vector<bool>& code = codes.at(value);
   for (int p = 0; p < bits; ++p) {
@@ -88,7 +88,7 @@ BDD enumerate::value_BDD(Cudd* manager, std::vector<BDD>* vars, const std::strin
   return cube;
 }
 
-BDD enumerate::build_all_BDDs(Cudd* manager, std::vector<BDD>* vars) {
+BDD enumerate::build_all_BDDs(Cudd* manager, const std::vector<BDD>* vars) {
   if (is_power_of_two()) return manager->bddOne();
   BDD valid = manager->bddZero();
   for (const auto& entry : codes) valid |= value_BDD(manager, vars, entry.first);

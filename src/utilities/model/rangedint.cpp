@@ -94,7 +94,7 @@ BDD rangedint::value_BDD(Cudd* manager, std::vector<BDD>* vars, int x) const {
   return cube;
 }
 
-BDD rangedint::build_all_BDDs(Cudd* manager, std::vector<BDD>* vars) {
+BDD rangedint::build_all_BDDs(Cudd* manager, const std::vector<BDD>* vars) {
   if (is_power_of_two()) return manager->bddOne();
   // The last bit is free exactly where m lies above upperbound - half.
   const std::vector<BDD> m(vars->begin() + index_begin, vars->begin() + index_begin + bits - 1);

@@ -30,7 +30,7 @@ std::string attractor_key(BDD set, const std::vector<BDD>& state_vars) {
 
 }  // namespace
 
-attractor_list sort_attractors(attractor_list attractors, std::vector<BDD>* state_vars, Cudd*) {
+attractor_list sort_attractors(attractor_list attractors, const std::vector<BDD>* state_vars, Cudd*) {
   std::vector<std::pair<std::string, size_t>> keys;
   for (size_t i = 0; i < attractors.size(); ++i)
     keys.emplace_back(attractor_key(attractors[i], *state_vars), i);

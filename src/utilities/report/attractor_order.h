@@ -12,4 +12,4 @@ using attractor_list = std::vector<BDD>;
 // one digit per state bit, in bit order, 0 or 1 for the bit's value on the path and 2 where
 // the path leaves the bit free. It depends on the set alone, not on the manager's variable
 // order, so every order and every detector give one numbering. The manager is not read.
-attractor_list sort_attractors(attractor_list attractors, std::vector<BDD>* state_vars, Cudd* manager);
+attractor_list sort_attractors(attractor_list attractors, const std::vector<BDD>* state_vars, Cudd* manager);

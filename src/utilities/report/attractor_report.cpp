@@ -18,7 +18,7 @@ void print_attractor_header(const report_style& style, int number, double states
 }
 
 void print_attractor(const report_style& style, int number, const BDD& attractor, int width,
-                     std::vector<BDD>* state_vars, Cudd* manager) {
+                     const std::vector<BDD>* state_vars, Cudd* manager) {
   if (!style.headers_follow_verbosity || options["verbosity"] >= 0)
     print_attractor_header(style, number, attractor.CountMinterm(width));
   print_set_summary(attractor, width);
@@ -28,8 +28,8 @@ void print_attractor(const report_style& style, int number, const BDD& attractor
     std::cout << std::string(static_cast<size_t>(style.closing_rule), style.rule) << std::endl;
 }
 
-attractor_list report_attractors(const attractor_list& found, std::vector<BDD>* state_vars, Cudd* manager,
-                                 const report_style& style, const clock_reading& start) {
+attractor_list report_attractors(const attractor_list& found, const std::vector<BDD>* state_vars,
+                                 Cudd* manager, const report_style& style, const clock_reading& start) {
   // The sets are sorted and printed in the declared variable order, so the text does not
   // depend on how the order moved during the detection. The summaries read a set as it would
   // be in that order without moving the variables (set_cover.h), which for a single cube takes

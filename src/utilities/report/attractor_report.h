@@ -27,9 +27,9 @@ void print_attractor_header(const report_style& style, int number, double states
 // The header, the cubes over `width` variables and, with option `printloops` 1, the states
 // as an expression over `state_vars`.
 void print_attractor(const report_style& style, int number, const BDD& attractor, int width,
-                     std::vector<BDD>* state_vars, Cudd* manager);
+                     const std::vector<BDD>* state_vars, Cudd* manager);
 
 // Orders the attractors (sort_attractors), prints each, their number and, when the style asks
 // for it, the seconds since `start`; returns them in that order.
-attractor_list report_attractors(const attractor_list& found, std::vector<BDD>* state_vars, Cudd* manager,
-                                 const report_style& style, const clock_reading& start);
+attractor_list report_attractors(const attractor_list& found, const std::vector<BDD>* state_vars,
+                                 Cudd* manager, const report_style& style, const clock_reading& start);

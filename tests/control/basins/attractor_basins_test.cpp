@@ -80,9 +80,11 @@ class StrongBasins : public decomposition_fixture {
   // functions alone (as a `-basin` run gives it), and over the whole network from the trap set
   // the global detection made; the reports are not kept.
   std::vector<std::pair<std::string, std::vector<BDD>>> basins_every_way(const attractor_list& sets) {
-    const dynamics from_functions{&manager(), &v, &pv, &a,
-                                  transitions(std::make_shared<const network_functions>(functions_of_form(
-                                      &manager(), *network().moves.lines, manager().bddOne(), v, pv)))};
+    const dynamics from_functions =
+        dynamics_over(&manager(), v, pv,
+                      transitions(std::make_shared<const network_functions>(
+                          functions_of_form(&manager(), *network().moves.lines, manager().bddOne(), v, pv))),
+                      a);
     testing::internal::CaptureStdout();
     const detection_result detected =
         detect_attractor_asy_global(initial, network(), search_policy_from_options());

@@ -168,7 +168,7 @@ TEST(HeldBasinGlobal, MatchesExhaustiveSearch) {
       for (uint32_t s : test_networks::exhaustive_strong_basin(net, target))
         if (switched.admits(s)) part.push_back(s);
       for (const auto& [goal, held] : {std::make_pair(target, kept), std::make_pair(part, switched)}) {
-        const dynamics network{&enc.manager, &enc.v, &enc.pv, &enc.a, enc.moves()};
+        const dynamics network = dynamics_over(&enc.manager, enc.v, enc.pv, enc.moves(), enc.a);
         const BDD found = held_strong_basin_global(network, enc.states(goal), enc.all_states(),
                                                    held_cube(&enc.manager, enc.v, held));
         ASSERT_EQ(enc.decode(found), test_networks::exhaustive_strong_basin(net, goal, held))

@@ -167,14 +167,14 @@ std::vector<char> decided_one_by_one(const one_step_setting& setting, const BDD&
                                       : strong_basin(network, target, setting.initial);
   std::vector<char> valid;
   for (const auto& [cube, drivers] : level) {
-    const BDD switched = driver_values(network.manager, cube, drivers, network.state_vars);
+    const BDD switched = driver_values(network.manager(), cube, drivers, &network.state_vars());
     if (temporary) {
       const BDD landing = basin & switched;
       valid.push_back(
           !(cube & basin).IsZero() ||
           (!landing.IsZero() && !(cube & held_basin(network, landing, setting.initial, switched)).IsZero()));
     } else {
-      const BDD kept = driver_values(network.manager, target, drivers, network.state_vars);
+      const BDD kept = driver_values(network.manager(), target, drivers, &network.state_vars());
       valid.push_back(kept == switched &&
                       !(cube & held_basin(network, target, setting.initial, kept)).IsZero());
     }

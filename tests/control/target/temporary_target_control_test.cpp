@@ -226,8 +226,7 @@ TEST_F(TemporaryTargetControl, ControlsAreValidByExhaustiveSearch) {
         }
       }
 
-      const BDD region =
-          control_region(dynamics{&manager(), &v, &pv, nullptr, &relation}, attractors[t], initial);
+      const BDD region = control_region(dynamics_over(&manager(), v, pv, &relation), attractors[t], initial);
       const BDD cube = compute_cubes(region, &manager()).front();
       std::vector<BDD> tried;
       std::set<std::pair<uint32_t, uint32_t>> found, expected;

@@ -25,7 +25,7 @@ struct run_result {
 run_result detect(encoded_network& enc, const BDD& initial,
                   std::shared_ptr<const network_functions> functions = nullptr) {
   testing::internal::CaptureStdout();
-  dynamics network{&enc.manager, &enc.v, &enc.pv, &enc.a, enc.moves()};
+  dynamics network = dynamics_over(&enc.manager, enc.v, enc.pv, enc.moves(), enc.a);
   network.moves.functions = functions;
   const detection_result found = detect_attractor_asy_global(initial, network, search_policy_from_options());
   return {decode_all(enc, found.attractors), testing::internal::GetCapturedStdout(), found.network.moves};

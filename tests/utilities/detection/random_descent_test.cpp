@@ -24,7 +24,7 @@ TEST(RandomDescent, EndsWhereTheAllowedMovesEndOrTheWalkIsLong) {
     if (allowed.empty()) continue;
     uint32_t start = allowed[rng() % allowed.size()];
     const int moves = trial % 4 == 0 ? 0 : 1 + trial % 5;
-    const dynamics d{space.manager, &space.vars, &space.next_vars, &no_actions, &relation};
+    const dynamics d = dynamics_over(space.manager, space.vars, space.next_vars, &relation, no_actions);
     BDD end = random_descent(d, space.state(start), space.set(allowed), moves, walks);
     state_list ends = space.states_of(end);
     ASSERT_EQ(ends.size(), 1u);
@@ -73,9 +73,9 @@ TEST(RandomDescent, ByEvaluationWalksAsThroughTheRelation) {
       const BDD start = enc.state(allowed[rng() % allowed.size()]);
       const int moves = 1 + walk * 3;
       std::mt19937 by_relation(walk), by_functions(walk);
-      BDD expected = random_descent(dynamics{&enc.manager, &enc.v, &enc.pv, &enc.a, enc.moves()}, start,
+      BDD expected = random_descent(dynamics_over(&enc.manager, enc.v, enc.pv, enc.moves(), enc.a), start,
                                     within, moves, by_relation);
-      EXPECT_EQ(random_descent(dynamics{&enc.manager, &enc.v, &enc.pv, &enc.a, functions}, start, within,
+      EXPECT_EQ(random_descent(dynamics_over(&enc.manager, enc.v, enc.pv, functions, enc.a), start, within,
                                moves, by_functions),
                 expected)
           << "trial " << trial << " walk " << walk;

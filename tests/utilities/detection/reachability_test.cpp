@@ -246,8 +246,8 @@ TEST(ReachabilityThroughFunctions, SameSetsAsThroughTheRelation) {
                     start.end());
       if (start.empty()) continue;
       const BDD from = enc.states(start), within = enc.states(allowed);
-      const dynamics by_functions{&enc.manager, &enc.v, &enc.pv, &enc.a, functions};
-      const dynamics by_relation{&enc.manager, &enc.v, &enc.pv, &enc.a, enc.moves()};
+      const dynamics by_functions = dynamics_over(&enc.manager, enc.v, enc.pv, functions, enc.a);
+      const dynamics by_relation = dynamics_over(&enc.manager, enc.v, enc.pv, enc.moves(), enc.a);
       EXPECT_EQ(reaching(by_functions, from, within), reaching(by_relation, from, within))
           << "trial " << trial << " round " << round;
       EXPECT_EQ(reached_from(by_functions, from), reached_from(by_relation, from))

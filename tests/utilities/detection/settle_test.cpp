@@ -31,10 +31,10 @@ std::vector<state_set> settle_all(const settle_case& c, bool settle_pruned, int 
   policy.depth_limit = depth_limit;
   policy.bottom_found = [&found](const BDD& component) { found.push_back(component); };
   settlement s;
-  s.moves = dynamics{&enc.manager, &enc.v, &enc.pv, &enc.a, enc.moves()};
+  s.moves = dynamics_over(&enc.manager, enc.v, enc.pv, enc.moves(), enc.a);
   s.remaining = s.restriction = enc.manager.bddOne();
   s.settled = s.newly_settled = enc.manager.bddZero();
-  settle(s, own_bits(s.moves), policy, prune_after_each(true, settle_pruned), nullptr);
+  settle(s, nullptr, policy, prune_after_each(true, settle_pruned), nullptr);
   EXPECT_TRUE(s.remaining.IsZero()) << c.name;
   std::vector<state_set> sets = decode_all(enc, found);
   std::sort(sets.begin(), sets.end());

@@ -115,8 +115,8 @@ void check_reductions(reduction_tally& tally, loaded_model& model, const relatio
   const auto attractors = test_networks::bottom_components(
       graph.count(), [&](uint32_t s) { return graph.successors[s]; }, included);
   const BDD start_set = graph.set_of(start);
-  const dynamics moves{model.manager, &model.state_vars, &model.next_state_vars, &model.action_vars,
-                       transitions(model.params.functions)};
+  const dynamics moves = dynamics_over(model.manager, model.state_vars, model.next_state_vars,
+                                       transitions(model.params.functions), model.action_vars);
   for (long least : {0L, 100L, 300L, 1000L, unbounded}) {
     SCOPED_TRACE("least work " + std::to_string(least));
     const trap_set trap = reduce_to_trap_set(start_set, moves, reduction_budget{least});
@@ -200,8 +200,8 @@ reduction_figures reduce_states(const std::string& bnet, long least_work,
                                 const std::function<BDD(const loaded_model&)>& start = nullptr) {
   loaded_model model("net.bnet", bnet);
   EXPECT_TRUE(encode_network_functions(&model.params));
-  const dynamics moves{model.manager, &model.state_vars, &model.next_state_vars, &model.action_vars,
-                       transitions(model.params.functions)};
+  const dynamics moves = dynamics_over(model.manager, model.state_vars, model.next_state_vars,
+                                       transitions(model.params.functions), model.action_vars);
   const BDD states = start ? start(model) : model.manager->bddOne();
   const trap_set trap = reduce_to_trap_set(states, moves, reduction_budget{least_work});
   return {trap.states.CountMinterm(static_cast<int>(model.state_vars.size())),

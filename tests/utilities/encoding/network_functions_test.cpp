@@ -91,8 +91,8 @@ TEST(NetworkFunctions, MovesAreTheRelationsMovesToOtherStates) {
     }
     // Saturated searches through the functions give the searches through the relation.
     const BDD start = every_state(manager, v)[3];
-    const dynamics by_functions{manager, &v, &pv, &a, functions};
-    const dynamics by_parts{manager, &v, &pv, &a, parts};
+    const dynamics by_functions = dynamics_over(manager, v, pv, functions, a);
+    const dynamics by_parts = dynamics_over(manager, v, pv, parts, a);
     EXPECT_EQ(reached_from(by_functions, start), reached_from(by_parts, start));
     EXPECT_EQ(reaching(by_functions, start, manager->bddOne()), reaching(by_parts, start, manager->bddOne()));
   }

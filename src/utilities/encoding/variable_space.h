@@ -1,0 +1,31 @@
+#pragma once
+// The variables of one run: the manager, each state bit with its next-state twin, and the
+// action bits; made once, shared by every dynamics of the run and never changed.
+#include <memory>
+#include <vector>
+
+#include "dd/dd.h"
+#include "utilities/decomposition/block_variables.h"
+
+struct bdd_parameters;
+
+struct variable_space {
+  Cudd* manager = nullptr;
+  std::vector<BDD> state;       // current values, one per state bit, in bit order
+  std::vector<BDD> next_state;  // their next-value twins, entry by entry
+  std::vector<BDD> actions;     // parameters that moves read and never change
+  // Further variables that a search reads and never changes are declared here as well, when
+  // the space is made.
+
+  // The frame of the bits of `nodes` (block_variables.h).
+  state_space frame_of(const node_set& nodes) const { return space_of(nodes, state, next_state); }
+};
+
+// The variables of the run's record, once the run has made them all.
+std::shared_ptr<const variable_space> variable_space_of(const bdd_parameters& record);
+
+// A space of its own over the vectors given: for the entry points that take their variables
+// one by one.
+std::shared_ptr<const variable_space> variable_space_over(Cudd* manager, const std::vector<BDD>& state,
+                                                          const std::vector<BDD>& next_state,
+                                                          const std::vector<BDD>& actions);
