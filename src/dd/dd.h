@@ -286,7 +286,9 @@ class Cudd {
 // table, so one operation overruns the budget by at most the table's free nodes. `exceeded`
 // must end the process (if it returns, the layer ends it). Budgets nest; the innermost holds.
 // Work the engine does not see (a step of the caller's own search) is charged to the budget
-// as the nodes it is worth.
+// as the nodes it is worth. Work that is sure to overrun the bound is not done: a sifting the
+// budget cannot afford at the rate of its earlier siftings (nodes made per live node) ends it
+// before it starts, and a caller that foresees its own work does the same with Foresee.
 class NodeBudget {
  public:
   NodeBudget(long nodes, std::function<void()> exceeded);
@@ -294,12 +296,16 @@ class NodeBudget {
   NodeBudget(const NodeBudget&) = delete;
   NodeBudget& operator=(const NodeBudget&) = delete;
 
-  long Created() const;     // nodes created since the budget began
-  void Charge(long nodes);  // counts `nodes` more, then checks the bound as an operation does
+  long Created() const;      // nodes created since the budget began
+  long Spent() const;        // those and the work charged
+  void Charge(long nodes);   // counts `nodes` more, then checks the bound as an operation does
+  void Foresee(long nodes);  // ends the computation now if `nodes` more would overrun the bound
 
  private:
   long start_;
   long charged_ = 0;
+  long sifted_ = 0;         // live nodes of the siftings made within the budget
+  long sifting_nodes_ = 0;  // nodes those siftings made
   long limit_;
   std::function<void()> exceeded_;
   NodeBudget* outer_;

@@ -90,6 +90,10 @@ void check_budget();                    // calls the innermost NodeBudget's `exc
 extern bool budget_active;              // a NodeBudget lives
 std::uint64_t value_key(double value);  // canonical bits of a constant (one NaN, one zero)
 DdNode* constant_node(double value);    // interned constant
+// Siftings within a NodeBudget: the one about to sift `live` nodes ends the innermost budget
+// when it cannot afford them; the one that sifted them counts the nodes it made.
+void before_sifting(long live);
+void after_sifting(long live, long made);
 // The positive cube of the variables at the given levels (repeats allowed), built from the
 // deepest level up so that every conjunction adds one node.
 BDD cube_of_levels(std::vector<int> levels);

@@ -135,7 +135,10 @@ void reorder_when_due() {
   reorder_due = false;
   if (m.autodyn_method >= 0 && m.size >= 2 && bdd_getnodenum() >= m.next_dyn) {
     prepare_blocks();
+    const long live = bdd_getnodenum(), made = nodes_created();
+    before_sifting(live);
     bdd_reorder(reorder_method(m.autodyn_method));
+    after_sifting(live, nodes_created() - made);
     m.reorderings++;
     m.next_dyn = std::max(4004, 2 * bdd_getnodenum());
   }

@@ -19,20 +19,46 @@ long dd_layer::nodes_created() {
 }
 
 struct BudgetAccess {
-  static bool spent(const NodeBudget& b) { return b.Created() + b.charged_ > b.limit_; }
+  static bool spent(const NodeBudget& b, long ahead) { return b.Spent() + ahead > b.limit_; }
   static const std::function<void()>& exceeded(const NodeBudget& b) { return b.exceeded_; }
+  // The nodes a sifting of `live` nodes will make, at the rate of the budget's earlier
+  // siftings; none before the first.
+  static long sifting_cost(const NodeBudget& b, long live) {
+    if (b.sifted_ == 0) return 0;
+    return static_cast<long>(static_cast<double>(b.sifting_nodes_) / static_cast<double>(b.sifted_) *
+                             static_cast<double>(live));
+  }
+  static void count_sifting(NodeBudget& b, long live, long made) {
+    b.sifted_ += live;
+    b.sifting_nodes_ += made;
+  }
 };
+
+namespace {
+
+// Calls the innermost budget's handler when `ahead` more nodes would overrun it.
+void check_innermost(long ahead) {
+  if (innermost == nullptr || !BudgetAccess::spent(*innermost, ahead)) return;
+  const std::function<void()> exceeded = BudgetAccess::exceeded(*innermost);
+  dd_layer::budget_active = false;  // the handler may use diagrams without coming back here
+  exceeded();
+  dd_layer::fail("a bound on the work of a computation was exceeded");
+}
+
+}  // namespace
 
 namespace dd_layer {
 
 bool budget_active = false;
 
-void check_budget() {
-  if (innermost == nullptr || !BudgetAccess::spent(*innermost)) return;
-  const std::function<void()> exceeded = BudgetAccess::exceeded(*innermost);
-  budget_active = false;  // the handler may use diagrams without coming back here
-  exceeded();
-  fail("a bound on the work of a computation was exceeded");
+void check_budget() { check_innermost(0); }
+
+void before_sifting(long live) {
+  if (innermost != nullptr) check_innermost(BudgetAccess::sifting_cost(*innermost, live));
+}
+
+void after_sifting(long live, long made) {
+  if (innermost != nullptr) BudgetAccess::count_sifting(*innermost, live, made);
 }
 
 }  // namespace dd_layer
@@ -50,7 +76,13 @@ NodeBudget::~NodeBudget() {
 
 long NodeBudget::Created() const { return dd_layer::nodes_created() - start_; }
 
+long NodeBudget::Spent() const { return Created() + charged_; }
+
 void NodeBudget::Charge(long nodes) {
   charged_ += nodes;
   if (innermost == this) dd_layer::check_budget();
+}
+
+void NodeBudget::Foresee(long nodes) {
+  if (innermost == this) check_innermost(nodes);
 }

@@ -76,3 +76,21 @@ TEST(DdNodeBudget, AHandlerThatReturnsStillEndsTheProcess) {
       },
       testing::ExitedWithCode(1), "bound on the work");
 }
+
+// Work foreseen beyond the bound ends the computation before it is done; work foreseen within
+// it changes nothing.
+TEST(DdNodeBudget, ForeseenWorkBeyondTheBoundEndsItAtOnce) {
+  EXPECT_EXIT(
+      {
+        Cudd m(32);
+        NodeBudget budget(10000, spent);
+        budget.Foresee(20000);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(3), "spent");
+  Cudd m(32);
+  NodeBudget budget(10000, spent);
+  budget.Foresee(9000);
+  EXPECT_FALSE(equal_numbers(m, 16, false).IsZero());
+  EXPECT_EQ(budget.Spent(), budget.Created());
+}
