@@ -2,6 +2,9 @@
 #include "utilities/model/integer_splitting.h"
 
 #include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
 #include <map>
 
 #include "utilities/model/conditions.h"
@@ -14,6 +17,20 @@ namespace {
 // What one box costs, counted in the nodes of the budget: evaluating the bounds of both sides
 // and joining the halves take about the time of creating this many nodes.
 constexpr long box_cost = 8;
+
+// The splitting foresees its work every this many boxes, once it has spent `foresight_start`:
+// the work of the recent half of what it spent, over the share of the values that half
+// settled, gives the work of the values left. Half of that still beyond the budget ends the
+// run at once (the border of a set is seldom so much denser in the values left).
+constexpr long foresight_boxes = 1024;
+constexpr long foresight_start = 1L << 20;
+constexpr double foresight_margin = 2;
+
+// The work spent and the share of the values settled at one point of the splitting.
+struct progress {
+  long spent;
+  double settled;
+};
 
 // A bounded integer over one vector of bits (current or next state).
 struct slot {
@@ -314,9 +331,28 @@ class splitter {
     return best;
   }
 
-  BDD split(unsigned char op, int left, int right, int lone) {
-    if (failed) return manager->bddZero();
-    budget.Charge(box_cost);
+  // The present box's share of the values of the split slots.
+  double share() const { return std::ldexp(1.0, -depth); }
+
+  // Every `foresight_boxes` boxes: ends the run when the work the values left foreseeably need,
+  // at the rate of the recent half of the work, cannot fit the budget.
+  void foresee() {
+    if (++boxes % foresight_boxes != 0) return;
+    const progress now{budget.Spent(), settled_share};
+    if (now.spent < foresight_start) return;
+    marks.push_back(now);
+    while (marks.front().spent < now.spent / 2) marks.pop_front();
+    const progress& since = marks.front();
+    if (now.settled <= since.settled) return;
+    const double rate = static_cast<double>(now.spent - since.spent) / (now.settled - since.settled);
+    const double ahead = rate * (1 - now.settled) / foresight_margin;
+    budget.Foresee(
+        static_cast<long>(std::min(ahead, static_cast<double>(std::numeric_limits<long>::max() / 2))));
+  }
+
+  // Where "left op right" holds in the present box without splitting it further; none when
+  // it must be split.
+  std::optional<BDD> settle(unsigned char op, int left, int right, int lone) {
     const bounds a = evaluate(left), b = evaluate(right);
     if (failed) return manager->bddZero();
     if (a.form == bounds::shape::single && b.form == bounds::shape::single) {
@@ -335,6 +371,17 @@ class splitter {
       return compare_lone(slots[lone], op, b.value);
     if (lone >= 0 && is_lone(right) && a.form == bounds::shape::single)
       return compare_lone(slots[lone], mirrored_comparison(op), a.value);
+    return std::nullopt;
+  }
+
+  BDD split(unsigned char op, int left, int right, int lone) {
+    if (failed) return manager->bddZero();
+    budget.Charge(box_cost);
+    foresee();
+    if (const std::optional<BDD> result = settle(op, left, right, lone)) {
+      settled_share += share();
+      return *result;
+    }
     const int chosen = widest(right, lone, widest(left, lone, -1));
     if (chosen < 0) {  // only unsettled bounds of values that are all single: cannot happen
       failed = true;
@@ -344,12 +391,15 @@ class splitter {
     const BDD bit = s.offset[s.fixed];
     const long long prefix = s.prefix;
     ++s.fixed;
+    ++depth;
     s.prefix = 2 * prefix + 1;
-    const BDD when_set =
-        low_of(s) <= s.domain->get_upperbound() ? split(op, left, right, lone) : manager->bddZero();
+    const bool set_is_valid = low_of(s) <= s.domain->get_upperbound();
+    if (!set_is_valid) settled_share += share();
+    const BDD when_set = set_is_valid ? split(op, left, right, lone) : manager->bddZero();
     s.prefix = 2 * prefix;
     const BDD when_clear = split(op, left, right, lone);
     --s.fixed;
+    --depth;
     s.prefix = prefix;
     if (when_set == when_clear) return when_set;
     return (bit & when_set) | (~bit & when_clear);
@@ -362,6 +412,10 @@ class splitter {
   std::vector<slot> slots;
   std::map<long long, BDD> chains;  // of the lone slot, by bound
   bool failed = false;
+  int depth = 0;               // bits fixed in the present box
+  long boxes = 0;              // visited
+  double settled_share = 0;    // of the values of the split slots, settled so far
+  std::deque<progress> marks;  // of the foresight, since the recent half of the work
 };
 
 bool reads_integers(expression* term) { return reading_integers(in_prefix_order(term))[0]; }

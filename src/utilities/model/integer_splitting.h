@@ -16,7 +16,8 @@ class rangedint;
 // Where "left op right" holds over the current-state bits (op a comparison code). None for
 // terms other than integer constants, variables and arithmetic, and for numbers beyond 127
 // bits. Every box is charged to `budget` beside the nodes it creates, so that a set needing
-// more boxes than the budget allows ends the run as the budget's handler does.
+// more boxes than the budget allows ends the run as the budget's handler does, as soon as the
+// work foreseen for the values left cannot fit.
 std::optional<BDD> split_comparison(Cudd* manager, unsigned char op, expression* left, expression* right,
                                     const std::vector<BDD>& vars, NodeBudget& budget);
 

@@ -11,6 +11,7 @@
 
 // For the scope of the encoding of one term: a bound counted in decision-diagram nodes created
 // (and the work charged as nodes), so that a model gets the same answer on every machine. It
-// is met after about ten seconds of work; past it the run is refused as too large
+// is met after about ten seconds of work; past it, or as soon as work foreseen (a sifting, the
+// values a splitting has left) would pass it, the run is refused as too large
 // (refuse_as_too_large).
 NodeBudget term_budget(const std::function<std::string()>& what);

@@ -260,3 +260,24 @@ TEST_F(WideTerms, ATermTooLargeToEncodeIsNamed) {
   EXPECT_EQ(r.out, "Error: the comparison n * w < 1000000000 + w * 999 is too large to encode.\n");
   EXPECT_EQ(r.status, 1);
 }
+
+// A splitting whose values left foreseeably need more work than the budget allows ends the
+// run within a small part of the bound, with the handler the bound would call.
+TEST_F(WideTerms, AHopelessSplittingEndsEarly) {
+  std::unique_ptr<logic_expression> comparison =
+      t.cmp(CMP_LT, t.arith(TERM_TIMES, var(n), var(w)),
+            t.arith(TERM_PLUS, t.I(1000000000), t.arith(TERM_TIMES, var(w), t.I(999))));
+  const test_processes::child_result r = test_processes::run_child([&] {
+    constexpr long bound = 1L << 24;
+    NodeBudget* running = nullptr;
+    NodeBudget budget(bound, [&running] {
+      std::printf("ended after %s of the bound\n", running->Spent() < bound / 8 ? "little" : "most");
+      std::exit(3);
+    });
+    running = &budget;
+    split_comparison(&space.manager(), CMP_LT, comparison->get_operand(0), comparison->get_operand(1),
+                     space.v(), budget);
+  });
+  EXPECT_EQ(r.out, "ended after little of the bound\n");
+  EXPECT_EQ(r.status, 3);
+}
