@@ -40,6 +40,26 @@ bool is_header(const std::string& line) {
   return word == "targets,factors";
 }
 
+// A name as a message quotes it: its first 40 bytes and "..." when it is longer.
+std::string shortened(const std::string& name) {
+  constexpr std::size_t kept = 40;
+  return name.size() <= kept ? name : name.substr(0, kept) + "...";
+}
+
+// A line as a message quotes it: whole when it is short; else its start and the text around
+// `at`, where the fault was found, with "..." where text is left out, so that a line of
+// megabytes still gives a message of one screen line that shows the fault.
+std::string quoted_line(const std::string& line, std::size_t at) {
+  constexpr std::size_t whole = 120, head = 40, around = 40;
+  if (line.size() <= whole) return line;
+  at = std::min(at, line.size());
+  const std::size_t from = at > head + around ? at - around : 0;
+  const std::size_t to = std::min(line.size(), std::max(at, from) + around);
+  std::string quote = from > 0 ? line.substr(0, head) + "..." : "";
+  quote += line.substr(from, to - from);
+  return to < line.size() ? quote + "..." : quote;
+}
+
 bool is_node_name(const std::string& name) {
   if (name.empty() || name == "0" || name == "1") return false;
   for (char c : name)
@@ -61,10 +81,11 @@ class function_reader {
     if (problem_.empty() && !at_end()) {
       if (text_[at_] == ')') return fail("a \")\" closes no \"(\"");
       fail(is_name_character(text_[at_])
-               ? "an operator is missing before \"" + name_at() + "\""
+               ? "an operator is missing before \"" + shortened(name_at()) + "\""
                : "the character \"" + std::string(1, text_[at_]) + "\" is not allowed");
     }
     result.problem = problem_;
+    result.at = problem_at_;
     if (!problem_.empty()) return result;
     result.term = term_;
     result.inputs = inputs_;
@@ -89,9 +110,13 @@ class function_reader {
     return text_.substr(at_, end - at_);
   }
   bnet_function fail(const std::string& problem) {
-    if (problem_.empty()) problem_ = problem;
+    if (problem_.empty()) {
+      problem_ = problem;
+      problem_at_ = at_;
+    }
     bnet_function result;
     result.problem = problem_;
+    result.at = problem_at_;
     return result;
   }
 
@@ -182,29 +207,35 @@ class function_reader {
   std::string term_;
   std::set<std::string> inputs_;
   std::string problem_;
+  std::size_t problem_at_ = 0;
 };
 
 // Adds the node of one definition line; ends the run when the line is malformed.
 void read_definition(const std::string& raw, unsigned line_number, const std::string& file_name,
                      bnet_network& network) {
-  auto refuse = [&](const std::string& what) {
+  // `at`: where in the line the fault was found.
+  auto refuse = [&](const std::string& what, std::size_t at) {
     stop_with_message("Error: line " + std::to_string(line_number) + " of " + file_name + " " + what + ": " +
-                      raw);
+                      quoted_line(raw, at));
   };
-  if (raw.find(utf8_byte_order_mark) != std::string::npos) refuse("holds " + misplaced_byte_order_mark);
+  const std::size_t mark = raw.find(utf8_byte_order_mark);
+  if (mark != std::string::npos) refuse("holds " + misplaced_byte_order_mark, mark);
   const std::vector<std::string> fields = split_string(raw, ',');
-  if (fields.size() < 2 || trimmed(fields[1]).empty()) refuse("has no Boolean function");
-  if (fields.size() > 2) refuse("has a third field");
+  const std::size_t function_at = fields.empty() ? 0 : fields[0].size() + 1;
+  if (fields.size() < 2 || trimmed(fields[1]).empty()) refuse("has no Boolean function", function_at);
+  if (fields.size() > 2) refuse("has a third field", function_at + fields[1].size());
   const std::string target = trimmed(fields[0]);
-  if (target.empty()) refuse("has no node name");
+  if (target.empty()) refuse("has no node name", 0);
   if (!is_node_name(target))
-    refuse("names a node \"" + target + "\" that is not a name of letters, digits and _");
+    refuse("names a node \"" + shortened(target) + "\" that is not a name of letters, digits and _", 0);
   auto earlier = network.find(target);
   if (earlier != network.end())
-    refuse("defines " + target + " a second time (first in line " + std::to_string(earlier->second.line) +
-           ")");
+    refuse("defines " + shortened(target) + " a second time (first in line " +
+               std::to_string(earlier->second.line) + ")",
+           0);
   bnet_function function = read_bnet_function(fields[1]);
-  if (!function.problem.empty()) refuse("has a malformed function (" + function.problem + ")");
+  if (!function.problem.empty())
+    refuse("has a malformed function (" + function.problem + ")", function_at + function.at);
   network[target] = bnet_node{function.term, function.constant, function.inputs, line_number};
 }
 
@@ -259,7 +290,10 @@ void refuse_foreign_output(const std::string& input_name, const std::string& out
   if (stat(input_name.c_str(), &input) == 0 && input.st_dev == output.st_dev && input.st_ino == output.st_ino)
     stop_with_message("Error: " + output_name +
                       " is the bnet file itself; the translation would overwrite it.");
-  if (!S_ISREG(output.st_mode)) stop_with_message("Unable to open " + output_name + ".");
+  if (!S_ISREG(output.st_mode))
+    stop_with_message("Error: " + output_name +
+                      (S_ISDIR(output.st_mode) ? " is a directory" : " is not a regular file") +
+                      "; the translation is not written there.");
   if (!is_generated(output_name))
     stop_with_message("Error: " + output_name +
                       " was not written by a bnet translation; it is not replaced " +

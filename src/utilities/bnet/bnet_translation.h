@@ -48,6 +48,7 @@ struct bnet_function {
   std::set<std::string> inputs;
   std::optional<bool> constant;
   std::string problem;
+  std::size_t at = 0;  // where in the text the problem was found
 };
 bnet_function read_bnet_function(const std::string& text);
 
@@ -63,8 +64,9 @@ std::string tovl_text(const bnet_network& network);
 std::string tovl_name(const std::string& name);
 
 // Writes the TOVL text to output_name unless that would replace a file the translation did
-// not write: a symbolic link, the bnet file itself, a file without the mark. Ends the run
-// with status 1 in those cases and when the file cannot be written.
+// not write: a symbolic link, the bnet file itself, what is no regular file (a directory), a
+// file without the mark. Ends the run with status 1 in those cases and when the file cannot be
+// written.
 void generate_TOVL_file(const bnet_network& network, const std::string& input_name,
                         const std::string& output_name);
 
