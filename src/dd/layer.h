@@ -84,6 +84,7 @@ void schedule_check();                  // sets `check_at` from the nodes now in
 void hold_reordering();                 // forbid reordering (nested)
 void release_reordering();              // undo one hold_reordering
 void prepare_blocks();                  // hand the declared groups to the engine
+void reorder(int method);               // reorders now (method number), once its room is tried
 int reorder_method(int method);         // engine method for a reordering method number
 long nodes_created();                   // nodes the engine has made since it started
 void check_budget();                    // calls the innermost NodeBudget's `exceeded` once it is spent

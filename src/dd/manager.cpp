@@ -78,6 +78,19 @@ constexpr int kStartCache = 1009;
 // Growth of the table at one resize: doubling up to 2^22 nodes at a time.
 constexpr int kMaxIncrease = 1 << 22;
 
+// Every reordering of the engine, the setting of an order included, first makes a table of the
+// variables that meet in some diagram, a bit for each pair of variables, one row per variable.
+// The engine does not check that the table could be made, and dies when it could not: the room
+// is tried first, and without it the run ends as on any exhausted memory.
+constexpr std::size_t kRowExtra = 96;           // per row: the allocator's header, its pointer, other tables
+constexpr std::size_t kReorderSlack = 1 << 20;  // the engine's other allocations for a reordering
+void require_room_to_reorder() {
+  const std::size_t n = static_cast<std::size_t>(bdd_varnum());
+  void* volatile probe = std::malloc(n * (n / 8 + 1 + kRowExtra) + kReorderSlack);
+  if (probe == nullptr) dd_layer::fail(bdd_errstring(BDD_MEMORY));
+  std::free(probe);
+}
+
 bool is_permutation(const int* order, int size) {
   std::vector<char> seen(size, 0);
   for (int level = 0; level < size; ++level) {
@@ -134,10 +147,9 @@ void reorder_when_due() {
   if (m.autodyn_method >= 0 && !reorder_due) bdd_gbc();  // counts the live nodes
   reorder_due = false;
   if (m.autodyn_method >= 0 && m.size >= 2 && bdd_getnodenum() >= m.next_dyn) {
-    prepare_blocks();
     const long live = bdd_getnodenum(), made = nodes_created();
     before_sifting(live);
-    bdd_reorder(reorder_method(m.autodyn_method));
+    reorder(m.autodyn_method);
     after_sifting(live, nodes_created() - made);
     m.reorderings++;
     m.next_dyn = std::max(4004, 2 * bdd_getnodenum());
@@ -171,6 +183,12 @@ void prepare_blocks() {
   }
   bdd_varblockall();
   m.blocks_current = true;
+}
+
+void reorder(int method) {
+  prepare_blocks();
+  require_room_to_reorder();
+  bdd_reorder(reorder_method(method));
 }
 
 int reorder_method(int method) {
@@ -291,6 +309,7 @@ BDD Cudd::bddComputeCube(const std::vector<BDD>& vars) const {
 void Cudd::ShuffleHeap(int* permutation) const {
   DdManager& m = *manager_;
   if (!is_permutation(permutation, m.size)) fail("ShuffleHeap: not a permutation of the variables");
+  require_room_to_reorder();
   bdd_clrvarblocks();
   m.blocks_current = false;
   bdd_setvarorder(permutation);
@@ -356,8 +375,7 @@ int Cudd_ReduceHeap(DdManager* manager, int method, int minsize) {
     method = manager->autodyn_method >= 0 ? manager->autodyn_method : CUDD_REORDER_SIFT;
   if (method == CUDD_REORDER_NONE || manager->size < 2 || manager->reorder_holds > 0) return 1;
   if (bdd_getnodenum() < minsize) return 1;
-  dd_layer::prepare_blocks();
-  bdd_reorder(dd_layer::reorder_method(method));
+  dd_layer::reorder(method);
   return 1;
 }
 

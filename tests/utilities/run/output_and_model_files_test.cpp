@@ -146,4 +146,22 @@ TEST(Memory, EveryAllocationFailureEndsWithOneMessage) {
   }
 }
 
+// Setting the variable order of a large network takes a table of a bit per pair of variables;
+// memory that cannot hold it ends the run with the message of exhausted memory, not a crash.
+TEST(Memory, NoRoomToSetTheVariableOrderEndsWithTheMessage) {
+  scratch_dir folder;
+  std::string network;
+  for (int i = 0; i < 10000; ++i)
+    network += "n" + std::to_string(i) + ", n" + std::to_string(i + 1) + " & !n" + std::to_string(i + 2) +
+               " | n" + std::to_string(i + 3) + "\n";
+  for (int k = 10000; k < 10003; ++k) network += "n" + std::to_string(k) + ", n" + std::to_string(k) + "\n";
+  folder.write("net.bnet", network);
+  child_result r = run_quietly(folder, "net.bnet", [] {
+    const rlimit small = {100 << 20, 100 << 20};
+    setrlimit(RLIMIT_AS, &small);
+  });
+  EXPECT_EQ(r.err, "Error in the decision-diagram layer: Out of memory\n");
+  EXPECT_EQ(r.status, 1);
+}
+
 }  // namespace
