@@ -9,7 +9,10 @@
 //
 // Variables are known by their index (0, 1, ...). Reordering moves variables
 // between levels but never changes which index stands for what, and every
-// handle keeps denoting the same function across it.
+// handle keeps denoting the same function across it. The engine cannot reorder
+// soundly variables made after other nodes once diagrams read them: from then
+// on automatic reordering and ReduceHeap do nothing, and ShuffleHeap fails. Make
+// the variables first (Cudd(numVars) makes them) wherever reordering matters.
 //
 // ADDs (functions from assignments to doubles) are kept as a partition of the
 // assignments into BDDs, one BDD per distinct value, sorted by value. Apply

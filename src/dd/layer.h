@@ -54,6 +54,13 @@ struct DdManager {
   long gc_count = 0;
   double gc_seconds = 0;
   long reorderings = 0;
+  // Nodes made when the last variable made after other nodes was made (-1: none such). The
+  // engine finds which variables meet in a diagram by visiting the nodes in the order of their
+  // ids, and reads what it found so far for a variable's own node: a variable made after other
+  // nodes gets a node id above nodes made later that read it, so the engine misses that they
+  // meet and swaps their levels without rebuilding the nodes, which leaves diagrams out of order.
+  // So once nodes are made after such a variable, the engine reorders nothing.
+  long late_variables_at = -1;
   std::vector<ZeroTuple> zero_tuples;  // the tuples one ConjunctionIsZero found false
   unsigned zero_stamp = 0;             // the stamp of that walk's entries
   std::size_t zero_slots = 0;          // the slots the last walk needed
@@ -84,6 +91,7 @@ void schedule_check();                  // sets `check_at` from the nodes now in
 void hold_reordering();                 // forbid reordering (nested)
 void release_reordering();              // undo one hold_reordering
 void prepare_blocks();                  // hand the declared groups to the engine
+bool may_reorder();                     // whether the engine can reorder soundly (late_variables_at)
 void reorder(int method);               // reorders now (method number), once its room is tried
 int reorder_method(int method);         // engine method for a reordering method number
 long nodes_created();                   // nodes the engine has made since it started

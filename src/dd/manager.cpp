@@ -122,12 +122,15 @@ int var_node(int index) {
   DdManager& m = manager();
   if (index < 0) fail("negative variable index");
   if (index >= m.size) {
+    // Each variable has two nodes of its own; any other node made so far makes these late.
+    const bool late = nodes_created() > 2L * m.size;
     if (m.size == 0)
       bdd_setvarnum(index + 1);
     else
       bdd_extvarnum(index + 1 - m.size);
     m.size = index + 1;
     m.blocks_current = false;
+    if (late) m.late_variables_at = nodes_created();
   }
   return bdd_ithvar(index);
 }
@@ -146,7 +149,7 @@ void reorder_when_due() {
   if (m.reorder_holds > 0) return;
   if (m.autodyn_method >= 0 && !reorder_due) bdd_gbc();  // counts the live nodes
   reorder_due = false;
-  if (m.autodyn_method >= 0 && m.size >= 2 && bdd_getnodenum() >= m.next_dyn) {
+  if (m.autodyn_method >= 0 && m.size >= 2 && bdd_getnodenum() >= m.next_dyn && may_reorder()) {
     const long live = bdd_getnodenum(), made = nodes_created();
     before_sifting(live);
     reorder(m.autodyn_method);
@@ -183,6 +186,11 @@ void prepare_blocks() {
   }
   bdd_varblockall();
   m.blocks_current = true;
+}
+
+bool may_reorder() {
+  const DdManager& m = manager();
+  return m.late_variables_at < 0 || nodes_created() == m.late_variables_at;
 }
 
 void reorder(int method) {
@@ -309,6 +317,8 @@ BDD Cudd::bddComputeCube(const std::vector<BDD>& vars) const {
 void Cudd::ShuffleHeap(int* permutation) const {
   DdManager& m = *manager_;
   if (!is_permutation(permutation, m.size)) fail("ShuffleHeap: not a permutation of the variables");
+  if (!dd_layer::may_reorder())
+    fail("ShuffleHeap: variables made after other diagrams cannot be moved once diagrams read them");
   require_room_to_reorder();
   bdd_clrvarblocks();
   m.blocks_current = false;
@@ -374,7 +384,7 @@ int Cudd_ReduceHeap(DdManager* manager, int method, int minsize) {
   if (method == CUDD_REORDER_SAME)
     method = manager->autodyn_method >= 0 ? manager->autodyn_method : CUDD_REORDER_SIFT;
   if (method == CUDD_REORDER_NONE || manager->size < 2 || manager->reorder_holds > 0) return 1;
-  if (bdd_getnodenum() < minsize) return 1;
+  if (bdd_getnodenum() < minsize || !dd_layer::may_reorder()) return 1;
   dd_layer::reorder(method);
   return 1;
 }

@@ -532,6 +532,41 @@ TEST(AutomaticReordering, DueWhileACubeIsBuiltKeepsItsVariables) {
   }
 }
 
+// Variables made after other nodes: nodes made later may take lower ids than the variables'
+// own, and the engine, which visits the nodes by id to learn which variables meet, then misses
+// some that do and would swap their levels without rebuilding the nodes. Every function keeps
+// its value and its node across the reorderings asked for afterwards, and a new order, which
+// could not be imposed soundly, is refused.
+TEST(LateVariables, FunctionsKeepTheirValuesAcrossReorderings) {
+  constexpr int early = 4;
+  Cudd mgr(early);
+  std::mt19937 rng(51);
+  std::vector<BDD> dropped;
+  for (int k = 0; k < 400; ++k) dropped.push_back(truth::build(mgr, truth::random_table(rng, early), early));
+  mgr.bddVar(n - 1);  // the late variables, with node ids above those of the nodes just made
+  dropped.clear();
+  mgr.AutodynEnable(CUDD_REORDER_SIFT);
+  dd_layer::reorder_when_due();  // collects the dropped nodes: their ids are taken again below
+  std::vector<Table> tables;
+  std::vector<BDD> functions;
+  for (int k = 0; k < 40; ++k) {
+    tables.push_back(truth::random_sparse_table(rng, n, 3));
+    functions.push_back(truth::build(mgr, tables.back(), n));
+  }
+  BDD pull = mgr.bddZero();
+  for (int i = 0; i + 5 < n; ++i) pull |= mgr.bddVar(i) & mgr.bddVar(n - 1 - i);
+  Cudd_ReduceHeap(mgr.getManager(), CUDD_REORDER_SIFT, 0);
+  dd_layer::reorder_due = true;
+  pull |= mgr.bddVar(0);  // adopting the result runs the automatic reordering that is due
+  for (std::size_t k = 0; k < functions.size(); ++k) {
+    EXPECT_EQ(truth::table_of(mgr, functions[k], n), tables[k]) << k;
+    EXPECT_EQ(truth::build(mgr, tables[k], n), functions[k]) << k;
+  }
+  std::vector<int> reversed(n);
+  std::iota(reversed.rbegin(), reversed.rend(), 0);
+  EXPECT_EXIT(mgr.ShuffleHeap(reversed.data()), testing::ExitedWithCode(1), "made after other diagrams");
+}
+
 // The walk on functions of a thousand nodes and more, whose tests keep many more tuples than the first
 // table of a walk holds (so the table grows within a walk and is reused by the next), against
 // the conjunction built: the step tests of a saturation, the set found flipped, a move's guard
