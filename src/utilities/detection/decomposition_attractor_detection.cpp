@@ -12,8 +12,10 @@
 #include "utilities/detection/block_detection.h"
 #include "utilities/detection/block_moves.h"
 #include "utilities/detection/block_walk.h"
+#include "utilities/detection/global_attractor_detection.h"
 #include "utilities/detection/initial_reach.h"
 #include "utilities/detection/reachability.h"
+#include "utilities/detection/trap_space_reduction.h"
 #include "utilities/encoding/valid_values.h"
 #include "utilities/report/attractor_report.h"
 
@@ -152,6 +154,29 @@ class scc_detection {
   bool moves_entered_ = false;
 };
 
+// The part of the states, at most, that the trap spaces must leave for the search to go
+// over it instead of the blocks.
+constexpr double trap_space_share = 1.0 / (1 << 16);
+
+// When every state is initial and the network's trap spaces (trap_space_reduction.h) leave a
+// tiny share of the states to search, the global searches over that share, reported as the
+// blocks report: the blocks would search every state of each block, however few of them
+// matter. None otherwise.
+std::optional<detection_result> detect_in_trap_spaces(const BDD& in_st, const BDD& valid,
+                                                      const dynamics& network, const search_policy& policy,
+                                                      const clock_reading& start) {
+  if (in_st != valid) return std::nullopt;
+  // The trap spaces right inside the whole space decide it; the search narrows further.
+  trap_space_budget first_level;
+  first_level.spaces = 1;
+  const std::optional<BDD> kept = reduce_by_trap_spaces(valid, network, first_level);
+  const int bits = static_cast<int>(network.state_vars().size());
+  if (!kept || kept->CountMinterm(bits) > trap_space_share * valid.CountMinterm(bits)) return std::nullopt;
+  report_style style;
+  style.time_suffix = " seconds";
+  return detect_attractor_asy_within(*kept, network, policy, style, start);
+}
+
 }  // namespace
 
 detection_result detect_attractor_asy(const BDD& in_st, const dynamics& network, std::vector<BDD>* protocols,
@@ -162,6 +187,8 @@ detection_result detect_attractor_asy(const BDD& in_st, const dynamics& network,
   // searching from the projections of other sets would cut each block's moves to them. The
   // attractors the initial states reach are kept at the end.
   const BDD all = block_search_states(network, in_st);
+  if (std::optional<detection_result> found = detect_in_trap_spaces(in_st, all, network, policy, start))
+    return std::move(*found);
   if (options["compositional"] > 0) narrow_to(all, &network.state_vars(), network.manager());
   adopt_new_top_order();
   scc_detection detection(all, in_st, network, protocols, policy);

@@ -15,6 +15,7 @@
 #include "utilities/common/options.h"
 #include "utilities/detection/reachability.h"
 #include "utilities/detection/reachable_states.h"
+#include "utilities/detection/trap_space_reduction.h"
 #include "utilities/report/attractor_report.h"
 #include "utilities/report/set_cover.h"
 
@@ -30,16 +31,20 @@ void enable_reordering(Cudd* manager) {
 class global_detection {
  public:
   // `limited`: whether the backward search of strategy 2 stops at the iteration limits.
-  global_detection(const BDD& initial, const dynamics& network, const search_policy& policy, bool limited)
+  // `trap_spaces`: the bounds of the narrowing by trap spaces; `style`: how the attractors are
+  // reported.
+  global_detection(const BDD& initial, const dynamics& network, const search_policy& policy, bool limited,
+                   const trap_space_budget& trap_spaces, const report_style& style)
       : initial(initial),
         network(network),
         functions(network.moves.functions),
         policy(global_search_policy(policy, &counter, &attractors)),
         deferred(network.manager()->bddZero()),
-        limited(limited) {}
+        limited(limited),
+        trap_spaces(trap_spaces),
+        style(style) {}
 
-  detection_result run() {
-    clock_reading start = read_clock();
+  detection_result run(const clock_reading& start) {
     settlement searches;
     searches.settled = searches.newly_settled = network.manager()->bddZero();
     // Every attractor the initial states reach lies in their forward closure, and nothing
@@ -50,10 +55,11 @@ class global_detection {
     searches.moves = searched();
     searches.restriction = searches.remaining = forward_closure(searches.moves, initial);
     reduce_covered(searches);
+    narrow_by_trap_spaces(searches);
     if (options["selfloop"] == 1 && relation.size() > 1) remove_fixed_points(searches);
     settle(searches, nullptr, policy, strategy(), &walks);
-    return {report_attractors(attractors, &network.state_vars(), network.manager(), report_style(), start),
-            network, std::move(reduced)};
+    return {report_attractors(attractors, &network.state_vars(), network.manager(), style, start), network,
+            std::move(reduced)};
   }
 
  private:
@@ -91,6 +97,16 @@ class global_detection {
     if (options["verbosity"] > 1)
       std::cout << "Reduced to a trap set of " << count(s.restriction) << " states, "
                 << trap.moves.moves.size() << " moves\n";
+  }
+
+  // Narrows the covered set to the states that the network's trap spaces leave to search
+  // (trap_space_reduction.h), when the searches follow the functions.
+  void narrow_by_trap_spaces(settlement& s) {
+    if (functions == nullptr) return;
+    const std::optional<BDD> kept = reduce_by_trap_spaces(s.restriction, s.moves, trap_spaces);
+    if (!kept) return;
+    s.restriction = s.remaining = *kept;
+    if (options["verbosity"] > 1) std::cout << "Trap spaces leave " << count(s.restriction) << " states\n";
   }
 
   void print_remaining(const settlement& s) const {
@@ -231,7 +247,7 @@ class global_detection {
       if ((forward & !backward).IsZero()) {
         ++counter;
         ++s.found;
-        print_attractor_header(report_style(), counter, count(forward));
+        print_attractor_header(style, counter, count(forward));
         print_set_summary(forward, static_cast<int>(network.state_vars().size()));
         attractors.push_back(forward);
       }
@@ -253,6 +269,8 @@ class global_detection {
   BDD deferred;           // the states a restart strategy set aside
   std::mt19937 walks{1};  // the same walks, and so the same searches, in every run
   bool limited;
+  trap_space_budget trap_spaces;
+  report_style style;
 };
 
 // The states of `states` without any move under the whole relation (the conjunction of its
@@ -269,9 +287,18 @@ BDD states_without_moves(const BDD& states, const std::vector<BDD>& relation, co
 }  // namespace
 
 detection_result detect_attractor_asy_global(const BDD& initial_states, const dynamics& network,
-                                             const search_policy& policy) {
+                                             const search_policy& policy,
+                                             const trap_space_budget& trap_spaces) {
   const bool limited = end_iteration_limits();
-  return global_detection(initial_states, network, policy, limited).run();
+  const clock_reading start = read_clock();
+  return global_detection(initial_states, network, policy, limited, trap_spaces, report_style()).run(start);
+}
+
+detection_result detect_attractor_asy_within(const BDD& closed, const dynamics& network,
+                                             const search_policy& policy, const report_style& style,
+                                             const clock_reading& start) {
+  const bool limited = end_iteration_limits();
+  return global_detection(closed, network, policy, limited, trap_space_budget(), style).run(start);
 }
 
 bool global_detection_reads_relation() {

@@ -9,7 +9,9 @@
 #include "dd/dd.h"
 #include "utilities/detection/bottom_component_search.h"
 #include "utilities/detection/detection_result.h"
+#include "utilities/detection/trap_space_reduction.h"
 #include "utilities/encoding/dynamics.h"
+#include "utilities/report/attractor_report.h"
 
 // With option `selfloop` 1 the result's network has entry 1 of the relation without its
 // self-loops, with its lines, for the rest of the run; option `reduceRT` narrows only the
@@ -18,9 +20,18 @@
 // network has functions (network_functions.h) every image, search and walk goes through them
 // and the relation is not read; only for options under which the detection does not read the
 // relation itself (see below).
-// The searches run under `policy` (search_options.h).
+// The searches run under `policy` (search_options.h). Through the functions, the covered set
+// is narrowed by the network's trap spaces within the bounds of `trap_spaces`
+// (trap_space_reduction.h).
 detection_result detect_attractor_asy_global(const BDD& initial_states, const dynamics& network,
-                                             const search_policy& policy);
+                                             const search_policy& policy,
+                                             const trap_space_budget& trap_spaces = trap_space_budget());
+
+// The same searches over `closed`, a set forward closed under the network's moves, reported in
+// `style`, its time counted from `start`.
+detection_result detect_attractor_asy_within(const BDD& closed, const dynamics& network,
+                                             const search_policy& policy, const report_style& style,
+                                             const clock_reading& start);
 
 // Whether the options make the global detection read or change the relation itself
 // (-selfloop, -reduceRT, -reverseRT).

@@ -7,6 +7,7 @@
 
 #include "support/network_relation.h"
 #include "support/run_options.h"
+#include "support/trap_space_networks.h"
 #include "utilities/detection/global_attractor_detection.h"
 #include "utilities/common/options.h"
 #include "utilities/encoding/network_functions.h"
@@ -23,11 +24,13 @@ struct run_result {
 };
 
 run_result detect(encoded_network& enc, const BDD& initial,
-                  std::shared_ptr<const network_functions> functions = nullptr) {
+                  std::shared_ptr<const network_functions> functions = nullptr,
+                  const trap_space_budget& trap_spaces = trap_space_budget()) {
   testing::internal::CaptureStdout();
   dynamics network = dynamics_over(&enc.manager, enc.v, enc.pv, enc.moves(), enc.a);
   network.moves.functions = functions;
-  const detection_result found = detect_attractor_asy_global(initial, network, search_policy_from_options());
+  const detection_result found =
+      detect_attractor_asy_global(initial, network, search_policy_from_options(), trap_spaces);
   return {decode_all(enc, found.attractors), testing::internal::GetCapturedStdout(), found.network.moves};
 }
 
@@ -91,6 +94,26 @@ TEST(GlobalAttractorDetection, AgreesWithExhaustiveSearch) {
       EXPECT_EQ(untimed(detect(enc, enc.all_states(), functions).output), untimed(run.output))
           << "seed " << seed << " options " << shown;
     }
+  }
+}
+
+TEST(GlobalAttractorDetection, TrapSpacesKeepTheReport) {
+  // Trap spaces of every size narrow the search, on random networks and on networks whose
+  // minimal trap spaces hold several attractors or miss one: the report stays that of the
+  // search through the relation, byte for byte.
+  trap_space_budget every_space;
+  every_space.states = 0;
+  std::vector<boolean_network> nets{attractor_outside_minimal_trap_spaces(),
+                                    attractors_sharing_a_minimal_trap_space()};
+  std::mt19937 rng(60);
+  for (int round = 0; round < 16; ++round) nets.push_back(random_network(4 + round % 6, 3, rng));
+  test_options::use();
+  for (const boolean_network& net : nets) {
+    encoded_network enc(net);
+    const run_result by_relation = detect(enc, enc.all_states());
+    const run_result by_trap_spaces = detect(enc, enc.all_states(), functions_of(enc), every_space);
+    EXPECT_EQ(by_trap_spaces.attractors, exhaustive_attractors(net)) << to_bnet(net);
+    EXPECT_EQ(untimed(by_trap_spaces.output), untimed(by_relation.output)) << to_bnet(net);
   }
 }
 
