@@ -161,15 +161,13 @@ constexpr double trap_space_share = 1.0 / (1 << 16);
 // When every state is initial and the network's trap spaces (trap_space_reduction.h) leave a
 // tiny share of the states to search, the global searches over that share, reported as the
 // blocks report: the blocks would search every state of each block, however few of them
-// matter. None otherwise.
+// matter. None otherwise, and under the options that make the global detection read the
+// relation (and print what the blocks do not).
 std::optional<detection_result> detect_in_trap_spaces(const BDD& in_st, const BDD& valid,
                                                       const dynamics& network, const search_policy& policy,
                                                       const clock_reading& start) {
-  if (in_st != valid) return std::nullopt;
-  // The trap spaces right inside the whole space decide it; the search narrows further.
-  trap_space_budget first_level;
-  first_level.spaces = 1;
-  const std::optional<BDD> kept = reduce_by_trap_spaces(valid, network, first_level);
+  if (in_st != valid || global_detection_reads_relation()) return std::nullopt;
+  const std::optional<BDD> kept = reduce_by_first_trap_spaces(valid, network);
   const int bits = static_cast<int>(network.state_vars().size());
   if (!kept || kept->CountMinterm(bits) > trap_space_share * valid.CountMinterm(bits)) return std::nullopt;
   report_style style;

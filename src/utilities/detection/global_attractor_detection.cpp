@@ -104,7 +104,7 @@ class global_detection {
   void narrow_by_trap_spaces(settlement& s) {
     if (functions == nullptr) return;
     const std::optional<BDD> kept = reduce_by_trap_spaces(s.restriction, s.moves, trap_spaces);
-    if (!kept) return;
+    if (!kept || *kept == s.restriction) return;
     s.restriction = s.remaining = *kept;
     if (options["verbosity"] > 1) std::cout << "Trap spaces leave " << count(s.restriction) << " states\n";
   }

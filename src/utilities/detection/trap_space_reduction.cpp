@@ -54,7 +54,18 @@ class trap_space_search {
     reordering_paused paused(manager);
     std::vector<size_t> every(value.size());
     for (size_t b = 0; b < every.size(); ++b) every[b] = b;
-    visit(percolated(subspace(value.size(), free_bit), every));
+    const subspace whole = percolated(subspace(value.size(), free_bit), every);
+    if (budget.probe_first && budget.spaces > 1) {
+      const size_t spaces = budget.spaces;
+      budget.spaces = 1;
+      visit(whole);
+      if (kept == closed) return kept;
+      budget.spaces = spaces;
+      closed = kept;
+      kept = manager->bddZero();
+      visited.clear();
+    }
+    visit(whole);
     return kept;
   }
 
@@ -328,4 +339,10 @@ std::optional<BDD> reduce_by_trap_spaces(const BDD& closed, const dynamics& netw
   const std::shared_ptr<const network_functions>& functions = network.moves.functions;
   if (functions == nullptr || !has_node_functions(*functions)) return std::nullopt;
   return trap_space_search(closed, functions, network.manager(), budget).run();
+}
+
+std::optional<BDD> reduce_by_first_trap_spaces(const BDD& closed, const dynamics& network,
+                                               trap_space_budget budget) {
+  budget.spaces = 1;
+  return reduce_by_trap_spaces(closed, network, budget);
 }

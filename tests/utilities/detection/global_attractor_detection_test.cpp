@@ -98,11 +98,12 @@ TEST(GlobalAttractorDetection, AgreesWithExhaustiveSearch) {
 }
 
 TEST(GlobalAttractorDetection, TrapSpacesKeepTheReport) {
-  // Trap spaces of every size narrow the search, on random networks and on networks whose
-  // minimal trap spaces hold several attractors or miss one: the report stays that of the
-  // search through the relation, byte for byte.
+  // The trap spaces searched at every size, on random networks and on networks whose minimal
+  // trap spaces hold several attractors or miss one: the report stays that of the search
+  // through the relation, byte for byte.
   trap_space_budget every_space;
   every_space.states = 0;
+  every_space.probe_first = false;
   std::vector<boolean_network> nets{attractor_outside_minimal_trap_spaces(),
                                     attractors_sharing_a_minimal_trap_space()};
   std::mt19937 rng(60);

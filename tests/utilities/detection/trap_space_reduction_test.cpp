@@ -85,12 +85,13 @@ std::vector<int> holding_spaces(const boolean_network& net, const std::vector<st
 }
 
 // A budget that searches trap spaces of any size, with the given bounds.
-trap_space_budget searching_all(size_t spaces, size_t children, long search_work) {
+trap_space_budget searching_all(size_t spaces, size_t children, long search_work, bool probe_first = false) {
   trap_space_budget budget;
   budget.states = 0;
   budget.spaces = spaces;
   budget.children = children;
   budget.search_work = search_work;
+  budget.probe_first = probe_first;
   return budget;
 }
 
