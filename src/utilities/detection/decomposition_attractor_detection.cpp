@@ -167,7 +167,9 @@ std::optional<detection_result> detect_in_trap_spaces(const BDD& in_st, const BD
                                                       const dynamics& network, const search_policy& policy,
                                                       const clock_reading& start) {
   if (in_st != valid || global_detection_reads_relation()) return std::nullopt;
-  const std::optional<BDD> kept = reduce_by_first_trap_spaces(valid, network);
+  trap_space_budget narrow_enough;
+  narrow_enough.children_share = trap_space_share;
+  const std::optional<BDD> kept = reduce_by_first_trap_spaces(valid, network, narrow_enough);
   const int bits = static_cast<int>(network.state_vars().size());
   if (!kept || kept->CountMinterm(bits) > trap_space_share * valid.CountMinterm(bits)) return std::nullopt;
   report_style style;

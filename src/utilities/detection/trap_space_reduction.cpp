@@ -2,6 +2,7 @@
 #include "utilities/detection/trap_space_reduction.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -42,9 +43,7 @@ class trap_space_search {
     readers.resize(n);
     for (size_t b = 0; b < n; ++b)
       for (unsigned index : update[b].SupportIndices()) readers[bit_of_index[index]].push_back(b);
-    for (size_t b = 0; b < n; ++b)
-      stays.push_back(free[b] | (value[b] & constant_on_space(update[b])) |
-                      ((!value[b]) & constant_on_space(!update[b])));
+    stays.resize(n);
     std::vector<size_t> all(functions->moves.size());
     for (size_t m = 0; m < all.size(); ++m) all[m] = m;
     order = pre.bottom_up(all);
@@ -79,6 +78,15 @@ class trap_space_search {
       f = (free[b] & all_values) | ((!free[b]) & f);
     }
     return f;
+  }
+
+  // The pairs (value, free) of the subspaces on which bit `b` is free or its function keeps
+  // its value, made on the first call.
+  const BDD& keeping(size_t b) const {
+    if (stays[b].getNode() == nullptr)
+      stays[b] =
+          free[b] | (value[b] & constant_on_space(update[b])) | ((!value[b]) & constant_on_space(!update[b]));
+    return stays[b];
   }
 
   BDD states_of(const subspace& space) const {
@@ -181,7 +189,7 @@ class trap_space_search {
     for (size_t k = 1;; k = std::min(2 * k, most)) {
       BDD traps = others & fixing_at_most(component, k);
       for (size_t b : component) {
-        traps &= stays[b];
+        traps &= keeping(b);
         if (traps.IsZero() || traps.storedNodeCount() > budget.nodes) break;
       }
       if (traps.storedNodeCount() > budget.nodes) return manager->bddZero();
@@ -295,6 +303,15 @@ class trap_space_search {
     return target;
   }
 
+  // The share of the whole space that the subspaces hold together, at most.
+  static double share_of(const std::vector<subspace>& spaces) {
+    double share = 0;
+    for (const subspace& space : spaces)
+      share += std::ldexp(1.0, -static_cast<int>(std::count_if(space.begin(), space.end(),
+                                                               [](signed char v) { return v != free_bit; })));
+    return share;
+  }
+
   long work() const { return manager->ReadNodesMade() + manager->ReadTestSteps(); }
 
   void visit(const subspace& space) {
@@ -307,6 +324,10 @@ class trap_space_search {
       return;
     }
     const descent below = children(space);
+    if (share_of(below.children) > budget.children_share) {
+      kept |= states;
+      return;
+    }
     const BDD entered = below.entrances & states;
     const std::optional<BDD> leading = entered.IsZero() ? manager->bddZero() : reaching(entered, states);
     if (!leading) {
@@ -327,7 +348,8 @@ class trap_space_search {
   std::vector<int> bit_of_index;             // per variable index, its state bit or -1
   std::vector<BDD> update;                   // per bit, its function
   std::vector<std::vector<size_t>> readers;  // per bit, the bits whose functions read it
-  std::vector<BDD> stays;     // per bit, the subspaces on which it is free or its function keeps it
+  mutable std::vector<BDD>
+      stays;  // per bit, once asked: the subspaces on which it is free or its function keeps it
   std::vector<size_t> order;  // the moves, bottom up
   std::set<subspace> visited;
 };

@@ -43,6 +43,9 @@ struct trap_space_budget {
   // The trap spaces below those right inside the whole space are searched only when these
   // narrow the set: a cheap test of whether the whole search pays.
   bool probe_first = true;
+  // A trap space whose children hold more than this share of the whole space is kept whole,
+  // without the backward search: for callers that need the set narrowed at least that much.
+  double children_share = 1;
 };
 
 // The states of `closed`, a set forward closed under the network's functions in `network`,
