@@ -238,7 +238,7 @@ class global_detection {
           predecessors_by_option(network.with(transitions(reversed, back.lines)), state, s.remaining) | state;
     } else {
       unsigned depth = 1;
-      forward = forward_closure(s.moves, state, closure_progress{&depth, 1});
+      forward = forward_closure(s.moves, state, closure_progress_from_options(&depth, 1));
     }
     if (reorder) network.manager()->AutodynDisable();
     BDD backward = predecessors_by_option(s.moves, state, s.remaining);

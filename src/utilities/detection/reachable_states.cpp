@@ -11,19 +11,20 @@
 namespace {
 
 // The layered search of `forward_closure`, for moves that cannot be taken one at a time.
-BDD forward_layers(const dynamics& d, const BDD& start, const relational_product& post, unsigned* steps,
-                   int thread) {
+BDD forward_layers(const dynamics& d, const BDD& start, const relational_product& post,
+                   const closure_progress& shown) {
+  unsigned* steps = shown.steps;
   const std::vector<BDD>* v = &d.state_vars();
   const std::vector<BDD>* pv = &d.next_state_vars();
   auto image = [&](const BDD& set) { return post.apply(set).SwapVariables(*v, *pv); };
   auto progress = [&] {
-    if (options["verbosity"] < 1) return;
+    if (shown.verbosity < 1) return;
     std::cout << "    ";
-    if (options["parallel"] >= 1) std::cout << "Thread " << thread << ": ";
+    if (shown.threaded) std::cout << "Thread " << shown.thread << ": ";
     std::cout << "Computing depth " << *steps << "\n";
   };
   BDD reached;
-  switch (options["experiment"]) {
+  switch (shown.loop) {
     case 1: {
       reached = d.manager()->bddZero();
       for (BDD known = start; known != reached; ++*steps) {
@@ -60,22 +61,30 @@ BDD forward_layers(const dynamics& d, const BDD& start, const relational_product
 
 }  // namespace
 
+closure_progress closure_progress_from_options(unsigned* steps, int thread) {
+  return {steps,
+          thread,
+          options["verbosity"],
+          options["parallel"] >= 1,
+          options["experiment"],
+          options["quiet"] == 0};
+}
+
 BDD forward_closure(const dynamics& d, const BDD& start, std::optional<closure_progress> progress) {
   if (!progress) return start.IsOne() ? start : start | reached_from(d, start);
-  unsigned* steps = progress->steps;
-  const int thread = progress->thread;
   clock_reading started = read_clock();
   relational_product post(d.manager(), d.moves, {&d.state_vars(), &d.action_vars()});
   BDD reached = post.saturates(start) ? post.saturate(start, d.manager()->bddOne())
-                                      : forward_layers(d, start, post, steps, thread);
-  if (options["verbosity"] >= 3) std::cout << "Done\n";
-  if (options["quiet"] == 0)
-    std::cout << "Thread " << thread << ": it took " << seconds_since(started)
+                                      : forward_layers(d, start, post, *progress);
+  if (progress->verbosity >= 3) std::cout << "Done\n";
+  if (progress->timed)
+    std::cout << "Thread " << progress->thread << ": it took " << seconds_since(started)
               << " seconds to generate state space.\n";
   return reached;
 }
 
 BDD compute_reach(BDD start, const std::vector<BDD>* v, const std::vector<BDD>* pv, const std::vector<BDD>* a,
                   const transitions& moves, Cudd* manager, unsigned* steps, int thread, unsigned long*) {
-  return forward_closure(dynamics_over(manager, *v, *pv, moves, *a), start, closure_progress{steps, thread});
+  return forward_closure(dynamics_over(manager, *v, *pv, moves, *a), start,
+                         closure_progress_from_options(steps, thread));
 }
