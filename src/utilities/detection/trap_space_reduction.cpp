@@ -214,10 +214,14 @@ class trap_space_search {
   // and the space percolated, a trap space when the bit's function then keeps its value. Each
   // state with the bit fixed reaches it: the percolated bits move one by one while the fixed
   // one waits.
-  std::vector<entered_space> sustained_literals(const subspace& space) const {
+  // None when the percolations' work passes the budget: each costs up to a pass over the free
+  // bits, so on long chains of copies the bits together would cost the cube of their number.
+  std::optional<std::vector<entered_space>> sustained_literals(const subspace& space) const {
     std::vector<entered_space> found;
+    const long start = work();
     for (size_t b = 0; b < space.size(); ++b) {
       if (space[b] != free_bit) continue;
+      if (work() - start > budget.percolation_work) return std::nullopt;
       for (signed char v : {0, 1}) {
         subspace literal = space;
         literal[b] = v;
@@ -270,9 +274,11 @@ class trap_space_search {
   // the components give within the budget; at most the budget's number of them. Every trap
   // space found is entered from its entrance, and lies inside one of those kept.
   descent children(const subspace& space) const {
-    std::vector<entered_space> candidates = sustained_literals(space);
-    if (candidates.empty()) candidates = fewest_fixed(space);
     descent next{{}, manager->bddZero()};
+    std::optional<std::vector<entered_space>> literals = sustained_literals(space);
+    if (!literals) return next;
+    std::vector<entered_space> candidates = std::move(*literals);
+    if (candidates.empty()) candidates = fewest_fixed(space);
     for (const entered_space& candidate : candidates) {
       bool inside_other = false;
       for (const entered_space& other : candidates)

@@ -34,12 +34,13 @@
 // nodes the engine makes and the node tuples the tests visit, not in seconds, so that the
 // result is the same in every run.
 struct trap_space_budget {
-  double states = 1 << 20;      // a trap space with at most these states of the set is kept whole
-  size_t spaces = 256;          // the trap spaces visited
-  size_t children = 32;         // the children taken per trap space
-  size_t fixed = 4;             // the free bits a child found through the components may fix
-  int nodes = 1 << 18;          // the nodes of a set of trap spaces searched for children
-  long search_work = 1L << 28;  // the work of each backward search
+  double states = 1 << 20;           // a trap space with at most these states of the set is kept whole
+  size_t spaces = 256;               // the trap spaces visited
+  size_t children = 32;              // the children taken per trap space
+  size_t fixed = 4;                  // the free bits a child found through the components may fix
+  int nodes = 1 << 18;               // the nodes of a set of trap spaces searched for children
+  long search_work = 1L << 28;       // the work of each backward search
+  long percolation_work = 1L << 22;  // the work of the percolations that look for children
   // The trap spaces below those right inside the whole space are searched only when these
   // narrow the set: a cheap test of whether the whole search pays.
   bool probe_first = true;
