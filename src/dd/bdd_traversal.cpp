@@ -424,8 +424,9 @@ void BDD::PrintMinterm() const {
   require_handle(*this, "PrintMinterm");
   std::string text;
   std::vector<int> cube(dd_layer::manager().size, 2);
-  auto write = [&text](const std::vector<int>& path) {
-    for (int value : path) text += value == 2 ? '-' : static_cast<char>('0' + value);
+  const auto end = static_cast<std::size_t>(dd_layer::shown_variables());
+  auto write = [&text, end](const std::vector<int>& path) {
+    for (std::size_t i = 0; i < end; ++i) text += path[i] == 2 ? '-' : static_cast<char>('0' + path[i]);
     text += "  1\n";
   };
   for_each_path(node_, cube, write);

@@ -152,7 +152,7 @@ class BDD {
       const;        // paths to true, else branch first; one 0/1/2 entry per manager variable
   ADD Add() const;  // the 0/1 ADD of this
 
-  void PrintMinterm() const;  // one line per path to true: "0"/"1"/"-" per variable, then "  1"
+  void PrintMinterm() const;  // one line per path to true: "0"/"1"/"-" per shown variable, then "  1"
   void print(int nvars, int verbosity = 1)
       const;  // 1: ": N nodes L leaves M minterms"; 2 (and above): also the cubes and an empty line
 
@@ -240,6 +240,10 @@ class Cudd {
   void AutodynDisable() const;                               // stop automatic reordering
   int ReorderingStatus(Cudd_ReorderingType* method) const;   // 1 when automatic reordering is on; its method
   unsigned long ReadSerial() const;  // distinct for every manager of the process (1, 2, ...)
+  // The variables printed sets show (PrintMinterm, print): those with an index below `count`.
+  // Variables made for a search's own use, which no printed set reads, stay out of the texts.
+  void ShowVariablesBelow(int count) const;
+  int ReadShownVariables() const;  // the count given, or every variable when none was
 
   // Data of type T tied to this manager: made empty on first use, destroyed first when the
   // manager goes, while the diagrams it holds can still be released.

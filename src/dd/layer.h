@@ -61,6 +61,7 @@ struct DdManager {
   // meet and swaps their levels without rebuilding the nodes, which leaves diagrams out of order.
   // So once nodes are made after such a variable, the engine reorders nothing.
   long late_variables_at = -1;
+  int shown_variables = -1;            // Cudd::ShowVariablesBelow (-1: every variable)
   std::vector<ZeroTuple> zero_tuples;  // the tuples one ConjunctionIsZero found false
   unsigned zero_stamp = 0;             // the stamp of that walk's entries
   std::size_t zero_slots = 0;          // the slots the last walk needed
@@ -91,6 +92,7 @@ void schedule_check();                  // sets `check_at` from the nodes now in
 void hold_reordering();                 // forbid reordering (nested)
 void release_reordering();              // undo one hold_reordering
 void prepare_blocks();                  // hand the declared groups to the engine
+int shown_variables();                  // the variables printed sets show (Cudd::ReadShownVariables)
 bool may_reorder();                     // whether the engine can reorder soundly (late_variables_at)
 void reorder(int method);               // reorders now (method number), once its room is tried
 int reorder_method(int method);         // engine method for a reordering method number

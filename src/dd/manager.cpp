@@ -188,6 +188,11 @@ void prepare_blocks() {
   m.blocks_current = true;
 }
 
+int shown_variables() {
+  const DdManager& m = manager();
+  return m.shown_variables < 0 || m.shown_variables > m.size ? m.size : m.shown_variables;
+}
+
 bool may_reorder() {
   const DdManager& m = manager();
   return m.late_variables_at < 0 || nodes_created() == m.late_variables_at;
@@ -330,6 +335,10 @@ void Cudd::AutodynEnable(int method) const { Cudd_AutodynEnable(manager_, method
 void Cudd::AutodynDisable() const { Cudd_AutodynDisable(manager_); }
 
 unsigned long Cudd::ReadSerial() const { return manager_->serial; }
+
+void Cudd::ShowVariablesBelow(int count) const { manager_->shown_variables = count; }
+
+int Cudd::ReadShownVariables() const { return dd_layer::shown_variables(); }
 
 int Cudd::ReorderingStatus(Cudd_ReorderingType* method) const {
   if (method != nullptr && manager_->autodyn_method >= 0)

@@ -46,6 +46,21 @@ TEST(DdPrint, SummaryCountsOverTheGivenVariablesAndCubeLines) {
             (std::vector<std::vector<int>>{{0, 1, 2}, {1, 2, 2}}));
 }
 
+// Variables at or beyond the shown count (a search's own) stay out of the printed cubes, even
+// when the order puts them first; the summary counts over the width given.
+TEST(DdPrint, CubesShowOnlyTheVariablesBelowTheShownCount) {
+  Cudd mgr(5);
+  EXPECT_EQ(mgr.ReadShownVariables(), 5);
+  mgr.ShowVariablesBelow(3);
+  EXPECT_EQ(mgr.ReadShownVariables(), 3);
+  const BDD f = mgr.bddVar(0) | mgr.bddVar(1);
+  EXPECT_EQ(printed([&] { f.PrintMinterm(); }), "01-  1\n1--  1\n");
+  int order[] = {4, 3, 0, 1, 2};
+  mgr.ShuffleHeap(order);
+  EXPECT_EQ(printed([&] { f.print(3, 2); }), ": 3 nodes 1 leaves 6 minterms\n01-  1\n1--  1\n\n");
+  EXPECT_EQ(f.GetMinterm(), (std::vector<std::vector<int>>{{0, 1, 2, 2, 2}, {1, 2, 2, 2, 2}}));
+}
+
 TEST(DdPrint, SilentEngineAndStatistics) {
   Cudd mgr(20);
   std::string out = printed([&] {

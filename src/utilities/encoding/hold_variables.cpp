@@ -58,6 +58,8 @@ void add_hold_variables(Cudd* manager, const std::vector<BDD>& v, const std::vec
     }
     counts.push_back(static_cast<int>(missing.back().size()));
   }
+  // No printed set reads them: the texts keep showing the variables made before them.
+  manager->ShowVariablesBelow(manager->ReadShownVariables());
   const std::vector<std::vector<int>> added = new_variables_below(manager, anchors, counts);
   known->is_hold.resize(static_cast<size_t>(manager->ReadSize()), 0);
   for (size_t k = 0; k < missing.size(); ++k)

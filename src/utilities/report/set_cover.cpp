@@ -70,26 +70,30 @@ class declared_diagram {
   std::unordered_map<const DdNode*, split> splits;
 };
 
-void append_paths(declared_diagram* diagram, const BDD& set, std::vector<int>* cube, std::string* text) {
+// The paths of the set below the values `cube` gives the variables split on so far, one line each
+// over the first `shown` variables.
+void append_paths(declared_diagram* diagram, const BDD& set, size_t shown, std::vector<int>* cube,
+                  std::string* text) {
   if (set.IsZero()) return;
   if (set.IsOne()) {
-    for (int value : *cube) *text += value == 2 ? '-' : static_cast<char>('0' + value);
+    for (size_t i = 0; i < shown; ++i) *text += (*cube)[i] == 2 ? '-' : static_cast<char>('0' + (*cube)[i]);
     *text += "  1\n";
     return;
   }
   const declared_diagram::split& made = diagram->at(set);
   const size_t index = static_cast<size_t>(made.index);
   (*cube)[index] = 0;
-  append_paths(diagram, made.low, cube, text);
+  append_paths(diagram, made.low, shown, cube, text);
   (*cube)[index] = 1;
-  append_paths(diagram, made.high, cube, text);
+  append_paths(diagram, made.high, shown, cube, text);
   (*cube)[index] = 2;
 }
 
-void print_paths(declared_diagram* diagram, const BDD& set, int variables) {
-  std::vector<int> cube(static_cast<size_t>(variables), 2);
+// The set's paths over the variables printed sets show (Cudd::ReadShownVariables).
+void print_paths(declared_diagram* diagram, const BDD& set, const Cudd& manager) {
+  std::vector<int> cube(static_cast<size_t>(manager.ReadSize()), 2);
   std::string text;
-  append_paths(diagram, set, &cube, &text);
+  append_paths(diagram, set, static_cast<size_t>(manager.ReadShownVariables()), &cube, &text);
   std::cout << text;
 }
 
@@ -103,7 +107,7 @@ void print_cover(const BDD& set) {
   }
   const reordering_paused paused(moved.manager);
   declared_diagram diagram(moved);
-  print_paths(&diagram, set, moved.manager->ReadSize());
+  print_paths(&diagram, set, *moved.manager);
 }
 
 void print_set_summary(const BDD& set, int width) {
@@ -118,7 +122,7 @@ void print_set_summary(const BDD& set, int width) {
   std::snprintf(line, sizeof line, ": %d nodes %d leaves %g minterms\n", diagram.node_count(set), 1,
                 set.CountMinterm(width));
   std::cout << line;
-  print_paths(&diagram, set, moved.manager->ReadSize());
+  print_paths(&diagram, set, *moved.manager);
   std::cout << '\n' << std::flush;
 }
 

@@ -6,7 +6,8 @@
 #include "dd/dd.h"
 
 // One line per path to true of the set's diagram in the declared order, else branch first:
-// a "0", "1" or "-" per manager variable (by index), then "  1". The false set prints nothing.
+// a "0", "1" or "-" per shown variable (by index, Cudd::ReadShownVariables), then "  1". The
+// false set prints nothing.
 void print_cover(const BDD& set);
 
 // ": N nodes 1 leaves M minterms" over `width` variables, the cover and an empty line, N
