@@ -15,6 +15,7 @@ bdd_parameters* create_bdd_parameters(Cudd* manager, unsigned long agent_count,
   record->state_add_vars = new std::vector<ADD>();
   record->next_state_add_vars = new std::vector<ADD>();
   record->action_vars = new std::vector<BDD>();
+  record->hold_vars = new std::vector<BDD>();
   record->bdd_cache = new std::map<std::string, BDD>();
   record->add_cache = new std::map<std::string, ADD>();
   if (nomerge) {

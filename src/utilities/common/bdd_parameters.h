@@ -54,9 +54,13 @@ struct bdd_parameters {
   std::uintptr_t extra_word_2 = 0;
   std::vector<std::vector<BDD*>*>* extra_bdd_table = nullptr;
   std::vector<BDD*>* extra_bdd_list = nullptr;
+  // One per state bit, parallel to state_vars, when the run's control holds nodes through them
+  // (utilities/encoding/hold_variables.h); empty otherwise. Made with the other variables,
+  // before any diagram.
+  std::vector<BDD>* hold_vars = nullptr;
 };
 
-// Creates the record of a run around `manager`: the five variable vectors, the
+// Creates the record of a run around `manager`: the six variable vectors, the
 // three per-agent vectors and the two caches exist and are empty, ready for the
 // variable creation and the encoders; with `nomerge` the five extra containers
 // exist too, empty, and merge_enabled is false. The caller owns the record.

@@ -71,6 +71,21 @@ void add_hold_variables(Cudd* manager, const std::vector<BDD>& v, const std::vec
 
 }  // namespace
 
+void place_hold_variables(Cudd* manager, const std::vector<BDD>& held, const std::vector<BDD>& v,
+                          const std::vector<BDD>& pv) {
+  std::vector<std::vector<int>> anchors, placed;
+  for (const std::vector<size_t>& bits : variable_bits(v.size())) {
+    anchors.emplace_back();
+    placed.emplace_back();
+    for (size_t bit : bits) {
+      for (const BDD* var : {&v[bit], &pv[bit]})
+        anchors.back().push_back(static_cast<int>(var->NodeReadIndex()));
+      placed.back().push_back(static_cast<int>(held[bit].NodeReadIndex()));
+    }
+  }
+  place_variables_below(manager, anchors, placed);
+}
+
 std::vector<BDD> hold_variables_of(Cudd* manager, const std::vector<BDD>& v, const std::vector<BDD>& pv) {
   known_hold_variables& known = manager->Attached<known_hold_variables>();
   for (const BDD& var : v)
@@ -100,6 +115,7 @@ BDD hold_point(Cudd* manager, const std::vector<BDD>& held, const BDD& cube, con
 line_relation relation_with_held_bits(Cudd* manager, const line_relation& relation,
                                       const std::vector<BDD>& held, const std::vector<BDD>& v,
                                       const std::vector<BDD>& pv) {
+  place_hold_variables(manager, held, v, pv);
   std::vector<int> bit_of(static_cast<size_t>(manager->ReadSize()), -1);
   for (size_t bit = 0; bit < v.size(); ++bit) bit_of[v[bit].NodeReadIndex()] = static_cast<int>(bit);
   // The bits of `changed` (current-state variables) frozen when held.

@@ -19,7 +19,13 @@ bool is_hold_variable(Cudd* manager, unsigned index);
 // The point of the hold variables that holds exactly the bits `cube` (a cube over v) fixes.
 BDD hold_point(Cudd* manager, const std::vector<BDD>& held, const BDD& cube, const std::vector<BDD>& v);
 
-// The relation with every bit whose hold variable is true kept at its value in every move.
+// Puts the hold variables `held` (of the bits of `v`, whose next-state twins are `pv`) back just
+// below their bits, as they were made: reordering moves them at will while no diagram reads them.
+void place_hold_variables(Cudd* manager, const std::vector<BDD>& held, const std::vector<BDD>& v,
+                          const std::vector<BDD>& pv);
+
+// The relation with every bit whose hold variable is true kept at its value in every move, the
+// hold variables placed first (place_hold_variables).
 line_relation relation_with_held_bits(Cudd* manager, const line_relation& relation,
                                       const std::vector<BDD>& held, const std::vector<BDD>& v,
                                       const std::vector<BDD>& pv);

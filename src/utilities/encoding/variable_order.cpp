@@ -495,7 +495,8 @@ namespace {
 std::vector<int> with_variables_below(const std::vector<int>& order,
                                       const std::vector<std::vector<int>>& anchors,
                                       const std::vector<std::vector<int>>& added) {
-  std::vector<size_t> level(order.size());
+  std::vector<size_t> level(
+      order.empty() ? 0 : static_cast<size_t>(*std::max_element(order.begin(), order.end())) + 1);
   for (size_t l = 0; l < order.size(); ++l) level[static_cast<size_t>(order[l])] = l;
   std::vector<std::vector<int>> below(order.size());
   for (size_t a = 0; a < anchors.size(); ++a) {
@@ -515,7 +516,7 @@ std::vector<int> with_variables_below(const std::vector<int>& order,
 
 std::vector<std::vector<int>> new_variables_below(Cudd* manager, const std::vector<std::vector<int>>& anchors,
                                                   const std::vector<int>& counts) {
-  const std::vector<int> before = current_order(manager);
+  const size_t before = static_cast<size_t>(manager->ReadSize());
   std::vector<std::vector<int>> added;
   for (size_t a = 0; a < anchors.size(); ++a) {
     added.emplace_back();
@@ -524,12 +525,22 @@ std::vector<std::vector<int>> new_variables_below(Cudd* manager, const std::vect
       manager->bddVar(manager->ReadSize());
     }
   }
-  std::vector<int> order = with_variables_below(before, anchors, added);
-  manager->ShuffleHeap(order.data());
+  place_variables_below(manager, anchors, added);
   declared& kept = declared_order();
-  if (kept.manager == manager && kept.order.size() == before.size())
+  if (kept.manager == manager && kept.order.size() == before)
     kept.order = with_variables_below(kept.order, anchors, added);
   return added;
+}
+
+void place_variables_below(Cudd* manager, const std::vector<std::vector<int>>& anchors,
+                           const std::vector<std::vector<int>>& placed) {
+  std::vector<char> is_placed(static_cast<size_t>(manager->ReadSize()), 0);
+  for (const std::vector<int>& indices : placed)
+    for (int index : indices) is_placed[static_cast<size_t>(index)] = 1;
+  std::vector<int> others;
+  for (int index : current_order(manager))
+    if (is_placed[static_cast<size_t>(index)] == 0) others.push_back(index);
+  impose_order(manager, with_variables_below(others, anchors, placed));
 }
 
 void print_in_declared_order(Cudd* manager) {

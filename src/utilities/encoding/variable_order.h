@@ -34,6 +34,12 @@ void impose_structural_order(Cudd* manager);
 std::vector<std::vector<int>> new_variables_below(Cudd* manager, const std::vector<std::vector<int>>& anchors,
                                                   const std::vector<int>& counts);
 
+// Moves the variables of `placed[a]`, in that order, just below the deepest variable of
+// `anchors[a]` in the current order (the variables of no list keep their relative order); does
+// nothing when they are there already. No anchor may split a variable group.
+void place_variables_below(Cudd* manager, const std::vector<std::vector<int>>& anchors,
+                           const std::vector<std::vector<int>>& placed);
+
 // Makes the reports of a run that works from the network's functions print in the declared
 // variable order. Runs that hold the whole relation keep the order they work in: moving that
 // relation back to the declared order can cost more than the whole analysis.

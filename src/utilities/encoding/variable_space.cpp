@@ -4,12 +4,13 @@
 #include "utilities/common/bdd_parameters.h"
 
 std::shared_ptr<const variable_space> variable_space_of(const bdd_parameters& record) {
-  return variable_space_over(record.manager, *record.state_vars, *record.next_state_vars,
-                             *record.action_vars);
+  return variable_space_over(record.manager, *record.state_vars, *record.next_state_vars, *record.action_vars,
+                             record.hold_vars ? *record.hold_vars : std::vector<BDD>{});
 }
 
 std::shared_ptr<const variable_space> variable_space_over(Cudd* manager, const std::vector<BDD>& state,
                                                           const std::vector<BDD>& next_state,
-                                                          const std::vector<BDD>& actions) {
-  return std::make_shared<const variable_space>(variable_space{manager, state, next_state, actions});
+                                                          const std::vector<BDD>& actions,
+                                                          const std::vector<BDD>& hold) {
+  return std::make_shared<const variable_space>(variable_space{manager, state, next_state, actions, hold});
 }

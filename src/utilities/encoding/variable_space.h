@@ -1,6 +1,7 @@
 #pragma once
-// The variables of one run: the manager, each state bit with its next-state twin, and the
-// action bits; made once, shared by every dynamics of the run and never changed.
+// The variables of one run: the manager, each state bit with its next-state twin, the action
+// bits and, for controls that hold nodes, each state bit's hold variable; made once, shared by
+// every dynamics of the run and never changed.
 #include <memory>
 #include <vector>
 
@@ -14,8 +15,9 @@ struct variable_space {
   std::vector<BDD> state;       // current values, one per state bit, in bit order
   std::vector<BDD> next_state;  // their next-value twins, entry by entry
   std::vector<BDD> actions;     // parameters that moves read and never change
-  // Further variables that a search reads and never changes are declared here as well, when
-  // the space is made.
+  // Whether each state bit is held, entry by entry (hold_variables.h): declared, before any
+  // diagram, only by runs whose control holds nodes; empty otherwise.
+  std::vector<BDD> hold;
 
   // The frame of the bits of `nodes` (block_variables.h).
   state_space frame_of(const node_set& nodes) const { return space_of(nodes, state, next_state); }
@@ -28,4 +30,5 @@ std::shared_ptr<const variable_space> variable_space_of(const bdd_parameters& re
 // one by one.
 std::shared_ptr<const variable_space> variable_space_over(Cudd* manager, const std::vector<BDD>& state,
                                                           const std::vector<BDD>& next_state,
-                                                          const std::vector<BDD>& actions);
+                                                          const std::vector<BDD>& actions,
+                                                          const std::vector<BDD>& hold = {});

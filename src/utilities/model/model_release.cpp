@@ -45,6 +45,7 @@ void free_cudd_memory(bdd_parameters *record) {
   delete record->state_vars;
   delete record->next_state_vars;
   delete record->action_vars;
+  delete record->hold_vars;
   delete record->state_add_vars;
   delete record->next_state_add_vars;
   delete record->evolutions;

@@ -98,6 +98,23 @@ control_operation selected_control(const analysis_mode& mode) {
   }
 }
 
+bool control_holds_nodes(const analysis_mode& mode) {
+  if (!mode.asynchronous) return false;
+  switch (selected_control(mode)) {
+    case op::temporary_global:
+    case op::temporary_blocks:
+    case op::temporary_bounded:
+    case op::permanent_global:
+    case op::permanent_blocks:
+    case op::permanent_bounded:
+    case op::sequential_temporary:
+    case op::sequential_permanent:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void refuse_unread_exclusion_files(const analysis_mode& mode) {
   if (!mode.asynchronous) return;
   const op operation = selected_control(mode);

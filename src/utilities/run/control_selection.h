@@ -29,6 +29,11 @@ enum class control_operation {
 // The control operation of the current options under the mode.
 control_operation selected_control(const analysis_mode& mode);
 
+// Whether the run's control holds nodes through hold variables (hold_variables.h), which the
+// run then declares with its other variables: the temporary and permanent controls, one-step
+// and sequential, of an asynchronous run.
+bool control_holds_nodes(const analysis_mode& mode);
+
 // Stops the run with status 1 when the selected control operation would leave out a file of
 // undesired perturbations (-rmPert) or undesired attractors (-rmID) that the command line
 // gives: its answer would read as if the constraint held.

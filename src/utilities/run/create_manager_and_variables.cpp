@@ -7,8 +7,10 @@
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/model/globals.h"
 #include "utilities/common/options.h"
+#include "utilities/encoding/hold_variables.h"
 #include "utilities/encoding/variable_order.h"
 #include "utilities/run/analysis_mode.h"
+#include "utilities/run/control_selection.h"
 
 namespace {
 
@@ -54,6 +56,10 @@ bdd_parameters* create_manager_and_variables(const analysis_mode& mode, clock_re
     impose_structural_order(manager);
     print_in_declared_order(manager);
   }
+  // Made before any diagram reads a variable, so that reordering may move them (dd.h).
+  if (control_holds_nodes(mode))
+    *parameters->hold_vars =
+        hold_variables_of(manager, *parameters->state_vars, *parameters->next_state_vars);
   if (options["verbosity"] > 1)
     std::cout << "Done: " << parameters->state_vars->size() << " for local states, "
               << parameters->action_vars->size() << " for actions." << std::endl;

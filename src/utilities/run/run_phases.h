@@ -11,8 +11,9 @@
 //                   passes it to the phases below.
 //   create_manager_and_variables
 //                   reads the model tables, the options and the mode; writes the agents' bit
-//                   ranges, the bit counts, the manager, its variables and order, and the
-//                   parameter record (also `parameters`).
+//                   ranges, the bit counts, the manager, its variables (hold variables
+//                   included, when the control holds nodes) and order, and the parameter
+//                   record (also `parameters`).
 //   encode_network  reads the record, the model tables, the options and the mode; writes the
 //                   decomposition tables (when decomposed), the network's functions or its
 //                   relation parts with their lines, the protocols and evolutions, and the
@@ -47,8 +48,9 @@ clock_reading start_up(int argc, char* argv[]);
 std::string load_model(qorin_driver& driver, const std::string& model_argument);
 
 // Lets every agent take its state and action bits, creates the manager with the options'
-// settings and the variables in the chosen order, and builds the parameter record (also in
-// `parameters`). Enables automatic reordering unless -dao 1, and takes the encoding clock.
+// settings and the variables in the chosen order (with the hold variables when the control
+// holds nodes, control_selection.h), and builds the parameter record (also in `parameters`).
+// Enables automatic reordering unless -dao 1, and takes the encoding clock.
 bdd_parameters* create_manager_and_variables(const analysis_mode& mode, clock_reading* encoding_start);
 
 // With decomposition, builds the decomposition tables first; encodes every agent's protocol

@@ -19,6 +19,7 @@ bdd_parameters *filled_record() {
   record->next_state_vars->push_back(manager->bddVar(1));
   record->state_add_vars->push_back(manager->addVar(0));
   record->next_state_add_vars->push_back(manager->addVar(1));
+  record->hold_vars->push_back(manager->bddVar(2));
   const BDD relation = manager->bddVar(0) & manager->bddVar(1);
   record->transition_parts->push_back(relation);
   union_form_builder lines(manager, {manager->bddVar(0)}, {manager->bddVar(1)});
