@@ -44,9 +44,11 @@ void decomposition_fixture::load(const std::string& bnet, std::vector<std::strin
     bit = (*agents)[k]->allocate_BDD_2_variables(bit);
   v.assign(variables->v().begin(), variables->v().begin() + states_count);
   pv.assign(variables->pv().begin(), variables->pv().begin() + states_count);
+  hold.assign(variables->hold().begin(), variables->hold().begin() + states_count);
   record = *variables->params();
   record.state_vars = &v;
   record.next_state_vars = &pv;
+  record.hold_vars = &hold;
   testing::internal::CaptureStdout();  // the decomposition's and encoders' progress texts
   if (analysis_mode_from_options().decomposed) set_up_decomposition(&record);
   for (basic_agent* agent : *agents) {
@@ -96,7 +98,8 @@ void decomposition_fixture::unload() {
 }
 
 dynamics decomposition_fixture::network() {
-  return dynamics_over(&manager(), v, pv, transitions(relation, lines_of_parts(relation, part_lines)), a);
+  return dynamics_over(&manager(), v, pv, transitions(relation, lines_of_parts(relation, part_lines)), a,
+                       hold);
 }
 
 attractor_list decomposition_fixture::detect() {

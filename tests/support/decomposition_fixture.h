@@ -2,7 +2,9 @@
 // A test fixture that reads bnet networks in-process under given options, decomposes and
 // encodes them as a run does, over the first state bits of one manager shared by the suite
 // (the engine allows one at a time and starts slowly). State bit k is the current-state
-// variable 2k and the next-state variable 2k + 1; nodes take state bits in name order.
+// variable 2k and the next-state variable 2k + 1; nodes take state bits in name order. The
+// manager also has a hold variable per state bit (`hold`, in the record and the dynamics), as a
+// run whose control holds nodes.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -22,7 +24,7 @@ class decomposition_fixture : public testing::Test {
  protected:
   static constexpr int max_bits = 12;
 
-  static void SetUpTestSuite() { variables = std::make_unique<encoding_fixture>(max_bits); }
+  static void SetUpTestSuite() { variables = std::make_unique<encoding_fixture>(max_bits, 0, true); }
   static void TearDownTestSuite() { variables.reset(); }
 
   void TearDown() override { unload(); }
@@ -56,7 +58,7 @@ class decomposition_fixture : public testing::Test {
 
   static std::unique_ptr<encoding_fixture> variables;
   scratch_dir folder;
-  std::vector<BDD> v, pv, a, relation, protocols;
+  std::vector<BDD> v, pv, a, hold, relation, protocols;
   std::vector<std::shared_ptr<const union_form>> part_lines;
   bdd_parameters record;
   BDD initial;

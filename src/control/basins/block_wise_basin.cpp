@@ -164,8 +164,7 @@ BDD block_wise_basin(const dynamics& network, const BDD& target, const decomposi
     relation[1] = block.relation;
     const transitions own_moves(relation, relation[0].IsOne() ? block.lines : nullptr);
     const dynamics own =
-        network.of_block(walk.frame(m).space,
-                         state_moves(own_moves, network.state_vars(), network.next_state_vars(), manager));
+        network.of_block(walk.frame(m).space, with_state_moves(network.with(own_moves)).moves);
     walk.add_block_basin(basin_within_closed_space(own, block_target, block_space));
     if (trace) print_block_end(m);
   }

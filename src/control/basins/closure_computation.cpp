@@ -53,7 +53,7 @@ std::pair<BDD, BDD> compute_basins_closure(BDD target, BDD excluded, std::vector
   // As for the strong basins: the actions chosen are part of each move, and runs may leave the
   // restriction, so both basins are found in the space the runs from it reach, then narrowed to
   // the restriction.
-  const transitions moves = state_moves(transition_parts, *v, *pv, manager);
+  const transitions moves = with_state_moves(dynamics_over(manager, *v, *pv, transition_parts)).moves;
   const BDD space = basin_space_of(restriction, v, pv, moves, manager);
   const BDD weak = compute_predecessors_closure(target, excluded, v, pv, moves, manager, space) | target;
   // Shrink the weak basin by the states with a step out of it until a pass removes nothing.
@@ -107,7 +107,7 @@ void forward_closure(std::pair<BDD, BDD> basins, BDD restriction, std::vector<BD
 void closure_computation(BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                          attractor_list attractors, const transitions& transition_parts) {
   // The layers may step out of the restriction into an attractor's states beyond it.
-  const transitions moves = state_moves(transition_parts, *v, *pv, manager);
+  const transitions moves = with_state_moves(dynamics_over(manager, *v, *pv, transition_parts)).moves;
   const BDD space = basin_space_of(restriction, v, pv, moves, manager);
   for (size_t i = 0; i < attractors.size(); ++i) {
     std::cout << std::string(45, '-') << "\n"

@@ -58,7 +58,7 @@ transitions frozen(const dynamics& network) {
   frozen_table& known = network.manager()->Attached<frozen_table>();
   auto found = known.find(key);
   if (found == known.end()) {
-    const std::vector<BDD> held = hold_variables_of(network.manager(), v, pv);
+    const std::vector<BDD>& held = hold_variables_of(network);
     transitions moves =
         network.moves.with_network_part(relation_with_held_bits(network.manager(), part, held, v, pv));
     moves.chained = true;

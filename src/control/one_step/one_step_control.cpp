@@ -37,7 +37,7 @@ void decide_by_held_basins(const one_step_setting& setting, const std::vector<co
   const dynamics& network = setting.network;
   Cudd* manager = network.manager();
   const std::vector<BDD>& v = network.state_vars();
-  const std::vector<BDD> held = hold_variables_of(manager, v, network.next_state_vars());
+  const std::vector<BDD>& held = hold_variables_of(network);
   std::vector<BDD> points, cubes;
   for (size_t k = 0; k < positions.size(); ++k) {
     points.push_back(hold_point(manager, held, controls[k], v));
@@ -51,8 +51,8 @@ void decide_by_held_basins(const one_step_setting& setting, const std::vector<co
 }
 
 one_step_setting setting_of(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-                            const transitions& relation, bool by_blocks) {
-  return {initial, dynamics_over(manager, *v, *pv, relation), by_blocks};
+                            const transitions& relation, bool by_blocks, const std::vector<BDD>& hold_vars) {
+  return {initial, dynamics_over(manager, *v, *pv, relation, {}, hold_vars), by_blocks};
 }
 
 namespace {

@@ -35,8 +35,9 @@ void permanent_control(const one_step_setting& setting, const attractor_list& at
 void permanent_bounded_control(const one_step_setting& setting, const attractor_list& attractors);
 
 // The same with the variables, the relation and the manager given one by one: each builds the
-// network's dynamics and calls the above. The searches for one pair print no pair header; the
-// global one takes the file name and ignores it.
+// network's dynamics, with the hold variables of the record given (of the run's record,
+// `parameters`, for the bounded search), and calls the above. The searches for one pair print
+// no pair header; the global one takes the file name and ignores it.
 std::vector<control_alternative> permanent_stc_global_onepair(
     BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager, attractor_list attractors,
     const transitions& relation, bdd_parameters* params, std::string perturbation_file);

@@ -36,7 +36,8 @@ void temporary_control(const one_step_setting& setting, const attractor_list& at
 void temporary_bounded_control(const one_step_setting& setting, const attractor_list& attractors);
 
 // The same with the variables, the relation and the manager given one by one: each builds the
-// network's dynamics and calls the above.
+// network's dynamics, with the hold variables of the record given (of the run's record,
+// `parameters`, for the bounded search), and calls the above.
 std::vector<control_alternative> temp_stc_global_onepair(BDD initial, std::vector<BDD>* v,
                                                          std::vector<BDD>* pv, Cudd* manager,
                                                          attractor_list attractors,

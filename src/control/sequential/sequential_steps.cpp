@@ -9,6 +9,8 @@
 #include "control/one_step/one_step_control.h"
 #include "control/one_step/permanent_control.h"
 #include "control/one_step/temporary_control.h"
+#include "utilities/common/bdd_parameters.h"
+#include "utilities/model/globals.h"
 
 namespace {
 
@@ -85,15 +87,15 @@ step_controls instant_path_s2t(Cudd* manager, BDD source, BDD region, BDD /*init
 step_controls temp_path_s2t(Cudd* manager, BDD source, BDD region, BDD basin, BDD initial,
                             std::vector<BDD>* v, std::vector<BDD>* pv, const transitions& relation,
                             int max_distance) {
-  return temporary_step(dynamics_over(manager, *v, *pv, relation), source, region, basin, initial,
-                        max_distance);
+  return temporary_step(dynamics_over(manager, *v, *pv, relation, {}, *parameters->hold_vars), source, region,
+                        basin, initial, max_distance);
 }
 
 step_controls perm_path_s2t(Cudd* manager, BDD source, BDD aimed, BDD region, BDD initial,
                             std::vector<BDD>* v, std::vector<BDD>* pv, const transitions& relation,
                             int max_distance) {
-  return permanent_step(dynamics_over(manager, *v, *pv, relation), source, aimed, region, initial,
-                        max_distance);
+  return permanent_step(dynamics_over(manager, *v, *pv, relation, {}, *parameters->hold_vars), source, aimed,
+                        region, initial, max_distance);
 }
 
 step_controls valid_seq_perm_control(const step_controls& step, BDD reached, const std::vector<int>& after,

@@ -29,8 +29,9 @@ step_controls permanent_step(const dynamics& network, const BDD& source, const B
                              const BDD& initial, int max_distance = INT_MAX);
 
 // The same with the variables, the relation and the manager given one by one: each builds the
-// dynamics and calls the above. The instantaneous step needs neither the initial states nor the
-// relation.
+// dynamics, with the hold variables the run declared (its record's) for the temporary and
+// permanent steps, and calls the above. The instantaneous step needs neither the initial states
+// nor the relation.
 step_controls instant_path_s2t(Cudd* manager, BDD source, BDD region, BDD initial, std::vector<BDD>* v,
                                std::vector<BDD>* pv, const transitions& relation);
 

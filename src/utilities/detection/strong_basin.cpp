@@ -3,7 +3,6 @@
 
 #include "utilities/common/options.h"
 #include "utilities/detection/reachability.h"
-#include "utilities/encoding/hold_variables.h"
 
 namespace {
 
@@ -52,27 +51,26 @@ BDD basin_space(const dynamics& d, const BDD& restriction) {
   return restriction | successors(d, restriction, all);
 }
 
-transitions state_moves(const transitions& moves, const std::vector<BDD>& v, const std::vector<BDD>& pv,
-                        Cudd* manager) {
-  // Without variables besides the state variables, nothing can be a choice.
-  if (moves.relation == nullptr || static_cast<size_t>(manager->ReadSize()) == v.size() + pv.size())
-    return moves;
-  std::vector<char> is_state(static_cast<size_t>(manager->ReadSize()), 0);
-  for (const std::vector<BDD>* vars : {&v, &pv})
-    for (const BDD& var : *vars) is_state[var.SupportIndices().front()] = 1;
+dynamics with_state_moves(const dynamics& d) {
+  const transitions& moves = d.moves;
+  const variable_space& space = *d.space;
+  // Over every state bit of a space that declares all the moves read and no action, nothing
+  // can be a choice.
+  if (moves.relation == nullptr ||
+      (space.complete && space.actions.empty() && d.state_vars().size() == space.state.size()))
+    return d;
+  Cudd* manager = d.manager();
+  std::vector<char> kept(static_cast<size_t>(manager->ReadSize()), 0);
+  for (const std::vector<BDD>* vars : {&d.state_vars(), &d.next_state_vars(), &space.hold})
+    for (const BDD& var : *vars) kept[var.NodeReadIndex()] = 1;
   BDD choices = manager->bddOne();
   for (const BDD& part : *moves.relation)
     for (unsigned index : part.SupportIndices())
-      if (!is_state[index] && !is_hold_variable(manager, index))
-        choices &= manager->bddVar(static_cast<int>(index));
-  if (choices.IsOne()) return moves;
+      if (kept[index] == 0) choices &= manager->bddVar(static_cast<int>(index));
+  if (choices.IsOne()) return d;
   BDD conjunction = manager->bddOne();
   for (const BDD& part : *moves.relation) conjunction &= part;
-  return transitions(std::vector<BDD>{conjunction.ExistAbstract(choices)}, nullptr);
-}
-
-dynamics with_state_moves(const dynamics& d) {
-  return d.with(state_moves(d.moves, d.state_vars(), d.next_state_vars(), d.manager()));
+  return d.with(transitions(std::vector<BDD>{conjunction.ExistAbstract(choices)}, nullptr));
 }
 
 BDD compute_asy_basin(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,

@@ -22,12 +22,10 @@ BDD basin_within_closed_space(const dynamics& d, const BDD& target, const BDD& s
 // leaves it, else the restriction with every state it reaches.
 BDD basin_space(const dynamics& d, const BDD& restriction);
 
-// Moves as pairs of states. When the relation parts also read variables other than the state
-// variables `v` and `pv` (the actions the agents choose), the moves are one part, the parts'
-// conjunction with those variables quantified; otherwise the moves are the ones given.
-transitions state_moves(const transitions& moves, const std::vector<BDD>& v, const std::vector<BDD>& pv,
-                        Cudd* manager);
-// The dynamics with its moves as pairs of states.
+// The dynamics with its moves as pairs of states. When the relation parts also read variables
+// other than the frame's state bits, their twins and the space's hold variables (the actions
+// the agents choose, and for a block's frame the bits outside it), the moves are one part, the
+// parts' conjunction with those variables quantified; otherwise the moves are the ones given.
 dynamics with_state_moves(const dynamics& d);
 
 // The strong basin with the variables, the moves and the manager given one by one: each builds

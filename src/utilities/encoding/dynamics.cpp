@@ -26,8 +26,9 @@ transitions transitions::with_network_part(const line_relation& part) const {
 
 dynamics dynamics_over(Cudd* manager, const std::vector<BDD>& state_vars,
                        const std::vector<BDD>& next_state_vars, transitions moves,
-                       const std::vector<BDD>& action_vars) {
-  return {variable_space_over(manager, state_vars, next_state_vars, action_vars), nullptr, std::move(moves)};
+                       const std::vector<BDD>& action_vars, const std::vector<BDD>& hold_vars) {
+  return {variable_space_over(manager, state_vars, next_state_vars, action_vars, hold_vars), nullptr,
+          std::move(moves)};
 }
 
 dynamics dynamics::within(const BDD& set) const {

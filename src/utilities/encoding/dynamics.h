@@ -69,7 +69,7 @@ struct dynamics {
 // entry points that take their variables so.
 dynamics dynamics_over(Cudd* manager, const std::vector<BDD>& state_vars,
                        const std::vector<BDD>& next_state_vars, transitions moves,
-                       const std::vector<BDD>& action_vars = {});
+                       const std::vector<BDD>& action_vars = {}, const std::vector<BDD>& hold_vars = {});
 
 // The whole network's dynamics in the run's record: its functions when the encoder kept the
 // network as functions (the relation parts are then built on first use, relation_parts()),

@@ -1,8 +1,7 @@
 // Variables that describe a control as the bits it holds and their values.
 #include "utilities/encoding/hold_variables.h"
 
-#include <map>
-
+#include "utilities/common/stop.h"
 #include "utilities/encoding/variable_order.h"
 #include "utilities/encoding/union_relation.h"
 #include "utilities/model/basic_agent.h"
@@ -34,73 +33,56 @@ std::vector<std::vector<size_t>> variable_bits(size_t bits) {
   return variables;
 }
 
-// The hold variables a manager has, by the index of the current-state variable each stands for,
-// and which variable indices they are.
-struct known_hold_variables {
-  std::map<unsigned, BDD> by_state_index;
-  std::vector<char> is_hold;
+// Each state variable's bits (as positions into v) with the variables of those bits and their
+// twins, below the deepest of which the bits' hold variables go.
+struct hold_layout {
+  std::vector<std::vector<size_t>> bits;
+  std::vector<std::vector<int>> anchors;
 };
 
-// Makes the hold variables of the bits of v that have none yet.
-void add_hold_variables(Cudd* manager, const std::vector<BDD>& v, const std::vector<BDD>& pv,
-                        known_hold_variables* known) {
-  std::vector<std::vector<size_t>> missing;
-  std::vector<std::vector<int>> anchors;
-  std::vector<int> counts;
-  for (const std::vector<size_t>& bits : variable_bits(v.size())) {
-    missing.emplace_back();
-    anchors.emplace_back();
-    for (size_t bit : bits) {
-      if (known->by_state_index.count(v[bit].NodeReadIndex()) != 0) continue;
-      missing.back().push_back(bit);
+hold_layout layout_of(const std::vector<BDD>& v, const std::vector<BDD>& pv) {
+  hold_layout layout;
+  layout.bits = variable_bits(v.size());
+  for (const std::vector<size_t>& bits : layout.bits) {
+    layout.anchors.emplace_back();
+    for (size_t bit : bits)
       for (const BDD* var : {&v[bit], &pv[bit]})
-        anchors.back().push_back(static_cast<int>(var->NodeReadIndex()));
-    }
-    counts.push_back(static_cast<int>(missing.back().size()));
+        layout.anchors.back().push_back(static_cast<int>(var->NodeReadIndex()));
   }
-  // No printed set reads them: the texts keep showing the variables made before them.
-  manager->ShowVariablesBelow(manager->ReadShownVariables());
-  const std::vector<std::vector<int>> added = new_variables_below(manager, anchors, counts);
-  known->is_hold.resize(static_cast<size_t>(manager->ReadSize()), 0);
-  for (size_t k = 0; k < missing.size(); ++k)
-    for (size_t i = 0; i < missing[k].size(); ++i) {
-      known->by_state_index[v[missing[k][i]].NodeReadIndex()] = manager->bddVar(added[k][i]);
-      known->is_hold[static_cast<size_t>(added[k][i])] = 1;
-    }
+  return layout;
 }
 
 }  // namespace
 
-void place_hold_variables(Cudd* manager, const std::vector<BDD>& held, const std::vector<BDD>& v,
-                          const std::vector<BDD>& pv) {
-  std::vector<std::vector<int>> anchors, placed;
-  for (const std::vector<size_t>& bits : variable_bits(v.size())) {
-    anchors.emplace_back();
-    placed.emplace_back();
-    for (size_t bit : bits) {
-      for (const BDD* var : {&v[bit], &pv[bit]})
-        anchors.back().push_back(static_cast<int>(var->NodeReadIndex()));
-      placed.back().push_back(static_cast<int>(held[bit].NodeReadIndex()));
-    }
-  }
-  place_variables_below(manager, anchors, placed);
-}
-
-std::vector<BDD> hold_variables_of(Cudd* manager, const std::vector<BDD>& v, const std::vector<BDD>& pv) {
-  known_hold_variables& known = manager->Attached<known_hold_variables>();
-  for (const BDD& var : v)
-    if (known.by_state_index.count(var.NodeReadIndex()) == 0) {
-      add_hold_variables(manager, v, pv, &known);
-      break;
-    }
-  std::vector<BDD> held;
-  for (const BDD& var : v) held.push_back(known.by_state_index.at(var.NodeReadIndex()));
+std::vector<BDD> make_hold_variables(Cudd* manager, const std::vector<BDD>& v, const std::vector<BDD>& pv) {
+  const hold_layout layout = layout_of(v, pv);
+  std::vector<int> counts;
+  for (const std::vector<size_t>& bits : layout.bits) counts.push_back(static_cast<int>(bits.size()));
+  // No printed set reads them: the texts keep showing the variables made before them.
+  manager->ShowVariablesBelow(manager->ReadShownVariables());
+  const std::vector<std::vector<int>> added = new_variables_below(manager, layout.anchors, counts);
+  std::vector<BDD> held(v.size());
+  for (size_t k = 0; k < layout.bits.size(); ++k)
+    for (size_t i = 0; i < layout.bits[k].size(); ++i) held[layout.bits[k][i]] = manager->bddVar(added[k][i]);
   return held;
 }
 
-bool is_hold_variable(Cudd* manager, unsigned index) {
-  const known_hold_variables& known = manager->Attached<known_hold_variables>();
-  return index < known.is_hold.size() && known.is_hold[index] != 0;
+void place_hold_variables(Cudd* manager, const std::vector<BDD>& held, const std::vector<BDD>& v,
+                          const std::vector<BDD>& pv) {
+  const hold_layout layout = layout_of(v, pv);
+  std::vector<std::vector<int>> placed;
+  for (const std::vector<size_t>& bits : layout.bits) {
+    placed.emplace_back();
+    for (size_t bit : bits) placed.back().push_back(static_cast<int>(held[bit].NodeReadIndex()));
+  }
+  place_variables_below(manager, layout.anchors, placed);
+}
+
+const std::vector<BDD>& hold_variables_of(const dynamics& network) {
+  const std::vector<BDD>& held = network.space->hold;
+  if (held.size() != network.state_vars().size())
+    stop_with_message("Error: this control holds nodes, and the run declared no hold variables for them.");
+  return held;
 }
 
 BDD hold_point(Cudd* manager, const std::vector<BDD>& held, const BDD& cube, const std::vector<BDD>& v) {

@@ -7,14 +7,17 @@
 #include <vector>
 
 #include "dd/dd.h"
+#include "utilities/encoding/dynamics.h"
 #include "utilities/encoding/union_relation.h"
 
-// The manager's hold variables, one per state bit of `v` (whose next-state twins are `pv`),
-// each made on first use and placed just below its state variable's bits.
-std::vector<BDD> hold_variables_of(Cudd* manager, const std::vector<BDD>& v, const std::vector<BDD>& pv);
+// One hold variable per state bit of `v` (whose next-state twins are `pv`), made anew, placed
+// just below its state variable's bits and left out of printed sets. A run makes them once,
+// with its other variables, and its variable space carries them (variable_space.h).
+std::vector<BDD> make_hold_variables(Cudd* manager, const std::vector<BDD>& v, const std::vector<BDD>& pv);
 
-// Whether the variable with this index is a hold variable of the manager.
-bool is_hold_variable(Cudd* manager, unsigned index);
+// The hold variables of the bits of the whole network's dynamics: those its space declares.
+// Stops the run with a message when it declares none.
+const std::vector<BDD>& hold_variables_of(const dynamics& network);
 
 // The point of the hold variables that holds exactly the bits `cube` (a cube over v) fixes.
 BDD hold_point(Cudd* manager, const std::vector<BDD>& held, const BDD& cube, const std::vector<BDD>& v);

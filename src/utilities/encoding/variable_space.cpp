@@ -4,8 +4,9 @@
 #include "utilities/common/bdd_parameters.h"
 
 std::shared_ptr<const variable_space> variable_space_of(const bdd_parameters& record) {
-  return variable_space_over(record.manager, *record.state_vars, *record.next_state_vars, *record.action_vars,
-                             record.hold_vars ? *record.hold_vars : std::vector<BDD>{});
+  return std::make_shared<const variable_space>(
+      variable_space{record.manager, *record.state_vars, *record.next_state_vars, *record.action_vars,
+                     record.hold_vars ? *record.hold_vars : std::vector<BDD>{}, true});
 }
 
 std::shared_ptr<const variable_space> variable_space_over(Cudd* manager, const std::vector<BDD>& state,

@@ -18,6 +18,10 @@ struct variable_space {
   // Whether each state bit is held, entry by entry (hold_variables.h): declared, before any
   // diagram, only by runs whose control holds nodes; empty otherwise.
   std::vector<BDD> hold;
+  // Whether every variable the run's moves read is declared here: so for the run's space, made
+  // from the record that encoded the moves; a space of its own over vectors given one by one
+  // may leave the actions out.
+  bool complete = false;
 
   // The frame of the bits of `nodes` (block_variables.h).
   state_space frame_of(const node_set& nodes) const { return space_of(nodes, state, next_state); }

@@ -122,7 +122,7 @@ TEST_F(HeldBasin, FamilyOfControlsAsTheExhaustiveBasinsOfEach) {
     load_network(net, control_by_blocks);
     const uint32_t nodes = (1u << net.size()) - 1;
     const dynamics moves = network();
-    const std::vector<BDD> held = hold_variables_of(&manager(), v, pv);
+    const std::vector<BDD>& held = hold_variables_of(moves);
     const BDD held_cube_all = manager().bddComputeCube(held);
     for (const BDD& attractor : detect()) {
       const state_set basin = test_networks::exhaustive_strong_basin(net, decode(attractor));

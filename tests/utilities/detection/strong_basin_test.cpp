@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 
 #include "support/explicit_graph.h"
+#include "utilities/encoding/variable_space.h"
 
 using namespace test_graphs;
 
@@ -112,4 +114,51 @@ TEST(StrongBasin, TheChoiceAtEachMoveIsPartOfTheMove) {
     EXPECT_EQ(basin, basin.ExistAbstract(choice)) << "round " << round;
     EXPECT_EQ(space.states_of(basin), expected_basin(either, target, allowed)) << "round " << round;
   }
+}
+
+// Moves that read a choice (an action bit) and the hold variables (the first bit frozen while
+// its hold variable is true), in a space that declares both, as the run's does, and in a space
+// of its own given the state bits and the hold variables only: either way the choice is part of
+// each move and the hold variables are kept, so the basin is the family of the basins of the
+// union of the choices' graphs, free and with the first bit frozen.
+TEST(StrongBasin, ChoicesArePartOfTheMoveAndHoldVariablesKeptApart) {
+  std::mt19937 rng(6103);
+  bit_space space(6);
+  int differ = 0;
+  for (int round = 0; round < 40; ++round) {
+    const int bits = 2 + round % 4;
+    space.use(bits);
+    Cudd* m = space.manager;
+    const BDD choice = m->bddVar(2 * bits);
+    std::vector<BDD> hold;
+    for (int k = 0; k < bits; ++k) hold.push_back(m->bddVar(2 * bits + 1 + k));
+    const successor_lists on = random_graph(bits, 2, rng), off = random_graph(bits, 2, rng);
+    successor_lists either(on.size()), frozen(on.size());
+    for (uint32_t s = 0; s < on.size(); ++s) {
+      either[s] = on[s];
+      either[s].insert(either[s].end(), off[s].begin(), off[s].end());
+      std::sort(either[s].begin(), either[s].end());
+      either[s].erase(std::unique(either[s].begin(), either[s].end()), either[s].end());
+      for (uint32_t t : either[s])
+        if (((s ^ t) & 1u) == 0) frozen[s].push_back(t);
+    }
+    const std::vector<BDD> parts{(choice & space.relation(on)) | (!choice & space.relation(off)),
+                                 !hold[0] | !(space.vars[0] ^ space.next_vars[0])};
+    const state_list target = random_states(bits, rng), all = space.states_of(space.all_states());
+    const state_list free_basin = expected_basin(either, target, all);
+    const state_list held_basin = expected_basin(frozen, target, all);
+    differ += free_basin == held_basin ? 0 : 1;
+    const std::shared_ptr<const variable_space> spaces[] = {
+        std::make_shared<const variable_space>(
+            variable_space{m, space.vars, space.next_vars, {choice}, hold, true}),
+        variable_space_over(m, space.vars, space.next_vars, {}, hold)};
+    for (const std::shared_ptr<const variable_space>& variables : spaces) {
+      const BDD basin = strong_basin(dynamics{variables, nullptr, transitions(&parts)}, space.set(target),
+                                     space.all_states());
+      EXPECT_EQ(basin, basin.ExistAbstract(choice)) << "round " << round;
+      EXPECT_EQ(space.states_of((basin & !hold[0]).ExistAbstract(hold[0])), free_basin) << "round " << round;
+      EXPECT_EQ(space.states_of((basin & hold[0]).ExistAbstract(hold[0])), held_basin) << "round " << round;
+    }
+  }
+  EXPECT_GT(differ, 5);
 }
