@@ -41,8 +41,14 @@ class trap_space_search {
     for (size_t b = 0; b < n; ++b) update.push_back(value[b]);
     for (const network_move& move : functions->moves) update[move.bits.front()] ^= move.flip;
     readers.resize(n);
-    for (size_t b = 0; b < n; ++b)
-      for (unsigned index : update[b].SupportIndices()) readers[bit_of_index[index]].push_back(b);
+    inputs.resize(n);
+    for (size_t b = 0; b < n; ++b) {
+      falls.push_back(!update[b]);
+      for (unsigned index : update[b].SupportIndices()) {
+        readers[bit_of_index[index]].push_back(b);
+        inputs[b].push_back(bit_of_index[index]);
+      }
+    }
     stays.resize(n);
     std::vector<size_t> all(functions->moves.size());
     for (size_t m = 0; m < all.size(); ++m) all[m] = m;
@@ -104,23 +110,29 @@ class trap_space_search {
     return cube;
   }
 
+  // The value that bit `b`'s function takes on every state of `space`, or `free_bit` when it
+  // takes both. Only the fixed bits that the function reads decide it, so the test costs the
+  // function's inputs, not the space's fixed bits.
+  signed char forced_value(const subspace& space, size_t b) const {
+    ++tests;
+    BDD inputs_fixed = manager->bddOne();
+    for (size_t c : inputs[b])
+      if (space[c] != free_bit) inputs_fixed &= space[c] ? value[c] : !value[c];
+    if (inputs_fixed <= update[b]) return 1;
+    if (inputs_fixed <= falls[b]) return 0;
+    return free_bit;
+  }
+
   // The trap space narrowed by fixing, until none is left, every free bit whose function is
   // constant on it; only the bits of `pending`, and those that read a bit fixed on the way,
   // can have become constant.
   subspace percolated(subspace space, std::vector<size_t> pending) const {
-    BDD cube = states_of(space);
     while (!pending.empty()) {
       const size_t b = pending.back();
       pending.pop_back();
       if (space[b] != free_bit) continue;
-      if (cube <= update[b])
-        space[b] = 1;
-      else if (cube <= !update[b])
-        space[b] = 0;
-      else
-        continue;
-      cube &= space[b] ? value[b] : !value[b];
-      pending.insert(pending.end(), readers[b].begin(), readers[b].end());
+      space[b] = forced_value(space, b);
+      if (space[b] != free_bit) pending.insert(pending.end(), readers[b].begin(), readers[b].end());
     }
     return space;
   }
@@ -214,8 +226,8 @@ class trap_space_search {
   // and the space percolated, a trap space when the bit's function then keeps its value. Each
   // state with the bit fixed reaches it: the percolated bits move one by one while the fixed
   // one waits.
-  // None when the percolations' work passes the budget: each costs up to a pass over the free
-  // bits, so on long chains of copies the bits together would cost the cube of their number.
+  // None when the percolations' work passes the budget: each may test every free bit, so on
+  // long rings of copies the bits together cost the square of their number.
   std::optional<std::vector<entered_space>> sustained_literals(const subspace& space) const {
     std::vector<entered_space> found;
     const long start = work();
@@ -226,8 +238,7 @@ class trap_space_search {
         subspace literal = space;
         literal[b] = v;
         subspace child = percolated(literal, readers[b]);
-        const BDD cube = states_of(child);
-        if (v ? cube <= update[b] : cube <= !update[b]) found.push_back({literal, child});
+        if (forced_value(child, b) == v) found.push_back({literal, child});
       }
     }
     return found;
@@ -318,7 +329,7 @@ class trap_space_search {
     return share;
   }
 
-  long work() const { return manager->ReadNodesMade() + manager->ReadTestSteps(); }
+  long work() const { return manager->ReadNodesMade() + manager->ReadTestSteps() + tests; }
 
   void visit(const subspace& space) {
     if (!visited.insert(space).second) return;
@@ -352,12 +363,14 @@ class trap_space_search {
   BDD closed;
   BDD kept;
   std::vector<int> bit_of_index;             // per variable index, its state bit or -1
-  std::vector<BDD> update;                   // per bit, its function
+  std::vector<BDD> update, falls;            // per bit, its function and the function's negation
   std::vector<std::vector<size_t>> readers;  // per bit, the bits whose functions read it
+  std::vector<std::vector<size_t>> inputs;   // per bit, the bits its function reads
   mutable std::vector<BDD>
       stays;  // per bit, once asked: the subspaces on which it is free or its function keeps it
   std::vector<size_t> order;  // the moves, bottom up
   std::set<subspace> visited;
+  mutable long tests = 0;  // the bits percolation tested
 };
 
 }  // namespace

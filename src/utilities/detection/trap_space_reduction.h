@@ -30,9 +30,9 @@
 #include "utilities/encoding/dynamics.h"
 
 // Where the search stops, keeping a trap space whole: small trap spaces, which the exact
-// search covers fast, and work beyond its bounds. Work is counted in trap spaces, sets and the
-// nodes the engine makes and the node tuples the tests visit, not in seconds, so that the
-// result is the same in every run.
+// search covers fast, and work beyond its bounds. Work is counted in trap spaces, sets, the
+// nodes the engine makes, the node tuples the tests visit and the bits the percolations test,
+// not in seconds, so that the result is the same in every run.
 struct trap_space_budget {
   double states = 1 << 20;           // a trap space with at most these states of the set is kept whole
   size_t spaces = 256;               // the trap spaces visited

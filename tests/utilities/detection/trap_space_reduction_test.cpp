@@ -85,13 +85,15 @@ std::vector<int> holding_spaces(const boolean_network& net, const std::vector<st
 }
 
 // A budget that searches trap spaces of any size, with the given bounds.
-trap_space_budget searching_all(size_t spaces, size_t children, long search_work, bool probe_first = false) {
+trap_space_budget searching_all(size_t spaces, size_t children, long search_work,
+                                long percolation_work = 1L << 40) {
   trap_space_budget budget;
   budget.states = 0;
   budget.spaces = spaces;
   budget.children = children;
   budget.search_work = search_work;
-  budget.probe_first = probe_first;
+  budget.percolation_work = percolation_work;
+  budget.probe_first = false;
   return budget;
 }
 
@@ -104,9 +106,10 @@ int check_reductions(const boolean_network& net, encoded_network& enc, const dyn
   int reduced = 0;
   for (const trap_space_budget& budget :
        {searching_all(256, 32, 1L << 40), searching_all(1, 32, 1L << 40), searching_all(2, 1, 1L << 40),
-        searching_all(256, 32, 0), searching_all(256, 32, 200), trap_space_budget()}) {
+        searching_all(256, 32, 0), searching_all(256, 32, 200), searching_all(256, 32, 1L << 40, 6),
+        trap_space_budget()}) {
     SCOPED_TRACE("budget " + std::to_string(budget.spaces) + " " + std::to_string(budget.children) + " " +
-                 std::to_string(budget.search_work));
+                 std::to_string(budget.search_work) + " " + std::to_string(budget.percolation_work));
     const std::optional<BDD> kept = reduce_by_trap_spaces(start_set, d, budget);
     EXPECT_TRUE(kept);
     if (!kept) continue;
