@@ -123,7 +123,9 @@ class trap_reduction {
     return manager->ReadNodesMade() + manager->ReadTestSteps() - made_at_start + traversed;
   }
 
-  bool out_of_budget() const { return unpaid > std::max(2 * work_at_discard, budget.least_work); }
+  bool out_of_budget() const {
+    return unpaid > std::max(budget.since_discard * work_at_discard, budget.least_work);
+  }
 
   // One saturation step of the next task; a finished task hands over to the next search of
   // its move, or discards.

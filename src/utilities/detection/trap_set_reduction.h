@@ -29,12 +29,16 @@
 // tuples the step tests visit, and the nodes of every set a saturation step starts from (each
 // step reads its set at least once), so it grows with the cost of every step, however large
 // or small. A basin search ends in a discard, so its work is paid for; the work of the other
-// searches since the last discard may reach twice the work up to it, or `least_work`,
-// whichever is larger: the searches that end in nothing never cost much more than the ones
-// that paid. Counted in work, not seconds, so that the reduced set, and every search after it,
-// is the same in every run.
+// searches since the last discard may reach `since_discard` times the work up to it, or
+// `least_work`, whichever is larger. A search that discards much may follow searches that
+// found nothing and cost several times the work before them, so the multiple is generous;
+// but the floor is small: on a set that no search shrinks, every search ends in nothing, and
+// the reduction would otherwise cost far more than the detection over the whole set. Counted
+// in work, not seconds, so that the reduced set, and every search after it, is the same in
+// every run.
 struct reduction_budget {
-  long least_work = 1L << 24;
+  long least_work = 1L << 22;
+  long since_discard = 8;
 };
 
 struct trap_set {

@@ -117,9 +117,13 @@ void check_reductions(reduction_tally& tally, loaded_model& model, const relatio
   const BDD start_set = graph.set_of(start);
   const dynamics moves = dynamics_over(model.manager, model.state_vars, model.next_state_vars,
                                        transitions(model.params.functions), model.action_vars);
-  for (long least : {0L, 100L, 300L, 1000L, unbounded}) {
-    SCOPED_TRACE("least work " + std::to_string(least));
-    const trap_set trap = reduce_to_trap_set(start_set, moves, reduction_budget{least});
+  for (const reduction_budget budget :
+       {reduction_budget{0, 0}, reduction_budget{100}, reduction_budget{300, 0}, reduction_budget{1000},
+        reduction_budget{unbounded}}) {
+    const long least = budget.least_work;
+    SCOPED_TRACE("least work " + std::to_string(least) + ", since discard " +
+                 std::to_string(budget.since_discard));
+    const trap_set trap = reduce_to_trap_set(start_set, moves, budget);
     EXPECT_TRUE(trap.states <= start_set);
     tally.reduced += trap.states != start_set;
     tally.stopped += trap.stopped;
