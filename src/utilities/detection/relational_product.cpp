@@ -162,12 +162,16 @@ bool relational_product::saturates(const BDD& set) const {
 }
 
 BDD relational_product::fixed_subspace(const BDD& set) const {
+  if (never_changing.empty() || set.IsZero()) return manager->bddOne();
+  // A bit the set fixes takes the value it has in any one state of the set: the set lies in
+  // the cube of one state's values when it fixes them all (a single state always does), and
+  // otherwise each value is tested alone.
+  const BDD one_state = set.PickOneMinterm(never_changing);
+  if (set <= one_state) return one_state;
   BDD subspace = manager->bddOne();
   for (const BDD& var : never_changing) {
-    if ((set & var).IsZero())
-      subspace &= !var;
-    else if ((set & !var).IsZero())
-      subspace &= var;
+    const BDD value = one_state <= var ? var : !var;
+    if (set <= value) subspace &= value;
   }
   return subspace;
 }
