@@ -98,8 +98,8 @@ void decomposition_fixture::unload() {
 }
 
 dynamics decomposition_fixture::network() {
-  return dynamics_over(&manager(), v, pv, transitions(relation, lines_of_parts(relation, part_lines)), a,
-                       hold);
+  return with_table_blocks(
+      dynamics_over(&manager(), v, pv, transitions(relation, lines_of_parts(relation, part_lines)), a, hold));
 }
 
 attractor_list decomposition_fixture::detect() {

@@ -182,8 +182,7 @@ std::vector<BDD> strong_basins_by_blocks(const dynamics& network, std::vector<BD
   // A run that searches the network's functions builds no block relations: should its basins
   // not follow from the attractors' reach, they are found over the whole network.
   const bool block_relations = plain_block_relations_built(network);
-  const std::optional<decomposition> blocks =
-      block_relations ? std::optional<decomposition>(plain_basin_blocks(network)) : std::nullopt;
+  const decomposition* blocks = block_relations ? &plain_basin_blocks(network) : nullptr;
   const std::vector<BDD> basins = basins_through_trap(
       network, initial_states, attractors, std::nullopt, [&](const BDD& attractor, const BDD& space) {
         return blocks ? basin_by_blocks(network, *blocks, protocols, attractor, space)
@@ -252,22 +251,23 @@ std::vector<BDD> compute_basins_global(BDD initial_states, std::vector<BDD>* v, 
 std::vector<BDD> compute_basins_bts(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                     std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
                                     const transitions& moves) {
-  return strong_basins_by_blocks(dynamics_over(manager, *v, *pv, moves), protocols, initial_states,
-                                 attractors);
+  return strong_basins_by_blocks(with_table_blocks(dynamics_over(manager, *v, *pv, moves)), protocols,
+                                 initial_states, attractors);
 }
 
 std::vector<BDD> compute_basins_bts_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                           std::vector<BDD>* protocols, Cudd* manager,
                                           attractor_list attractors, const transitions& moves,
                                           std::vector<std::vector<int>>* groups) {
-  return strong_basins_by_merged_blocks(dynamics_over(manager, *v, *pv, moves), protocols, initial_states,
-                                        attractors, groups);
+  return strong_basins_by_merged_blocks(with_table_blocks(dynamics_over(manager, *v, *pv, moves)), protocols,
+                                        initial_states, attractors, groups);
 }
 
 BDD compute_target_basin_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                 std::vector<BDD>* protocols, Cudd* manager, BDD target,
                                 const transitions& moves) {
-  return target_basin_by_blocks(dynamics_over(manager, *v, *pv, moves), protocols, initial_states, target);
+  return target_basin_by_blocks(with_table_blocks(dynamics_over(manager, *v, *pv, moves)), protocols,
+                                initial_states, target);
 }
 
 std::vector<BDD> compute_weak_basins_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,

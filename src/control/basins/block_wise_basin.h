@@ -14,17 +14,19 @@
 #include "utilities/encoding/dynamics.h"
 #include "utilities/decomposition/decomposition.h"
 
-// The SCC blocks in `top_order` over the network's state vectors; each block's ancestors move as
-// the relations of all its transitive ancestors allow.
-decomposition plain_basin_blocks(const dynamics& network);
+// The network's SCC blocks in `top_order` (it must have its blocks); each block's ancestors move
+// as the relations of all its transitive ancestors allow.
+const decomposition& plain_basin_blocks(const dynamics& network);
 
-// Whether the plain blocks' relations and the network's relation parts were built, which the
-// block-wise basin reads: a run that searches the network's functions builds neither.
+// Whether the network has its blocks, the plain blocks' relations and the network's relation
+// parts were built, which the block-wise basin reads: a run that searches the network's
+// functions builds neither.
 bool plain_block_relations_built(const dynamics& network);
 
-// The merged blocks of the merge file (`groups`) in index order, parents first; each block's
-// ancestors move as the relations of its parent blocks allow. None, after a message, when the
-// merged tables do not describe every one of the groups (they are built for control runs only).
+// The network's merged blocks of the merge file (`groups`) in index order, parents first; each
+// block's ancestors move as the relations of its parent blocks allow. None, after a message, when
+// the merged tables do not describe every one of the groups (they are built for control runs
+// only).
 std::optional<decomposition> merged_basin_blocks(const std::vector<std::vector<int>>* groups,
                                                  const dynamics& network);
 

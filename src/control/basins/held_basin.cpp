@@ -75,10 +75,12 @@ BDD held_basins(const dynamics& network, const BDD& target, const BDD& restricti
 
 BDD compute_strong_basin_decomp(BDD target, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
                                 Cudd* manager, const transitions& moves) {
-  return strong_basin_by_blocks(dynamics_over(manager, *v, *pv, moves), target, restriction);
+  return strong_basin_by_blocks(with_table_blocks(dynamics_over(manager, *v, *pv, moves)), target,
+                                restriction);
 }
 
 BDD compute_strong_basin_control(BDD target, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
                                  Cudd* manager, const transitions& moves, BDD control) {
-  return held_strong_basin_by_blocks(dynamics_over(manager, *v, *pv, moves), target, restriction, control);
+  return held_strong_basin_by_blocks(with_table_blocks(dynamics_over(manager, *v, *pv, moves)), target,
+                                     restriction, control);
 }

@@ -17,29 +17,55 @@ const char* const trace_rule = "++++++++++++++++++";
 const size_t source_position = 3;
 const size_t target_position = 1;
 
-bool known_scc(int scc) { return scc >= 0 && static_cast<size_t>(scc) < scc_count(); }
+// The SCCs of the decomposition tables, none when the run made none.
+decomposition table_sccs() { return decomposition::plain_nodes().value_or(decomposition()); }
+
+bool known_scc(const decomposition& sccs, int scc) {
+  return scc >= 0 && static_cast<size_t>(scc) < sccs.size();
+}
 
 // Appends the variables of the SCCs of `group` to the two lists.
-void append_group_variables(const std::vector<int>& group, std::vector<BDD>* current,
-                            std::vector<BDD>* next) {
+void append_group_variables(const decomposition& sccs, const std::vector<int>& group,
+                            std::vector<BDD>* current, std::vector<BDD>* next) {
   for (int scc : group) {
-    if (!known_scc(scc)) continue;
-    current->insert(current->end(), scc_bits(scc).begin(), scc_bits(scc).end());
-    next->insert(next->end(), scc_next_bits(scc).begin(), scc_next_bits(scc).end());
+    if (!known_scc(sccs, scc)) continue;
+    const decomposition_block& block = sccs.at(scc);
+    current->insert(current->end(), block.own_current.begin(), block.own_current.end());
+    next->insert(next->end(), block.own_next.begin(), block.own_next.end());
   }
 }
 
 // What keeps the report from reading its inputs, or an empty text.
 std::string report_problem(const attractor_list& attractors, const std::vector<BDD>& basins,
-                           const std::vector<std::vector<int>>* groups) {
+                           const std::vector<std::vector<int>>* groups, const decomposition& sccs) {
   if (attractors.size() <= source_position || basins.size() <= target_position)
     return "the merged-block driver report needs at least 4 attractors and 2 basins";
-  if (!groups || merged_block_count() == 0 || groups->size() != merged_block_count())
+  const size_t merged_blocks = decomposition::merged_nodes().size();
+  if (!groups || merged_blocks == 0 || groups->size() != merged_blocks)
     return "the merge groups do not match the merged blocks";
   for (const std::vector<int>& group : *groups)
     for (int scc : group)
-      if (!known_scc(scc)) return "the merge groups name a component that does not exist";
+      if (!known_scc(sccs, scc)) return "the merge groups name a component that does not exist";
   return "";
+}
+
+// Per group, in group order, appends the variables of its SCCs and those of every other group's
+// (construct_v_pv_scc).
+void group_variables(const decomposition& sccs, const std::vector<std::vector<int>>& groups,
+                     std::vector<std::vector<BDD>*>* group_v, std::vector<std::vector<BDD>*>* group_pv,
+                     std::vector<std::vector<BDD>*>* other_v, std::vector<std::vector<BDD>*>* other_pv) {
+  for (size_t i = 0; i < groups.size(); ++i) {
+    auto own_current = std::make_unique<std::vector<BDD>>(), own_next = std::make_unique<std::vector<BDD>>();
+    auto rest_current = std::make_unique<std::vector<BDD>>(),
+         rest_next = std::make_unique<std::vector<BDD>>();
+    append_group_variables(sccs, groups[i], own_current.get(), own_next.get());
+    for (size_t j = 0; j < groups.size(); ++j)
+      if (j != i) append_group_variables(sccs, groups[j], rest_current.get(), rest_next.get());
+    group_v->push_back(own_current.release());
+    group_pv->push_back(own_next.release());
+    other_v->push_back(rest_current.release());
+    other_pv->push_back(rest_next.release());
+  }
 }
 
 // Owns the lists that construct_v_pv_scc makes.
@@ -58,9 +84,9 @@ void print_names(const node_set& nodes) {
 
 // The closest target states of block i with the block's nodes that must change for each.
 void print_solutions(Cudd* manager, const BDD& basin, const BDD& source, std::vector<BDD>* state_vars,
-                     std::vector<BDD>* block_vars, const std::vector<int>& group) {
+                     std::vector<BDD>* block_vars, const decomposition& sccs, const std::vector<int>& group) {
   node_set nodes;
-  for (int scc : group) nodes.insert(scc_nodes(scc).begin(), scc_nodes(scc).end());
+  for (int scc : group) nodes.insert(sccs.at(scc).own.begin(), sccs.at(scc).own.end());
   int distance = -1;
   std::vector<BDD> states;
   std::vector<node_set> drivers;
@@ -80,30 +106,20 @@ void print_solutions(Cudd* manager, const BDD& basin, const BDD& source, std::ve
 void construct_v_pv_scc(std::vector<std::vector<int>>* groups, std::vector<std::vector<BDD>*>* group_v,
                         std::vector<std::vector<BDD>*>* group_pv, std::vector<std::vector<BDD>*>* other_v,
                         std::vector<std::vector<BDD>*>* other_pv) {
-  for (size_t i = 0; i < groups->size(); ++i) {
-    auto own_current = std::make_unique<std::vector<BDD>>(), own_next = std::make_unique<std::vector<BDD>>();
-    auto rest_current = std::make_unique<std::vector<BDD>>(),
-         rest_next = std::make_unique<std::vector<BDD>>();
-    append_group_variables((*groups)[i], own_current.get(), own_next.get());
-    for (size_t j = 0; j < groups->size(); ++j)
-      if (j != i) append_group_variables((*groups)[j], rest_current.get(), rest_next.get());
-    group_v->push_back(own_current.release());
-    group_pv->push_back(own_next.release());
-    other_v->push_back(rest_current.release());
-    other_pv->push_back(rest_next.release());
-  }
+  group_variables(table_sccs(), *groups, group_v, group_pv, other_v, other_pv);
 }
 
 void full_control_merge(BDD, std::vector<BDD>* state_vars, std::vector<BDD>*, Cudd* manager,
                         std::vector<BDD>*, attractor_list attractors, std::vector<BDD> basins,
                         std::vector<std::vector<int>>* groups) {
-  const std::string problem = report_problem(attractors, basins, groups);
+  const decomposition sccs = table_sccs();
+  const std::string problem = report_problem(attractors, basins, groups, sccs);
   if (!problem.empty()) {
     std::cout << "Error: " << problem << "." << std::endl;
     return;
   }
   group_lists lists;
-  construct_v_pv_scc(groups, &lists.group_v, &lists.group_pv, &lists.other_v, &lists.other_pv);
+  group_variables(sccs, *groups, &lists.group_v, &lists.group_pv, &lists.other_v, &lists.other_pv);
   for (size_t i = 0; i < groups->size(); ++i) {
     std::cout << trace_rule << " Start to process scc " << i << " " << trace_rule << "\n" << std::endl;
     const BDD basin = Exists(manager, lists.other_v[i], lists.other_pv[i], basins[target_position]);
@@ -113,7 +129,7 @@ void full_control_merge(BDD, std::vector<BDD>* state_vars, std::vector<BDD>*, Cu
     std::cout << "projection of the source" << std::endl;
     print_cover(source);
     if ((basin & source).IsZero())
-      print_solutions(manager, basin, source, state_vars, lists.group_v[i], (*groups)[i]);
+      print_solutions(manager, basin, source, state_vars, lists.group_v[i], sccs, (*groups)[i]);
     else
       std::cout << "In this scc, no node needs to be perturbed." << std::endl;
     std::cout << "\n"

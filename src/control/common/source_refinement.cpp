@@ -30,23 +30,28 @@ BDD picked_without(Cudd* manager, common_bits* bits, const BDD& x, std::vector<B
   return Exists(manager, &bits->common, x.PickOneMinterm(*picks));
 }
 
+// The SCCs of the decomposition tables, which these entry points read.
+decomposition table_sccs() { return *decomposition::plain_nodes(); }
+
 // The frame of the nodes of the listed SCCs.
-state_space space_of_sccs(const std::vector<int>& sccs, std::vector<BDD>* v, std::vector<BDD>* pv) {
+state_space space_of_sccs(const decomposition& sccs, const std::vector<int>& listed, std::vector<BDD>* v,
+                          std::vector<BDD>* pv) {
   node_set nodes;
-  for (int scc : sccs) nodes.insert(scc_nodes(scc).begin(), scc_nodes(scc).end());
+  for (int scc : listed) nodes.insert(sccs.at(scc).own.begin(), sccs.at(scc).own.end());
   return space_of(nodes, *v, *pv);
 }
 
 // Sets *split when an attractor at `positions` differs from the reference on the nodes of
 // the `children` blocks (none: the block has no child).
 void report_split(bool* split, const std::vector<int>& positions, std::vector<BDD>* v, std::vector<BDD>* pv,
-                  const attractor_list& attractors, const std::vector<int>& children, int reference) {
+                  const attractor_list& attractors, const decomposition& sccs,
+                  const std::vector<int>& children, int reference) {
   const bool verbose = options["verbosity"] > 0;
   if (children.empty()) {
     if (verbose) std::cout << "This block has no child." << std::endl;
     return;
   }
-  const state_space on_children = space_of_sccs(children, v, pv);
+  const state_space on_children = space_of_sccs(sccs, children, v, pv);
   const BDD expected = on_children.moves_on(attractors[reference]);
   for (int i : positions)
     if (on_children.moves_on(attractors[i]) != expected) {
@@ -88,9 +93,10 @@ BDD update_source2(Cudd* manager, node_set a, node_set b, BDD x, BDD, std::vecto
 
 void find_same_restriction(std::vector<int>* out, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd*,
                            attractor_list attractors, int block, int reference) {
-  std::vector<int> blocks = decomposition::plain(*v, *pv).at(block).ancestors;
+  const decomposition sccs = table_sccs();
+  std::vector<int> blocks = sccs.at(block).ancestors;
   blocks.push_back(block);
-  const state_space on_blocks = space_of_sccs(blocks, v, pv);
+  const state_space on_blocks = space_of_sccs(sccs, blocks, v, pv);
   const BDD expected = on_blocks.moves_on(attractors[reference]);
   for (int i = 0; i < static_cast<int>(attractors.size()); ++i)
     if (i != reference && on_blocks.moves_on(attractors[i]) == expected) out->push_back(i);
@@ -98,12 +104,12 @@ void find_same_restriction(std::vector<int>* out, std::vector<BDD>* v, std::vect
 
 void check_split(bool* split, std::vector<int> positions, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd*,
                  attractor_list attractors, int block, int reference) {
-  report_split(split, positions, v, pv, attractors, children_outside({block}, decomposition::plain(*v, *pv)),
-               reference);
+  const decomposition sccs = table_sccs();
+  report_split(split, positions, v, pv, attractors, sccs, children_outside({block}, sccs), reference);
 }
 
 void check_split_merge(bool* split, std::vector<int> positions, std::vector<BDD>* v, std::vector<BDD>* pv,
                        Cudd*, attractor_list attractors, std::vector<int> group, int, int reference) {
-  report_split(split, positions, v, pv, attractors, children_outside(group, decomposition::plain(*v, *pv)),
-               reference);
+  const decomposition sccs = table_sccs();
+  report_split(split, positions, v, pv, attractors, sccs, children_outside(group, sccs), reference);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "control/common/driver_nodes.h"
@@ -36,11 +37,11 @@ std::vector<BDD> first_bits(const node_set& nodes, const std::vector<BDD>& state
 // Ends the run on inputs the search cannot take: without these checks a size of 0 never
 // finishes cutting the nodes, and an empty target leaves every sub-block without a valid set.
 void refuse_unsearchable(const std::vector<BDD>& sources, const std::vector<BDD>& targets,
-                         const std::vector<std::vector<int>>& target_lists) {
+                         const std::vector<std::vector<int>>& target_lists, bool decomposed) {
   if (options["maxsize"] < 1)
     stop_with_message("Error: full control needs sub-blocks of at least 1 node (-maxsize " +
                       std::to_string(options["maxsize"]) + ").");
-  if (!decomposition::built()) stop_with_message("Error: full control needs the blocks of -compositional 2.");
+  if (!decomposed) stop_with_message("Error: full control needs the blocks of -compositional 2.");
   if (target_lists.size() != sources.size())
     stop_with_message("Error: full control needs one target list per source state.");
   for (const std::vector<int>& list : target_lists)
@@ -238,12 +239,14 @@ void instant_target_control(std::vector<BDD>* state_vars, Cudd* manager, attract
 
 void instant_full_control(std::vector<BDD>* state_vars, Cudd* manager, std::vector<BDD>& attractor_states,
                           std::vector<BDD>& targets, std::vector<std::vector<int>>& target_lists) {
-  refuse_unsearchable(attractor_states, targets, target_lists);
+  const std::optional<decomposition> decomposed = decomposition::plain_nodes();
+  refuse_unsearchable(attractor_states, targets, target_lists, decomposed.has_value());
   std::cout << "\n====== INSTANTANEOUS FULL CONTROL(DECOMP) ======\n" << std::endl;
   const unsigned maxsize = static_cast<unsigned>(options["maxsize"]);
   std::cout << "The maximum size of a block is: " << maxsize << std::endl;
   std::vector<node_set> sccs, sub_blocks;
-  for (size_t scc = 0; scc < scc_count(); ++scc) sccs.push_back(scc_nodes(static_cast<int>(scc)));
+  for (size_t scc = 0; scc < decomposed->size(); ++scc)
+    sccs.push_back(decomposed->at(static_cast<int>(scc)).own);
   std::vector<node_set*> scc_list;
   for (node_set& nodes : sccs) scc_list.push_back(&nodes);
   random_sub_blocks(maxsize, &scc_list, &sub_blocks);

@@ -152,7 +152,7 @@ void instant_stc_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD
   const int s = options["sourceindex"], t = options["targetindex"];
   std::cout << std::endl;
   print_pair(s, t);
-  const dynamics network = dynamics_over(manager, *v, *pv, moves);
+  const dynamics network = with_table_blocks(dynamics_over(manager, *v, *pv, moves));
   const BDD basin = blocks_basin(network, attractors[t], 2, initial_states, protocols);
   const BDD region = allowed_region(basin, attractors[s], params, perturbation_file);
   report_alternatives(manager, region, attractors[s], v, 2);
@@ -194,7 +194,7 @@ void instant_stc_decomp_allpairs(BDD initial_states, std::vector<BDD>* v, std::v
     left_out = extract_undesired_attractor(attractor_file);
     print_undesired_attractor_ids(left_out);
   }
-  const dynamics network = dynamics_over(manager, *v, *pv, moves);
+  const dynamics network = with_table_blocks(dynamics_over(manager, *v, *pv, moves));
   basin_cache basins(attractors.size(), [&](int j) {
     return blocks_basin(network, attractors[j], no_trace, initial_states, protocols);
   });

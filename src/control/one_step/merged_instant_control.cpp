@@ -64,11 +64,12 @@ void control_every_pair(const merged_run& run, const attractor_list& attractors,
   std::cout << "\n\ntime for control=" << seconds_since(start) << " seconds" << std::endl;
 }
 
-// Whether every SCC the groups name exists.
-bool groups_name_known_sccs(const std::vector<std::vector<int>>& groups) {
+// Whether every SCC the groups name is one of the network's.
+bool groups_name_known_sccs(const std::vector<std::vector<int>>& groups, const dynamics& network) {
+  const size_t sccs = network.blocks ? network.blocks->sccs.size() : 0;
   for (const std::vector<int>& group : groups)
     for (int scc : group)
-      if (scc < 0 || static_cast<size_t>(scc) >= scc_count()) return false;
+      if (scc < 0 || static_cast<size_t>(scc) >= sccs) return false;
   return true;
 }
 
@@ -80,7 +81,7 @@ void instant_stc_decomp_merge(BDD initial_states, std::vector<BDD>* v, std::vect
   const bool verbose = options["verbosity"] >= 1;
   if (verbose)
     std::cout << "\n====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL(MERGE-DECOMP) ======\n" << std::endl;
-  const dynamics network = dynamics_over(manager, *v, *pv, moves);
+  const dynamics network = with_table_blocks(dynamics_over(manager, *v, *pv, moves));
   const std::optional<decomposition> blocks = merged_basin_blocks(groups, network);
   if (!blocks) return;
   const merged_run run{initial_states, network, network_protocol(protocols, manager), *blocks};
@@ -92,9 +93,9 @@ void optimal_source_target_control_merge(BDD initial_states, std::vector<BDD>* v
                                          std::vector<BDD>* protocols, Cudd* manager,
                                          attractor_list attractors, const transitions& moves,
                                          std::vector<std::vector<int>>* groups) {
-  const dynamics network = dynamics_over(manager, *v, *pv, moves);
+  const dynamics network = with_table_blocks(dynamics_over(manager, *v, *pv, moves));
   const std::optional<decomposition> blocks = merged_basin_blocks(groups, network);
-  if (!blocks || !groups_name_known_sccs(*groups)) {
+  if (!blocks || !groups_name_known_sccs(*groups, network)) {
     if (blocks) std::cout << "Error: the merge groups name a component that does not exist." << std::endl;
     return;
   }

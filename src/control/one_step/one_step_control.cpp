@@ -52,7 +52,8 @@ void decide_by_held_basins(const one_step_setting& setting, const std::vector<co
 
 one_step_setting setting_of(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                             const transitions& relation, bool by_blocks, const std::vector<BDD>& hold_vars) {
-  return {initial, dynamics_over(manager, *v, *pv, relation, {}, hold_vars), by_blocks};
+  const dynamics network = dynamics_over(manager, *v, *pv, relation, {}, hold_vars);
+  return {initial, by_blocks ? with_table_blocks(network) : network, by_blocks};
 }
 
 namespace {

@@ -87,15 +87,17 @@ step_controls instant_path_s2t(Cudd* manager, BDD source, BDD region, BDD /*init
 step_controls temp_path_s2t(Cudd* manager, BDD source, BDD region, BDD basin, BDD initial,
                             std::vector<BDD>* v, std::vector<BDD>* pv, const transitions& relation,
                             int max_distance) {
-  return temporary_step(dynamics_over(manager, *v, *pv, relation, {}, *parameters->hold_vars), source, region,
-                        basin, initial, max_distance);
+  return temporary_step(
+      with_table_blocks(dynamics_over(manager, *v, *pv, relation, {}, *parameters->hold_vars)), source,
+      region, basin, initial, max_distance);
 }
 
 step_controls perm_path_s2t(Cudd* manager, BDD source, BDD aimed, BDD region, BDD initial,
                             std::vector<BDD>* v, std::vector<BDD>* pv, const transitions& relation,
                             int max_distance) {
-  return permanent_step(dynamics_over(manager, *v, *pv, relation, {}, *parameters->hold_vars), source, aimed,
-                        region, initial, max_distance);
+  return permanent_step(
+      with_table_blocks(dynamics_over(manager, *v, *pv, relation, {}, *parameters->hold_vars)), source, aimed,
+      region, initial, max_distance);
 }
 
 step_controls valid_seq_perm_control(const step_controls& step, BDD reached, const std::vector<int>& after,

@@ -2,6 +2,7 @@
 #include "control/target/node_classes.h"
 
 #include <iostream>
+#include <optional>
 #include <set>
 
 #include "utilities/common/options.h"
@@ -18,8 +19,7 @@ const std::string rule(34, '-');
 basic_agent* network_agent() { return (*agents)[1]; }
 
 // The one name of a single-node SCC, or empty for a larger one.
-std::string single_name(int scc) {
-  const std::set<std::string>& names = scc_node_names(scc);
+std::string single_name(const std::set<std::string>& names) {
   return names.size() == 1 ? *names.begin() : std::string();
 }
 
@@ -47,17 +47,17 @@ std::set<int> support_bits(const BDD& set) {
   return bits;
 }
 
-std::map<std::string, int> scc_of_names() {
+std::map<std::string, int> scc_of_names(const network_classes& classes) {
   std::map<std::string, int> scc_of;
-  for (size_t i = 0; i < scc_count(); ++i)
-    for (const std::string& name : scc_node_names(static_cast<int>(i))) scc_of[name] = static_cast<int>(i);
+  for (size_t i = 0; i < classes.scc_names.size(); ++i)
+    for (const std::string& name : classes.scc_names[i]) scc_of[name] = static_cast<int>(i);
   return scc_of;
 }
 
 // The names of the nodes of the SCCs of one class, in name order.
-std::set<std::string> names_in(const std::vector<int>& sccs) {
+std::set<std::string> names_in(const network_classes& classes, const std::vector<int>& sccs) {
   std::set<std::string> names;
-  for (int scc : sccs) names.insert(scc_node_names(scc).begin(), scc_node_names(scc).end());
+  for (int scc : sccs) names.insert(classes.scc_names[scc].begin(), classes.scc_names[scc].end());
   return names;
 }
 
@@ -72,7 +72,7 @@ void print_titled(const char* title) {
 }
 
 void print_classification(const network_classes& classes) {
-  const std::map<std::string, int> scc_of = scc_of_names();
+  const std::map<std::string, int> scc_of = scc_of_names(classes);
   std::cout << std::endl;
   print_titled("Classification of SCCs:");
   print_list("trivial SCCS: ", classes.sccs[trivial_sccs]);
@@ -120,8 +120,11 @@ network_classes classify_network(const BDD& initial, bool print_graph) {
     std::cout << std::endl << "Adjacent matrix:" << std::endl;
     print_regulation(regulation);
   }
-  for (int scc = 0; scc < static_cast<int>(scc_count()); ++scc) {
-    const std::string name = single_name(scc);
+  if (const std::optional<decomposition> sccs = decomposition::plain_nodes())
+    for (size_t scc = 0; scc < sccs->size(); ++scc)
+      classes.scc_names.push_back(sccs->at(static_cast<int>(scc)).names);
+  for (int scc = 0; scc < static_cast<int>(classes.scc_names.size()); ++scc) {
+    const std::string name = single_name(classes.scc_names[scc]);
     const scc_class shape = name.empty()                         ? multi_node_sccs
                             : regulates_itself(regulation, name) ? selfloop_sccs
                                                                  : trivial_sccs;
@@ -153,7 +156,7 @@ void classify_nodes(BDD initial, node_set* free_input_nodes, node_set* trivial_n
   *nodes = classes.nodes;
   const std::vector<std::string>& free = classes.inputs[free_inputs];
   free_input_nodes->merge(nodes_named(classes, {free.begin(), free.end()}));
-  trivial_nodes->merge(nodes_named(classes, names_in(classes.sccs[trivial_sccs])));
+  trivial_nodes->merge(nodes_named(classes, names_in(classes, classes.sccs[trivial_sccs])));
   const std::set<std::string> inputs = input_set(classes);
   for (const auto& [name, node] : classes.nodes)
     if (inputs.count(name) == 0) non_input_nodes->insert(node);
@@ -161,8 +164,8 @@ void classify_nodes(BDD initial, node_set* free_input_nodes, node_set* trivial_n
 
 void partition_nodes(BDD initial) {
   const network_classes classes = classify_network(initial, false);
-  const std::set<std::string> trivial = names_in(classes.sccs[trivial_sccs]);
-  const std::set<std::string> selfloop = names_in(classes.sccs[selfloop_sccs]);
+  const std::set<std::string> trivial = names_in(classes, classes.sccs[trivial_sccs]);
+  const std::set<std::string> selfloop = names_in(classes, classes.sccs[selfloop_sccs]);
   const std::set<std::string> inputs = input_set(classes);
   std::vector<std::string> selfloop_non_inputs, others;
   for (const std::string& name : selfloop)

@@ -4,6 +4,7 @@
 // from: the strongly connected components (SCCs) of the dependency graph by shape, the input
 // nodes (regulated by no other node) by whether the initial states fix them, and the rest.
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ using node_name_map = std::map<std::string, basictype*>;
 // initial states `initial`: one walk, shared by every view below. With `print_graph` prints an
 // empty line, "Adjacent matrix:" and the dependency graph, one regulator a line.
 struct network_classes {
+  std::vector<std::set<std::string>> scc_names;  // each SCC's node names, by SCC index
   scc_classes sccs = scc_classes(3);
   input_classes inputs = input_classes(2);
   node_name_map nodes;

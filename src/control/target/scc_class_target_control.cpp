@@ -5,6 +5,7 @@
 
 #include "control/common/candidate_search.h"
 #include "control/basins/attractor_basins.h"
+#include "control/basins/block_wise_basin.h"
 #include "control/target/target_control_search.h"
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/common/clock.h"
@@ -16,9 +17,10 @@
 namespace {
 
 // The current-state bits of the SCCs of one class.
-std::vector<BDD> class_bits(const std::vector<int>& sccs) {
+std::vector<BDD> class_bits(const decomposition& blocks, const std::vector<int>& sccs) {
   std::vector<BDD> bits;
-  for (int scc : sccs) bits.insert(bits.end(), scc_bits(scc).begin(), scc_bits(scc).end());
+  for (int scc : sccs)
+    bits.insert(bits.end(), blocks.at(scc).own_current.begin(), blocks.at(scc).own_current.end());
   return bits;
 }
 
@@ -44,13 +46,14 @@ void print_projections(const BDD& cube, const BDD& selfloop_part, const BDD& mul
 
 // The nodes of the larger SCCs, SCC after SCC and by name within one, whose bit `part` fixes;
 // under the debug switch they are listed with their SCCs.
-std::vector<basictype*> candidates(const BDD& part, const scc_classes& sccs, const node_name_map& nodes) {
+std::vector<basictype*> candidates(const BDD& part, const decomposition& blocks, const scc_classes& sccs,
+                                   const node_name_map& nodes) {
   const node_set fixed = support_nodes(part);
   std::vector<basictype*> found;
   std::map<std::string, int> scc_of;
   std::set<int> holding;
   for (int scc : sccs[multi_node_sccs]) {
-    for (const std::string& name : scc_node_names(scc)) {
+    for (const std::string& name : blocks.at(scc).names) {
       basictype* node = nodes.at(name);
       if (fixed.count(node) == 0) continue;
       found.push_back(node);
@@ -76,12 +79,13 @@ std::vector<control_alternative> temp_target_control_onepair(
     const node_name_map& nodes) {
   return report_target(
       [&] {
-        const dynamics network = dynamics_over(manager, *v, *pv, moves);
+        const dynamics network = with_table_blocks(dynamics_over(manager, *v, *pv, moves));
         const BDD basin = target_basin_by_blocks(network, protocols, initial, target);
         const BDD region = control_region(network, target, initial);
-        std::vector<BDD> trivial = class_bits(sccs[trivial_sccs]);
-        std::vector<BDD> selfloop = class_bits(sccs[selfloop_sccs]);
-        std::vector<BDD> multi = class_bits(sccs[multi_node_sccs]);
+        const decomposition& blocks = plain_basin_blocks(network);
+        std::vector<BDD> trivial = class_bits(blocks, sccs[trivial_sccs]);
+        std::vector<BDD> selfloop = class_bits(blocks, sccs[selfloop_sccs]);
+        std::vector<BDD> multi = class_bits(blocks, sccs[multi_node_sccs]);
         node_set fixed_input_nodes;
         for (const std::string& name : inputs[fixed_inputs]) fixed_input_nodes.insert(nodes.at(name));
         target_search search{
@@ -96,7 +100,7 @@ std::vector<control_alternative> temp_target_control_onepair(
           const BDD multi_part = Exists(manager, &selfloop, cube);
           if (control_debug && options["verbosity"] >= 4) print_projections(cube, selfloop_part, multi_part);
           const int kept = static_cast<int>(selfloop_part.SupportIndices().size()) - constrained;
-          search_cube(&search, {selfloop_part, multi_part, candidates(multi_part, sccs, nodes), 0,
+          search_cube(&search, {selfloop_part, multi_part, candidates(multi_part, blocks, sccs, nodes), 0,
                                 search.best - kept, true});
         }
         return search.found;
@@ -108,7 +112,7 @@ void temp_target_control(BDD initial, attractor_list attractors, std::vector<BDD
                          std::vector<BDD>* protocols, Cudd* manager, const transitions& moves) {
   print_temp_target_control_banner();
   const clock_reading start = read_clock();
-  require_target_control_setting(attractors, v);
+  require_target_control_setting(attractors, with_table_blocks(dynamics_over(manager, *v, *pv, moves)));
   scc_classes sccs;
   input_classes inputs;
   node_name_map nodes;

@@ -21,7 +21,7 @@
 namespace {
 
 // Every state bit is the one bit of a Boolean node of agent 1, its current value variable 2k.
-bool one_bit_network(std::vector<BDD>* v) {
+bool one_bit_network(const std::vector<BDD>* v) {
   if (!agents || agents->size() < 2 || !(*agents)[1]->get_vec_vars()) return false;
   const std::vector<basictype*>& nodes = *(*agents)[1]->get_vec_vars();
   if (nodes.empty() || static_cast<int>(nodes.size()) != states_count ||
@@ -82,11 +82,11 @@ void print_temp_target_control_banner() {
   std::cout << std::endl << side << " TEMPORARY TARGET COTNROL (DECOMP) " << side << std::endl;
 }
 
-void require_target_control_setting(const attractor_list& attractors, std::vector<BDD>* v) {
-  if (!plain_blocks_with_ancestors_built())
+void require_target_control_setting(const attractor_list& attractors, const dynamics& network) {
+  if (!network.blocks || !network.blocks->sccs.with_ancestors())
     stop_with_message(
         "Error: temporary target control needs the block tables of -compositional 2 without -merge.");
-  if (!one_bit_network(v))
+  if (!one_bit_network(&network.state_vars()))
     stop_with_message("Error: temporary target control needs a Boolean network of one state bit per node.");
   require_attractor_indices(attractors, false);
   const int target = options["targetindex"];
@@ -182,7 +182,8 @@ bool is_temporary_control(const dynamics& network, const BDD& basin, const BDD& 
 bool temporary_control_verification(BDD basin, BDD control, BDD initial, std::vector<BDD>* v,
                                     std::vector<BDD>* pv, Cudd* manager, const transitions& moves,
                                     bool report) {
-  return is_temporary_control(dynamics_over(manager, *v, *pv, moves), basin, control, initial, report);
+  return is_temporary_control(with_table_blocks(dynamics_over(manager, *v, *pv, moves)), basin, control,
+                              initial, report);
 }
 
 node_set support_nodes(const BDD& set) {

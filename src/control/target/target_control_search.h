@@ -21,11 +21,12 @@
 void print_temp_target_control_banner();
 
 // Ends the run with a message and status 1 unless the temporary target controls can run: the
-// plain block tables exist (-compositional 2 without -merge), agent 1 is a network of one
+// network has its plain blocks with their ancestral frames (-compositional 2 without -merge),
+// agent 1 is a network of one
 // Boolean state bit per node and every state bit is a node's, laid out as support index 2k for
 // the current value of bit k; there is an attractor and, for one target ("allpairs" 0), the
 // "targetindex" option names one.
-void require_target_control_setting(const attractor_list& attractors, std::vector<BDD>* v);
+void require_target_control_setting(const attractor_list& attractors, const dynamics& network);
 
 // Appends to `out` every `k`-element subset of the first `n` items, in lexicographic order of
 // positions (for k = 0 the one empty subset); `flags` holds n entries, all false at the first

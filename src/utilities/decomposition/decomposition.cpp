@@ -48,13 +48,17 @@ node_set decomposition_block::nodes() const { return space->nodes; }
 
 bool decomposition::built() { return allnodesccs != nullptr && scc_bdd != nullptr; }
 
-decomposition decomposition::plain(const std::vector<BDD>& v, const std::vector<BDD>& pv) {
+std::optional<decomposition> decomposition::plain_nodes() {
+  if (!built()) return std::nullopt;
   decomposition blocks;
   blocks.order_ = *top_order;
   const int count = static_cast<int>(alltypesccs->size());
   for (int b = 0; b < count; ++b) {
     decomposition_block block;
     block.own = *(*alltypesccs)[b];
+    block.names = *(*allnodesccs)[b];
+    block.own_current = *(*vsccs)[b];
+    block.own_next = *(*pvsccs)[b];
     block.parents = *(*rev_topology)[b];
     for (int p : block.parents) {
       const node_set& regulating = *(*topology)[p]->at(b);
@@ -62,39 +66,63 @@ decomposition decomposition::plain(const std::vector<BDD>& v, const std::vector<
       block.drivers.insert(regulating.begin(), regulating.end());
     }
     get_parent_sccs(b, &block.ancestors);
+    blocks.blocks_.push_back(std::move(block));
+  }
+  return blocks;
+}
+
+decomposition decomposition::plain(const std::vector<BDD>& v, const std::vector<BDD>& pv) {
+  decomposition blocks = *plain_nodes();
+  for (size_t at = 0; at < blocks.blocks_.size(); ++at) {
+    decomposition_block& block = blocks.blocks_[at];
+    const int b = static_cast<int>(at);
     block.space = std::make_shared<const state_space>(
-        widened(space_of(block.own, v, pv, *(*vsccs)[b], *(*pvsccs)[b]), block.drivers, v, pv));
-    block.own_bits = (*vsccs)[b]->size();
+        widened(space_of(block.own, v, pv, block.own_current, block.own_next), block.drivers, v, pv));
+    block.own_bits = block.own_current.size();
     block.driving = space_of(block.drivers, v, pv);
-    if (scc_bdd != nullptr && static_cast<size_t>(b) < scc_bdd->size()) block.relation = (*scc_bdd)[b];
-    if (scc_xeqy_bdd != nullptr && static_cast<size_t>(b) < scc_xeqy_bdd->size())
-      block.stays = (*scc_xeqy_bdd)[b];
-    block.so_far = entry_or_empty(partial_scc_evol, b);
+    if (scc_xeqy_bdd != nullptr && at < scc_xeqy_bdd->size()) block.stays = (*scc_xeqy_bdd)[b];
     block.with_ancestors = ancestral(allblocknodes, allparentnodes, vall_blocks, pvall_blocks, all_block_evol,
                                      b, block.ancestors, v, pv);
+  }
+  blocks.read_relations();
+  return blocks;
+}
+
+void decomposition::read_relations() {
+  for (size_t at = 0; at < blocks_.size(); ++at) {
+    if (scc_bdd != nullptr && at < scc_bdd->size()) blocks_[at].relation = (*scc_bdd)[at];
+    blocks_[at].so_far = entry_or_empty(partial_scc_evol, static_cast<int>(at));
+  }
+}
+
+decomposition decomposition::merged_nodes() {
+  decomposition blocks;
+  for (size_t g = 0; m_topology != nullptr && g < m_topology->size(); ++g) {
+    decomposition_block block;
+    block.drivers = *(*mparentnodes)[g];
+    block.own = without(*(*mblocknodes)[g], block.drivers);
+    block.parents = *(*m_topology)[g];
+    block.ancestors.assign(block.parents.begin(), block.parents.end());
+    blocks.order_.push_back(static_cast<int>(g));
     blocks.blocks_.push_back(std::move(block));
   }
   return blocks;
 }
 
 decomposition decomposition::merged(const std::vector<BDD>& v, const std::vector<BDD>& pv) {
-  decomposition blocks;
-  for (size_t g = 0; m_topology != nullptr && g < m_topology->size(); ++g) {
+  decomposition blocks = merged_nodes();
+  for (size_t g = 0; g < blocks.blocks_.size(); ++g) {
+    decomposition_block& block = blocks.blocks_[g];
     const int index = static_cast<int>(g);
-    decomposition_block block;
-    block.drivers = *(*mparentnodes)[g];
-    block.own = without(*(*mblocknodes)[g], block.drivers);
-    block.parents = *(*m_topology)[g];
-    block.ancestors.assign(block.parents.begin(), block.parents.end());
     const state_space own = space_of(block.own, v, pv);
+    block.own_current = own.current;
+    block.own_next = own.next;
     block.own_bits = own.current.size();
     block.space = std::make_shared<const state_space>(widened(own, block.drivers, v, pv));
     block.driving = space_of(block.drivers, v, pv);
     block.relation = entry_or_empty(mblock_evol, index);
     block.with_ancestors = ancestral(mallblocknodes, mallparentnodes, mvall_blocks, mpvall_blocks,
                                      mall_block_evol, index, block.ancestors, v, pv);
-    blocks.order_.push_back(index);
-    blocks.blocks_.push_back(std::move(block));
   }
   return blocks;
 }
@@ -112,37 +140,36 @@ std::vector<int> decomposition::children(int b) const {
   return children;
 }
 
-size_t scc_count() { return alltypesccs == nullptr ? 0 : alltypesccs->size(); }
-
-const node_set& scc_nodes(int scc) { return *(*alltypesccs)[scc]; }
-
-const std::set<std::string>& scc_node_names(int scc) { return *(*allnodesccs)[scc]; }
-
-const std::vector<BDD>& scc_bits(int scc) { return *(*vsccs)[scc]; }
-
-const std::vector<BDD>& scc_next_bits(int scc) { return *(*pvsccs)[scc]; }
-
-size_t merged_block_count() { return m_topology == nullptr ? 0 : m_topology->size(); }
-
-bool plain_blocks_with_ancestors_built() {
-  if (!allnodesccs || !vsccs || !top_order || !rev_topology || !allblocknodes || !allparentnodes ||
-      !vall_blocks || !pvall_blocks || !all_block_evol)
-    return false;
-  const size_t blocks = allnodesccs->size();
-  return vsccs->size() == blocks && allblocknodes->size() == blocks && vall_blocks->size() == blocks &&
-         all_block_evol->size() == blocks;
+void decomposition::narrow_to(const BDD& initial, const std::vector<BDD>& v, Cudd* manager) {
+  project_in_st_2_scc(initial, &v, manager);
+  read_relations();
 }
 
-void narrow_to(const BDD& initial, const std::vector<BDD>* state_vars, Cudd* manager) {
-  project_in_st_2_scc(initial, state_vars, manager);
-}
-
-void adopt_new_top_order() {
+void decomposition::adopt_new_top_order() {
   if (options["newtoporder"] != 1) return;
   if (options["verbosity"] > 0) std::cout << "Manually adjust topological order!" << std::endl;
   delete top_order;
   top_order = newTopOrder;
   newTopOrder = nullptr;  // the decomposition tables own it now
+  if (top_order != nullptr) order_ = *top_order;
 }
 
-void record_realised_relations(const std::vector<BDD>& relations) { *vRTsccs = relations; }
+void decomposition::record_realised_relations(const std::vector<BDD>& relations) const {
+  *vRTsccs = relations;
+}
+
+std::shared_ptr<const network_blocks> network_blocks_of(const std::vector<BDD>& v,
+                                                        const std::vector<BDD>& pv) {
+  if (!decomposition::built()) return nullptr;
+  return std::make_shared<const network_blocks>(
+      network_blocks{decomposition::plain(v, pv), decomposition::merged(v, pv)});
+}
+
+std::shared_ptr<const network_blocks> detected_blocks(const network_blocks& blocks,
+                                                      const std::optional<BDD>& initial,
+                                                      const std::vector<BDD>& v, Cudd* manager) {
+  network_blocks detected = blocks;
+  if (initial) detected.sccs.narrow_to(*initial, v, manager);
+  detected.sccs.adopt_new_top_order();
+  return std::make_shared<const network_blocks>(std::move(detected));
+}

@@ -2,8 +2,9 @@
 // The blocks of the network's decomposition as the analyses read them: each block's own nodes,
 // the nodes outside it that drive it, its parent and ancestor blocks, the frames its sets live
 // over and the relations the encoder gave it, with an order that puts every block after its
-// parents. Built from the decomposition tables, which the encoders write; the analyses read the
-// blocks through this value, not the tables.
+// parents. Built from the decomposition tables, which the encoders write, once by the run (and
+// by the entry points given their variables one by one); the analyses read the blocks through
+// this value, not the tables.
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,8 +31,9 @@ struct ancestral_block {
 
 struct decomposition_block {
   // The block's own nodes (under synchronous update, an SCC's with its ancestors', as the
-  // synchronous encoders make them).
+  // synchronous encoders make them), and an SCC block's names in name order.
   node_set own;
+  std::set<std::string> names;
   node_set drivers;                    // the nodes outside the block that regulate it
   std::set<int> parents;               // the blocks that hold those nodes
   std::map<int, node_set> regulators;  // SCC blocks: per parent, its nodes that regulate the block
@@ -47,6 +49,9 @@ struct decomposition_block {
   BDD stays, so_far;
   std::optional<ancestral_block> with_ancestors;
 
+  // The current- and next-state variables of its own bits, in the order of its frame.
+  std::vector<BDD> own_current, own_next;
+
   // Its own nodes and its drivers.
   node_set nodes() const;
 };
@@ -55,10 +60,17 @@ class decomposition {
  public:
   // Whether the run decomposed the network (the SCC tables and relations exist).
   static bool built();
-  // The SCC blocks, in `top_order`, over the state vectors `v` and `pv`.
+  // The SCC blocks, in `top_order`, over the state vectors `v` and `pv` (the run must have
+  // decomposed the network).
   static decomposition plain(const std::vector<BDD>& v, const std::vector<BDD>& pv);
+  // The SCC blocks, in `top_order`, with their nodes, names, own bits, drivers, parents and
+  // ancestors only (no frames, no relations): for the entry points given no state vectors. None
+  // when the run did not decompose the network.
+  static std::optional<decomposition> plain_nodes();
   // The merged blocks of the merge file, in file order.
   static decomposition merged(const std::vector<BDD>& v, const std::vector<BDD>& pv);
+  // The same with their nodes, drivers and parents only.
+  static decomposition merged_nodes();
 
   const std::vector<int>& order() const { return order_; }
   const decomposition_block& at(int b) const { return blocks_.at(static_cast<size_t>(b)); }
@@ -68,33 +80,37 @@ class decomposition {
   // The blocks that `b` regulates, ascending.
   std::vector<int> children(int b) const;
 
+  // Narrows the SCC relations to the states of `initial` over the state vector `v`
+  // (project_in_st_2_scc), in the tables and here, as the SCC detections leave them.
+  void narrow_to(const BDD& initial, const std::vector<BDD>& v, Cudd* manager);
+  // With option `newtoporder` 1, puts the order given on the command line in place of
+  // `top_order`, in the tables and here.
+  void adopt_new_top_order();
+  // Records the relation each SCC block was last searched under in the tables (`vRTsccs`),
+  // which no analysis reads back.
+  void record_realised_relations(const std::vector<BDD>& relations) const;
+
  private:
+  // Reads the relations of the SCC blocks from the tables again.
+  void read_relations();
+
   std::vector<int> order_;
   std::vector<decomposition_block> blocks_;
 };
 
-// Single SCCs of the decomposition, for the analyses that read them one by one rather than as
-// blocks: their number (0 when the run made none), and SCC `scc`'s nodes, their names in name
-// order, and their current- and next-state variables, node after node in name order.
-size_t scc_count();
-const node_set& scc_nodes(int scc);
-const std::set<std::string>& scc_node_names(int scc);
-const std::vector<BDD>& scc_bits(int scc);
-const std::vector<BDD>& scc_next_bits(int scc);
+// The blocks of one run's network: built once, from the tables, when the run decomposed it.
+struct network_blocks {
+  decomposition sccs;    // the SCC blocks, in `top_order`
+  decomposition merged;  // the merged blocks of the merge file, in file order (none without one)
+};
 
-// The number of merged blocks of the merge file (0 without one).
-size_t merged_block_count();
+// The blocks over the state vectors `v` and `pv`; null when the run did not decompose the network.
+std::shared_ptr<const network_blocks> network_blocks_of(const std::vector<BDD>& v,
+                                                        const std::vector<BDD>& pv);
 
-// Whether the SCC blocks have their ancestral frames and relations, for every SCC.
-bool plain_blocks_with_ancestors_built();
-
-// Narrows the SCC relations to the states of `initial` (project_in_st_2_scc), as the SCC
-// detection leaves them.
-void narrow_to(const BDD& initial, const std::vector<BDD>* state_vars, Cudd* manager);
-
-// With option `newtoporder` 1, puts the order given on the command line in place of
-// `top_order`.
-void adopt_new_top_order();
-
-// Records the relation each SCC block was last searched under (`vRTsccs`).
-void record_realised_relations(const std::vector<BDD>& relations);
+// The blocks as a block-wise detection leaves them, in the tables as well: the SCC relations
+// narrowed to the states of `initial` over the state vector `v` when given, and the SCC order
+// of option `newtoporder`.
+std::shared_ptr<const network_blocks> detected_blocks(const network_blocks& blocks,
+                                                      const std::optional<BDD>& initial,
+                                                      const std::vector<BDD>& v, Cudd* manager);

@@ -7,7 +7,6 @@
 
 #include "utilities/common/clock.h"
 #include "utilities/common/options.h"
-#include "utilities/decomposition/decomposition.h"
 
 void walk_blocks(const BDD& initial, const block_walk& walk) {
   for (int block : walk.order) {
@@ -56,11 +55,11 @@ attractor_list join_block(const attractor_list& first, const attractor_list& sec
   return joined;
 }
 
-void print_scc_header(int block) {
+void print_scc_header(int block, const std::set<std::string>& names) {
   if (options["verbosity"] <= 0) return;
   const std::string rule(38, '+');
   std::cout << rule << " Processing scc " << block << ": ";
-  for (const std::string& name : scc_node_names(block)) std::cout << name << "  ";
+  for (const std::string& name : names) std::cout << name << "  ";
   std::cout << rule << std::endl;
 }
 

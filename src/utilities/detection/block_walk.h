@@ -4,6 +4,8 @@
 // driven block once per distinct projection of the attractors that drive it; and the join of
 // attractor lists that agree on the nodes between them.
 #include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "dd/dd.h"
@@ -45,7 +47,7 @@ attractor_list join_block(const attractor_list& first, const attractor_list& sec
                           const std::vector<BDD>* outside);
 
 // "<rule> Processing scc <block>: <names> <rule>" at verbosity above 0.
-void print_scc_header(int block);
+void print_scc_header(int block, const std::set<std::string>& names);
 // "End of processing scc <block>: <seconds> seconds<suffix>" at verbosity above 0.
 void print_scc_footer(int block, double seconds, const char* suffix);
 // "   parent sccs: <blocks>" at verbosity above 0.

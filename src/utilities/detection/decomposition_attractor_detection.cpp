@@ -31,7 +31,7 @@ class scc_detection {
         initial_(initial),
         network_(network),
         blocks_(network, protocols, policy),
-        sccs_(decomposition::plain(network.state_vars(), network.next_state_vars())),
+        sccs_(network.blocks->sccs),
         block_lists_(sccs_.size()),
         realised_(sccs_.size(), network_.manager()->bddZero()),
         combined_{network_.manager()->bddOne()},
@@ -67,7 +67,7 @@ class scc_detection {
 
  private:
   void enter(int b) {
-    print_scc_header(b);
+    print_scc_header(b, sccs_.at(b).names);
     block_ = &sccs_.at(b);
     count_ = 0;
     moves_entered_ = false;
@@ -136,7 +136,7 @@ class scc_detection {
   BDD initial_;
   const dynamics& network_;
   block_detection blocks_;
-  const decomposition sccs_;
+  const decomposition& sccs_;
   std::vector<attractor_list> block_lists_;
   std::vector<BDD> realised_;  // per block, the relation it was last searched under
   attractor_list combined_;
@@ -179,9 +179,10 @@ std::optional<detection_result> detect_in_trap_spaces(const BDD& in_st, const BD
 
 }  // namespace
 
-detection_result detect_attractor_asy(const BDD& in_st, const dynamics& network, std::vector<BDD>* protocols,
+detection_result detect_attractor_asy(const BDD& in_st, const dynamics& given, std::vector<BDD>* protocols,
                                       const search_policy& policy) {
-  end_iteration_limits();
+  dynamics network = given;
+  end_iteration_limits(&network);
   const clock_reading start = read_clock();
   // The blocks are searched as for all states unless the initial states are a closed cube:
   // searching from the projections of other sets would cut each block's moves to them. The
@@ -189,10 +190,11 @@ detection_result detect_attractor_asy(const BDD& in_st, const dynamics& network,
   const BDD all = block_search_states(network, in_st);
   if (std::optional<detection_result> found = detect_in_trap_spaces(in_st, all, network, policy, start))
     return std::move(*found);
-  if (options["compositional"] > 0) narrow_to(all, &network.state_vars(), network.manager());
-  adopt_new_top_order();
+  network.blocks =
+      detected_blocks(*network.blocks, options["compositional"] > 0 ? std::optional<BDD>(all) : std::nullopt,
+                      network.state_vars(), network.manager());
   scc_detection detection(all, in_st, network, protocols, policy);
   detection_result result{detection.run(start), network, std::nullopt};
-  record_realised_relations(detection.realised_relations());
+  network.blocks->sccs.record_realised_relations(detection.realised_relations());
   return result;
 }

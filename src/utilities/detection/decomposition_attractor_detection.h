@@ -13,7 +13,8 @@
 // attractors onto the nodes that drive it; joins the blocks' attractors and prints them.
 // The blocks' moves come from the network's functions or lines when it has them (and then
 // the block tables' relations are not read; with functions, neither are the relation parts),
-// else from the block tables' relations. Leaves option `enableLimit` at 0, the SCC relations
+// else from the block tables' relations. Leaves option `enableLimit` at 0 (the network returned
+// searches without the iteration limits), the SCC relations
 // narrowed to the states searched and, with option `newtoporder` 1, `top_order` replaced.
 // The searches run under `policy` (search_options.h) without its depth limit.
 detection_result detect_attractor_asy(const BDD& in_st, const dynamics& network, std::vector<BDD>* protocols,

@@ -286,18 +286,20 @@ BDD states_without_moves(const BDD& states, const std::vector<BDD>& relation, co
 
 }  // namespace
 
-detection_result detect_attractor_asy_global(const BDD& initial_states, const dynamics& network,
+detection_result detect_attractor_asy_global(const BDD& initial_states, const dynamics& given,
                                              const search_policy& policy,
                                              const trap_space_budget& trap_spaces) {
-  const bool limited = end_iteration_limits();
+  dynamics network = given;
+  const bool limited = end_iteration_limits(&network);
   const clock_reading start = read_clock();
   return global_detection(initial_states, network, policy, limited, trap_spaces, report_style()).run(start);
 }
 
-detection_result detect_attractor_asy_within(const BDD& closed, const dynamics& network,
+detection_result detect_attractor_asy_within(const BDD& closed, const dynamics& given,
                                              const search_policy& policy, const report_style& style,
                                              const clock_reading& start) {
-  const bool limited = end_iteration_limits();
+  dynamics network = given;
+  const bool limited = end_iteration_limits(&network);
   return global_detection(closed, network, policy, limited, trap_space_budget(), style).run(start);
 }
 

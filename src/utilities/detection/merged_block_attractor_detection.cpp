@@ -34,20 +34,21 @@ void print_block_end(int block, double seconds) {
 
 }  // namespace
 
-detection_result detect_attractor_asy_merge(const BDD& in_st, const dynamics& network,
+detection_result detect_attractor_asy_merge(const BDD& in_st, const dynamics& given,
                                             std::vector<BDD>* protocols, const search_policy& policy) {
+  dynamics network = given;
+  end_iteration_limits(&network);
   const std::vector<BDD>* state_vars = &network.state_vars();
   const std::vector<BDD>* next_state_vars = &network.next_state_vars();
   Cudd* manager = network.manager();
-  end_iteration_limits();
   const clock_reading start = read_clock();
   const std::string rule(24, '=');
   const bool verbose = options["verbosity"] > 1;
   if (options["verbosity"] > 0)
     std::cout << rule << " Start attractor detection (decomposition-based -- merge) " << rule << "\n"
               << std::endl;
-  adopt_new_top_order();
-  const decomposition groups = decomposition::merged(*state_vars, *next_state_vars);
+  network.blocks = detected_blocks(*network.blocks, std::nullopt, *state_vars, manager);
+  const decomposition& groups = network.blocks->merged;
   block_detection blocks(network, protocols, policy);
   // Searched as for all states (or a closed cube of initial states); the attractors the
   // initial states reach are kept at the end.

@@ -12,8 +12,6 @@
 
 namespace {
 
-bool limits_by_option() { return options["enableLimit"] == 1; }
-
 // Ends a search early once the iteration limits are reached, when `active`.
 class iteration_limits {
  public:
@@ -55,8 +53,9 @@ void states_line(const BDD& frontier, size_t nvars, int verbosity, int level, cl
   last = now;
 }
 
-BDD without_excluded(const BDD& set, const BDD& excluded) {
-  return options["split"] == 1 && excluded.getNode() != nullptr ? set & !excluded : set;
+// The set less `excluded` when the searches of `d` split (an empty handle excludes nothing).
+BDD without_excluded(const dynamics& d, const BDD& set, const BDD& excluded) {
+  return d.settings.split && excluded.getNode() != nullptr ? set & !excluded : set;
 }
 
 // The saturation of a backward search from `found` (the first layer, and the target when it
@@ -77,19 +76,19 @@ BDD predecessors(const dynamics& d, const BDD& target, const BDD& restriction, c
   const std::vector<BDD>* pv = &d.next_state_vars();
   if (target.IsZero()) return manager->bddZero();
   const int steps = how.step_level;
-  const int verbosity = how.quiet ? 0 : options["verbosity"];
+  const int verbosity = how.quiet ? 0 : d.settings.verbosity;
   progress_line progress(how.title, how.title_level, 2, verbosity);
   clock_reading last = read_clock();
   reordering_paused paused(manager);
   relational_product pre(manager, d.moves, {pv});
   BDD frontier = pre.apply(target.SwapVariables(*v, *pv), restriction & !target);
   step_line("times vRT", verbosity, steps, last);
-  frontier = without_excluded(frontier, how.excluded);
+  frontier = without_excluded(d, frontier, how.excluded);
   step_line("prepare predecessor", verbosity, steps, last);
   if (how.layers) how.layers->push_back(frontier);
   BDD found = how.target_stays_out ? frontier | target : frontier;
   const bool active = how.limits == iteration_limits_rule::always ||
-                      (how.limits == iteration_limits_rule::by_option && limits_by_option());
+                      (how.limits == iteration_limits_rule::by_settings && d.settings.limits);
   iteration_limits limits(active && !how.quiet, true);
   const bool limited = limits.any();
   // Without limits, recorded layers and the step lines that show each layer, only the final
@@ -143,8 +142,8 @@ BDD predecessors(const dynamics& d, const BDD& target, const BDD& restriction, c
 BDD pre(const dynamics& d, const BDD& set, const BDD& restriction, const BDD& excluded) {
   if (set.IsZero()) return d.manager()->bddZero();
   relational_product product(d.manager(), d.moves, {&d.next_state_vars()});
-  return without_excluded(product.apply(set.SwapVariables(d.state_vars(), d.next_state_vars()), restriction),
-                          excluded);
+  return without_excluded(
+      d, product.apply(set.SwapVariables(d.state_vars(), d.next_state_vars()), restriction), excluded);
 }
 
 BDD post(const dynamics& d, const BDD& set, const BDD& restriction, const BDD& excluded) {
@@ -152,7 +151,7 @@ BDD post(const dynamics& d, const BDD& set, const BDD& restriction, const BDD& e
   const std::vector<BDD>& v = d.state_vars();
   const std::vector<BDD>& pv = d.next_state_vars();
   relational_product product(d.manager(), d.moves, {&d.state_vars()});
-  return without_excluded(product.apply(set, restriction.SwapVariables(v, pv)).SwapVariables(v, pv),
+  return without_excluded(d, product.apply(set, restriction.SwapVariables(v, pv)).SwapVariables(v, pv),
                           excluded);
 }
 
@@ -186,7 +185,7 @@ BDD forward_layers(const dynamics& d, const BDD& source, const BDD& excluded,
   reordering_paused paused(manager);
   relational_product post(manager, d.moves, quantified);
   BDD layer = without_excluded(
-      post.apply(source, (restriction & !source).SwapVariables(v, pv)).SwapVariables(v, pv), excluded);
+      d, post.apply(source, (restriction & !source).SwapVariables(v, pv)).SwapVariables(v, pv), excluded);
   BDD found = layer;
   iteration_limits limits(limited, false);
   if (!limits.any() && post.saturates(layer) && post.saturates(restriction))
@@ -202,7 +201,7 @@ BDD forward_layers(const dynamics& d, const BDD& source, const BDD& excluded,
 }  // namespace
 
 BDD successors(const dynamics& d, const BDD& source, const BDD& restriction, const BDD& excluded) {
-  return forward_layers(d, source, excluded, {&d.state_vars()}, restriction, limits_by_option());
+  return forward_layers(d, source, excluded, {&d.state_vars()}, restriction, d.settings.limits);
 }
 
 BDD reached_from(const dynamics& d, const BDD& source) {
@@ -211,9 +210,10 @@ BDD reached_from(const dynamics& d, const BDD& source) {
   return forward_layers(d, source, BDD(), quantified, d.manager()->bddOne(), false);
 }
 
-bool end_iteration_limits() {
-  const bool were_on = limits_by_option();
+bool end_iteration_limits(dynamics* network) {
+  const bool were_on = options["enableLimit"] == 1;
   options["enableLimit"] = 0;
+  network->settings.limits = false;
   return were_on;
 }
 

@@ -3,7 +3,8 @@
 // conjunction is the transition relation, with their lines or the network's functions when
 // known. Every operation renames and quantifies only the two variable vectors of its dynamics
 // (so the same code serves the whole network and one block), adds only states of the
-// restriction, and takes the excluded set out of the first image when option `split` is 1.
+// restriction, and takes the excluded set out of the first image when its searches split
+// (search_settings.h).
 #include <deque>
 #include <functional>
 #include <vector>
@@ -12,17 +13,18 @@
 #include "utilities/encoding/dynamics.h"
 
 // The states of `restriction` with a move into `set` (`pre`), or reached from `set` in one move
-// (`post`); with option `split` 1, less `excluded` (an empty handle excludes nothing).
+// (`post`); when the searches of `d` split, less `excluded` (an empty handle excludes nothing).
 BDD pre(const dynamics& d, const BDD& set, const BDD& restriction, const BDD& excluded = BDD());
 BDD post(const dynamics& d, const BDD& set, const BDD& restriction, const BDD& excluded = BDD());
 
-// When a backward search stops at the iteration limits (-iterlimit, -timelimit): while option
-// `enableLimit` is 1, always, or never.
-enum class iteration_limits_rule { by_option, always, never };
+// When a backward search stops at the iteration limits (-iterlimit, -timelimit): when the
+// settings of its dynamics say so, always, or never.
+enum class iteration_limits_rule { by_settings, always, never };
 
 // Turns the iteration limits of option `enableLimit` off for the rest of the run, as every
-// asynchronous detection does first; returns whether they were on.
-bool end_iteration_limits();
+// asynchronous detection does first: the option is left at 0 and `*network` searches without
+// them. Returns whether the option had them on.
+bool end_iteration_limits(dynamics* network);
 
 // How a layered backward search runs and reports.
 struct backward_search {
@@ -31,17 +33,17 @@ struct backward_search {
   // Layers never take a target state back, and the result holds none.
   bool target_stays_out = false;
   // Whether the iteration limits stop it.
-  iteration_limits_rule limits = iteration_limits_rule::by_option;
+  iteration_limits_rule limits = iteration_limits_rule::by_settings;
   // A search for a caller's own check: no messages and no limits.
   bool quiet = false;
-  // The title, printed at verbosity above `title_level` (the seconds above 2), and the step
+  // The title, printed at the settings' verbosity above `title_level` (the seconds above 2), and the step
   // lines of every layer at verbosity above `step_level`.
   const char* title = "    New computing predecessors ............ ";
   int title_level = 1;
   int step_level = 3;
   // Receives every layer, in order, ending with the empty one that stopped the search.
   std::vector<BDD>* layers = nullptr;
-  // With option `split` 1, left out of the first layer (an empty handle leaves out nothing).
+  // When the searches split, left out of the first layer (an empty handle leaves out nothing).
   BDD excluded;
   // Called with a frontier whose pre-image took -timelimit seconds or more: returns the part
   // to go on with and queues the others, searched after it.
@@ -50,7 +52,7 @@ struct backward_search {
 
 // The layered backward search: the states of the restriction that reach the target, layer by
 // layer, each layer the pre-image of the one before outside what was found (the first outside
-// the target and, with option `split` 1, the excluded set). The target's own states join only
+// the target and, when the searches split, the excluded set). The target's own states join only
 // through a move into an earlier layer.
 BDD predecessors(const dynamics& d, const BDD& target, const BDD& restriction,
                  const backward_search& how = backward_search());
@@ -66,7 +68,7 @@ BDD reached_from(const dynamics& d, const BDD& source);
 // restricting.
 BDD predecessors_by_option(const dynamics& d, const BDD& target, const BDD& restriction,
                            const BDD& excluded = BDD(),
-                           iteration_limits_rule limits = iteration_limits_rule::by_option);
+                           iteration_limits_rule limits = iteration_limits_rule::by_settings);
 
 // The same operations with the variables, the moves and the manager given one by one (the
 // current- and next-state vectors `v`, `pv`): each builds the dynamics and calls the above.

@@ -110,7 +110,7 @@ std::vector<attractor_list_with_relations> block_attractors(const BDD& in_st, co
   walk.order = decomposed.order();
   walk.is_root = [&](int scc) { return decomposed.at(scc).parents.empty(); };
   walk.enter = [&](int scc) {
-    print_scc_header(scc);
+    print_scc_header(scc, decomposed.at(scc).names);
     vectors = vectors_of(*decomposed.at(scc).space, context.network.manager());
   };
   walk.driving = [&](int scc) {
@@ -152,23 +152,22 @@ std::vector<int> leaf_sccs(const decomposition& decomposed) {
 
 }  // namespace
 
-std::vector<BDD> detect_attractor_syn(BDD in_st, std::vector<BDD>* state_vars,
-                                      std::vector<BDD>* next_state_vars, std::vector<ADD>*,
-                                      std::vector<BDD>* action_vars, std::vector<BDD>* transition_parts,
-                                      std::vector<BDD>* protocols, Cudd* manager) {
-  if (!decomposition::built())
+std::vector<BDD> synchronous_attractors(const BDD& in_st, const dynamics& network,
+                                        const std::vector<BDD>& transition_parts,
+                                        const std::vector<BDD>& protocols) {
+  if (!network.blocks)
     stop_with_message(
         "Error: synchronous attractor detection works on the decomposition of the network "
         "(-compositional 2).");
-  if (protocols->size() < 2)
+  if (protocols.size() < 2)
     stop_with_message("Error: synchronous attractor detection needs the protocol of the network agent.");
-  narrow_to(in_st, state_vars, manager);
-  search_context context{dynamics_over(manager, *state_vars, *next_state_vars, {}, *action_vars),
-                         {(*transition_parts)[0], manager->bddOne()}};
-  adopt_new_top_order();
-  const decomposition decomposed = decomposition::plain(*state_vars, *next_state_vars);
-  const std::vector<attractor_list_with_relations> blocks =
-      block_attractors(in_st, (*protocols)[1], decomposed, context);
+  Cudd* manager = network.manager();
+  const std::shared_ptr<const network_blocks> blocks =
+      detected_blocks(*network.blocks, in_st, network.state_vars(), manager);
+  search_context context{network.with({}), {transition_parts[0], manager->bddOne()}};
+  const decomposition& decomposed = blocks->sccs;
+  const std::vector<attractor_list_with_relations> found =
+      block_attractors(in_st, protocols[1], decomposed, context);
   std::vector<int> leaves = leaf_sccs(decomposed);
   if (leaves.empty())
     stop_with_message("Error: the decomposition has no block whose attractors could be joined.");
@@ -178,6 +177,15 @@ std::vector<BDD> detect_attractor_syn(BDD in_st, std::vector<BDD>* state_vars,
   style.headers_follow_verbosity = false;
   style.count_prefix = "  ";
   style.time_line = false;
-  return report_attractors(combine(leaves, decomposed, blocks, context, &nodes).attractors, state_vars,
-                           manager, style, clock_reading());
+  return report_attractors(combine(leaves, decomposed, found, context, &nodes).attractors,
+                           &network.state_vars(), manager, style, clock_reading());
+}
+
+std::vector<BDD> detect_attractor_syn(BDD in_st, std::vector<BDD>* state_vars,
+                                      std::vector<BDD>* next_state_vars, std::vector<ADD>*,
+                                      std::vector<BDD>* action_vars, std::vector<BDD>* transition_parts,
+                                      std::vector<BDD>* protocols, Cudd* manager) {
+  const dynamics network =
+      with_table_blocks(dynamics_over(manager, *state_vars, *next_state_vars, {}, *action_vars));
+  return synchronous_attractors(in_st, network, *transition_parts, *protocols);
 }

@@ -6,10 +6,19 @@
 #include <vector>
 
 #include "dd/dd.h"
+#include "utilities/encoding/dynamics.h"
 
-// Prints every attractor (in the order of sort_attractors) and their number, and returns them.
-// Needs the decomposition tables and the synchronous block relations in scc_bdd; without
-// them, or without any block, the run ends with a message.
+// Prints every attractor (in the order of sort_attractors) and their number, and returns them:
+// those of `network` over its blocks (the synchronous block relations), under the environment's
+// relation (entry 0 of `transition_parts`) and the network agent's protocol (entry 1 of
+// `protocols`). Without the
+// blocks or that protocol, or without any block, the run ends with a message. Leaves the SCC
+// relations narrowed to `in_st` and, with option `newtoporder` 1, `top_order` replaced.
+std::vector<BDD> synchronous_attractors(const BDD& in_st, const dynamics& network,
+                                        const std::vector<BDD>& transition_parts,
+                                        const std::vector<BDD>& protocols);
+
+// The same over the variables given one by one, the blocks read from the decomposition tables.
 std::vector<BDD> detect_attractor_syn(BDD in_st, std::vector<BDD>* state_vars,
                                       std::vector<BDD>* next_state_vars,
                                       std::vector<ADD>* next_state_add_vars, std::vector<BDD>* action_vars,

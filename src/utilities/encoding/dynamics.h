@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "dd/dd.h"
+#include "utilities/decomposition/decomposition.h"
+#include "utilities/encoding/search_settings.h"
 #include "utilities/encoding/union_relation.h"
 #include "utilities/encoding/variable_space.h"
 
@@ -47,6 +49,10 @@ struct dynamics {
   // twins: a block's frame, or null for every state bit of the space.
   std::shared_ptr<const state_space> frame;
   transitions moves;
+  search_settings settings;  // how its searches run, as the options were read for it
+  // The network's blocks, when it was decomposed (else null): read from the tables once, by the
+  // run or by the entry point that made the dynamics.
+  std::shared_ptr<const network_blocks> blocks;
 
   Cudd* manager() const { return space->manager; }
   const std::vector<BDD>& state_vars() const { return frame ? frame->current : space->state; }
@@ -56,25 +62,30 @@ struct dynamics {
   // The same moves over the bits of another frame: a block's dynamics, its moves those of the
   // block's relation, seen through the network's.
   dynamics of_block(std::shared_ptr<const state_space> block, transitions block_moves) const {
-    return {space, std::move(block), std::move(block_moves)};
+    return {space, std::move(block), std::move(block_moves), settings, blocks};
   }
   // The same dynamics with other moves over the same variables.
-  dynamics with(transitions other) const { return {space, frame, std::move(other)}; }
+  dynamics with(transitions other) const { return {space, frame, std::move(other), settings, blocks}; }
   // Only the moves that stay inside `set` (the network part narrowed, with its lines, the other
   // parts kept): for a subspace that fixes some nodes, the dynamics with those nodes held.
   dynamics within(const BDD& set) const;
 };
 
-// The dynamics of `moves` over the vectors given one by one, in a space of their own: for the
-// entry points that take their variables so.
+// The dynamics of `moves` over the vectors given one by one, in a space of their own, searched as
+// the options say now: for the entry points that take their variables so.
 dynamics dynamics_over(Cudd* manager, const std::vector<BDD>& state_vars,
                        const std::vector<BDD>& next_state_vars, transitions moves,
                        const std::vector<BDD>& action_vars = {}, const std::vector<BDD>& hold_vars = {});
 
-// The whole network's dynamics in the run's record: its functions when the encoder kept the
+// The whole network's dynamics in the run's record, searched as the options say now, with its
+// blocks when it was decomposed: its functions when the encoder kept the
 // network as functions (the relation parts are then built on first use, relation_parts()),
 // else the relation parts with the lines of the one part that is not true, when known.
 dynamics network_dynamics(bdd_parameters* params);
+
+// `d` with the network's blocks read from the tables (none when it was not decomposed): for the
+// entry points that take their variables one by one.
+dynamics with_table_blocks(dynamics d);
 
 // The lines of the conjunction of `parts` given the lines of each (`part_lines`, parallel):
 // those of the one part that is not true; null when several parts are not true.

@@ -43,9 +43,7 @@ detection_result detect(const analysis_mode& mode, const dynamics& network, bdd_
     case detection_mode::merged_blocks:
       return detect_attractor_asy_merge(initial, network, params->protocols, policy);
     case detection_mode::synchronous:
-      return {detect_attractor_syn(initial, params->state_vars, params->next_state_vars,
-                                   params->next_state_add_vars, params->action_vars, params->transition_parts,
-                                   params->protocols, params->manager),
+      return {synchronous_attractors(initial, network, *params->transition_parts, *params->protocols),
               network, std::nullopt};
     case detection_mode::none:
       break;
