@@ -1,6 +1,8 @@
 // The asynchronous search of one block from a start set.
 #include "utilities/detection/block_detection.h"
 
+#include <utility>
+
 #include "utilities/detection/block_visit.h"
 #include "utilities/detection/initial_reach.h"
 #include "utilities/detection/reachability.h"
@@ -23,25 +25,26 @@ BDD block_detection::search_states(const BDD& initial) const {
   return block_search_states(network_, initial);
 }
 
-void block_detection::search(const BDD& start, const std::shared_ptr<const state_space>& frame,
-                             const BDD& restriction, int* count, std::vector<BDD>* found) {
+std::vector<BDD> block_detection::search(const BDD& start, const std::shared_ptr<const state_space>& frame,
+                                         const BDD& restriction, int* count) {
   frame_ = frame;
-  if (!moves_) return search_within(start, restriction, count, found);
+  if (!moves_) return search_within(start, restriction, count);
   // The block's moves keep the start set closed: reduced to a trap set, it holds the same
   // bottom components, and the searches follow only the moves that still fire in it.
   trap_set trap = reduce_to_trap_set(start, network_.of_block(frame_, moves_));
   realise(std::move(trap.moves));
-  search_within(trap.states, restriction & trap.states, count, found);
+  return search_within(trap.states, restriction & trap.states, count);
 }
 
-void block_detection::search_within(const BDD& start, const BDD& restriction, int* count,
-                                    std::vector<BDD>* found) {
+std::vector<BDD> block_detection::search_within(const BDD& start, const BDD& restriction, int* count) {
   const search_policy policy = block_search_policy(policy_, static_cast<int>(frame_->current.size()),
-                                                   &network_.state_vars(), network_.manager(), count, found);
+                                                   &network_.state_vars(), network_.manager(), count);
   settlement s;
   s.moves = network_.with(moves());
   s.remaining = start;
   s.restriction = restriction;
   s.settled = s.newly_settled = network_.manager()->bddZero();
-  settle(s, frame_, policy, prune_after_each(policy.stop_at_attractor, false), moves_ ? &walks_ : nullptr);
+  return settle(std::move(s), frame_, policy, prune_after_each(policy.stop_at_attractor, false),
+                moves_ ? &walks_ : nullptr)
+      .found;
 }

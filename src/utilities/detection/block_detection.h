@@ -41,18 +41,18 @@ class block_detection {
 
   // Searches the block from every state of `start`, picking states over the bits of `frame`: a
   // bottom-component search from one state, then the removal of what it settled and of the
-  // states of `restriction` that reach it, until nothing remains. Bottom components join
-  // `found`, counted in `count`. Starts with nothing settled.
+  // states of `restriction` that reach it, until nothing remains. Returns the bottom components,
+  // in the order found, each counted in `count` when found. Starts with nothing settled.
   // With the block's moves as functions, `start` must be closed under them: it is first
   // reduced to a trap set holding all its bottom components (trap_set_reduction.h).
   // With the block's moves as functions, on more than `small_search_bits` pick bits a search
   // starts where a walk of ten moves per pick bit from the picked state ends, and is skipped
   // when the sets show that state to lie in a bottom component (settle.h).
-  void search(const BDD& start, const std::shared_ptr<const state_space>& frame, const BDD& restriction,
-              int* count, std::vector<BDD>* found);
+  std::vector<BDD> search(const BDD& start, const std::shared_ptr<const state_space>& frame,
+                          const BDD& restriction, int* count);
 
  private:
-  void search_within(const BDD& start, const BDD& restriction, int* count, std::vector<BDD>* found);
+  std::vector<BDD> search_within(const BDD& start, const BDD& restriction, int* count);
   // The environment's relation and the block's realised relation, or the realised moves.
   transitions moves() const {
     return moves_ ? transitions(moves_) : transitions(std::vector<BDD>{environment_, realised_}, nullptr);

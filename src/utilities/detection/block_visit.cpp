@@ -22,7 +22,7 @@ report_style intermediate_style() {
 }  // namespace
 
 search_policy block_search_policy(search_policy policy, int width, const std::vector<BDD>* state_vars,
-                                  Cudd* manager, int* count, std::vector<BDD>* found) {
+                                  Cudd* manager, int* count) {
   policy.depth_limit = -1;
   policy.keep_last_state = false;
   policy.progress = [](int number, size_t) {
@@ -30,7 +30,6 @@ search_policy block_search_policy(search_policy policy, int width, const std::ve
   };
   const bool report = policy.verbosity > 1;
   policy.bottom_found = [=](const BDD& component) {
-    found->push_back(component);
     ++*count;
     if (report) print_attractor(intermediate_style(), *count, component, width, state_vars, manager);
   };
@@ -42,7 +41,11 @@ std::vector<int> visit4(BDD state, int index, int dividend, std::vector<BDD>*, s
                         std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
                         std::vector<BDD>* action_vars, Cudd* manager, int* count, std::vector<BDD>* found) {
   search_policy policy = block_search_policy(search_policy_from_options(), static_cast<int>(pick->size()),
-                                             state_vars, manager, count, found);
+                                             state_vars, manager, count);
+  policy.bottom_found = [found, report = policy.bottom_found](const BDD& component) {
+    found->push_back(component);
+    report(component);
+  };
   policy.dividend = dividend;
   policy.first_number = index;
   return search_posting_globals(dynamics_over(manager, *state_vars, *next_state_vars, moves, *action_vars),

@@ -9,10 +9,10 @@
 #include "utilities/detection/bottom_component_search.h"
 
 // The policy of a search inside a block: `policy` (the options') without a depth limit, with
-// the block's reports. Every bottom component increments `count`, joins `found` and, at
-// verbosity 2 and above, is printed over `width` bits.
+// the block's reports. Every bottom component increments `count` and, at verbosity 2 and above,
+// is printed over `width` bits with that number.
 search_policy block_search_policy(search_policy policy, int width, const std::vector<BDD>* state_vars,
-                                  Cudd* manager, int* count, std::vector<BDD>* found);
+                                  Cudd* manager, int* count);
 
 // Searches from `state` with number `index` over the pick vector `pick` (`next_pick` its
 // next-state twins) under the parts of `moves`, with the block policy from the settled

@@ -14,8 +14,8 @@ std::optional<search_outcome> settled_by_sets(const dynamics& picked, const BDD&
   search_outcome outcome;
   outcome.settled = settled | component;
   outcome.newly_settled = policy.grow_newly_settled ? component : picked.manager()->bddZero();
-  policy.bottom_found(component);
-  outcome.found = 1;
+  if (policy.bottom_found) policy.bottom_found(component);
+  outcome.found = {component};
   outcome.stopped = policy.stop_at_attractor;
   return outcome;
 }

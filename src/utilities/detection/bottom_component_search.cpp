@@ -321,8 +321,8 @@ class bottom_search {
     out.settled |= component;
     if (policy.grow_newly_settled) out.newly_settled |= component;
     if (f.bottom) {
-      ++out.found;
-      policy.bottom_found(component);
+      out.found.push_back(component);
+      if (policy.bottom_found) policy.bottom_found(component);
       if (policy.stop_at_attractor) {
         BDD open = current(union_of(stack));
         stack.clear();
@@ -399,13 +399,9 @@ std::vector<int> search_posting_globals(const dynamics& d, const pick_vectors& p
   return outcome.top_visit;
 }
 
-search_policy global_search_policy(search_policy policy, int* counter, std::vector<BDD>* attractors) {
+search_policy global_search_policy(search_policy policy) {
   policy.progress = [](int number, size_t depth) {
     std::cout << "exploring " << number - 1 << " state: depth of stack = " << depth << " ... " << std::endl;
-  };
-  policy.bottom_found = [counter, attractors](const BDD& component) {
-    ++*counter;
-    attractors->push_back(component);
   };
   return policy;
 }
@@ -415,7 +411,11 @@ std::vector<int> visit1(BDD state, int number, int dividend, std::vector<BDD>*, 
                         std::vector<BDD>* action_vars, const transitions& moves, Cudd* manager, int* counter,
                         std::vector<BDD>* attractors) {
   const dynamics d = dynamics_over(manager, *state_vars, *next_state_vars, moves, *action_vars);
-  search_policy policy = global_search_policy(search_policy_from_options(), counter, attractors);
+  search_policy policy = global_search_policy(search_policy_from_options());
+  policy.bottom_found = [counter, attractors](const BDD& component) {
+    ++*counter;
+    attractors->push_back(component);
+  };
   policy.dividend = dividend;
   policy.first_number = number;
   return search_posting_globals(d, own_bits(d), state, policy);

@@ -59,7 +59,7 @@ struct search_policy {
   // Prints the progress line for the state about to be numbered; called when the verbosity
   // is above 0 and the number exceeds the first by a multiple of the period.
   std::function<void(int number, size_t stack_depth)> progress;
-  // Receives every bottom component, in the order found.
+  // Reports every bottom component when it is found (the outcome holds them all; may be empty).
   std::function<void(const BDD& component)> bottom_found;
 };
 
@@ -70,7 +70,7 @@ struct search_outcome {
   bool stopped = false;           // it stopped before finishing
   std::optional<BDD> unassigned;  // a limited search's states left unassigned
   std::optional<BDD> stop_state;  // the state where a limited search stopped (keep_last_state)
-  int found = 0;                  // the bottom components it reported
+  std::vector<BDD> found;         // the bottom components it reported, in order
   std::vector<int> top_visit;     // the next free number, the top visit's low value (1 when it
                                   // completed a component) and its bottom flag; empty after a stop
 };
@@ -87,9 +87,8 @@ search_outcome search_bottom_components(const dynamics& d, const pick_vectors& p
 std::vector<int> search_posting_globals(const dynamics& d, const pick_vectors& pick, const BDD& start,
                                         const search_policy& policy);
 
-// `policy` (the options') with the global detector's reports: the progress line with the
-// stack's depth; each bottom component increments the counter and joins the list.
-search_policy global_search_policy(search_policy policy, int* counter, std::vector<BDD>* attractors);
+// `policy` (the options') with the global detector's progress line, which shows the stack's depth.
+search_policy global_search_policy(search_policy policy);
 
 // The search of the global detector over `state_vars` under `moves`, with the global policy
 // from the settled states of `allsccs`, posting its outcome. The component stack and the

@@ -119,7 +119,8 @@ class scc_detection {
       blocks_.realise(realised(b, start, driven));
     }
     const BDD from = driven ? start & own_values_ : start;
-    blocks_.search(from, block_->space, from, &count_, &block_lists_[b]);
+    const attractor_list found = blocks_.search(from, block_->space, from, &count_);
+    block_lists_[b].insert(block_lists_[b].end(), found.begin(), found.end());
   }
 
   // The block's relation from the relations of the block tables.
@@ -179,9 +180,8 @@ std::optional<detection_result> detect_in_trap_spaces(const BDD& in_st, const BD
 
 }  // namespace
 
-detection_result detect_attractor_asy(const BDD& in_st, const dynamics& given, std::vector<BDD>* protocols,
+detection_result detect_attractor_asy(const BDD& in_st, dynamics network, std::vector<BDD>* protocols,
                                       const search_policy& policy) {
-  dynamics network = given;
   end_iteration_limits(&network);
   const clock_reading start = read_clock();
   // The blocks are searched as for all states unless the initial states are a closed cube:

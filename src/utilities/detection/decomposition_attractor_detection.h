@@ -17,5 +17,5 @@
 // searches without the iteration limits), the SCC relations
 // narrowed to the states searched and, with option `newtoporder` 1, `top_order` replaced.
 // The searches run under `policy` (search_options.h) without its depth limit.
-detection_result detect_attractor_asy(const BDD& in_st, const dynamics& network, std::vector<BDD>* protocols,
+detection_result detect_attractor_asy(const BDD& in_st, dynamics network, std::vector<BDD>* protocols,
                                       const search_policy& policy);

@@ -38,7 +38,7 @@ class global_detection {
       : initial(initial),
         network(network),
         functions(network.moves.functions),
-        policy(global_search_policy(policy, &counter, &attractors)),
+        policy(global_search_policy(policy)),
         deferred(network.manager()->bddZero()),
         limited(limited),
         trap_spaces(trap_spaces),
@@ -57,7 +57,8 @@ class global_detection {
     reduce_covered(searches);
     narrow_by_trap_spaces(searches);
     if (options["selfloop"] == 1 && relation.size() > 1) remove_fixed_points(searches);
-    settle(searches, nullptr, policy, strategy(), &walks);
+    const attractor_list found = settle(std::move(searches), nullptr, policy, strategy(), &walks).found;
+    attractors.insert(attractors.end(), found.begin(), found.end());
     return {report_attractors(attractors, &network.state_vars(), network.manager(), style, start), network,
             std::move(reduced)};
   }
@@ -133,7 +134,6 @@ class global_detection {
       attractors.push_back(state);
       rest &= !state;
     }
-    counter = static_cast<int>(count(fixed));
     s.remaining &= !fixed;
     s.settled |= fixed;
     prune(s, fixed, true);
@@ -245,11 +245,9 @@ class global_detection {
     if (!(forward & backward).IsZero()) {
       backward |= state;
       if ((forward & !backward).IsZero()) {
-        ++counter;
-        ++s.found;
-        print_attractor_header(style, counter, count(forward));
+        s.found.push_back(forward);
+        print_attractor_header(style, static_cast<int>(attractors.size() + s.found.size()), count(forward));
         print_set_summary(forward, static_cast<int>(network.state_vars().size()));
-        attractors.push_back(forward);
       }
     }
     s.remaining &= !backward;
@@ -263,7 +261,7 @@ class global_detection {
   std::optional<reduced_closure> reduced;              // the covered set reduced, with the moves inside it
   std::vector<BDD> relation;  // the detector's own copy, narrowed by reduce_RT, and its lines
   std::shared_ptr<const union_form> relation_lines;
-  int counter = 0;
+  // The attractors: the fixed points that removing the self-loops finds, then the searches'.
   attractor_list attractors;
   search_policy policy;   // the options' policy with this detection's reports
   BDD deferred;           // the states a restart strategy set aside
@@ -286,19 +284,16 @@ BDD states_without_moves(const BDD& states, const std::vector<BDD>& relation, co
 
 }  // namespace
 
-detection_result detect_attractor_asy_global(const BDD& initial_states, const dynamics& given,
+detection_result detect_attractor_asy_global(const BDD& initial_states, dynamics network,
                                              const search_policy& policy,
                                              const trap_space_budget& trap_spaces) {
-  dynamics network = given;
   const bool limited = end_iteration_limits(&network);
   const clock_reading start = read_clock();
   return global_detection(initial_states, network, policy, limited, trap_spaces, report_style()).run(start);
 }
 
-detection_result detect_attractor_asy_within(const BDD& closed, const dynamics& given,
-                                             const search_policy& policy, const report_style& style,
-                                             const clock_reading& start) {
-  dynamics network = given;
+detection_result detect_attractor_asy_within(const BDD& closed, dynamics network, const search_policy& policy,
+                                             const report_style& style, const clock_reading& start) {
   const bool limited = end_iteration_limits(&network);
   return global_detection(closed, network, policy, limited, trap_space_budget(), style).run(start);
 }

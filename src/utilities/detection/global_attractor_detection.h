@@ -24,15 +24,14 @@
 // The searches run under `policy` (search_options.h). Through the functions, the covered set
 // is narrowed by the network's trap spaces within the bounds of `trap_spaces`
 // (trap_space_reduction.h).
-detection_result detect_attractor_asy_global(const BDD& initial_states, const dynamics& network,
+detection_result detect_attractor_asy_global(const BDD& initial_states, dynamics network,
                                              const search_policy& policy,
                                              const trap_space_budget& trap_spaces = trap_space_budget());
 
 // The same searches over `closed`, a set forward closed under the network's moves, reported in
 // `style`, its time counted from `start`.
-detection_result detect_attractor_asy_within(const BDD& closed, const dynamics& network,
-                                             const search_policy& policy, const report_style& style,
-                                             const clock_reading& start);
+detection_result detect_attractor_asy_within(const BDD& closed, dynamics network, const search_policy& policy,
+                                             const report_style& style, const clock_reading& start);
 
 // Whether the options make the global detection read or change the relation itself
 // (-selfloop, -reduceRT, -reverseRT).

@@ -34,9 +34,8 @@ void print_block_end(int block, double seconds) {
 
 }  // namespace
 
-detection_result detect_attractor_asy_merge(const BDD& in_st, const dynamics& given,
-                                            std::vector<BDD>* protocols, const search_policy& policy) {
-  dynamics network = given;
+detection_result detect_attractor_asy_merge(const BDD& in_st, dynamics network, std::vector<BDD>* protocols,
+                                            const search_policy& policy) {
   end_iteration_limits(&network);
   const std::vector<BDD>* state_vars = &network.state_vars();
   const std::vector<BDD>* next_state_vars = &network.next_state_vars();
@@ -85,7 +84,8 @@ detection_result detect_attractor_asy_merge(const BDD& in_st, const dynamics& gi
       blocks.realise(block_relation & blocks.network_protocol());
     else
       blocks.realise(block_relation & start_set & start_set.SwapVariables(*state_vars, *next_state_vars));
-    blocks.search(start_set, block->space, start_set, &count, &found);
+    const attractor_list searched = blocks.search(start_set, block->space, start_set, &count);
+    found.insert(found.end(), searched.begin(), searched.end());
   };
   walk.leave = [&](int i, double seconds) {
     combined = join_block(combined, found, walk.is_root(i) ? nullptr : &block->driving.outside);

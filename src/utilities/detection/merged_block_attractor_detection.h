@@ -13,5 +13,5 @@
 // (the network returned searches without the iteration limits) and, with option `newtoporder`
 // 1, `top_order` replaced. The searches run under `policy` (search_options.h) without its
 // depth limit.
-detection_result detect_attractor_asy_merge(const BDD& in_st, const dynamics& network,
-                                            std::vector<BDD>* protocols, const search_policy& policy);
+detection_result detect_attractor_asy_merge(const BDD& in_st, dynamics network, std::vector<BDD>* protocols,
+                                            const search_policy& policy);

@@ -19,8 +19,8 @@ continuation prune_after_each(bool prune_each, bool settle_pruned) {
   return then;
 }
 
-void settle(settlement& s, const std::shared_ptr<const state_space>& frame, const search_policy& policy,
-            const continuation& then, std::mt19937* walks) {
+settlement settle(settlement s, const std::shared_ptr<const state_space>& frame, const search_policy& policy,
+                  const continuation& then, std::mt19937* walks) {
   for (;;) {
     while (!s.remaining.IsZero()) {
       if (then.before) then.before(s);
@@ -38,7 +38,7 @@ void settle(settlement& s, const std::shared_ptr<const state_space>& frame, cons
       // What the stall rule compares, taken only where a search may stop.
       const bool may_stop = then.keeps_state || limited.depth_limit >= 0;
       const BDD settled_before = may_stop ? s.settled : BDD();
-      const int found_before = s.found;
+      const size_t found_before = s.found.size();
       search_outcome outcome =
           search_from(searched, picked, s.start, s.remaining, s.settled, limited, shortcut ? walks : nullptr);
       s.settled = outcome.settled;
@@ -46,7 +46,7 @@ void settle(settlement& s, const std::shared_ptr<const state_space>& frame, cons
         s.newly_settled |= outcome.newly_settled;
       else
         s.newly_settled = outcome.newly_settled;
-      s.found += outcome.found;
+      s.found.insert(s.found.end(), outcome.found.begin(), outcome.found.end());
       s.unassigned = std::move(outcome.unassigned);
       s.stop_state = std::move(outcome.stop_state);
       s.remaining &= !s.settled;
@@ -59,14 +59,14 @@ void settle(settlement& s, const std::shared_ptr<const state_space>& frame, cons
       s.unassigned.reset();
       s.stop_state.reset();
       // A limited search that settled nothing would be repeated forever: search unlimited instead.
-      if (stopped && s.settled == settled_before && s.found == found_before) {
+      if (stopped && s.settled == settled_before && s.found.size() == found_before) {
         s.fresh = true;
         s.unlimited = true;
       }
       if (!then.keeps_state) s.start = s.newly_settled = BDD();
     }
-    if (!then.refill) return;
+    if (!then.refill) return s;
     then.refill(s);
-    if (s.remaining.IsZero()) return;
+    if (s.remaining.IsZero()) return s;
   }
 }

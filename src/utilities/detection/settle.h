@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <vector>
 
 #include "dd/dd.h"
 #include "utilities/detection/bottom_component_search.h"
@@ -22,7 +23,7 @@ struct settlement {
   BDD start;                      // where the next search starts, unless `fresh`
   bool fresh = true;              // the next search starts from a state picked from the remaining set
   bool unlimited = false;         // the next search runs without the policy's depth limit
-  int found = 0;                  // the bottom components found so far (by searches or continuations)
+  std::vector<BDD> found;         // the bottom components found so far (by searches or continuations)
   std::optional<BDD> unassigned;  // the last search's states left unassigned (depth limit)
   std::optional<BDD> stop_state;  // the state where the last search stopped (depth limit)
 };
@@ -53,11 +54,12 @@ struct continuation {
 continuation prune_after_each(bool prune_each, bool settle_pruned);
 
 // Runs the loop from `s` under `policy` until no state remains, picking states over the bits of
-// `frame` (null: every state bit of the moves' space). With `walks` given (the moves must be
+// `frame` (null: every state bit of the moves' space), and returns where it ended: `found` holds
+// every bottom component found, in order. With `walks` given (the moves must be
 // over the picked bits), a fresh unlimited search on more than `small_search_bits` pick bits starts where a walk of ten moves per pick bit from
 // the picked state ends, and is skipped when the sets show that state to lie in a bottom
 // component. A limited search after which nothing more is settled or found is followed by an
 // unlimited one.
-void settle(settlement& s, const std::shared_ptr<const state_space>& frame, const search_policy& policy,
-            const continuation& then, std::mt19937* walks);
+settlement settle(settlement s, const std::shared_ptr<const state_space>& frame, const search_policy& policy,
+                  const continuation& then, std::mt19937* walks);
 constexpr size_t small_search_bits = 16;

@@ -31,17 +31,17 @@
 namespace {
 
 // The attractors of the mode's detector, with what it leaves to the later analyses.
-detection_result detect(const analysis_mode& mode, const dynamics& network, bdd_parameters* params,
+detection_result detect(const analysis_mode& mode, dynamics network, bdd_parameters* params,
                         const BDD& initial) {
   // The searches' policy, from the options, for the asynchronous detectors.
   const search_policy policy = search_policy_from_options();
   switch (mode.detection) {
     case detection_mode::global:
-      return detect_attractor_asy_global(initial, network, policy);
+      return detect_attractor_asy_global(initial, std::move(network), policy);
     case detection_mode::blocks:
-      return detect_attractor_asy(initial, network, params->protocols, policy);
+      return detect_attractor_asy(initial, std::move(network), params->protocols, policy);
     case detection_mode::merged_blocks:
-      return detect_attractor_asy_merge(initial, network, params->protocols, policy);
+      return detect_attractor_asy_merge(initial, std::move(network), params->protocols, policy);
     case detection_mode::synchronous:
       return {synchronous_attractors(initial, network, *params->transition_parts, *params->protocols),
               network, std::nullopt};
@@ -146,7 +146,7 @@ int run_analyses(bdd_parameters* params, const analysis_mode& mode, BDD initial_
   check_exclusion_files();
   detection_result detected{{}, network_dynamics(params), std::nullopt};
   if (options["control"] != GSI) {
-    detected = detect(mode, detected.network, params, initial_states);
+    detected = detect(mode, std::move(detected.network), params, initial_states);
     check_attractor_numbers(detected.attractors);
   }
   if (options["basin"] == 1 || options["control"] == ITC || options["control"] == IFC)

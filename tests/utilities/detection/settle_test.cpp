@@ -26,17 +26,18 @@ std::vector<state_set> settle_all(const settle_case& c, bool settle_pruned, int 
   BDD moves = enc.manager.bddZero();
   for (auto [s, t] : c.edges) moves |= enc.state(s) & enc.state(t).SwapVariables(enc.v, enc.pv);
   enc.relation = {enc.manager.bddOne(), moves};
-  std::vector<BDD> found;
+  std::vector<BDD> reported;
   search_policy policy = search_policy_from_options();
   policy.depth_limit = depth_limit;
-  policy.bottom_found = [&found](const BDD& component) { found.push_back(component); };
+  policy.bottom_found = [&reported](const BDD& component) { reported.push_back(component); };
   settlement s;
   s.moves = dynamics_over(&enc.manager, enc.v, enc.pv, enc.moves(), enc.a);
   s.remaining = s.restriction = enc.manager.bddOne();
   s.settled = s.newly_settled = enc.manager.bddZero();
-  settle(s, nullptr, policy, prune_after_each(true, settle_pruned), nullptr);
-  EXPECT_TRUE(s.remaining.IsZero()) << c.name;
-  std::vector<state_set> sets = decode_all(enc, found);
+  const settlement end = settle(s, nullptr, policy, prune_after_each(true, settle_pruned), nullptr);
+  EXPECT_TRUE(end.remaining.IsZero()) << c.name;
+  EXPECT_EQ(end.found, reported) << c.name;
+  std::vector<state_set> sets = decode_all(enc, end.found);
   std::sort(sets.begin(), sets.end());
   return sets;
 }
