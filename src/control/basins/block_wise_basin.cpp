@@ -112,17 +112,17 @@ class basin_walk {
 
 }  // namespace
 
-const decomposition& plain_basin_blocks(const dynamics& network) { return network.blocks->sccs; }
+const decomposition& plain_basin_blocks(const dynamics& network) { return network.blocks->sccs(); }
 
 bool plain_block_relations_built(const dynamics& network) {
   return network.moves.relation != nullptr && !network.moves.relation->empty() && network.blocks &&
-         network.blocks->sccs.with_ancestors();
+         network.blocks->sccs().with_ancestors();
 }
 
 std::optional<decomposition> merged_basin_blocks(const std::vector<std::vector<int>>* groups,
                                                  const dynamics& network) {
   const decomposition none;
-  const decomposition& blocks = network.blocks ? network.blocks->merged : none;
+  const decomposition& blocks = network.blocks ? network.blocks->merged() : none;
   bool complete = groups && groups->size() == blocks.size() && blocks.with_ancestors();
   for (int g : blocks.order())
     for (int parent : blocks.at(g).parents) complete = complete && parent >= 0 && parent < g;

@@ -66,7 +66,7 @@ void control_every_pair(const merged_run& run, const attractor_list& attractors,
 
 // Whether every SCC the groups name is one of the network's.
 bool groups_name_known_sccs(const std::vector<std::vector<int>>& groups, const dynamics& network) {
-  const size_t sccs = network.blocks ? network.blocks->sccs.size() : 0;
+  const size_t sccs = network.blocks ? network.blocks->sccs().size() : 0;
   for (const std::vector<int>& group : groups)
     for (int scc : group)
       if (scc < 0 || static_cast<size_t>(scc) >= sccs) return false;

@@ -83,7 +83,7 @@ void print_temp_target_control_banner() {
 }
 
 void require_target_control_setting(const attractor_list& attractors, const dynamics& network) {
-  if (!network.blocks || !network.blocks->sccs.with_ancestors())
+  if (!network.blocks || !network.blocks->sccs().with_ancestors())
     stop_with_message(
         "Error: temporary target control needs the block tables of -compositional 2 without -merge.");
   if (!one_bit_network(&network.state_vars()))

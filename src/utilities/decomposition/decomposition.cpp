@@ -80,19 +80,13 @@ decomposition decomposition::plain(const std::vector<BDD>& v, const std::vector<
         widened(space_of(block.own, v, pv, block.own_current, block.own_next), block.drivers, v, pv));
     block.own_bits = block.own_current.size();
     block.driving = space_of(block.drivers, v, pv);
+    if (scc_bdd != nullptr && at < scc_bdd->size()) block.relation = (*scc_bdd)[b];
     if (scc_xeqy_bdd != nullptr && at < scc_xeqy_bdd->size()) block.stays = (*scc_xeqy_bdd)[b];
+    block.so_far = entry_or_empty(partial_scc_evol, b);
     block.with_ancestors = ancestral(allblocknodes, allparentnodes, vall_blocks, pvall_blocks, all_block_evol,
                                      b, block.ancestors, v, pv);
   }
-  blocks.read_relations();
   return blocks;
-}
-
-void decomposition::read_relations() {
-  for (size_t at = 0; at < blocks_.size(); ++at) {
-    if (scc_bdd != nullptr && at < scc_bdd->size()) blocks_[at].relation = (*scc_bdd)[at];
-    blocks_[at].so_far = entry_or_empty(partial_scc_evol, static_cast<int>(at));
-  }
 }
 
 decomposition decomposition::merged_nodes() {
@@ -140,36 +134,34 @@ std::vector<int> decomposition::children(int b) const {
   return children;
 }
 
-void decomposition::narrow_to(const BDD& initial, const std::vector<BDD>& v, Cudd* manager) {
-  project_in_st_2_scc(initial, &v, manager);
-  read_relations();
-}
-
-void decomposition::adopt_new_top_order() {
-  if (options["newtoporder"] != 1) return;
-  if (options["verbosity"] > 0) std::cout << "Manually adjust topological order!" << std::endl;
-  delete top_order;
-  top_order = newTopOrder;
-  newTopOrder = nullptr;  // the decomposition tables own it now
-  if (top_order != nullptr) order_ = *top_order;
-}
-
 void decomposition::record_realised_relations(const std::vector<BDD>& relations) const {
   *vRTsccs = relations;
+}
+
+const decomposition& network_blocks::sccs() const {
+  std::call_once(sccs_read_, [this] { sccs_ = decomposition::plain(v_, pv_); });
+  return *sccs_;
+}
+
+const decomposition& network_blocks::merged() const {
+  std::call_once(merged_read_, [this] { merged_ = decomposition::merged(v_, pv_); });
+  return *merged_;
 }
 
 std::shared_ptr<const network_blocks> network_blocks_of(const std::vector<BDD>& v,
                                                         const std::vector<BDD>& pv) {
   if (!decomposition::built()) return nullptr;
-  return std::make_shared<const network_blocks>(
-      network_blocks{decomposition::plain(v, pv), decomposition::merged(v, pv)});
+  return std::make_shared<const network_blocks>(v, pv);
 }
 
-std::shared_ptr<const network_blocks> detected_blocks(const network_blocks& blocks,
-                                                      const std::optional<BDD>& initial,
-                                                      const std::vector<BDD>& v, Cudd* manager) {
-  network_blocks detected = blocks;
-  if (initial) detected.sccs.narrow_to(*initial, v, manager);
-  detected.sccs.adopt_new_top_order();
-  return std::make_shared<const network_blocks>(std::move(detected));
+std::shared_ptr<const network_blocks> network_blocks::detected(const std::optional<BDD>& initial,
+                                                               Cudd* manager) const {
+  if (initial) project_in_st_2_scc(*initial, &v_, manager);
+  if (options["newtoporder"] == 1) {
+    if (options["verbosity"] > 0) std::cout << "Manually adjust topological order!" << std::endl;
+    delete top_order;
+    top_order = newTopOrder;
+    newTopOrder = nullptr;  // the decomposition tables own it now
+  }
+  return network_blocks_of(v_, pv_);
 }

@@ -2,14 +2,17 @@
 // The blocks of the network's decomposition as the analyses read them: each block's own nodes,
 // the nodes outside it that drive it, its parent and ancestor blocks, the frames its sets live
 // over and the relations the encoder gave it, with an order that puts every block after its
-// parents. Built from the decomposition tables, which the encoders write, once by the run (and
-// by the entry points given their variables one by one); the analyses read the blocks through
-// this value, not the tables.
+// parents. Built from the decomposition tables, which the encoders write: for the run's
+// network (network_blocks, read when first asked for, and again once a detection has narrowed
+// the tables), or by the entry points given their variables one by one; the analyses read the
+// blocks through this value, not the tables.
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dd/dd.h"
@@ -80,37 +83,39 @@ class decomposition {
   // The blocks that `b` regulates, ascending.
   std::vector<int> children(int b) const;
 
-  // Narrows the SCC relations to the states of `initial` over the state vector `v`
-  // (project_in_st_2_scc), in the tables and here, as the SCC detections leave them.
-  void narrow_to(const BDD& initial, const std::vector<BDD>& v, Cudd* manager);
-  // With option `newtoporder` 1, puts the order given on the command line in place of
-  // `top_order`, in the tables and here.
-  void adopt_new_top_order();
   // Records the relation each SCC block was last searched under in the tables (`vRTsccs`),
   // which no analysis reads back.
   void record_realised_relations(const std::vector<BDD>& relations) const;
 
  private:
-  // Reads the relations of the SCC blocks from the tables again.
-  void read_relations();
-
   std::vector<int> order_;
   std::vector<decomposition_block> blocks_;
 };
 
-// The blocks of one run's network: built once, from the tables, when the run decomposed it.
-struct network_blocks {
-  decomposition sccs;    // the SCC blocks, in `top_order`
-  decomposition merged;  // the merged blocks of the merge file, in file order (none without one)
+// The blocks of one run's network, read from the tables when first asked for and kept: a run
+// that never reads them never builds them.
+class network_blocks {
+ public:
+  // The blocks over the state vectors `v` and `pv`.
+  network_blocks(std::vector<BDD> v, std::vector<BDD> pv) : v_(std::move(v)), pv_(std::move(pv)) {}
+
+  // The SCC blocks, in `top_order`.
+  const decomposition& sccs() const;
+  // The merged blocks of the merge file, in file order (none without one).
+  const decomposition& merged() const;
+
+  // The blocks as a block-wise detection leaves them: the tables' SCC relations narrowed to the
+  // states of `initial` when given (project_in_st_2_scc), and the SCC order of option
+  // `newtoporder` (which prints "Manually adjust topological order!" at verbosity above 0); the
+  // blocks are read from the tables so changed.
+  std::shared_ptr<const network_blocks> detected(const std::optional<BDD>& initial, Cudd* manager) const;
+
+ private:
+  std::vector<BDD> v_, pv_;
+  mutable std::once_flag sccs_read_, merged_read_;
+  mutable std::optional<decomposition> sccs_, merged_;
 };
 
 // The blocks over the state vectors `v` and `pv`; null when the run did not decompose the network.
 std::shared_ptr<const network_blocks> network_blocks_of(const std::vector<BDD>& v,
                                                         const std::vector<BDD>& pv);
-
-// The blocks as a block-wise detection leaves them, in the tables as well: the SCC relations
-// narrowed to the states of `initial` over the state vector `v` when given, and the SCC order
-// of option `newtoporder`.
-std::shared_ptr<const network_blocks> detected_blocks(const network_blocks& blocks,
-                                                      const std::optional<BDD>& initial,
-                                                      const std::vector<BDD>& v, Cudd* manager);

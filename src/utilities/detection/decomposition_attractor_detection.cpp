@@ -31,7 +31,7 @@ class scc_detection {
         initial_(initial),
         network_(network),
         blocks_(network, protocols, policy),
-        sccs_(network.blocks->sccs),
+        sccs_(network.blocks->sccs()),
         block_lists_(sccs_.size()),
         realised_(sccs_.size(), network_.manager()->bddZero()),
         combined_{network_.manager()->bddOne()},
@@ -190,11 +190,10 @@ detection_result detect_attractor_asy(const BDD& in_st, dynamics network, std::v
   const BDD all = block_search_states(network, in_st);
   if (std::optional<detection_result> found = detect_in_trap_spaces(in_st, all, network, policy, start))
     return std::move(*found);
-  network.blocks =
-      detected_blocks(*network.blocks, options["compositional"] > 0 ? std::optional<BDD>(all) : std::nullopt,
-                      network.state_vars(), network.manager());
+  network.blocks = network.blocks->detected(
+      options["compositional"] > 0 ? std::optional<BDD>(all) : std::nullopt, network.manager());
   scc_detection detection(all, in_st, network, protocols, policy);
   detection_result result{detection.run(start), network, std::nullopt};
-  network.blocks->sccs.record_realised_relations(detection.realised_relations());
+  network.blocks->sccs().record_realised_relations(detection.realised_relations());
   return result;
 }

@@ -46,8 +46,8 @@ detection_result detect_attractor_asy_merge(const BDD& in_st, dynamics network, 
   if (options["verbosity"] > 0)
     std::cout << rule << " Start attractor detection (decomposition-based -- merge) " << rule << "\n"
               << std::endl;
-  network.blocks = detected_blocks(*network.blocks, std::nullopt, *state_vars, manager);
-  const decomposition& groups = network.blocks->merged;
+  network.blocks = network.blocks->detected(std::nullopt, manager);
+  const decomposition& groups = network.blocks->merged();
   block_detection blocks(network, protocols, policy);
   // Searched as for all states (or a closed cube of initial states); the attractors the
   // initial states reach are kept at the end.

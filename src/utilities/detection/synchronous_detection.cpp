@@ -162,10 +162,9 @@ std::vector<BDD> synchronous_attractors(const BDD& in_st, const dynamics& networ
   if (protocols.size() < 2)
     stop_with_message("Error: synchronous attractor detection needs the protocol of the network agent.");
   Cudd* manager = network.manager();
-  const std::shared_ptr<const network_blocks> blocks =
-      detected_blocks(*network.blocks, in_st, network.state_vars(), manager);
+  const std::shared_ptr<const network_blocks> blocks = network.blocks->detected(in_st, manager);
   search_context context{network.with({}), {transition_parts[0], manager->bddOne()}};
-  const decomposition& decomposed = blocks->sccs;
+  const decomposition& decomposed = blocks->sccs();
   const std::vector<attractor_list_with_relations> found =
       block_attractors(in_st, protocols[1], decomposed, context);
   std::vector<int> leaves = leaf_sccs(decomposed);
