@@ -22,31 +22,31 @@ std::optional<std::vector<union_line>> network_lines(const transitions& moves, s
   return lines;
 }
 
-block_moves::block_moves(Cudd* manager, std::vector<union_line> network, const BDD& states,
-                         const std::vector<BDD>* v)
-    : manager_(manager), network_(std::move(network)), states_(states), v_(v) {
-  for (const BDD& var : *v_) state_indices_.push_back(var.NodeReadIndex());
+block_moves::block_moves(const dynamics& network, std::vector<union_line> lines, const BDD& states)
+    : space_(network.space), network_(std::move(lines)), states_(states) {
+  for (const BDD& var : space_->state) state_indices_.push_back(var.NodeReadIndex());
   for (const union_line& line : network_) {
     changed_indices_.emplace_back();
     for (const BDD& var : line.changed) changed_indices_.back().push_back(var.NodeReadIndex());
   }
 }
 
-void block_moves::enter(const std::vector<BDD>& pick, const std::vector<BDD>& next_pick, size_t own) {
-  pick_ = pick;
-  next_pick_ = next_pick;
+void block_moves::enter(const decomposition_block& block) {
+  frame_ = block.space;
+  const std::vector<BDD>& pick = frame_->current;
+  const size_t own = block.own_bits;
   own_lines_.clear();
   control_lines_.clear();
   // 0: outside the block and its control nodes, 1: the block's own bit, 2: a control node's bit.
-  std::vector<char> role(static_cast<size_t>(manager_->ReadSize()), 0);
+  std::vector<char> role(static_cast<size_t>(space_->manager->ReadSize()), 0);
   for (size_t k = 0; k < pick.size(); ++k) role[pick[k].NodeReadIndex()] = k < own ? 1 : 2;
   auto is = [&](char wanted) { return [&role, wanted](unsigned index) { return role[index] == wanted; }; };
   auto in_pick = [&](unsigned index) { return role[index] != 0; };
   // The state variables whose index `keep` rejects.
   auto vars_without = [&](auto keep) {
     std::vector<BDD> vars;
-    for (size_t k = 0; k < v_->size(); ++k)
-      if (!keep(state_indices_[k])) vars.push_back((*v_)[k]);
+    for (size_t k = 0; k < space_->state.size(); ++k)
+      if (!keep(state_indices_[k])) vars.push_back(space_->state[k]);
     return vars;
   };
   // The states seen on the pick vector: the other bits of a state searched here are free.
@@ -60,7 +60,7 @@ void block_moves::enter(const std::vector<BDD>& pick, const std::vector<BDD>& ne
     // The line keeps the changes it makes on the bits it is taken over; its other changes, and
     // for a control node's line every bit outside the control nodes, are quantified.
     auto kept = [&](unsigned index) { return moves_own ? in_pick(index) : role[index] == 2; };
-    union_line taken{manager_->bddOne(), {}, {}};
+    union_line taken{space_->manager->bddOne(), {}, {}};
     std::vector<BDD> dropped = moves_own ? std::vector<BDD>() : outside_control;
     for (size_t k = 0; k < changed.size(); ++k) {
       if (kept(changed[k])) {
@@ -77,11 +77,12 @@ void block_moves::enter(const std::vector<BDD>& pick, const std::vector<BDD>& ne
 }
 
 network_functions block_moves::moves(const BDD& projection) const {
-  union_form form{pick_, next_pick_, own_lines_, manager_->bddZero()};
+  Cudd* manager = space_->manager;
+  union_form form{frame_->current, frame_->next, own_lines_, manager->bddZero()};
   for (const union_line& line : control_lines_) {
     BDD inside = line.relation;
     if (!projection.IsOne()) inside &= projection & projection.SwapVariables(line.changed, line.changed_next);
     if (!inside.IsZero()) form.lines.push_back({inside, line.changed, line.changed_next});
   }
-  return functions_of_form(manager_, form, manager_->bddOne(), pick_, next_pick_);
+  return functions_of_form(manager, form, manager->bddOne(), frame_->current, frame_->next);
 }

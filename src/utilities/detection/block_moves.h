@@ -5,6 +5,7 @@
 // The moves of a search are functions (network_functions.h) over the block's bits and its
 // control nodes' bits only: the searches take single states' successors from them, and their
 // backward and forward sets saturate through them move by move.
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,26 +21,24 @@ std::optional<std::vector<union_line>> network_lines(const transitions& moves, s
 
 class block_moves {
  public:
-  // `network`: the network's lines over every state bit (`v`), protocol folded in; `states`:
-  // the states the blocks are searched in, a product over the network's variables.
-  block_moves(Cudd* manager, std::vector<union_line> network, const BDD& states, const std::vector<BDD>* v);
+  // `lines`: the lines of `network` over every state bit, protocol folded in; `states`: the
+  // states the blocks are searched in, a product over the network's variables.
+  block_moves(const dynamics& network, std::vector<union_line> lines, const BDD& states);
 
-  // Sets the block: `pick` holds its own bits (the first `own` entries) and then its control
-  // nodes' bits, `next_pick` their next-state twins.
-  void enter(const std::vector<BDD>& pick, const std::vector<BDD>& next_pick, size_t own);
+  // Sets the block: its frame holds its own bits first and then its control nodes' bits.
+  void enter(const decomposition_block& block);
 
-  // The block's moves over the pick vector: its own moves and, for a driven block, the control
+  // The block's moves over its frame: its own moves and, for a driven block, the control
   // nodes' moves whose source and target lie in `projection` (a set over the control nodes'
   // bits). True for `projection` keeps every control move.
   network_functions moves(const BDD& projection) const;
 
  private:
-  Cudd* manager_;
+  std::shared_ptr<const variable_space> space_;  // the network's variables
   std::vector<union_line> network_;
   BDD states_;
-  const std::vector<BDD>* v_;
-  std::vector<unsigned> state_indices_;                 // the variable index of each entry of v_
+  std::vector<unsigned> state_indices_;                 // the variable index of each state bit
   std::vector<std::vector<unsigned>> changed_indices_;  // per network line, its changed bits' indices
-  std::vector<BDD> pick_, next_pick_;
+  std::shared_ptr<const state_space> frame_;            // the block's
   std::vector<union_line> own_lines_, control_lines_;
 };

@@ -38,8 +38,7 @@ class scc_detection {
         from_closure_(in_st != append_variable_BDDs(network.manager(), &network.state_vars(),
                                                     network_.manager()->bddOne())) {
     std::optional<std::vector<union_line>> lines = network_lines(network.moves, network_.state_vars().size());
-    if (lines && blocks_.environment_stays())
-      moves_.emplace(network.manager(), std::move(*lines), in_st, &network.state_vars());
+    if (lines && blocks_.environment_stays()) moves_.emplace(network, std::move(*lines), in_st);
   }
 
   attractor_list run(const clock_reading& start) {
@@ -112,7 +111,7 @@ class scc_detection {
   // the projection.
   void search(int b, const BDD& start, bool driven) {
     if (moves_) {
-      if (!moves_entered_) moves_->enter(block_->space->current, block_->space->next, block_->own_bits);
+      if (!moves_entered_) moves_->enter(*block_);
       moves_entered_ = true;
       blocks_.realise(moves_->moves(driven ? start : network_.manager()->bddOne()));
     } else {

@@ -55,7 +55,7 @@ detection_result detect_attractor_asy_merge(const BDD& in_st, dynamics network, 
   // The blocks' moves from the network's lines when it has them, else their relations.
   std::optional<block_moves> moves;
   std::optional<std::vector<union_line>> lines = network_lines(network.moves, state_vars->size());
-  if (lines && blocks.environment_stays()) moves.emplace(manager, std::move(*lines), all, state_vars);
+  if (lines && blocks.environment_stays()) moves.emplace(network, std::move(*lines), all);
   attractor_list combined{manager->bddOne()};
   // The block being searched: its relation on its frame, its attractors.
   const decomposition_block* block = nullptr;
@@ -68,7 +68,7 @@ detection_result detect_attractor_asy_merge(const BDD& in_st, dynamics network, 
   walk.is_root = [&](int i) { return groups.at(i).parents.empty(); };
   walk.enter = [&](int i) {
     block = &groups.at(i);
-    if (moves) moves->enter(block->space->current, block->space->next, block->own_bits);
+    if (moves) moves->enter(*block);
     if (!moves) block_relation = block->space->moves_on(block->relation);
     found.clear();
     count = 0;
