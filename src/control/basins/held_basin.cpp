@@ -5,6 +5,7 @@
 #include <map>
 
 #include "control/basins/block_wise_basin.h"
+#include "utilities/detection/reachability.h"
 #include "utilities/detection/strong_basin.h"
 #include "utilities/encoding/hold_variables.h"
 
@@ -61,7 +62,6 @@ transitions frozen(const dynamics& network) {
     const std::vector<BDD>& held = hold_variables_of(network);
     transitions moves =
         network.moves.with_network_part(relation_with_held_bits(network.manager(), part, held, v, pv));
-    moves.chained = true;
     found = known.emplace(key, frozen_moves{part, variables, moves}).first;
   }
   return found->second.moves;
@@ -69,8 +69,60 @@ transitions frozen(const dynamics& network) {
 
 }  // namespace
 
-BDD held_basins(const dynamics& network, const BDD& target, const BDD& restriction) {
-  return strong_basin(network.with(frozen(network)), target, restriction);
+namespace {
+
+// The disjunction of the sets, taken pairwise so that every step joins sets of like size.
+BDD balanced_union(Cudd* manager, std::vector<BDD> sets) {
+  if (sets.empty()) return manager->bddZero();
+  while (sets.size() > 1) {
+    std::vector<BDD> joined;
+    for (size_t k = 0; k + 1 < sets.size(); k += 2) joined.push_back(sets[k] | sets[k + 1]);
+    if (sets.size() % 2 == 1) joined.push_back(sets.back());
+    sets = std::move(joined);
+  }
+  return sets.front();
+}
+
+// Whether the two sets share a state.
+bool meet(const BDD& a, const BDD& b) { return !ConjunctionIsZero({{&a}, {&b}}, 0); }
+
+}  // namespace
+
+std::vector<char> held_basins_meet(const dynamics& network, const BDD& target, const BDD& restriction,
+                                   const std::vector<BDD>& controls, const std::vector<BDD>& cubes,
+                                   bool basin_target) {
+  std::vector<char> met(controls.size(), 0);
+  if (controls.empty()) return met;
+  Cudd* manager = network.manager();
+  // The strong basin as strong_basin finds it: the states that reach the target, less those
+  // that reach a state of the space outside them. Every set lies within the family, so the
+  // basins of other controls are never built.
+  const BDD family = balanced_union(manager, controls);
+  transitions held_moves = frozen(network);
+  held_moves.chained = basin_target;
+  const dynamics moves = with_state_moves(network.with(held_moves));
+  const BDD within = restriction & family;
+  const BDD aim = target & family;
+  const BDD space = basin_space(moves, within);
+  const BDD reach = predecessors(moves, aim, space) | aim;
+  // A cube in the target meets the basin; one that misses the states reaching the target
+  // misses it; the others are decided by the second search, over their controls alone.
+  const BDD kept = space == within ? manager->bddOne() : within;
+  std::vector<BDD> open;
+  std::vector<size_t> open_positions;
+  for (size_t k = 0; k < controls.size(); ++k) {
+    if (meet(cubes[k], aim)) {
+      met[k] = 1;
+    } else if (meet(cubes[k], reach & kept)) {
+      open.push_back(controls[k]);
+      open_positions.push_back(k);
+    }
+  }
+  if (open.empty()) return met;
+  const BDD part = space & balanced_union(manager, open);
+  const BDD basin = reach & kept & !reaching(moves, part & !reach, part);
+  for (size_t k : open_positions) met[k] = meet(cubes[k], basin) ? 1 : 0;
+  return met;
 }
 
 BDD compute_strong_basin_decomp(BDD target, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,

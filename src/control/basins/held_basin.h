@@ -23,15 +23,22 @@ BDD held_strong_basin_by_blocks(const dynamics& network, const BDD& target, cons
 BDD held_strong_basin_global(const dynamics& network, const BDD& target, const BDD& restriction,
                              const BDD& control);
 
-// Held strong basins for a family of controls at once, each control a point of the hold
-// variables (hold_variables.h), the bits it holds: `target` and `restriction` are sets over
-// the states and those points, and so is the result, the strong basin of the target within the
-// restriction for each point with its bits held. The held bits are frozen at whatever values a
-// state gives them: the states that show a control's values form a part of the space that no
-// move enters or leaves, with the moves of that control's held dynamics, so the basin there is
-// the control's held basin. One search over the whole network serves both modes: built by
-// blocks, the held basin is the same set.
-BDD held_basins(const dynamics& network, const BDD& target, const BDD& restriction);
+// Held strong basins for a family of controls at once: control k is a point of the hold
+// variables (hold_variables.h), the bits it holds, AND the values it holds them at, and
+// `cubes[k]` lies within it. Returns, for each control, whether its cube meets the strong basin
+// of `target` within `restriction` under the dynamics with its bits held at its values. The
+// held bits are frozen at whatever values a state gives them, so the states of one control form
+// a part of the space that no move enters or leaves: one search over the union of the controls
+// answers for each of them, and the backward search from the states that cannot reach the
+// target runs only over the controls whose cubes can. One search over the whole network serves
+// both modes: built by blocks, the held basin is the same set. `basin_target` says that the
+// target is a whole strong basin (the temporary control's): the searches from it grow along its
+// whole border at once, and take every move in turn, round after round (transitions::chained);
+// from an attractor, saturation's restarts from the lowest move reach the fixpoint in far
+// fewer steps.
+std::vector<char> held_basins_meet(const dynamics& network, const BDD& target, const BDD& restriction,
+                                   const std::vector<BDD>& controls, const std::vector<BDD>& cubes,
+                                   bool basin_target);
 
 // The first two with the variables, the relation and the manager given one by one: each
 // builds the dynamics and calls the above.

@@ -14,40 +14,24 @@
 #include "utilities/common/options.h"
 #include "utilities/encoding/hold_variables.h"
 
-namespace {
-
-// The disjunction of the sets, taken pairwise so that every step joins sets of like size.
-BDD balanced_union(Cudd* manager, std::vector<BDD> sets) {
-  if (sets.empty()) return manager->bddZero();
-  while (sets.size() > 1) {
-    std::vector<BDD> joined;
-    for (size_t k = 0; k + 1 < sets.size(); k += 2) joined.push_back(sets[k] | sets[k + 1]);
-    if (sets.size() % 2 == 1) joined.push_back(sets.back());
-    sets = std::move(joined);
-  }
-  return sets.front();
-}
-
-}  // namespace
-
 void decide_by_held_basins(const one_step_setting& setting, const std::vector<control_alternative>& level,
                            const std::vector<size_t>& positions, const std::vector<BDD>& controls,
-                           const BDD& target, std::vector<char>* valid) {
+                           const BDD& target, bool basin_target, std::vector<char>* valid) {
   if (positions.empty()) return;
   const dynamics& network = setting.network;
   Cudd* manager = network.manager();
   const std::vector<BDD>& v = network.state_vars();
   const std::vector<BDD>& held = hold_variables_of(network);
-  std::vector<BDD> points, cubes;
+  // Each control is the point of the bits it holds with the values it holds them at.
+  std::vector<BDD> held_controls, cubes;
   for (size_t k = 0; k < positions.size(); ++k) {
-    points.push_back(hold_point(manager, held, controls[k], v));
-    cubes.push_back(level[positions[k]].first & points.back());
+    held_controls.push_back(hold_point(manager, held, controls[k], v) & controls[k]);
+    cubes.push_back(level[positions[k]].first & held_controls.back());
   }
-  // Every set of the search lies within the family: the basins of other points are never built.
-  const BDD family = balanced_union(manager, points);
-  const BDD basins = held_basins(network, target & family, setting.initial & family);
+  const std::vector<char> met =
+      held_basins_meet(network, target, setting.initial, held_controls, cubes, basin_target);
   for (size_t k = 0; k < positions.size(); ++k)
-    if (!ConjunctionIsZero({{&basins}, {&cubes[k]}}, 0)) (*valid)[positions[k]] = 1;
+    if (met[k] != 0) (*valid)[positions[k]] = 1;
 }
 
 one_step_setting setting_of(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,

@@ -26,10 +26,11 @@ struct one_step_setting {
 // The candidates of a level whose validity rests on a held basin, decided together: candidate
 // `level[positions[k]]`, its drivers held at `controls[k]` (a cube over their bits), is valid
 // when the held strong basin of `target` AND those values meets its cube. One held-basin search
-// answers for all of them, their controls being points of the hold variables.
+// answers for all of them, their controls being points of the hold variables. `basin_target`:
+// the target is a whole strong basin (held_basins_meet).
 void decide_by_held_basins(const one_step_setting& setting, const std::vector<control_alternative>& level,
                            const std::vector<size_t>& positions, const std::vector<BDD>& controls,
-                           const BDD& target, std::vector<char>* valid);
+                           const BDD& target, bool basin_target, std::vector<char>* valid);
 
 // The setting of a control given the variables, the relation and the manager one by one, with
 // the hold variables the run declared (bdd_parameters::hold_vars).

@@ -31,7 +31,7 @@ control_test permanent_test(const one_step_setting& setting, const BDD& target) 
       held.push_back(k);
       controls.push_back(kept);
     }
-    decide_by_held_basins(setting, level, held, controls, target, &valid);
+    decide_by_held_basins(setting, level, held, controls, target, false, &valid);
     return valid;
   };
 }

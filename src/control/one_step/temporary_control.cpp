@@ -43,7 +43,7 @@ control_test temporary_test_in_basin(const one_step_setting& setting, const BDD&
       held.push_back(k);
       controls.push_back(switched);
     }
-    decide_by_held_basins(setting, level, held, controls, basin, &valid);
+    decide_by_held_basins(setting, level, held, controls, basin, true, &valid);
     return valid;
   };
 }

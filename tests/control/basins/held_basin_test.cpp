@@ -113,8 +113,11 @@ TEST_F(HeldBasin, OnlyTheFreeBasinTracesItsBlocks) {
 
 // The held basins of a family of controls, found together over the hold variables, against
 // the exhaustive held basin of each: every control is held at random values, some controls
-// hold the same bits at other values (one point of the family for both), and each one's target
-// is the part of the attractor's basin that shows its values, as the temporary control asks it.
+// hold the same bits at other values, and each one's target is the part of the attractor's
+// basin that shows its values, as the temporary control asks it. Every state that shows a
+// control's values is asked as a cube of its own, and with the state that differs in one free
+// bit as a cube of two, which meets the basin when one of them lies in it. Within a random
+// restriction the basin keeps the target and, of the rest, the restriction's states.
 TEST_F(HeldBasin, FamilyOfControlsAsTheExhaustiveBasinsOfEach) {
   std::mt19937 rng(13);
   for (int round = 0; round < 30; ++round) {
@@ -123,7 +126,9 @@ TEST_F(HeldBasin, FamilyOfControlsAsTheExhaustiveBasinsOfEach) {
     const uint32_t nodes = (1u << net.size()) - 1;
     const dynamics moves = network();
     const std::vector<BDD>& held = hold_variables_of(moves);
-    const BDD held_cube_all = manager().bddComputeCube(held);
+    state_set restricted;
+    for (uint32_t s = 0; s <= nodes; ++s)
+      if (rng() % 4 != 0) restricted.push_back(s);
     for (const BDD& attractor : detect()) {
       const state_set basin = test_networks::exhaustive_strong_basin(net, decode(attractor));
       std::vector<held_nodes> controls;
@@ -131,21 +136,40 @@ TEST_F(HeldBasin, FamilyOfControlsAsTheExhaustiveBasinsOfEach) {
         const uint32_t mask = k % 2 == 1 ? controls.back().mask : static_cast<uint32_t>(rng()) & nodes;
         controls.push_back({mask, static_cast<uint32_t>(rng())});
       }
-      std::vector<BDD> points;
-      BDD family = manager().bddZero();
-      for (const held_nodes& control : controls) {
-        points.push_back(hold_point(&manager(), held, held_cube(&manager(), v, control), v));
-        family |= points.back();
-      }
-      const BDD found = held_basins(moves, encode(basin) & family, initial & family);
-      for (size_t k = 0; k < controls.size(); ++k) {
-        state_set part;
-        for (uint32_t s : basin)
-          if (controls[k].admits(s)) part.push_back(s);
-        const BDD values = held_cube(&manager(), v, controls[k]);
-        ASSERT_EQ(decode((found & points[k] & values).ExistAbstract(held_cube_all)),
-                  test_networks::exhaustive_strong_basin(net, part, controls[k]))
-            << to_bnet(net) << "held " << controls[k].mask << " at " << controls[k].values;
+      for (const bool whole : {true, false}) {
+        std::vector<BDD> family, cubes;
+        std::vector<char> expected;
+        for (const held_nodes& control : controls) {
+          state_set part;
+          for (uint32_t s : basin)
+            if (control.admits(s)) part.push_back(s);
+          const state_set answer = test_networks::exhaustive_strong_basin(net, part, control);
+          auto among = [](const state_set& set, uint32_t s) {
+            return std::find(set.begin(), set.end(), s) != set.end();
+          };
+          auto in_basin = [&](uint32_t s) {
+            return among(part, s) || (among(answer, s) && (whole || among(restricted, s)));
+          };
+          const BDD values = held_cube(&manager(), v, control);
+          const BDD member = hold_point(&manager(), held, values, v) & values;
+          const uint32_t free = ~control.mask & nodes;
+          const uint32_t free_bit = free & (0u - free);
+          for (uint32_t s = 0; s <= nodes; ++s) {
+            if (!control.admits(s)) continue;
+            family.push_back(member);
+            cubes.push_back(encode({s}) & member);
+            expected.push_back(in_basin(s) ? 1 : 0);
+            if (free_bit == 0) continue;
+            family.push_back(member);
+            cubes.push_back(encode({s, s ^ free_bit}) & member);
+            expected.push_back(in_basin(s) || in_basin(s ^ free_bit) ? 1 : 0);
+          }
+        }
+        const BDD restriction = whole ? initial : encode(restricted);
+        for (const bool basin_target : {true, false})
+          ASSERT_EQ(held_basins_meet(moves, encode(basin), restriction, family, cubes, basin_target),
+                    expected)
+              << to_bnet(net) << (whole ? "" : "restricted");
       }
     }
   }
