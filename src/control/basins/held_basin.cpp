@@ -67,10 +67,6 @@ transitions frozen(const dynamics& network) {
   return found->second.moves;
 }
 
-}  // namespace
-
-namespace {
-
 // The disjunction of the sets, taken pairwise so that every step joins sets of like size.
 BDD balanced_union(Cudd* manager, std::vector<BDD> sets) {
   if (sets.empty()) return manager->bddZero();
@@ -108,19 +104,20 @@ std::vector<char> held_basins_meet(const dynamics& network, const BDD& target, c
   // A cube in the target meets the basin; one that misses the states reaching the target
   // misses it; the others are decided by the second search, over their controls alone.
   const BDD kept = space == within ? manager->bddOne() : within;
+  const BDD reaching_kept = reach & kept;
   std::vector<BDD> open;
   std::vector<size_t> open_positions;
   for (size_t k = 0; k < controls.size(); ++k) {
     if (meet(cubes[k], aim)) {
       met[k] = 1;
-    } else if (meet(cubes[k], reach & kept)) {
+    } else if (meet(cubes[k], reaching_kept)) {
       open.push_back(controls[k]);
       open_positions.push_back(k);
     }
   }
   if (open.empty()) return met;
   const BDD part = space & balanced_union(manager, open);
-  const BDD basin = reach & kept & !reaching(moves, part & !reach, part);
+  const BDD basin = reaching_kept & !reaching(moves, part & !reach, part);
   for (size_t k : open_positions) met[k] = meet(cubes[k], basin) ? 1 : 0;
   return met;
 }
