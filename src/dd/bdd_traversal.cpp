@@ -270,6 +270,40 @@ bool BDD::Eval(const std::vector<char>& values) const {
   return node == 1;
 }
 
+BddTable::BddTable(const BDD& f) : f_(f) {
+  require_handle(f, "BddTable");
+  std::unordered_map<int, int> entry;  // engine node -> table entry
+  // Entries in the order the walk closes them: children before parents.
+  std::vector<std::pair<int, bool>> open{{BddAccess::node(f), false}};
+  while (!open.empty()) {
+    auto [node, children_done] = open.back();
+    open.pop_back();
+    if (node < 2 || entry.count(node) != 0) continue;
+    const int low = bdd_low(node), high = bdd_high(node);
+    if (!children_done) {
+      open.emplace_back(node, true);
+      open.emplace_back(high, false);
+      open.emplace_back(low, false);
+      continue;
+    }
+    auto at = [&entry](int child) { return child < 2 ? ~child : entry.at(child); };
+    entry.emplace(node, static_cast<int>(nodes_.size()));
+    nodes_.push_back({static_cast<unsigned int>(bdd_var(node)), at(low), at(high)});
+  }
+  const int root = BddAccess::node(f);
+  root_ = root < 2 ? ~root : entry.at(root);
+}
+
+bool BddTable::Eval(const std::vector<char>& values) const {
+  int at = root_;
+  while (at >= 0) {
+    const Node& node = nodes_[static_cast<size_t>(at)];
+    if (node.index >= values.size()) fail("Eval: the assignment misses a variable of the function");
+    at = values[node.index] != 0 ? node.high : node.low;
+  }
+  return at == ~1;
+}
+
 double BDD::CountMinterm(int nvars) const {
   require_handle(*this, "CountMinterm");
   Density density;

@@ -286,6 +286,28 @@ class Cudd {
 };
 
 // ---------------------------------------------------------------------------
+// BddTable: the nodes of one BDD read once into a table of its own, so that evaluating it
+// under many assignments costs a few array reads per level instead of calls into the engine.
+// It holds its function, so it stays valid while the manager lives; reordering does not
+// change it (it reads variables by index).
+class BddTable {
+ public:
+  BddTable() = default;  // no function: holds nothing, never evaluated
+  explicit BddTable(const BDD& f);
+  const BDD& function() const { return f_; }
+  bool Eval(const std::vector<char>& values) const;  // as function().Eval(values)
+
+ private:
+  struct Node {
+    unsigned int index;  // the variable
+    int low, high;       // entries of the table, or ~0 (false) and ~1 (true)
+  };
+  BDD f_;
+  std::vector<Node> nodes_;
+  int root_ = ~0;
+};
+
+// ---------------------------------------------------------------------------
 // NodeBudget: a bound on the work of a computation, counted in the nodes the engine creates,
 // so that the same computation meets it at the same point on every machine. While a budget
 // lives, `exceeded` is called once more than `nodes` nodes have been created since it began;

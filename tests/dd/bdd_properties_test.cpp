@@ -211,10 +211,15 @@ TEST_P(BddProperties, FlipNegatesOneVariableAndEvalReadsAnAssignment) {
     for (std::uint32_t a = 0; a < tf.size(); ++a) expected[a] = tf[a ^ (1u << var)];
     BDD f = build(tf);
     EXPECT_EQ(table(f.Flip(static_cast<unsigned>(var))), expected);
+    // The table of the nodes, the function's and its constants', reads the same values.
+    const BddTable nodes(f), one(build(Table(tf.size(), 1))), zero(build(Table(tf.size(), 0)));
     for (std::uint32_t a = 0; a < tf.size(); a += 7) {
       std::vector<char> values(n);
       for (int i = 0; i < n; ++i) values[i] = bit(a, i);
       EXPECT_EQ(f.Eval(values), static_cast<bool>(tf[a]));
+      EXPECT_EQ(nodes.Eval(values), static_cast<bool>(tf[a]));
+      EXPECT_TRUE(one.Eval(values));
+      EXPECT_FALSE(zero.Eval(values));
     }
   }
 }

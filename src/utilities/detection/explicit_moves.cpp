@@ -5,10 +5,21 @@
 
 #include "utilities/encoding/network_functions.h"
 
+namespace {
+
+// The reads of one set after which `holds` reads it from a table of its nodes: a walk reads the
+// same set at every step, a search reads the settled set until it grows.
+constexpr int table_after_reads = 64;
+
+}  // namespace
+
 explicit_moves::explicit_moves(Cudd* manager, const network_functions& functions)
     : manager(manager), functions(functions) {
   for (const BDD& var : functions.state_vars) indices.push_back(var.SupportIndices().front());
-  for (const network_move& move : functions.moves) only_flips = only_flips && move.flip.getNode() != nullptr;
+  for (const network_move& move : functions.moves) {
+    only_flips = only_flips && move.flip.getNode() != nullptr;
+    flips.push_back(move.flip.getNode() != nullptr ? BddTable(move.flip) : BddTable());
+  }
   auto level = [&](unsigned index) { return manager->ReadPerm(static_cast<int>(index)); };
   by_level = indices;
   std::sort(by_level.begin(), by_level.end(), [&](unsigned x, unsigned y) { return level(x) < level(y); });
@@ -25,12 +36,12 @@ explicit_moves::explicit_moves(Cudd* manager, const network_functions& functions
 
 std::vector<char> explicit_moves::firing(const assignment& state) const {
   std::vector<char> fires(functions.moves.size(), 0);
-  for (size_t m = 0; m < fires.size(); ++m) fires[m] = functions.moves[m].flip.Eval(state);
+  for (size_t m = 0; m < fires.size(); ++m) fires[m] = flips[m].Eval(state);
   return fires;
 }
 
 void explicit_moves::refire(std::vector<char>& fires, const assignment& state, unsigned index) const {
-  for (size_t m : readers[index]) fires[m] = functions.moves[m].flip.Eval(state);
+  for (size_t m : readers[index]) fires[m] = flips[m].Eval(state);
 }
 
 std::vector<assignment> explicit_moves::successors(const assignment& state,
@@ -76,8 +87,13 @@ bool explicit_moves::holds(const BDD& set, const assignment& state) const {
     const std::vector<unsigned> support = set.SupportIndices();
     examined_by_evaluation =
         std::all_of(support.begin(), support.end(), [&](unsigned index) { return is_state_bit[index] != 0; });
+    examined_reads = 0;
+    examined_table = BddTable();
   }
-  return examined_by_evaluation ? set.Eval(state) : cube_of(state) <= set;
+  if (!examined_by_evaluation) return cube_of(state) <= set;
+  // A set read many times is read from a table of its nodes, made once.
+  if (++examined_reads == table_after_reads) examined_table = BddTable(set);
+  return examined_reads >= table_after_reads ? examined_table.Eval(state) : set.Eval(state);
 }
 
 std::vector<assignment> explicit_moves::successors(const assignment& state) const {
@@ -86,7 +102,7 @@ std::vector<assignment> explicit_moves::successors(const assignment& state) cons
   BDD cube;
   for (const network_move& move : functions.moves) {
     if (move.flip.getNode() != nullptr) {
-      if (!move.flip.Eval(state)) continue;
+      if (!flips[static_cast<size_t>(&move - functions.moves.data())].Eval(state)) continue;
       out.push_back(state);
       const unsigned index = indices[move.bits.front()];
       out.back()[index] = state[index] == 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The moves of single states through the network's functions, found by evaluating each flip
 // function on the state's bits: no image is taken and no node is made, so a search or a walk
-// over single states costs one BDD walk per move and state. Lines of several bits are imaged
+// over single states costs one walk down a table of the function's nodes per move and state. Lines of several bits are imaged
 // from the state's cube.
 #include <vector>
 
@@ -46,7 +46,10 @@ class explicit_moves {
   std::vector<unsigned> by_level;      // the same, from the top level down
   std::vector<size_t> flips_by_level;  // the flip moves, their bits from the top level down
   bool only_flips = true;
+  std::vector<BddTable> flips;                  // per move, its flip function's table (flip moves)
   std::vector<std::vector<size_t>> readers;     // per variable index, the flip moves that read it
   mutable BDD examined;                         // the set `holds` last read, and whether it
   mutable bool examined_by_evaluation = false;  // reads state bits only
+  mutable int examined_reads = 0;               // the reads of it so far, and its table once
+  mutable BddTable examined_table;              // they are many
 };
