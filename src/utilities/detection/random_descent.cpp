@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "utilities/detection/explicit_moves.h"
 #include "utilities/detection/relational_product.h"
@@ -34,18 +35,25 @@ BDD random_state(const BDD& set, const std::vector<BDD>& v, const std::vector<un
 
 // The same walk by evaluating the moves: when every move flips one bit, the paths of the
 // successors' diagram are single states in ascending order of their values read level by
-// level, each of weight 1, which is the order and the draw of `random_state`.
+// level, each of weight 1, which is the order and the draw of `random_state`, and a successor
+// left out keeps the others in that order.
 BDD walk(const BDD& start, const BDD& within, int moves, const explicit_moves& evaluated, std::mt19937& rng) {
   assignment state = evaluated.of_cube(start);
   std::vector<char> fires = evaluated.firing(state);
   for (int move = 0; move < moves; ++move) {
-    std::vector<assignment> successors;
-    for (assignment& t : evaluated.successors(state, fires))
-      if (evaluated.holds(within, t)) successors.push_back(std::move(t));
-    if (successors.empty()) break;
-    const std::vector<double> weights(successors.size(), 1.0);
-    assignment next =
-        std::move(successors[std::discrete_distribution<size_t>(weights.begin(), weights.end())(rng)]);
+    std::vector<assignment> successors = evaluated.successors(state, fires);
+    std::optional<assignment> drawn;
+    while (!drawn && !successors.empty()) {
+      const std::vector<double> weights(successors.size(), 1.0);
+      const auto at = static_cast<std::ptrdiff_t>(
+          std::discrete_distribution<size_t>(weights.begin(), weights.end())(rng));
+      if (evaluated.holds(within, successors[static_cast<size_t>(at)]))
+        drawn = std::move(successors[static_cast<size_t>(at)]);
+      else
+        successors.erase(successors.begin() + at);
+    }
+    if (!drawn) break;
+    assignment next = std::move(*drawn);
     const auto index =
         static_cast<unsigned>(std::mismatch(state.begin(), state.end(), next.begin()).first - state.begin());
     state = std::move(next);
@@ -68,9 +76,17 @@ BDD random_descent(const dynamics& d, const BDD& start, const BDD& within, int m
   for (const BDD& var : v) indices.push_back(var.SupportIndices().front());
   BDD state = start;
   for (int move = 0; move < moves; ++move) {
-    BDD successors = image.apply(state).SwapVariables(v, d.next_state_vars()) & within & !state;
-    if (successors.IsZero()) break;
-    state = random_state(successors, v, indices, d.manager(), rng);
+    BDD successors = image.apply(state).SwapVariables(v, d.next_state_vars()) & !state;
+    BDD drawn;
+    while (drawn.getNode() == nullptr && !successors.IsZero()) {
+      const BDD picked = random_state(successors, v, indices, d.manager(), rng);
+      if ((picked & within).IsZero())
+        successors &= !picked;
+      else
+        drawn = picked;
+    }
+    if (drawn.getNode() == nullptr) break;
+    state = drawn;
   }
   return state;
 }

@@ -15,5 +15,7 @@
 // The state where a walk from `start` (a state over the variables of `d`) ends: at most `moves`
 // moves of `d`, each to a successor other than the current state, within `within`, picked
 // uniformly by `rng`; the walk stops early at a state without such a successor. Successors are
-// taken with the current-state and action variables quantified.
+// taken with the current-state and action variables quantified. Each pick draws from all
+// successors, again without the one drawn while it lies outside `within`: within a
+// forward-closed set, one draw and one test per move.
 BDD random_descent(const dynamics& d, const BDD& start, const BDD& within, int moves, std::mt19937& rng);
