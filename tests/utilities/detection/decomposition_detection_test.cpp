@@ -124,6 +124,24 @@ TEST_P(ModularNetworks, BlockDetectionMatchesTheGlobalDetectorAndExhaustiveSearc
 INSTANTIATE_TEST_SUITE_P(Shapes, ModularNetworks, testing::ValuesIn(test_networks::all_shapes),
                          test_networks::shape_name);
 
+// The nodes read, ascending, each once.
+static std::vector<int> distinct(std::vector<int> nodes) {
+  std::sort(nodes.begin(), nodes.end());
+  nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+  return nodes;
+}
+
+// Tables for every node of `net`: the first `free_inputs` nodes (each reading itself alone) keep
+// their values, the others get random tables.
+static void add_random_tables(boolean_network& net, int free_inputs, std::mt19937& rng) {
+  for (size_t i = 0; i < net.regulators.size(); ++i) {
+    std::vector<bool> table(size_t{1} << net.regulators[i].size());
+    for (size_t row = 0; row < table.size(); ++row)
+      table[row] = static_cast<int>(i) < free_inputs ? row == 1 : rng() % 2 == 1;
+    net.tables.push_back(table);
+  }
+}
+
 // A ring of `ring` nodes driven by a free input `n0` through `n1`: every ring node reads the one
 // before it and one more ring node, `n2` also reads `n1`, all through random tables. The ring is
 // one block of more than 16 state bits, whose searches start where a walk ends.
@@ -135,30 +153,53 @@ static boolean_network driven_ring(int ring, std::mt19937& rng) {
   for (int i = 2; i < n; ++i) {
     std::vector<int> inputs{i == 2 ? n - 1 : i - 1, 2 + static_cast<int>(rng() % ring)};
     if (i == 2) inputs.push_back(1);
-    std::sort(inputs.begin(), inputs.end());
-    inputs.erase(std::unique(inputs.begin(), inputs.end()), inputs.end());
-    net.regulators.push_back(inputs);
+    net.regulators.push_back(distinct(inputs));
   }
-  for (int i = 0; i < n; ++i) {
-    std::vector<bool> table(size_t{1} << net.regulators[i].size());
-    for (size_t row = 0; row < table.size(); ++row) table[row] = i == 0 ? row == 1 : rng() % 2 == 1;
-    net.tables.push_back(table);
-  }
+  add_random_tables(net, 1, rng);
   return net;
+}
+
+// Runs `net` in each of the modes: the attractors printed are those of an exhaustive search.
+static void expect_exhaustive_attractors(const boolean_network& net, const std::vector<const char*>& modes,
+                                         scratch_dir& folder) {
+  const std::string text = test_networks::to_bnet(net);
+  const std::string model = folder.write("ring.bnet", text);
+  const auto expected = in_name_order(net, test_networks::exhaustive_attractors(net));
+  for (const char* mode : modes) {
+    const auto run = run_talven({"-compositional", mode, model});
+    ASSERT_EQ(run.status, 0) << text;
+    EXPECT_EQ(sorted(printed_attractors(run.out, net.size())), expected) << "mode " << mode << "\n" << text;
+  }
 }
 
 TEST(DecompositionDetection, LargeBlocksSearchedFromWalksMatchExhaustiveSearch) {
   std::mt19937 rng(77);
   scratch_dir folder;
-  for (int round = 0; round < 3; ++round) {
-    const boolean_network net = driven_ring(16, rng);
-    const std::string text = test_networks::to_bnet(net);
-    const auto blocks = run_talven({"-compositional", "2", folder.write("ring.bnet", text)});
-    ASSERT_EQ(blocks.status, 0) << text;
-    EXPECT_EQ(sorted(printed_attractors(blocks.out, net.size())),
-              in_name_order(net, test_networks::exhaustive_attractors(net)))
-        << text;
+  for (int round = 0; round < 3; ++round) expect_exhaustive_attractors(driven_ring(16, rng), {"2"}, folder);
+}
+
+// A ring of `ring` nodes under three free inputs `n0` to `n2`: every ring node reads the one
+// before it, one more ring node and one input, through random tables. No move changes an
+// input, so the inputs' values cut the states into eight pieces that no move joins, and the
+// searches over more than 16 bits run one per piece between two prunes.
+static boolean_network ring_under_inputs(int ring, std::mt19937& rng) {
+  boolean_network net;
+  const int inputs = 3, n = ring + inputs;
+  for (int i = 0; i < n; ++i) net.names.push_back("n" + std::to_string(i));
+  for (int i = 0; i < inputs; ++i) net.regulators.push_back({i});
+  for (int i = inputs; i < n; ++i) {
+    net.regulators.push_back(
+        distinct({i == inputs ? n - 1 : i - 1, inputs + static_cast<int>(rng() % ring), i % inputs}));
   }
+  add_random_tables(net, inputs, rng);
+  return net;
+}
+
+TEST(DecompositionDetection, PiecesCutByFreeInputsMatchExhaustiveSearchInBothModes) {
+  std::mt19937 rng(31);
+  scratch_dir folder;
+  for (int round = 0; round < 2; ++round)
+    expect_exhaustive_attractors(ring_under_inputs(15, rng), {"0", "2"}, folder);
 }
 
 // Multi-bit variables: a counter n driven by its flag b, and m counting while n is high. The
