@@ -54,16 +54,17 @@ hold_layout layout_of(const std::vector<BDD>& v, const std::vector<BDD>& pv) {
 
 }  // namespace
 
-std::vector<BDD> make_hold_variables(Cudd* manager, const std::vector<BDD>& v, const std::vector<BDD>& pv) {
-  const hold_layout layout = layout_of(v, pv);
-  std::vector<int> counts;
-  for (const std::vector<size_t>& bits : layout.bits) counts.push_back(static_cast<int>(bits.size()));
+std::vector<BDD> make_hold_variables(Cudd* manager, const std::vector<BDD>& v) {
+  // Below every variable: until a search reads them they are no diagram's, and there they least
+  // change what reordering does with the others (the searches put them by their bits first).
+  std::vector<int> every(static_cast<size_t>(manager->ReadSize()));
+  for (size_t index = 0; index < every.size(); ++index) every[index] = static_cast<int>(index);
   // No printed set reads them: the texts keep showing the variables made before them.
   manager->ShowVariablesBelow(manager->ReadShownVariables());
-  const std::vector<std::vector<int>> added = new_variables_below(manager, layout.anchors, counts);
-  std::vector<BDD> held(v.size());
-  for (size_t k = 0; k < layout.bits.size(); ++k)
-    for (size_t i = 0; i < layout.bits[k].size(); ++i) held[layout.bits[k][i]] = manager->bddVar(added[k][i]);
+  const std::vector<std::vector<int>> added =
+      new_variables_below(manager, {every}, {static_cast<int>(v.size())});
+  std::vector<BDD> held;
+  for (int index : added.front()) held.push_back(manager->bddVar(index));
   return held;
 }
 

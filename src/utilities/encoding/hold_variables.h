@@ -10,10 +10,10 @@
 #include "utilities/encoding/dynamics.h"
 #include "utilities/encoding/union_relation.h"
 
-// One hold variable per state bit of `v` (whose next-state twins are `pv`), made anew, placed
-// just below its state variable's bits and left out of printed sets. A run makes them once,
-// with its other variables, and its variable space carries them (variable_space.h).
-std::vector<BDD> make_hold_variables(Cudd* manager, const std::vector<BDD>& v, const std::vector<BDD>& pv);
+// One hold variable per state bit of `v`, made anew below every variable and left out of
+// printed sets; relation_with_held_bits puts them by their bits. A run makes them once, with
+// its other variables, and its variable space carries them (variable_space.h).
+std::vector<BDD> make_hold_variables(Cudd* manager, const std::vector<BDD>& v);
 
 // The hold variables of the bits of the whole network's dynamics: those its space declares.
 // Stops the run with a message when it declares none.

@@ -58,8 +58,7 @@ bdd_parameters* create_manager_and_variables(const analysis_mode& mode, clock_re
   }
   // Made before any diagram reads a variable, so that reordering may move them (dd.h).
   if (control_holds_nodes(mode))
-    *parameters->hold_vars =
-        make_hold_variables(manager, *parameters->state_vars, *parameters->next_state_vars);
+    *parameters->hold_vars = make_hold_variables(manager, *parameters->state_vars);
   if (options["verbosity"] > 1)
     std::cout << "Done: " << parameters->state_vars->size() << " for local states, "
               << parameters->action_vars->size() << " for actions." << std::endl;

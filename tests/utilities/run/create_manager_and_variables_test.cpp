@@ -28,8 +28,8 @@ std::vector<int> levels(const Cudd& manager) {
 
 }  // namespace
 
-// Each control that holds nodes gets one hold variable per state bit, placed just below the
-// bit's two variables and left out of printed sets; the others get none. After the encoding
+// Each control that holds nodes gets one hold variable per state bit, below every other
+// variable and left out of printed sets; the others get none. After the encoding
 // an order may still be imposed: no variable was made after diagrams that read it.
 TEST(ManagerAndVariables, HoldVariablesComeWithTheVariablesOfControlsThatHoldNodes) {
   const struct {
@@ -71,7 +71,7 @@ TEST(ManagerAndVariables, HoldVariablesComeWithTheVariablesOfControlsThatHoldNod
     EXPECT_EQ(manager.ReadShownVariables(), static_cast<int>(2 * v.size() + params->action_vars->size()));
     const std::vector<int> level = levels(manager);
     for (size_t bit = 0; bit < held.size(); ++bit)
-      EXPECT_EQ(level[held[bit].NodeReadIndex()], level[(*params->next_state_vars)[bit].NodeReadIndex()] + 1)
+      EXPECT_EQ(level[held[bit].NodeReadIndex()], manager.ReadShownVariables() + static_cast<int>(bit))
           << bit;
     testing::internal::CaptureStdout();
     encode_network(params, mode, encoding_start);
