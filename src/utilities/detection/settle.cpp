@@ -3,7 +3,7 @@
 
 #include "utilities/detection/bottom_by_sets.h"
 #include "utilities/detection/reachability.h"
-#include "utilities/detection/settle_pieces.h"
+#include "utilities/detection/settle_regions.h"
 
 void prune(settlement& s, const BDD& target, bool settle_them) {
   const BDD reaching = predecessors_by_option(s.moves, target, s.restriction & !s.settled);
@@ -25,7 +25,7 @@ settlement settle(settlement s, const std::shared_ptr<const state_space>& frame,
   const std::vector<BDD>& bits = frame ? frame->current : s.moves.state_vars();
   if (walks != nullptr && s.fresh && policy.depth_limit < 0 && policy.stop_at_attractor &&
       s.moves.moves.functions && bits.size() > small_search_bits)
-    while (settle_pieces(s, frame, policy, then, walks) > 0) {
+    while (settle_regions(s, frame, policy, then, walks) > 0) {
     }
   for (;;) {
     while (!s.remaining.IsZero()) {

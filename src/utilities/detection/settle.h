@@ -60,8 +60,8 @@ continuation prune_after_each(bool prune_each, bool settle_pruned);
 // the picked state ends, and is skipped when the sets show that state to lie in a bottom
 // component. A limited search after which nothing more is settled or found is followed by an
 // unlimited one. When the policy has no depth limit and stops at the first bottom component,
-// such searches through functions first run in rounds, one per piece of the remaining set,
-// each round followed by one continuation (settle_pieces.h), while the set has several pieces.
+// such searches through functions first run in rounds, one per region of the remaining set,
+// each round followed by one continuation (settle_regions.h), while the set has several regions.
 settlement settle(settlement s, const std::shared_ptr<const state_space>& frame, const search_policy& policy,
                   const continuation& then, std::mt19937* walks);
 constexpr size_t small_search_bits = 16;

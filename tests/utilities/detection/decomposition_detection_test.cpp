@@ -195,7 +195,7 @@ static boolean_network ring_under_inputs(int ring, std::mt19937& rng) {
   return net;
 }
 
-TEST(DecompositionDetection, PiecesCutByFreeInputsMatchExhaustiveSearchInBothModes) {
+TEST(DecompositionDetection, RegionsCutByFreeInputsMatchExhaustiveSearchInBothModes) {
   std::mt19937 rng(31);
   scratch_dir folder;
   for (int round = 0; round < 2; ++round)

@@ -1,5 +1,5 @@
-// Searches that share one prune, one in each piece that unchanged bits cut.
-#include "utilities/detection/settle_pieces.h"
+// Searches that share one prune, one in each region that unchanged bits cut.
+#include "utilities/detection/settle_regions.h"
 
 #include <algorithm>
 
@@ -35,24 +35,24 @@ BDD values_of(Cudd* manager, const BDD& set, const std::vector<BDD>& kept) {
 
 }  // namespace
 
-size_t settle_pieces(settlement& s, const std::shared_ptr<const state_space>& frame,
-                     const search_policy& policy, const continuation& then, std::mt19937* walks) {
+size_t settle_regions(settlement& s, const std::shared_ptr<const state_space>& frame,
+                      const search_policy& policy, const continuation& then, std::mt19937* walks) {
   const dynamics searched = s.moves;
   const dynamics picked = frame ? searched.of_block(frame, searched.moves) : searched;
   const std::vector<BDD>& pick = picked.state_vars();
   const std::vector<BDD> unchanged = unchanged_bits(*searched.moves.functions, pick);
   if (unchanged.empty()) return 0;
-  BDD pieces = values_of(picked.manager(), s.remaining, unchanged);
-  if (pieces.IsZero() || pieces == pieces.PickOneMinterm(unchanged)) return 0;
+  BDD regions = values_of(picked.manager(), s.remaining, unchanged);
+  if (regions.IsZero() || regions == regions.PickOneMinterm(unchanged)) return 0;
   const size_t found_before = s.found.size();
   s.newly_settled = picked.manager()->bddZero();
-  while (!pieces.IsZero()) {
-    const BDD piece = pieces.PickOneMinterm(unchanged);
-    pieces &= !piece;
-    const BDD in_piece = s.remaining & piece;
-    if (in_piece.IsZero()) continue;
+  while (!regions.IsZero()) {
+    const BDD region = regions.PickOneMinterm(unchanged);
+    regions &= !region;
+    const BDD in_region = s.remaining & region;
+    if (in_region.IsZero()) continue;
     const search_outcome outcome =
-        search_from(searched, picked, in_piece.PickOneMinterm(pick), s.remaining, s.settled, policy, walks);
+        search_from(searched, picked, in_region.PickOneMinterm(pick), s.remaining, s.settled, policy, walks);
     s.settled = outcome.settled;
     s.newly_settled |= outcome.newly_settled;
     s.found.insert(s.found.end(), outcome.found.begin(), outcome.found.end());
