@@ -11,17 +11,25 @@ find src -name '*.h' -o -name '*.hh' -o -name '*.cpp' -o -name '*.yy' -o -name '
   xargs awk '
     BEGIN {
       # Layers, lowest first; a file may include its own layer and those before it.
+      # The folders of utilities/detection/ are layers too: the search primitives lowest, the
+      # detectors above, and the files directly in it (what a detector returns) below those.
       # src/control/ holds no file of its own: its families are layers, in this order.
       n = split("dd utilities/common utilities/model parser utilities/bnet utilities/decomposition " \
-                "utilities/encoding utilities/report utilities/detection " \
+                "utilities/encoding utilities/report " \
+                "utilities/detection/search utilities/detection/bottom_components " \
+                "utilities/detection/reduction utilities/detection/settle utilities/detection " \
+                "utilities/detection/global utilities/detection/blocks utilities/detection/synchronous " \
                 "control/common control/basins control/one_step control/target control/sequential " \
                 "utilities/run", layer, " ")
       failures = 0
     }
-    function rank(path,    i) {
-      for (i = n; i >= 1; --i)
-        if (index(path, layer[i] "/") == 1) return i
-      return path == "main.cpp" ? n + 1 : 0
+    # The layer of the longest folder that holds the path.
+    function rank(path,    i, found) {
+      found = 0
+      for (i = 1; i <= n; ++i)
+        if (index(path, layer[i] "/") == 1 && (found == 0 || length(layer[i]) > length(layer[found])))
+          found = i
+      return found != 0 ? found : path == "main.cpp" ? n + 1 : 0
     }
     function fail(message) { print message; ++failures }
     FNR == 1 {

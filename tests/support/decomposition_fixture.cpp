@@ -8,15 +8,15 @@
 #include "utilities/bnet/bnet_translation.h"
 #include "utilities/decomposition/decomposition_setup.h"
 #include "utilities/decomposition/decomposition_tables.h"
-#include "utilities/detection/bottom_component_search.h"
-#include "utilities/detection/decomposition_attractor_detection.h"
-#include "utilities/detection/merged_block_attractor_detection.h"
+#include "utilities/detection/bottom_components/bottom_component_search.h"
+#include "utilities/detection/blocks/decomposition_attractor_detection.h"
+#include "utilities/detection/blocks/merged_block_attractor_detection.h"
 #include "utilities/model/basic_agent.h"
 #include "utilities/model/conditions.h"
 #include "utilities/model/globals.h"
 #include "utilities/run/analysis_mode.h"
 #include "utilities/common/options.h"
-#include "utilities/detection/search_options.h"
+#include "utilities/detection/bottom_components/search_options.h"
 
 std::unique_ptr<encoding_fixture> decomposition_fixture::variables;
 

@@ -6,7 +6,7 @@
 
 #include "dd/dd.h"
 #include "utilities/model/basic_agent.h"
-#include "utilities/detection/bottom_component_search.h"
+#include "utilities/detection/bottom_components/bottom_component_search.h"
 #include "utilities/decomposition/decomposition_setup.h"
 #include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/model/globals.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dd/dd.h"
-#include "utilities/detection/closure_reduction.h"
+#include "utilities/detection/reduction/closure_reduction.h"
 #include "utilities/encoding/dynamics.h"
 #include "utilities/report/attractor_order.h"
 

@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "utilities/common/options.h"
-#include "utilities/detection/strong_basin.h"
+#include "utilities/detection/search/strong_basin.h"
 #include "utilities/encoding/union_relation.h"
 #include "utilities/model/domains.h"
 

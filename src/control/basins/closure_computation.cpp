@@ -5,8 +5,8 @@
 #include <iostream>
 #include <string>
 
-#include "utilities/detection/reachability.h"
-#include "utilities/detection/strong_basin.h"
+#include "utilities/detection/search/reachability.h"
+#include "utilities/detection/search/strong_basin.h"
 #include "utilities/model/globals.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <map>
 
 #include "control/basins/block_wise_basin.h"
-#include "utilities/detection/reachability.h"
-#include "utilities/detection/strong_basin.h"
+#include "utilities/detection/search/reachability.h"
+#include "utilities/detection/search/strong_basin.h"
 #include "utilities/encoding/hold_variables.h"
 
 BDD strong_basin_by_blocks(const dynamics& network, const BDD& target, const BDD& restriction) {

@@ -7,8 +7,8 @@
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/common/options.h"
 #include "utilities/common/reordering_pause.h"
-#include "utilities/detection/reachability.h"
-#include "utilities/detection/strong_basin.h"
+#include "utilities/detection/search/reachability.h"
+#include "utilities/detection/search/strong_basin.h"
 #include "utilities/model/domains.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "control/common/driver_nodes.h"
 #include "utilities/common/clock.h"
 #include "utilities/common/options.h"
-#include "utilities/detection/strong_basin.h"
+#include "utilities/detection/search/strong_basin.h"
 #include "utilities/model/domains.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "control/common/attractor_indices.h"
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/common/options.h"
-#include "utilities/detection/strong_basin.h"
+#include "utilities/detection/search/strong_basin.h"
 #include "utilities/model/basic_agent.h"
 #include "utilities/model/conditions.h"
 #include "utilities/model/globals.h"

@@ -5,7 +5,7 @@
 #include "control/one_step/one_step_control.h"
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/common/options.h"
-#include "utilities/detection/strong_basin.h"
+#include "utilities/detection/search/strong_basin.h"
 #include "utilities/model/globals.h"
 
 namespace {

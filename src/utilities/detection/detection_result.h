@@ -2,7 +2,7 @@
 // What an attractor detection gives the analyses that follow it in the run.
 #include <optional>
 
-#include "utilities/detection/closure_reduction.h"
+#include "utilities/detection/reduction/closure_reduction.h"
 #include "utilities/encoding/dynamics.h"
 #include "utilities/report/attractor_order.h"
 

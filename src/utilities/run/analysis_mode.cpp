@@ -2,7 +2,7 @@
 #include "utilities/run/analysis_mode.h"
 
 #include "utilities/common/options.h"
-#include "utilities/detection/global_attractor_detection.h"
+#include "utilities/detection/global/global_attractor_detection.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include "support/tovl_text.h"
 #include "utilities/decomposition/decomposition_setup.h"
 #include "utilities/decomposition/decomposition_tables.h"
-#include "utilities/detection/global_attractor_detection.h"
-#include "utilities/detection/strong_basin.h"
+#include "utilities/detection/global/global_attractor_detection.h"
+#include "utilities/detection/search/strong_basin.h"
 #include "utilities/encoding/network_functions.h"
-#include "utilities/detection/search_options.h"
+#include "utilities/detection/bottom_components/search_options.h"
 
 using test_networks::boolean_network;
 using test_networks::module_shape;

@@ -18,7 +18,7 @@
 #include "support/held_search.h"
 #include "support/modular_network.h"
 #include "utilities/common/options.h"
-#include "utilities/detection/strong_basin.h"
+#include "utilities/detection/search/strong_basin.h"
 #include "utilities/model/domains.h"
 
 using test_networks::boolean_network;

@@ -7,8 +7,8 @@
 #include "support/loaded_model.h"
 #include "support/run_options.h"
 #include "support/tovl_text.h"
-#include "utilities/detection/reachability.h"
-#include "utilities/detection/relational_product.h"
+#include "utilities/detection/search/reachability.h"
+#include "utilities/detection/search/relational_product.h"
 
 using test_models::loaded_model;
 

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "support/network_relation.h"
-#include "utilities/detection/relational_product.h"
+#include "utilities/detection/search/relational_product.h"
 
 using namespace test_networks;
 

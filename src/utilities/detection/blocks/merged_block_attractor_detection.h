@@ -1,0 +1,17 @@
+#pragma once
+// Attractor detection block by block over the merged blocks read from a merge file.
+#include <vector>
+
+#include "dd/dd.h"
+#include "utilities/detection/bottom_components/bottom_component_search.h"
+#include "utilities/detection/detection_result.h"
+#include "utilities/encoding/dynamics.h"
+
+// Searches the merged blocks in file order: a block without parents from the initial states,
+// a block with parents once per distinct projection of the attractors found so far onto its
+// parent nodes; joins the blocks' attractors and prints them. Leaves option `enableLimit` at 0
+// (the network returned searches without the iteration limits) and, with option `newtoporder`
+// 1, `top_order` replaced. The searches run under `policy` (search_options.h) without its
+// depth limit.
+detection_result detect_attractor_asy_merge(const BDD& in_st, dynamics network, std::vector<BDD>* protocols,
+                                            const search_policy& policy);

@@ -1,0 +1,30 @@
+// A bottom component recognised from sets, and the detectors' search step.
+#include "utilities/detection/bottom_components/bottom_by_sets.h"
+
+#include "utilities/common/bdd_utilities.h"
+#include "utilities/detection/bottom_components/random_descent.h"
+#include "utilities/detection/search/reachability.h"
+
+std::optional<search_outcome> settled_by_sets(const dynamics& picked, const BDD& start, const BDD& settled,
+                                              const search_policy& policy) {
+  const BDD component = reached_from(picked, start) | start;
+  if (!(component & settled).IsZero()) return std::nullopt;
+  const BDD back = Exists(picked.manager(), &picked.action_vars(), reaching(picked, start, component));
+  if (!(component & !back & !start).IsZero()) return std::nullopt;
+  search_outcome outcome;
+  outcome.settled = settled | component;
+  outcome.newly_settled = policy.grow_newly_settled ? component : picked.manager()->bddZero();
+  if (policy.bottom_found) policy.bottom_found(component);
+  outcome.found = {component};
+  outcome.stopped = policy.stop_at_attractor;
+  return outcome;
+}
+
+search_outcome search_from(const dynamics& d, const dynamics& picked, const BDD& state, const BDD& within,
+                           const BDD& settled, const search_policy& policy, std::mt19937* walks) {
+  if (walks == nullptr) return search_bottom_components(d, own_bits(picked), state, settled, policy);
+  const BDD start =
+      random_descent(picked, state, within, 10 * static_cast<int>(picked.state_vars().size()), *walks);
+  std::optional<search_outcome> by_sets = settled_by_sets(picked, start, settled, policy);
+  return by_sets ? *by_sets : search_bottom_components(d, own_bits(picked), start, settled, policy);
+}

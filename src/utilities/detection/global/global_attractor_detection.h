@@ -1,0 +1,48 @@
+#pragma once
+// Attractor detection over the whole asynchronous network: reduce the forward closure of the
+// initial states to a trap set holding all its attractors (trap_set_reduction.h), then search
+// from one state of the remaining set to its first attractor, remove everything that search
+// settled together with its backward-reachable states, repeat until nothing remains; then
+// order, print and return the attractors.
+#include <vector>
+
+#include "dd/dd.h"
+#include "utilities/detection/bottom_components/bottom_component_search.h"
+#include "utilities/detection/detection_result.h"
+#include "utilities/detection/reduction/trap_space_reduction.h"
+#include "utilities/encoding/dynamics.h"
+#include "utilities/report/attractor_report.h"
+
+// With option `selfloop` 1 the result's network has entry 1 of the relation without its
+// self-loops, with its lines, for the rest of the run; option `reduceRT` narrows only the
+// detector's own copy of the relation. Leaves option `enableLimit` at 0 and returns the network
+// searched without the iteration limits; while the option was 1, the
+// backward search of strategy 2 (option `tarjanchoice`) stops at the iteration limits. When the
+// network has functions (network_functions.h) every image, search and walk goes through them
+// and the relation is not read; only for options under which the detection does not read the
+// relation itself (see below).
+// The searches run under `policy` (search_options.h). Through the functions, the covered set
+// is narrowed by the network's trap spaces within the bounds of `trap_spaces`
+// (trap_space_reduction.h).
+detection_result detect_attractor_asy_global(const BDD& initial_states, dynamics network,
+                                             const search_policy& policy,
+                                             const trap_space_budget& trap_spaces = trap_space_budget());
+
+// The same searches over `closed`, a set forward closed under the network's moves, reported in
+// `style`, its time counted from `start`.
+detection_result detect_attractor_asy_within(const BDD& closed, dynamics network, const search_policy& policy,
+                                             const report_style& style, const clock_reading& start);
+
+// Whether the options make the global detection read or change the relation itself
+// (-selfloop, -reduceRT, -reverseRT).
+bool global_detection_reads_relation();
+
+// Restricts entry 1 of `relation` (and `lines`, the whole relation's lines when known, with it)
+// to moves between states of `remaining`; with option
+// `reduceRT` 2 it then drops, pass after pass, the moves out of states that have no
+// predecessor. Returns the remaining set: unchanged in mode 1, in mode 2 without the states
+// whose moves were dropped (the states that still have a predecessor, and those without any
+// move).
+BDD reduce_RT(BDD remaining, const std::vector<BDD>* state_vars, const std::vector<BDD>* next_state_vars,
+              const std::vector<BDD>* action_vars, std::vector<BDD>* relation,
+              std::shared_ptr<const union_form>* lines, Cudd* manager, bool reorder);

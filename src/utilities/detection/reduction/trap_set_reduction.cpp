@@ -1,0 +1,243 @@
+// The reduction of a forward-closed set to a trap set holding every attractor state of it.
+#include "utilities/detection/reduction/trap_set_reduction.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "utilities/common/reordering_pause.h"
+#include "utilities/detection/search/relational_product.h"
+
+namespace {
+
+// The states in which a move changes the state: its flip function, or for a line the states
+// with a move through it to another state.
+BDD firing_states(Cudd* manager, const network_functions& functions, const network_move& move) {
+  if (move.flip.getNode() != nullptr) return move.flip;
+  const union_line& line = move.line;
+  const BDD changes = !manager->Xeqy(line.changed, line.changed_next);
+  BDD quantified = functions.parameters;
+  for (const BDD& var : line.changed_next) quantified &= var;
+  return line.relation.AndAbstract(changes, quantified);
+}
+
+class trap_reduction {
+ public:
+  trap_reduction(const BDD& closed, const dynamics& d, const reduction_budget& budget)
+      : manager(d.manager()),
+        functions(*d.moves.functions),
+        post(manager, transitions(d.moves.functions), {&functions.state_vars}),
+        pre(manager, transitions(d.moves.functions), {&functions.next_state_vars}),
+        budget(budget),
+        universe(closed) {
+    for (const network_move& move : functions.moves) {
+      firing.push_back(firing_states(manager, functions, move) & universe);
+      guards.push_back(post.move_relation(guards.size()) & universe);
+    }
+    stamps.assign(guards.size(), 0);
+  }
+
+  trap_set run() {
+    reordering_paused paused(manager);
+    fix_settled_bits();
+    start_searches();
+    trap_set result;
+    while (!tasks.empty() && !out_of_budget()) advance();
+    result.stopped = !tasks.empty();
+    result.states = universe;
+    result.moves = active_moves();
+    result.steps = steps;
+    result.discards = discards;
+    result.work = work();
+    return result;
+  }
+
+ private:
+  // A bit whose only move fires in exactly the states of U where the bit has one value goes to
+  // the other value and never leaves it: the states of U with that other value form a trap
+  // set, reached from every state of the rest. Fixing such bits, one after another until none
+  // is left, costs one conjunction per move and pass, where the searches would take a whole
+  // round of saturations to find each (a chain of copies settles bit by bit). Fixing is
+  // confluent: a bit that settles in U settles in every trap set of U that holds U's
+  // attractors, so the order of the moves decides only how many passes it takes. They are
+  // taken from the top of the variable order down, regulators before what they regulate,
+  // so a chain settles in one pass whichever way it is written.
+  void fix_settled_bits() {
+    std::vector<int> movers(functions.state_vars.size(), 0);
+    for (const network_move& move : functions.moves)
+      for (unsigned bit : move.bits) ++movers[bit];
+    std::vector<size_t> candidates;
+    for (size_t m = 0; m < functions.moves.size(); ++m)
+      if (functions.moves[m].bits.size() == 1 && movers[functions.moves[m].bits.front()] == 1)
+        candidates.push_back(m);
+    candidates = post.bottom_up(candidates);
+    std::reverse(candidates.begin(), candidates.end());
+    for (bool fixed = true; fixed;) {
+      fixed = false;
+      for (size_t m : candidates) {
+        const network_move& move = functions.moves[m];
+        const BDD& fires = firing_within(m);
+        if (fires.IsZero()) continue;
+        const BDD& bit = functions.state_vars[move.bits.front()];
+        const BDD leaving = fires <= bit ? universe & bit : universe - bit;
+        if (fires != leaving || leaving == universe) continue;
+        discard(leaving);
+        fixed = true;
+      }
+    }
+  }
+
+  // The four searches of every move that still fires start with the forward one.
+  void start_searches() {
+    std::vector<size_t> active;
+    for (size_t m = 0; m < firing.size(); ++m)
+      if (!firing_within(m).IsZero()) active.push_back(m);
+    order = post.bottom_up(active);
+    for (size_t m : active) tasks.push_back(std::make_unique<task>(m, kind::forward, firing[m], generation));
+  }
+
+  enum class kind { forward, extended, forward_basin, bottom_basin };
+  // One search: of `set`, within `bound` for the extended search, keeping `seed` for a basin.
+  struct task {
+    task(size_t move, kind what, BDD set, long generation, BDD bound = BDD(), BDD seed = BDD())
+        : move(move),
+          what(what),
+          set(std::move(set)),
+          bound(std::move(bound)),
+          seed(std::move(seed)),
+          weight(this->set.storedNodeCount()),
+          generation(generation) {}
+    size_t move;
+    kind what;
+    BDD set, bound, seed;
+    int weight;
+    long generation;
+    std::vector<char> marks;  // what the search knows of each move (saturation_step)
+  };
+
+  // A basin search ends in a discard: its work is paid for.
+  static bool discards_when_done(kind what) {
+    return what == kind::forward_basin || what == kind::bottom_basin;
+  }
+
+  long work() const {
+    return manager->ReadNodesMade() + manager->ReadTestSteps() - made_at_start + traversed;
+  }
+
+  bool out_of_budget() const {
+    return unpaid > std::max(budget.since_discard * work_at_discard, budget.least_work);
+  }
+
+  // One saturation step of the next task; a finished task hands over to the next search of
+  // its move, or discards.
+  void advance() {
+    if (!discards_when_done(tasks.back()->what))
+      std::stable_sort(tasks.begin(), tasks.end(),
+                       [](const auto& x, const auto& y) { return x->weight > y->weight; });
+    task& t = *tasks.back();
+    const long before = work();
+    bring_within_universe(t);
+    ++steps;
+    traversed += t.weight;
+    const bool forward = t.what == kind::forward;
+    const relational_product& product = forward ? post : pre;
+    const BDD within = t.what == kind::extended ? t.bound : manager->bddOne();
+    const bool grew = product.saturation_step(
+        t.set, order, [this](size_t m) -> const BDD& { return guard(m); }, within, t.marks);
+    if (!discards_when_done(t.what)) unpaid += work() - before;
+    if (grew) {
+      t.weight = t.set.storedNodeCount();
+      return;
+    }
+    std::unique_ptr<task> done = std::move(tasks.back());
+    tasks.pop_back();
+    finish(*done);
+  }
+
+  void finish(const task& t) {
+    switch (t.what) {
+      case kind::forward:
+        tasks.push_back(
+            std::make_unique<task>(t.move, kind::extended, firing_within(t.move), generation, t.set));
+        if (t.set != universe)
+          tasks.push_back(
+              std::make_unique<task>(t.move, kind::forward_basin, t.set, generation, BDD(), t.set));
+        return;
+      case kind::extended: {
+        const BDD bottom = t.bound - t.set;
+        if (!bottom.IsZero())
+          tasks.push_back(
+              std::make_unique<task>(t.move, kind::bottom_basin, bottom, generation, BDD(), bottom));
+        return;
+      }
+      case kind::forward_basin:
+      case kind::bottom_basin:
+        discard(t.set - t.seed);
+        return;
+    }
+  }
+
+  void discard(const BDD& states) {
+    if (states.IsZero()) return;
+    universe -= states;
+    ++generation;
+    ++discards;
+    work_at_discard = work();
+    unpaid = 0;
+  }
+
+  // A task's sets, when U shrank since its last step, intersected with it.
+  void bring_within_universe(task& t) {
+    if (t.generation == generation) return;
+    t.set &= universe;
+    if (t.bound.getNode() != nullptr) t.bound &= universe;
+    if (t.seed.getNode() != nullptr) t.seed &= universe;
+    t.weight = t.set.storedNodeCount();
+    t.generation = generation;
+  }
+
+  // A move's relation and firing states within U, brought up to date on use.
+  const BDD& guard(size_t m) {
+    if (stamps[m] != generation) {
+      guards[m] &= universe;
+      firing[m] &= universe;
+      stamps[m] = generation;
+    }
+    return guards[m];
+  }
+  const BDD& firing_within(size_t m) {
+    guard(m);
+    return firing[m];
+  }
+
+  network_functions active_moves() {
+    network_functions kept = functions;
+    kept.moves.clear();
+    kept.fixed.assign(functions.fixed.size(), 1);
+    for (size_t m = 0; m < functions.moves.size(); ++m) {
+      if (firing_within(m).IsZero()) continue;
+      kept.moves.push_back(functions.moves[m]);
+      for (unsigned bit : functions.moves[m].bits) kept.fixed[bit] = 0;
+    }
+    return kept;
+  }
+
+  Cudd* manager;
+  const network_functions& functions;
+  relational_product post, pre;
+  reduction_budget budget;
+  BDD universe;
+  std::vector<BDD> firing, guards;  // per move: where it fires, and its relation, within U
+  std::vector<long> stamps;         // per move: the generation of U its sets were brought to
+  std::vector<size_t> order;        // the moves that fire once the settled bits are fixed, bottom up
+  std::vector<std::unique_ptr<task>> tasks;
+  long generation = 0, steps = 0, discards = 0;
+  const long made_at_start = manager->ReadNodesMade() + manager->ReadTestSteps();
+  long work_at_discard = 0, traversed = 0;
+  long unpaid = 0;  // the work of the searches other than basins since the last discard
+};
+
+}  // namespace
+
+trap_set reduce_to_trap_set(const BDD& closed, const dynamics& moves, const reduction_budget& budget) {
+  return trap_reduction(closed, moves, budget).run();
+}

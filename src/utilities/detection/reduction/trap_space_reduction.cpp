@@ -1,0 +1,389 @@
+// The reduction of a forward-closed set through the network's nested trap spaces.
+#include "utilities/detection/reduction/trap_space_reduction.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "utilities/common/reordering_pause.h"
+#include "utilities/detection/search/relational_product.h"
+#include "utilities/encoding/network_functions.h"
+
+namespace {
+
+// A subspace: per state bit, its fixed value (0 or 1) or `free_bit`.
+using subspace = std::vector<signed char>;
+constexpr signed char free_bit = -1;
+
+// Whether every move changes one Boolean bit through a flip function of state bits only.
+bool has_node_functions(const network_functions& functions) {
+  if (!functions.parameters.IsOne()) return false;
+  for (const network_move& move : functions.moves)
+    if (move.flip.getNode() == nullptr || move.bits.size() != 1) return false;
+  return true;
+}
+
+class trap_space_search {
+ public:
+  trap_space_search(const BDD& closed, const std::shared_ptr<const network_functions>& functions,
+                    Cudd* manager, const trap_space_budget& budget)
+      : manager(manager),
+        value(functions->state_vars),
+        free(functions->next_state_vars),
+        pre(manager, transitions(functions), {&functions->next_state_vars}),
+        budget(budget),
+        closed(closed),
+        kept(manager->bddZero()) {
+    const size_t n = value.size();
+    bit_of_index.assign(static_cast<size_t>(manager->ReadSize()), -1);
+    for (size_t b = 0; b < n; ++b) bit_of_index[value[b].NodeReadIndex()] = static_cast<int>(b);
+    for (size_t b = 0; b < n; ++b) update.push_back(value[b]);
+    for (const network_move& move : functions->moves) update[move.bits.front()] ^= move.flip;
+    readers.resize(n);
+    inputs.resize(n);
+    for (size_t b = 0; b < n; ++b) {
+      falls.push_back(!update[b]);
+      for (unsigned index : update[b].SupportIndices()) {
+        readers[bit_of_index[index]].push_back(b);
+        inputs[b].push_back(bit_of_index[index]);
+      }
+    }
+    stays.resize(n);
+    std::vector<size_t> all(functions->moves.size());
+    for (size_t m = 0; m < all.size(); ++m) all[m] = m;
+    order = pre.bottom_up(all);
+  }
+
+  BDD run() {
+    reordering_paused paused(manager);
+    std::vector<size_t> every(value.size());
+    for (size_t b = 0; b < every.size(); ++b) every[b] = b;
+    const subspace whole = percolated(subspace(value.size(), free_bit), every);
+    if (budget.probe_first && budget.spaces > 1) {
+      const size_t spaces = budget.spaces;
+      budget.spaces = 1;
+      visit(whole);
+      if (kept == closed) return kept;
+      budget.spaces = spaces;
+      closed = kept;
+      kept = manager->bddZero();
+      visited.clear();
+    }
+    visit(whole);
+    return kept;
+  }
+
+ private:
+  // The pairs (value, free) of the subspaces on which `f`, a function of state bits, is true
+  // everywhere: each bit it reads, when free, is taken for all its values.
+  BDD constant_on_space(BDD f) const {
+    for (unsigned index : f.SupportIndices()) {
+      const size_t b = static_cast<size_t>(bit_of_index[index]);
+      const BDD all_values = !((!f).ExistAbstract(value[b]));
+      f = (free[b] & all_values) | ((!free[b]) & f);
+    }
+    return f;
+  }
+
+  // The pairs (value, free) of the subspaces on which bit `b` is free or its function keeps
+  // its value, made on the first call.
+  const BDD& keeping(size_t b) const {
+    if (stays[b].getNode() == nullptr)
+      stays[b] =
+          free[b] | (value[b] & constant_on_space(update[b])) | ((!value[b]) & constant_on_space(!update[b]));
+    return stays[b];
+  }
+
+  BDD states_of(const subspace& space) const {
+    BDD cube = manager->bddOne();
+    for (size_t b = space.size(); b-- > 0;)
+      if (space[b] != free_bit) cube &= space[b] ? value[b] : !value[b];
+    return cube;
+  }
+
+  // The pairs (value, free) of the subspaces of `space`.
+  BDD inside(const subspace& space) const {
+    BDD cube = manager->bddOne();
+    for (size_t b = space.size(); b-- > 0;)
+      if (space[b] != free_bit) cube &= (!free[b]) & (space[b] ? value[b] : !value[b]);
+    return cube;
+  }
+
+  // The value that bit `b`'s function takes on every state of `space`, or `free_bit` when it
+  // takes both. Only the fixed bits that the function reads decide it, so the test costs the
+  // function's inputs, not the space's fixed bits.
+  signed char forced_value(const subspace& space, size_t b) const {
+    ++tests;
+    BDD inputs_fixed = manager->bddOne();
+    for (size_t c : inputs[b])
+      if (space[c] != free_bit) inputs_fixed &= space[c] ? value[c] : !value[c];
+    if (inputs_fixed <= update[b]) return 1;
+    if (inputs_fixed <= falls[b]) return 0;
+    return free_bit;
+  }
+
+  // The trap space narrowed by fixing, until none is left, every free bit whose function is
+  // constant on it; only the bits of `pending`, and those that read a bit fixed on the way,
+  // can have become constant.
+  subspace percolated(subspace space, std::vector<size_t> pending) const {
+    while (!pending.empty()) {
+      const size_t b = pending.back();
+      pending.pop_back();
+      if (space[b] != free_bit) continue;
+      space[b] = forced_value(space, b);
+      if (space[b] != free_bit) pending.insert(pending.end(), readers[b].begin(), readers[b].end());
+    }
+    return space;
+  }
+
+  // The free bits of `space` grouped by the strongly connected components of the regulation
+  // among them (a bit regulates the bits whose functions read it), each group from the bottom
+  // of the variable order up; components without a cycle, which no trap space of `space`
+  // fixes alone, are left out.
+  std::vector<std::vector<size_t>> components(const subspace& space) const {
+    const size_t n = space.size();
+    std::vector<std::vector<char>> reach(n, std::vector<char>(n, 0));
+    for (size_t b = 0; b < n; ++b) {
+      if (space[b] != free_bit) continue;
+      std::vector<size_t> open{b};
+      while (!open.empty()) {
+        const size_t at = open.back();
+        open.pop_back();
+        for (size_t next : readers[at])
+          if (space[next] == free_bit && !reach[b][next]) {
+            reach[b][next] = 1;
+            open.push_back(next);
+          }
+      }
+    }
+    std::vector<std::vector<size_t>> found;
+    std::vector<char> placed(n, 0);
+    for (size_t b = 0; b < n; ++b) {
+      if (space[b] != free_bit || placed[b] || !reach[b][b]) continue;
+      std::vector<size_t> component;
+      for (size_t c = 0; c < n; ++c)
+        if (reach[b][c] && reach[c][b]) {
+          component.push_back(c);
+          placed[c] = 1;
+        }
+      found.push_back(bottom_up(component));
+    }
+    return found;
+  }
+
+  std::vector<size_t> bottom_up(std::vector<size_t> bits) const {
+    std::stable_sort(bits.begin(), bits.end(), [this](size_t x, size_t y) {
+      return manager->ReadPerm(static_cast<int>(value[x].NodeReadIndex())) >
+             manager->ReadPerm(static_cast<int>(value[y].NodeReadIndex()));
+    });
+    return bits;
+  }
+
+  // The pairs (value, free) in which at most `k` of `bits` (bottom up) are fixed.
+  BDD fixing_at_most(const std::vector<size_t>& bits, size_t k) const {
+    std::vector<BDD> at_most(k + 1, manager->bddOne());  // entry c: at most c of the bits so far
+    for (size_t b : bits)
+      for (size_t c = k + 1; c-- > 0;)
+        at_most[c] = (free[b] & at_most[c]) | (c > 0 ? (!free[b]) & at_most[c - 1] : manager->bddZero());
+    return at_most[k];
+  }
+
+  // The trap spaces strictly inside `space` that fix only bits of `component` (bottom up)
+  // and as few as any does: at most 1, 2, 4, ... of them, up to the first count that has any
+  // or the budget's, or none once a set grows past the budget's nodes.
+  BDD fixing_fewest(const subspace& space, const std::vector<size_t>& component) const {
+    BDD others = inside(space);
+    for (size_t b = 0; b < space.size(); ++b)
+      if (space[b] == free_bit) others &= free[b];
+    for (size_t b : component) others = others.ExistAbstract(free[b]);
+    const size_t most = std::min(component.size(), budget.fixed);
+    for (size_t k = 1;; k = std::min(2 * k, most)) {
+      BDD traps = others & fixing_at_most(component, k);
+      for (size_t b : component) {
+        traps &= keeping(b);
+        if (traps.IsZero() || traps.storedNodeCount() > budget.nodes) break;
+      }
+      if (traps.storedNodeCount() > budget.nodes) return manager->bddZero();
+      traps -= others & all_free(component);
+      if (!traps.IsZero() || k == most) return traps;
+    }
+  }
+
+  BDD all_free(const std::vector<size_t>& bits) const {
+    BDD cube = manager->bddOne();
+    for (size_t b : bits) cube &= free[b];
+    return cube;
+  }
+
+  // A trap space strictly inside the one searched, and a subspace whose every state reaches
+  // it (at least the trap space itself).
+  struct entered_space {
+    subspace entrance, space;
+  };
+
+  // The trap spaces strictly inside `space` that fixing one free bit leads to: the bit fixed
+  // and the space percolated, a trap space when the bit's function then keeps its value. Each
+  // state with the bit fixed reaches it: the percolated bits move one by one while the fixed
+  // one waits.
+  // None when the percolations' work passes the budget: each may test every free bit, so on
+  // long rings of copies the bits together cost the square of their number.
+  std::optional<std::vector<entered_space>> sustained_literals(const subspace& space) const {
+    std::vector<entered_space> found;
+    const long start = work();
+    for (size_t b = 0; b < space.size(); ++b) {
+      if (space[b] != free_bit) continue;
+      if (work() - start > budget.percolation_work) return std::nullopt;
+      for (signed char v : {0, 1}) {
+        subspace literal = space;
+        literal[b] = v;
+        subspace child = percolated(literal, readers[b]);
+        if (forced_value(child, b) == v) found.push_back({literal, child});
+      }
+    }
+    return found;
+  }
+
+  // The largest trap spaces found in each component, each entered from itself and percolated.
+  std::vector<entered_space> fewest_fixed(const subspace& space) const {
+    std::vector<entered_space> found;
+    for (const std::vector<size_t>& component : components(space)) {
+      BDD traps = fixing_fewest(space, component);
+      const BDD whole = all_free(component);
+      while (!traps.IsZero()) {
+        int distance = 0;
+        const BDD cube = Cudd_bddClosestCube(manager->getManager(), traps, whole, &distance);
+        subspace child = space;
+        std::vector<size_t> reading;
+        for (size_t b : component) {
+          if (cube <= free[b]) continue;
+          child[b] = cube <= value[b] ? 1 : 0;
+          reading.insert(reading.end(), readers[b].begin(), readers[b].end());
+        }
+        traps -= inside(child);
+        found.push_back({child, percolated(child, reading)});
+      }
+    }
+    return found;
+  }
+
+  // Whether `inner` lies inside `outer`.
+  static bool lies_inside(const subspace& inner, const subspace& outer) {
+    for (size_t b = 0; b < inner.size(); ++b)
+      if (outer[b] != free_bit && inner[b] != outer[b]) return false;
+    return true;
+  }
+
+  // What the search of a trap space goes on with: trap spaces strictly inside it, none inside
+  // another, and the states from which one of them is certainly reached.
+  struct descent {
+    std::vector<subspace> children;
+    BDD entrances;
+  };
+
+  // The trap spaces that fixing a single bit leads to or, when there are none, the largest ones
+  // the components give within the budget; at most the budget's number of them. Every trap
+  // space found is entered from its entrance, and lies inside one of those kept.
+  descent children(const subspace& space) const {
+    descent next{{}, manager->bddZero()};
+    std::optional<std::vector<entered_space>> literals = sustained_literals(space);
+    if (!literals) return next;
+    std::vector<entered_space> candidates = std::move(*literals);
+    if (candidates.empty()) candidates = fewest_fixed(space);
+    for (const entered_space& candidate : candidates) {
+      bool inside_other = false;
+      for (const entered_space& other : candidates)
+        inside_other =
+            inside_other || (other.space != candidate.space && lies_inside(candidate.space, other.space));
+      for (const subspace& kept_child : next.children)
+        inside_other = inside_other || kept_child == candidate.space;
+      if (inside_other) continue;
+      if (next.children.size() == budget.children) break;
+      next.children.push_back(candidate.space);
+    }
+    for (const entered_space& candidate : candidates)
+      if (std::any_of(next.children.begin(), next.children.end(),
+                      [&](const subspace& child) { return lies_inside(candidate.space, child); }))
+        next.entrances |= states_of(candidate.entrance);
+    return next;
+  }
+
+  // The states of `within` that reach `target`, or none when the budget ends first.
+  std::optional<BDD> reaching(BDD target, const BDD& within) const {
+    std::vector<BDD> guards;
+    for (size_t m = 0; m < pre.move_count(); ++m) guards.push_back(pre.move_relation(m) & within);
+    auto guard = [&guards](size_t m) -> const BDD& { return guards[m]; };
+    std::vector<char> marks;
+    const long start = work();
+    while (pre.saturation_step(target, order, guard, within, marks))
+      if (work() - start > budget.search_work) return std::nullopt;
+    return target;
+  }
+
+  // The share of the whole space that the subspaces hold together, at most.
+  static double share_of(const std::vector<subspace>& spaces) {
+    double share = 0;
+    for (const subspace& space : spaces)
+      share += std::ldexp(1.0, -static_cast<int>(std::count_if(space.begin(), space.end(),
+                                                               [](signed char v) { return v != free_bit; })));
+    return share;
+  }
+
+  long work() const { return manager->ReadNodesMade() + manager->ReadTestSteps() + tests; }
+
+  void visit(const subspace& space) {
+    if (!visited.insert(space).second) return;
+    const BDD states = states_of(space) & closed;
+    if (states.IsZero()) return;
+    if (visited.size() > budget.spaces ||
+        states.CountMinterm(static_cast<int>(value.size())) <= budget.states) {
+      kept |= states;
+      return;
+    }
+    const descent below = children(space);
+    if (share_of(below.children) > budget.children_share) {
+      kept |= states;
+      return;
+    }
+    const BDD entered = below.entrances & states;
+    const std::optional<BDD> leading = entered.IsZero() ? manager->bddZero() : reaching(entered, states);
+    if (!leading) {
+      kept |= states;
+      return;
+    }
+    kept |= states - *leading;
+    for (const subspace& child : below.children) visit(child);
+  }
+
+  Cudd* manager;
+  const std::vector<BDD>& value;  // per bit, its value in a subspace
+  const std::vector<BDD>& free;   // per bit, whether a subspace leaves it free
+  relational_product pre;
+  trap_space_budget budget;
+  BDD closed;
+  BDD kept;
+  std::vector<int> bit_of_index;             // per variable index, its state bit or -1
+  std::vector<BDD> update, falls;            // per bit, its function and the function's negation
+  std::vector<std::vector<size_t>> readers;  // per bit, the bits whose functions read it
+  std::vector<std::vector<size_t>> inputs;   // per bit, the bits its function reads
+  mutable std::vector<BDD>
+      stays;  // per bit, once asked: the subspaces on which it is free or its function keeps it
+  std::vector<size_t> order;  // the moves, bottom up
+  std::set<subspace> visited;
+  mutable long tests = 0;  // the bits percolation tested
+};
+
+}  // namespace
+
+std::optional<BDD> reduce_by_trap_spaces(const BDD& closed, const dynamics& network,
+                                         const trap_space_budget& budget) {
+  const std::shared_ptr<const network_functions>& functions = network.moves.functions;
+  if (functions == nullptr || !has_node_functions(*functions)) return std::nullopt;
+  return trap_space_search(closed, functions, network.manager(), budget).run();
+}
+
+std::optional<BDD> reduce_by_first_trap_spaces(const BDD& closed, const dynamics& network,
+                                               trap_space_budget budget) {
+  budget.spaces = 1;
+  return reduce_by_trap_spaces(closed, network, budget);
+}

@@ -1,0 +1,293 @@
+// The relational product through the moves of a dynamics, and saturation through them.
+#include "utilities/detection/search/relational_product.h"
+
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+
+#include "utilities/encoding/network_functions.h"
+
+namespace {
+
+std::vector<unsigned> indices_of(const std::vector<BDD>& vars) {
+  std::vector<unsigned> indices;
+  for (const BDD& var : vars) indices.push_back(var.SupportIndices().front());
+  return indices;
+}
+
+}  // namespace
+
+relational_product::relational_product(Cudd* manager, const transitions& moves,
+                                       const std::vector<const std::vector<BDD>*>& quantified, bool by_lines)
+    : manager(manager),
+      parts(moves.relation != nullptr ? *moves.relation : std::vector<BDD>()),
+      cubes(parts.size()),
+      chained(moves.chained),
+      parameters(manager->bddOne()) {
+  // For each variable index, the last part that depends on it.
+  std::vector<int> last_part(static_cast<size_t>(manager->ReadSize()), -1);
+  for (size_t i = 0; i < parts.size(); ++i)
+    for (unsigned index : parts[i].SupportIndices()) last_part[index] = static_cast<int>(i);
+  std::vector<char> is_quantified(last_part.size(), 0);
+  // The cubes are built once their variables are known: conjoined one by one in the lists'
+  // order, a cube over the whole state vector costs quadratic time.
+  std::vector<std::vector<BDD>> part_vars(parts.size());
+  std::vector<BDD> leading_vars;
+  for (const std::vector<BDD>* vars : quantified)
+    for (const BDD& var : *vars) {
+      unsigned index = var.SupportIndices().front();
+      is_quantified[index] = 1;
+      int part = last_part[index];
+      (part < 0 ? leading_vars : part_vars[static_cast<size_t>(part)]).push_back(var);
+    }
+  leading = manager->bddComputeCube(leading_vars);
+  for (size_t i = 0; i < parts.size(); ++i) cubes[i] = manager->bddComputeCube(part_vars[i]);
+  if (moves.functions != nullptr)
+    take_functions(*moves.functions, quantified);
+  else if (by_lines && moves.lines != nullptr)
+    take_form(*moves.lines, is_quantified);
+}
+
+void relational_product::take_form(const union_form& form, const std::vector<char>& is_quantified) {
+  // The line-by-line product needs all of one side of the frame quantified and nothing of the
+  // other.
+  std::vector<unsigned> from_side = indices_of(form.from), to_side = indices_of(form.to);
+  auto all = [&](const std::vector<unsigned>& side) {
+    return std::all_of(side.begin(), side.end(), [&](unsigned i) { return is_quantified[i]; });
+  };
+  auto none = [&](const std::vector<unsigned>& side) {
+    return std::none_of(side.begin(), side.end(), [&](unsigned i) { return is_quantified[i]; });
+  };
+  if (all(from_side) && none(to_side)) {
+    forward = true;
+  } else if (all(to_side) && none(from_side)) {
+    forward = false;
+  } else {
+    return;
+  }
+  by_moves = true;
+  from = form.from;
+  to = form.to;
+  from_indices = from_side;
+  to_indices = to_side;
+  std::sort(from_indices.begin(), from_indices.end());
+  std::sort(to_indices.begin(), to_indices.end());
+  std::vector<char> in_frame(is_quantified.size(), 0);
+  for (unsigned i : from_side) in_frame[i] = 1;
+  for (unsigned i : to_side) in_frame[i] = 1;
+  for (size_t i = 0; i < is_quantified.size(); ++i)
+    if (is_quantified[i] && !in_frame[i]) parameters &= manager->bddVar(static_cast<int>(i));
+  stay = form.stay;
+  for (const union_line& line : form.lines) {
+    step s{line.relation, false, 0, line.changed, line.changed_next, parameters, indices_of(line.changed)};
+    for (const BDD& var : forward ? line.changed : line.changed_next) s.cube &= var;
+    steps.push_back(std::move(s));
+  }
+}
+
+void relational_product::take_functions(const network_functions& functions,
+                                        const std::vector<const std::vector<BDD>*>& quantified) {
+  by_moves = true;
+  from = functions.state_vars;
+  to = functions.next_state_vars;
+  from_indices = indices_of(from);
+  to_indices = indices_of(to);
+  forward = false;
+  for (const std::vector<BDD>* vars : quantified)
+    for (const BDD& var : *vars) forward = forward || (!from.empty() && var == from.front());
+  std::sort(from_indices.begin(), from_indices.end());
+  std::sort(to_indices.begin(), to_indices.end());
+  parameters = functions.parameters;
+  stay = manager->bddZero();
+  for (size_t bit = 0; bit < from.size(); ++bit)
+    if (functions.fixed[bit] != 0) never_changing.push_back(from[bit]);
+  for (const network_move& move : functions.moves) {
+    step s;
+    for (unsigned bit : move.bits) s.changed_indices.push_back(from[bit].SupportIndices().front());
+    if (move.flip.getNode() != nullptr) {
+      s.relation = move.flip;
+      s.is_flip = true;
+      s.flip_index = s.changed_indices.front();
+    } else {
+      s.relation = move.line.relation;
+      s.changed = move.line.changed;
+      s.changed_next = move.line.changed_next;
+      s.cube = parameters;
+      for (const BDD& var : forward ? s.changed : s.changed_next) s.cube &= var;
+    }
+    steps.push_back(std::move(s));
+  }
+}
+
+bool relational_product::reads_none_of(const BDD& set, const std::vector<unsigned>& vars) const {
+  std::vector<unsigned> support = set.SupportIndices();
+  std::vector<unsigned> clash;
+  std::set_intersection(support.begin(), support.end(), vars.begin(), vars.end(), std::back_inserter(clash));
+  return clash.empty();
+}
+
+BDD relational_product::image(const step& s, const BDD& relation, const BDD& source) const {
+  if (s.is_flip)
+    return forward ? (source & relation).Flip(s.flip_index) : source.Flip(s.flip_index) & relation;
+  return forward ? source.AndAbstract(relation, s.cube).SwapVariables(s.changed_next, s.changed)
+                 : source.SwapVariables(s.changed, s.changed_next).AndAbstract(relation, s.cube);
+}
+
+BDD relational_product::apply_by_lines(const BDD& set, const BDD& care) const {
+  if (!reads_none_of(set, forward ? to_indices : from_indices)) return BDD();
+  // Both directions collect the result over the frame's current variables (`from`).
+  // The care set is applied to every move's image before the union: the images of one set
+  // through the moves overlap far more than their parts inside the care set do.
+  BDD source = forward ? set : set.SwapVariables(from, to);
+  BDD within = care;
+  if (forward && !care.IsOne()) within = care.SwapVariables(from, to);
+  BDD result = source.AndAbstract(stay, parameters) & within;
+  for (const step& s : steps) result |= image(s, s.relation, source) & within;
+  return forward ? result.SwapVariables(from, to) : result;
+}
+
+bool relational_product::adds_nothing(const step& s, const BDD& relation, const BDD& source, const BDD& found,
+                                      const BDD& within) const {
+  if (!s.is_flip) return false;
+  // Backward, the states of `within` outside `found` whose flip lies in `source` and that the
+  // move leaves; forward, the states of `source` the move leaves whose flip lies in `within`
+  // outside `found`.
+  std::vector<FlipFactor> factors{{&source, !forward, false}, {&relation}, {&found, forward, true}};
+  if (!within.IsOne()) factors.push_back({&within, forward, false});
+  return ConjunctionIsZero(factors, s.flip_index);
+}
+
+bool relational_product::saturates(const BDD& set) const {
+  return by_moves && reads_none_of(set, to_indices);
+}
+
+BDD relational_product::fixed_subspace(const BDD& set) const {
+  if (never_changing.empty() || set.IsZero()) return manager->bddOne();
+  // A bit the set fixes takes the value it has in any one state of the set: the set lies in
+  // the cube of one state's values when it fixes them all (a single state always does), and
+  // otherwise each value is tested alone.
+  const BDD one_state = set.PickOneMinterm(never_changing);
+  if (set <= one_state) return one_state;
+  BDD subspace = manager->bddOne();
+  for (const BDD& var : never_changing) {
+    const BDD value = one_state <= var ? var : !var;
+    if (set <= value) subspace &= value;
+  }
+  return subspace;
+}
+
+BDD relational_product::saturate(BDD found, const BDD& within) const {
+  // Each move with the restriction folded in once: a predecessor must lie in `within`, and a
+  // successor lies in it when `within` holds with the changed bits read at their new values.
+  std::vector<BDD> guarded(steps.size());
+  for (size_t l = 0; l < steps.size(); ++l) {
+    const step& s = steps[l];
+    BDD moved_within = !forward    ? within
+                       : s.is_flip ? within.Flip(s.flip_index)
+                                   : within.SwapVariables(s.changed, s.changed_next);
+    guarded[l] = s.relation & moved_within;
+  }
+  // Bits that never change keep the values the start set gives them: the search runs in that
+  // subspace, over functions and sets that no longer read those bits.
+  const BDD subspace = fixed_subspace(found);
+  if (!subspace.IsOne()) {
+    BDD bits = manager->bddOne();
+    for (unsigned index : subspace.SupportIndices()) bits &= manager->bddVar(static_cast<int>(index));
+    found = found.ExistAbstract(bits);
+    for (BDD& g : guarded) g = g.AndAbstract(subspace, bits);
+  }
+  std::vector<size_t> moving;
+  for (size_t l = 0; l < steps.size(); ++l)
+    if (!guarded[l].IsZero()) moving.push_back(l);
+  const std::vector<size_t> order = bottom_up(moving);
+  const BDD everywhere = manager->bddOne();
+  auto guard = [&](size_t l) -> const BDD& { return guarded[l]; };
+  if (chained) {
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (size_t l : order) {
+        const BDD fresh = image(steps[l], guarded[l], found) - found;
+        if (fresh.IsZero()) continue;
+        found |= fresh;
+        grew = true;
+      }
+    }
+    return found & subspace;
+  }
+  std::vector<char> marks;
+  while (saturation_step(found, order, guard, everywhere, marks)) {
+  }
+  return found & subspace;
+}
+
+std::vector<size_t> relational_product::bottom_up(std::vector<size_t> moves) const {
+  // A move sits at the deepest level of its changed bits.
+  std::vector<int> depth(steps.size(), 0);
+  for (size_t l : moves)
+    for (unsigned index : steps[l].changed_indices)
+      depth[l] = std::max(depth[l], manager->ReadPerm(static_cast<int>(index)));
+  std::stable_sort(moves.begin(), moves.end(), [&](size_t x, size_t y) { return depth[x] > depth[y]; });
+  return moves;
+}
+
+bool relational_product::saturation_step(BDD& found, const std::vector<size_t>& order,
+                                         const std::function<const BDD&(size_t)>& guard, const BDD& within,
+                                         std::vector<char>& marks) const {
+  if (marks.empty()) {
+    const std::vector<char> read = reads(found);
+    marks.assign(steps.size(), unknown);
+    for (size_t l = 0; l < steps.size(); ++l)
+      if (!read[l]) marks[l] = idle;
+  }
+  for (size_t l : order) {
+    if (marks[l] == idle) continue;
+    const BDD& relation = guard(l);
+    BDD fresh = manager->bddZero();
+    if (!relation.IsZero() && (marks[l] == adds || !adds_nothing(steps[l], relation, found, found, within))) {
+      fresh = image(steps[l], relation, found) - found;
+      if (!within.IsOne() && !fresh.IsZero()) fresh &= within;
+    }
+    if (fresh.IsZero()) {
+      marks[l] = idle;
+      continue;
+    }
+    found |= fresh;
+    // A flip move adds nothing to the states it has just added: their flips lie in `found`.
+    marks[l] = steps[l].is_flip ? idle : unknown;
+    const std::vector<char> read = reads(fresh);
+    for (size_t m = 0; m < steps.size(); ++m) {
+      if (marks[m] != idle || !read[m] || guard(m).IsZero()) continue;
+      if (!steps[m].is_flip)
+        marks[m] = unknown;
+      else if (!adds_nothing(steps[m], guard(m), fresh, found, within))
+        marks[m] = adds;
+    }
+    return true;
+  }
+  return false;
+}
+
+std::vector<char> relational_product::reads(const BDD& set) const {
+  std::vector<char> in_support(static_cast<size_t>(manager->ReadSize()), 0);
+  for (unsigned index : set.SupportIndices()) in_support[index] = 1;
+  std::vector<char> read(steps.size(), 0);
+  for (size_t l = 0; l < steps.size(); ++l)
+    read[l] = std::any_of(steps[l].changed_indices.begin(), steps[l].changed_indices.end(),
+                          [&](unsigned index) { return in_support[index] != 0; });
+  return read;
+}
+
+BDD relational_product::apply(const BDD& set) const { return apply(set, manager->bddOne()); }
+
+BDD relational_product::apply(const BDD& set, const BDD& care) const {
+  if (by_moves) {
+    BDD result = apply_by_lines(set, care);
+    if (result.getNode() != nullptr) return result;
+    if (parts.empty()) throw std::logic_error("an image through the functions of a set over both sides");
+  }
+  BDD result = set;
+  if (!leading.IsOne()) result = result.ExistAbstract(leading);
+  for (size_t i = 0; i < parts.size() && !result.IsZero(); ++i)
+    result = result.AndAbstract(parts[i], cubes[i]);
+  return care.IsOne() ? result : result & care;
+}

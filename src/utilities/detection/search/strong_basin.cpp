@@ -1,0 +1,84 @@
+// Strong basins of a target within a restriction, and the space and moves they are taken in.
+#include "utilities/detection/search/strong_basin.h"
+
+#include "utilities/common/options.h"
+#include "utilities/detection/search/reachability.h"
+
+namespace {
+
+// Shrinks the candidates (the target and its backward-reachable states) until no candidate has
+// a move out of them; `target_stays` keeps the target's states among the candidates throughout.
+// Otherwise, and when searches subtract no excluded states, the candidates that the shrinking
+// removes are found by one backward search instead: those that reach an allowed state outside
+// the candidates (such a path leaves them by a first step, which the shrinking removes first).
+BDD shrunk_basin(const dynamics& d, const BDD& target, const BDD& restriction, const BDD& excluded,
+                 bool target_stays) {
+  backward_search how;
+  how.excluded = excluded;
+  BDD candidates = predecessors(d, target, restriction, how) | target;
+  if (!target_stays && options["split"] != 1) {
+    const BDD leaving = reaching(d, restriction & !candidates, restriction);
+    return (candidates & !leaving) | target;
+  }
+  for (;;) {
+    BDD exits = post(d, candidates, restriction, excluded) & !candidates;
+    BDD leaving = pre(d, exits, restriction, excluded) & candidates;
+    if (target_stays) leaving &= !target;
+    if (leaving.IsZero()) break;
+    candidates &= !leaving;
+  }
+  return candidates | target;
+}
+
+}  // namespace
+
+BDD strong_basin(const dynamics& d, const BDD& target, const BDD& restriction, const BDD& excluded,
+                 bool target_stays) {
+  const dynamics moves = with_state_moves(d);
+  const BDD space = basin_space(moves, restriction);
+  const BDD basin = shrunk_basin(moves, target, space, excluded, target_stays);
+  return space == restriction ? basin : (basin & restriction) | target;
+}
+
+BDD basin_within_closed_space(const dynamics& d, const BDD& target, const BDD& space) {
+  return shrunk_basin(d, target, space, BDD(), false);
+}
+
+BDD basin_space(const dynamics& d, const BDD& restriction) {
+  if (restriction.IsOne()) return restriction;
+  const BDD all = d.manager()->bddOne();
+  if ((post(d, restriction, all) & !restriction).IsZero()) return restriction;
+  return restriction | successors(d, restriction, all);
+}
+
+dynamics with_state_moves(const dynamics& d) {
+  const transitions& moves = d.moves;
+  const variable_space& space = *d.space;
+  // Over every state bit of a space that declares all the moves read and no action, nothing
+  // can be a choice.
+  if (moves.relation == nullptr ||
+      (space.complete && space.actions.empty() && d.state_vars().size() == space.state.size()))
+    return d;
+  Cudd* manager = d.manager();
+  std::vector<char> kept(static_cast<size_t>(manager->ReadSize()), 0);
+  for (const std::vector<BDD>* vars : {&d.state_vars(), &d.next_state_vars(), &space.hold})
+    for (const BDD& var : *vars) kept[var.NodeReadIndex()] = 1;
+  BDD choices = manager->bddOne();
+  for (const BDD& part : *moves.relation)
+    for (unsigned index : part.SupportIndices())
+      if (kept[index] == 0) choices &= manager->bddVar(static_cast<int>(index));
+  if (choices.IsOne()) return d;
+  BDD conjunction = manager->bddOne();
+  for (const BDD& part : *moves.relation) conjunction &= part;
+  return d.with(transitions(std::vector<BDD>{conjunction.ExistAbstract(choices)}, nullptr));
+}
+
+BDD compute_asy_basin(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
+                      const transitions& moves, Cudd* manager, BDD restriction) {
+  return strong_basin(dynamics_over(manager, *v, *pv, moves), target, restriction, excluded);
+}
+
+BDD compute_strong_basin_general(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                 const transitions& moves, Cudd* manager, BDD restriction) {
+  return strong_basin(dynamics_over(manager, *v, *pv, moves), target, restriction, excluded, true);
+}

@@ -1,0 +1,274 @@
+// The reduction to a trap set against an exhaustive search of the state graph taken from the
+// relation: on random networks and random models with multi-bit variables, from every state and
+// from the closure of random states, under budgets that stop it anywhere, the reduced set is
+// forward closed, holds every attractor state, and keeps exactly the moves that fire inside it.
+// The budget stops a reduction at the same point in every run.
+#include "utilities/detection/reduction/trap_set_reduction.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/loaded_model.h"
+#include "support/random_model.h"
+#include "support/random_network.h"
+#include "support/run_options.h"
+#include "utilities/detection/search/relational_product.h"
+
+using test_models::loaded_model;
+
+namespace {
+
+// The state graph of a loaded model through its relation parts, states as bit masks over the
+// state bits (bit k: state bit k).
+class relation_graph {
+ public:
+  explicit relation_graph(loaded_model& model)
+      : model(model),
+        parts(relation_parts(&model.params)),
+        post(model.manager, parts, {&model.state_vars, &model.action_vars}) {
+    for (uint32_t s = 0; s < count(); ++s) successors.push_back(states_in(image(state(s))));
+  }
+
+  uint32_t count() const { return 1u << model.state_vars.size(); }
+  BDD state(uint32_t s) const {
+    BDD cube = model.manager->bddOne();
+    for (size_t k = 0; k < model.state_vars.size(); ++k)
+      cube &= (s >> k) & 1 ? model.state_vars[k] : !model.state_vars[k];
+    return cube;
+  }
+  bool holds(const BDD& set, uint32_t s) const { return state(s) <= set; }
+  BDD set_of(const std::vector<uint32_t>& states) const {
+    BDD set = model.manager->bddZero();
+    for (uint32_t s : states) set |= state(s);
+    return set;
+  }
+
+  std::vector<std::vector<uint32_t>> successors;
+
+ private:
+  BDD image(const BDD& set) const {
+    return post.apply(set).SwapVariables(model.state_vars, model.next_state_vars) - set;
+  }
+  std::vector<uint32_t> states_in(const BDD& set) const {
+    std::vector<uint32_t> out;
+    for (uint32_t s = 0; s < count(); ++s)
+      if (holds(set, s)) out.push_back(s);
+    return out;
+  }
+
+  loaded_model& model;
+  std::vector<BDD>* parts;
+  relational_product post;
+};
+
+// The states reached from `start` in zero or more moves.
+std::vector<uint32_t> closure(const relation_graph& graph, std::vector<uint32_t> start) {
+  std::vector<bool> seen(graph.count(), false);
+  for (uint32_t s : start) seen[s] = true;
+  for (size_t i = 0; i < start.size(); ++i)
+    for (uint32_t t : graph.successors[start[i]])
+      if (!seen[t]) {
+        seen[t] = true;
+        start.push_back(t);
+      }
+  return start;
+}
+
+// How many of the moves take some state of `states` to another state.
+size_t moving_moves(loaded_model& model, const relation_graph& graph, const network_functions& functions,
+                    const BDD& states) {
+  size_t moving = 0;
+  for (const network_move& move : functions.moves) {
+    network_functions single = functions;
+    single.moves = {move};
+    const relational_product image(
+        model.manager, transitions(std::make_shared<const network_functions>(single)), {&model.state_vars});
+    bool moves = false;
+    for (uint32_t s = 0; s < graph.count() && !moves; ++s) {
+      if (!graph.holds(states, s)) continue;
+      const BDD here = graph.state(s);
+      moves = !(image.apply(here) - here.SwapVariables(model.state_vars, model.next_state_vars)).IsZero();
+    }
+    moving += moves;
+  }
+  return moving;
+}
+
+// A budget no reduction of these tests reaches.
+constexpr long unbounded = 1L << 50;
+
+// How often the reductions of a test discarded states, and stopped on their budget.
+struct reduction_tally {
+  int reduced = 0, stopped = 0;
+};
+
+// Reduces `start` under several budgets and checks each result against the graph.
+void check_reductions(reduction_tally& tally, loaded_model& model, const relation_graph& graph,
+                      const std::vector<uint32_t>& start) {
+  std::vector<bool> included(graph.count(), false);
+  for (uint32_t s : start) included[s] = true;
+  const auto attractors = test_networks::bottom_components(
+      graph.count(), [&](uint32_t s) { return graph.successors[s]; }, included);
+  const BDD start_set = graph.set_of(start);
+  const dynamics moves = dynamics_over(model.manager, model.state_vars, model.next_state_vars,
+                                       transitions(model.params.functions), model.action_vars);
+  for (const reduction_budget budget :
+       {reduction_budget{0, 0}, reduction_budget{100}, reduction_budget{300, 0}, reduction_budget{1000},
+        reduction_budget{unbounded}}) {
+    const long least = budget.least_work;
+    SCOPED_TRACE("least work " + std::to_string(least) + ", since discard " +
+                 std::to_string(budget.since_discard));
+    const trap_set trap = reduce_to_trap_set(start_set, moves, budget);
+    EXPECT_TRUE(trap.states <= start_set);
+    tally.reduced += trap.states != start_set;
+    tally.stopped += trap.stopped;
+    if (least == unbounded) EXPECT_FALSE(trap.stopped);
+    for (uint32_t s = 0; s < graph.count(); ++s) {
+      if (!graph.holds(trap.states, s)) continue;
+      for (uint32_t t : graph.successors[s]) EXPECT_TRUE(graph.holds(trap.states, t)) << s << " -> " << t;
+    }
+    for (const auto& attractor : attractors)
+      for (uint32_t s : attractor) EXPECT_TRUE(graph.holds(trap.states, s)) << "attractor state " << s;
+    // The moves kept are those that take some state of the set to another state.
+    EXPECT_EQ(moving_moves(model, graph, trap.moves, trap.states), trap.moves.moves.size());
+    EXPECT_EQ(moving_moves(model, graph, *model.params.functions, trap.states), trap.moves.moves.size());
+  }
+}
+
+void check_model(reduction_tally& tally, const std::string& file_name, const std::string& text,
+                 std::mt19937& rng) {
+  loaded_model model(file_name, text);
+  if (!encode_network_functions(&model.params)) return;
+  const relation_graph graph(model);
+  std::vector<uint32_t> every(graph.count());
+  for (uint32_t s = 0; s < graph.count(); ++s) every[s] = s;
+  check_reductions(tally, model, graph, every);
+  std::vector<uint32_t> some;
+  for (uint32_t s = 0; s < graph.count(); ++s)
+    if (rng() % 8 == 0) some.push_back(s);
+  check_reductions(tally, model, graph, closure(graph, some));
+}
+
+TEST(TrapSetReduction, RandomNetworksKeepEveryAttractorInAClosedSet) {
+  test_options::use({"-q"});
+  std::mt19937 rng(32);
+  reduction_tally tally;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE("network " + std::to_string(round));
+    const test_networks::boolean_network net = test_networks::random_network(3 + round % 5, 3, rng);
+    check_model(tally, "net.bnet", test_networks::to_bnet(net), rng);
+  }
+  // The checks saw reductions that removed states and reductions that the budget stopped.
+  EXPECT_GT(tally.reduced, 100);
+  EXPECT_GT(tally.stopped, 20);
+}
+
+TEST(TrapSetReduction, RandomModelsWithMultiBitVariablesKeepEveryAttractor) {
+  test_options::use({"-q"});
+  std::mt19937 rng(33);
+  reduction_tally tally;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE("model " + std::to_string(round));
+    check_model(tally, "net.tovl", test_models::random_tovl_model(false, rng).text(), rng);
+  }
+  EXPECT_GT(tally.reduced, 50);
+  EXPECT_GT(tally.stopped, 10);
+}
+
+// What a reduction of a network's states gives, in figures that can be compared between
+// managers.
+struct reduction_figures {
+  double states;
+  int nodes;
+  size_t moves;
+  long steps, discards, work;
+  bool stopped;
+  bool operator==(const reduction_figures& o) const {
+    return states == o.states && nodes == o.nodes && moves == o.moves && steps == o.steps &&
+           discards == o.discards && work == o.work && stopped == o.stopped;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const reduction_figures& f) {
+  return out << f.states << " states, " << f.nodes << " nodes, " << f.moves << " moves, " << f.steps
+             << " steps, " << f.discards << " discards, work " << f.work << (f.stopped ? ", stopped" : "");
+}
+
+// Reduces the states of a network that `start` gives (every state when it gives none).
+reduction_figures reduce_states(const std::string& bnet, long least_work,
+                                const std::function<BDD(const loaded_model&)>& start = nullptr) {
+  loaded_model model("net.bnet", bnet);
+  EXPECT_TRUE(encode_network_functions(&model.params));
+  const dynamics moves = dynamics_over(model.manager, model.state_vars, model.next_state_vars,
+                                       transitions(model.params.functions), model.action_vars);
+  const BDD states = start ? start(model) : model.manager->bddOne();
+  const trap_set trap = reduce_to_trap_set(states, moves, reduction_budget{least_work});
+  return {trap.states.CountMinterm(static_cast<int>(model.state_vars.size())),
+          trap.states.storedNodeCount(),
+          trap.moves.moves.size(),
+          trap.steps,
+          trap.discards,
+          trap.work,
+          trap.stopped};
+}
+
+// The budget counts the work the engine does, never time: the same network reduced under the
+// same budget in a new manager stops at the same point, with the same set and figures. The
+// budgets stop the reductions before, between and after their discards.
+TEST(TrapSetReduction, TheBudgetStopsAtTheSamePointInEveryRun) {
+  test_options::use({"-q"});
+  std::mt19937 rng(34);
+  int stopped_after_discards = 0, finished = 0;
+  for (int round = 0; round < 8; ++round) {
+    const std::string bnet = test_networks::to_bnet(test_networks::random_network(14, 3, rng));
+    for (long least : {0L, 3000L, 30000L, unbounded}) {
+      SCOPED_TRACE("network " + std::to_string(round) + ", least work " + std::to_string(least));
+      const reduction_figures first = reduce_states(bnet, least);
+      EXPECT_EQ(first, reduce_states(bnet, least));
+      // A reduction stops only once its work passes the budget.
+      if (first.stopped) {
+        EXPECT_GT(first.work, least);
+      }
+      stopped_after_discards += first.stopped && first.discards > 0;
+      finished += !first.stopped;
+    }
+  }
+  EXPECT_GT(stopped_after_discards, 3);
+  EXPECT_GT(finished, 8);
+}
+
+// In a chain of copies (`n0, 1`, then `n{i}, n{i-1}`) each bit settles once the one before it
+// has: from the states with the constant node 1 (it holds in every initial state) the reduction
+// fixes them one after another, down to the one attractor state, without a single saturation
+// step, however small its budget. The same chain written the other way round (`n{i}, n{i+1}`,
+// the last node constant) settles alike.
+TEST(TrapSetReduction, AChainOfCopiesSettlesWithoutASearchWrittenEitherWay) {
+  test_options::use({"-q"});
+  const int n = 40;
+  std::string forward = "targets, factors\nn0, 1\n", backward = "targets, factors\n";
+  for (int i = 1; i < n; ++i) forward += "n" + std::to_string(i) + ", n" + std::to_string(i - 1) + "\n";
+  for (int i = 0; i + 1 < n; ++i) backward += "n" + std::to_string(i) + ", n" + std::to_string(i + 1) + "\n";
+  backward += "n" + std::to_string(n - 1) + ", 1\n";
+  for (const std::string& bnet : {forward, backward}) {
+    SCOPED_TRACE(bnet.substr(0, 40));
+    const reduction_figures figures = reduce_states(bnet, 0, [](const loaded_model& model) {
+      const network_functions& functions = *model.params.functions;
+      BDD start = model.manager->bddOne();
+      for (size_t bit = 0; bit < functions.fixed.size(); ++bit)
+        if (functions.fixed[bit] != 0) start &= functions.state_vars[bit];
+      return start;
+    });
+    EXPECT_EQ(figures.states, 1);
+    EXPECT_EQ(figures.moves, 0u);
+    EXPECT_EQ(figures.steps, 0);
+    EXPECT_EQ(figures.discards, n - 1);
+    EXPECT_FALSE(figures.stopped);
+  }
+}
+
+}  // namespace
