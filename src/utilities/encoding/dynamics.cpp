@@ -8,7 +8,7 @@ dynamics network_dynamics(bdd_parameters* params) {
   dynamics d{
       variable_space_of(*params), nullptr,
       transitions(*params->transition_parts, lines_of_parts(*params->transition_parts, params->part_lines)),
-      search_settings_from_options()};
+      search_settings_from_options(), nullptr};
   d.moves.functions = params->functions;
   return with_table_blocks(d);
 }
@@ -34,7 +34,7 @@ dynamics dynamics_over(Cudd* manager, const std::vector<BDD>& state_vars,
                        const std::vector<BDD>& next_state_vars, transitions moves,
                        const std::vector<BDD>& action_vars, const std::vector<BDD>& hold_vars) {
   return {variable_space_over(manager, state_vars, next_state_vars, action_vars, hold_vars), nullptr,
-          std::move(moves), search_settings_from_options()};
+          std::move(moves), search_settings_from_options(), nullptr};
 }
 
 dynamics dynamics::within(const BDD& set) const {

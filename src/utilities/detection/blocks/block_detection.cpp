@@ -21,10 +21,6 @@ attractor_list block_detection::reached_from(const attractor_list& attractors, c
   return attractors_reached(network_, attractors, initial);
 }
 
-BDD block_detection::search_states(const BDD& initial) const {
-  return block_search_states(network_, initial);
-}
-
 std::vector<BDD> block_detection::search(const BDD& start, const std::shared_ptr<const state_space>& frame,
                                          const BDD& restriction, int* count) {
   frame_ = frame;

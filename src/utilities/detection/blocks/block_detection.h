@@ -23,8 +23,6 @@ class block_detection {
   const BDD& network_protocol() const { return protocol_; }
   // The attractors of the list that `initial` reaches, in list order.
   attractor_list reached_from(const attractor_list& attractors, const BDD& initial) const;
-  // The states the blocks are searched from (block_search_states of initial_reach.h).
-  BDD search_states(const BDD& initial) const;
 
   // Makes `realised` the block's relation for the next searches.
   void realise(const BDD& realised) {

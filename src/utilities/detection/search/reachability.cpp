@@ -205,9 +205,7 @@ BDD successors(const dynamics& d, const BDD& source, const BDD& restriction, con
 }
 
 BDD reached_from(const dynamics& d, const BDD& source) {
-  std::vector<const std::vector<BDD>*> quantified{&d.state_vars()};
-  if (&d.action_vars() != nullptr) quantified.push_back(&d.action_vars());
-  return forward_layers(d, source, BDD(), quantified, d.manager()->bddOne(), false);
+  return forward_layers(d, source, BDD(), {&d.state_vars(), &d.action_vars()}, d.manager()->bddOne(), false);
 }
 
 bool end_iteration_limits(dynamics* network) {

@@ -1,7 +1,6 @@
 // Strong basins of a target within a restriction, and the space and moves they are taken in.
 #include "utilities/detection/search/strong_basin.h"
 
-#include "utilities/common/options.h"
 #include "utilities/detection/search/reachability.h"
 
 namespace {
@@ -16,7 +15,7 @@ BDD shrunk_basin(const dynamics& d, const BDD& target, const BDD& restriction, c
   backward_search how;
   how.excluded = excluded;
   BDD candidates = predecessors(d, target, restriction, how) | target;
-  if (!target_stays && options["split"] != 1) {
+  if (!target_stays && !d.settings.split) {
     const BDD leaving = reaching(d, restriction & !candidates, restriction);
     return (candidates & !leaving) | target;
   }
