@@ -4,11 +4,10 @@
 #include <cstdlib>
 #include <string>
 
-#include <sys/stat.h>
-
 #include "parser/qorin_driver.h"
 #include "parser/qorin-parser.hh"
 #include "utilities/common/byte_order_mark.h"
+#include "utilities/common/input_file.h"
 
 #define YY_DECL \
   int yylex(yy::qorin_parser::semantic_type *yylval, yy::qorin_parser::location_type *yylloc, \
@@ -135,23 +134,14 @@ YY_BUFFER_STATE whole_file = nullptr;
 // The whole file is read into one buffer before scanning: a token longer than the scanner's
 // read block (a long name or comment) would otherwise be rescanned from its start after every
 // block read, which grows with the square of its length.
-bool qorin_driver::scan_begin() {
+std::string qorin_driver::scan_begin() {
   yy_flex_debug = trace_scanning;
-  std::FILE *in = std::fopen(file.c_str(), "r");
-  struct stat status;
-  if (in && (fstat(fileno(in), &status) != 0 || S_ISDIR(status.st_mode))) {
-    std::fclose(in);
-    in = nullptr;
-  }
-  if (!in) return false;
-  std::string text;
-  char block[1 << 16];
-  for (std::size_t n; (n = std::fread(block, 1, sizeof block, in)) > 0;) text.append(block, n);
-  std::fclose(in);
-  skip_byte_order_mark(text);
+  input_file in = read_input_file(file, "model");
+  if (!in.failure.empty()) return in.failure;
+  skip_byte_order_mark(in.text);
   // A process may parse several files (the tests do): each gets a fresh buffer.
-  whole_file = yy_scan_bytes(text.data(), static_cast<int>(text.size()));
-  return true;
+  whole_file = yy_scan_bytes(in.text.data(), static_cast<int>(in.text.size()));
+  return "";
 }
 
 void qorin_driver::scan_end() {

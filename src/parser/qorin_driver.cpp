@@ -7,7 +7,8 @@
 
 std::string qorin_driver::parse(const std::string &file_name) {
   file = file_name;
-  if (!scan_begin()) return "cannot open " + file;
+  const std::string unread = scan_begin();
+  if (!unread.empty()) return unread;
   yy::qorin_parser parser(*this);
   parser.set_debug_level(trace_parsing);
   parser.parse();

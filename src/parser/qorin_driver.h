@@ -16,12 +16,13 @@ class qorin_driver {
   std::string file;             // the model file; every location points at it
   bool trace_parsing = false;   // the parser's debug trace
 
-  // Parses the named file into the model tables; syntax errors set error_flag. Returns
-  // "cannot open " and the name when the file cannot be opened (nothing is parsed then), or
-  // an empty text.
+  // Parses the named file into the model tables; syntax errors set error_flag. Returns the
+  // message of a file that cannot be read (input_file.h; nothing is parsed then), or an empty
+  // text.
   std::string parse(const std::string &file_name);
-  // Opens file as the scanner's input; false when it cannot.
-  bool scan_begin();
+  // Reads file whole as the scanner's input; returns the message when it cannot, else an
+  // empty text.
+  std::string scan_begin();
   void scan_end();
 
   void error(const yy::location &where, const std::string &message);

@@ -57,16 +57,20 @@ TEST_F(TovlParse, AcceptsTheBaseModel) {
 }
 
 // A missing file or a folder is not parsed: the parse returns the message for its caller,
-// prints nothing and sets no error flag.
+// with the reason, prints nothing and sets no error flag.
 TEST_F(TovlParse, AFileThatCannotBeOpenedIsLeftToTheCaller) {
   const std::string folder = dir.file("folder");
   std::filesystem::create_directory(folder);
-  for (const std::string &file : {dir.file("missing.tovl"), folder}) {
+  const struct {
+    std::string file;
+    std::string reason;
+  } cases[] = {{dir.file("missing.tovl"), "No such file or directory"}, {folder, "Is a directory"}};
+  for (const auto &[file, reason] : cases) {
     SCOPED_TRACE(file);
     qorin_driver driver;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(driver.parse(file), "cannot open " + file);
+    EXPECT_EQ(driver.parse(file), "Error: cannot open the model file " + file + " (" + reason + ").");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_FALSE(driver.error_flag);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -12,6 +11,7 @@
 
 #include "utilities/common/byte_order_mark.h"
 #include "utilities/common/file_replacement.h"
+#include "utilities/common/input_file.h"
 #include "utilities/common/large_stack.h"
 #include "utilities/common/running_step.h"
 #include "utilities/common/stop.h"
@@ -427,10 +427,10 @@ void generate_TOVL_file(const bnet_network& network, const std::string& input_na
 }
 
 void convertBnetToTovl(std::string input_name, std::string output_name) {
-  std::ifstream in(input_name);
-  if (!in || !std::filesystem::is_regular_file(input_name))
-    stop_with_message("Error: cannot open the bnet file " + input_name + ".");
   name_running_step("reading the bnet file " + input_name);
+  const input_file read = read_input_file(input_name, "bnet");
+  if (!read.failure.empty()) stop_with_message(read.failure);
+  std::istringstream in(read.text);
   bnet_network network;
   std::string line;
   unsigned line_number = 0;
@@ -440,8 +440,6 @@ void convertBnetToTovl(std::string input_name, std::string output_name) {
     if (trimmed(line).empty() || is_comment(line) || is_header(line)) continue;
     read_definition(line, line_number, input_name, network);
   }
-  if (in.bad()) stop_with_message("Error: cannot read the bnet file " + input_name + ".");
-  in.close();
   if (network.empty()) stop_with_message("Error: the bnet file " + input_name + " defines no node.");
   const std::string undefined = undefined_input(network, input_name);
   if (!undefined.empty()) stop_with_message(undefined);

@@ -1,8 +1,6 @@
 // Run phase: the model file read, parsed and checked.
 #include "utilities/run/run_phases.h"
 
-#include <iostream>
-
 #include "parser/consistency_check.h"
 #include "parser/qorin_driver.h"
 #include "utilities/model/basic_agent.h"
@@ -44,9 +42,8 @@ std::string load_model(qorin_driver &driver, const std::string &model_argument) 
   refuse_irregular_model(model_argument);
   const std::string model_file = convert_model_format(model_argument);
   name_running_step("reading the model file " + model_file);
-  // A model that cannot be opened is named on standard error, beside the parse's diagnostics.
-  const std::string unopened = driver.parse(model_file);
-  if (!unopened.empty()) stop_with_message(unopened, 1, std::cerr);
+  const std::string unread = driver.parse(model_file);
+  if (!unread.empty()) stop_with_message(unread);
   if (driver.error_flag) reject_model(model_file + " has syntax error(s).");
   if (!global_consistency_check()) reject_model(model_file + " has error(s).");
   if (!key_variable[0].empty()) key_var = resolve_key_variable(key_variable[0], key_variable[1]);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +49,31 @@ TEST(ModelFile, WhatIsNoRegularFileIsRefused) {
     SCOPED_TRACE(model);
     child_result r = run_quietly(folder, model);
     EXPECT_EQ(r.out, "Error: the model file \"" + model + "\" is not a regular file.\n");
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
+// A model without read permission ends the run with the reason, in either format. The run
+// takes an unprivileged user's identity when the tests run as root, who may read any file.
+TEST(ModelFile, AnUnreadableModelIsNamedWithTheReason) {
+  scratch_dir folder;
+  std::filesystem::permissions(folder.file(""), std::filesystem::perms::owner_all |
+                                                    std::filesystem::perms::group_exec |
+                                                    std::filesystem::perms::others_exec);
+  const struct {
+    const char* model;
+    const char* kind;
+  } cases[] = {{"net.bnet", "bnet"}, {"net.tovl", "model"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.model);
+    folder.write(c.model, "a, a\n");
+    std::filesystem::permissions(folder.file(c.model), std::filesystem::perms::none);
+    child_result r = run_quietly(folder, c.model, [] {
+      if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+        _exit(102);
+    });
+    EXPECT_EQ(r.out, std::string("Error: cannot open the ") + c.kind + " file " + c.model +
+                         " (Permission denied).\n");
     EXPECT_EQ(r.status, 1);
   }
 }
