@@ -15,6 +15,8 @@
 #include "utilities/model/conditions.h"
 #include "utilities/model/globals.h"
 #include "utilities/run/analysis_mode.h"
+#include "utilities/encoding/variable_space.h"
+#include "utilities/decomposition/decomposition.h"
 #include "utilities/common/options.h"
 #include "utilities/detection/bottom_components/search_options.h"
 
@@ -49,8 +51,14 @@ void decomposition_fixture::load(const std::string& bnet, std::vector<std::strin
   record.state_vars = &v;
   record.next_state_vars = &pv;
   record.hold_vars = &hold;
+  record.transition_parts = &relation;
+  record.space = shared_space({&manager(), v, pv, a, hold, true});
+  record.settings = search_settings_from_options();
   testing::internal::CaptureStdout();  // the decomposition's and encoders' progress texts
-  if (analysis_mode_from_options().decomposed) set_up_decomposition(&record);
+  if (analysis_mode_from_options().decomposed) {
+    set_up_decomposition(&record);
+    record.blocks = network_blocks_of(v, pv);
+  }
   for (basic_agent* agent : *agents) {
     part_lines.emplace_back();
     relation.push_back(analysis_mode_from_options().decomposed
@@ -59,6 +67,7 @@ void decomposition_fixture::load(const std::string& bnet, std::vector<std::strin
     protocols.push_back(manager().bddOne());
   }
   testing::internal::GetCapturedStdout();
+  record.part_lines = part_lines;
   initial = is_istates->encode_bdd_flat(&record, manager().bddOne());
 }
 
@@ -98,19 +107,20 @@ void decomposition_fixture::unload() {
 }
 
 dynamics decomposition_fixture::network() {
-  return with_table_blocks(
-      dynamics_over(&manager(), v, pv, transitions(relation, lines_of_parts(relation, part_lines)), a, hold));
+  record.settings = search_settings_from_options();  // tests change the options after loading
+  return network_dynamics(record);
 }
 
 attractor_list decomposition_fixture::detect() {
   testing::internal::CaptureStdout();
-  attractor_list found =
+  detection_result found =
       options["merge"] == 1
           ? detect_attractor_asy_merge(initial, network(), &protocols, search_policy_from_options())
-                .attractors
-          : detect_attractor_asy(initial, network(), &protocols, search_policy_from_options()).attractors;
+          : detect_attractor_asy(initial, network(), &protocols, search_policy_from_options());
   testing::internal::GetCapturedStdout();
-  return found;
+  // The blocks as the detection leaves them, for the analyses that follow it, as in a run.
+  record.blocks = found.network.blocks;
+  return found.attractors;
 }
 
 test_networks::state_set decomposition_fixture::decode(const BDD& set) {

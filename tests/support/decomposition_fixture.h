@@ -46,9 +46,11 @@ class decomposition_fixture : public testing::Test {
 
   Cudd& manager() { return variables->manager(); }
 
-  // The network's dynamics as the run builds them: the relation with the lines of its parts.
+  // The network's dynamics from the record, as the run builds them (the relation with the lines
+  // of its parts), searched as the options say now.
   dynamics network();
-  // The block-wise attractors (merged when the options say so), their report swallowed.
+  // The block-wise attractors (merged when the options say so), their report swallowed; the
+  // record keeps the blocks as the detection leaves them.
   attractor_list detect();
 
   // The states of a set, over the network's bits, ascending.

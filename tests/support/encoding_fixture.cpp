@@ -1,6 +1,7 @@
 #include "support/encoding_fixture.h"
 
 #include "support/global_state.h"
+#include "utilities/encoding/variable_space.h"
 
 encoding_fixture::encoding_fixture(int state_bits, int action_bits, bool hold)
     : cudd(new Cudd(2 * state_bits + action_bits + (hold ? state_bits : 0))) {
@@ -23,6 +24,8 @@ encoding_fixture::encoding_fixture(int state_bits, int action_bits, bool hold)
   record.action_vars = &action_vars;
   record.hold_vars = &hold_vars;
   record.add_cache = &add_cache;
+  record.space = shared_space({cudd.get(), state_vars, next_state_vars, action_vars, hold_vars, true});
+  record.settings = search_settings_from_options();
 }
 
 encoding_fixture::~encoding_fixture() { test_globals::release_manager_state(); }

@@ -12,8 +12,7 @@
 
 // Per attractor, counting from 1: a line of 45 '-', "Attractor k:", then the basins and
 // their layers as compute_basins_closure and forward_closure print them.
-void closure_computation(BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-                         attractor_list attractors, const transitions& moves);
+void closure_computation(const BDD& restriction, const dynamics& network, const attractor_list& attractors);
 
 // (weak basin, strong basin) of the target within the restriction: the target with the states of
 // the restriction from which some run, or every run, ends in it, runs that leave the restriction

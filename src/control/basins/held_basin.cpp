@@ -124,12 +124,10 @@ std::vector<char> held_basins_meet(const dynamics& network, const BDD& target, c
 
 BDD compute_strong_basin_decomp(BDD target, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
                                 Cudd* manager, const transitions& moves) {
-  return strong_basin_by_blocks(with_table_blocks(dynamics_over(manager, *v, *pv, moves)), target,
-                                restriction);
+  return strong_basin_by_blocks(entry_dynamics(manager, *v, *pv, moves), target, restriction);
 }
 
 BDD compute_strong_basin_control(BDD target, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
                                  Cudd* manager, const transitions& moves, BDD control) {
-  return held_strong_basin_by_blocks(with_table_blocks(dynamics_over(manager, *v, *pv, moves)), target,
-                                     restriction, control);
+  return held_strong_basin_by_blocks(entry_dynamics(manager, *v, *pv, moves), target, restriction, control);
 }

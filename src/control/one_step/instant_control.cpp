@@ -36,7 +36,7 @@ void print_names(const node_set& nodes) {
 // Prints every alternative of the region at the least distance from the source, or,
 // for an empty region, `empty_lines` empty lines and the no-path text. Returns the distance,
 // 0 when there is no alternative.
-int report_alternatives(Cudd* manager, const BDD& region, const BDD& source, std::vector<BDD>* v,
+int report_alternatives(Cudd* manager, const BDD& region, const BDD& source, const std::vector<BDD>* v,
                         int empty_lines) {
   if (region.IsZero()) {
     std::cout << std::string(empty_lines, '\n') << no_path << std::endl << std::endl;
@@ -129,41 +129,41 @@ void print_instant_stc_decomp_banner() {
             << "====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL (DECOMP) ======" << std::endl;
 }
 
-void instant_stc_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-                        attractor_list attractors, const transitions& moves) {
+void instant_control_global(const BDD& initial_states, const dynamics& network,
+                            const attractor_list& attractors) {
   require_attractor_indices(attractors, true);
   print_instant_stc_global_banner();
   const clock_reading start = read_clock();
   const int s = options["sourceindex"], t = options["targetindex"];
-  const dynamics network = dynamics_over(manager, *v, *pv, moves);
   const BDD basin = strong_basin(network, attractors[t], initial_states);
-  BDD reached = manager->bddOne();
-  const node_set drivers = compute_driver_nodes(manager, basin, attractors[s], &reached, v);
+  BDD reached = network.manager()->bddOne();
+  const node_set drivers =
+      compute_driver_nodes(network.manager(), basin, attractors[s], &reached, &network.state_vars());
   print_pair_control(s, t, drivers, !reached.IsZero());
   print_time_line(start);
 }
 
-void instant_stc_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                        std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                        const transitions& moves, bdd_parameters* params, std::string perturbation_file) {
+void instant_control_blocks(const BDD& initial_states, const dynamics& network, std::vector<BDD>* protocols,
+                            const attractor_list& attractors, bdd_parameters* params,
+                            const std::string& perturbation_file) {
   require_attractor_indices(attractors, true);
   print_instant_stc_decomp_banner();
   const clock_reading start = read_clock();
   const int s = options["sourceindex"], t = options["targetindex"];
   std::cout << std::endl;
   print_pair(s, t);
-  const dynamics network = with_table_blocks(dynamics_over(manager, *v, *pv, moves));
   const BDD basin = blocks_basin(network, attractors[t], 2, initial_states, protocols);
   const BDD region = allowed_region(basin, attractors[s], params, perturbation_file);
-  report_alternatives(manager, region, attractors[s], v, 2);
+  report_alternatives(network.manager(), region, attractors[s], &network.state_vars(), 2);
   print_time_line(start);
 }
 
-void instant_stc_global_allpairs(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-                                 attractor_list attractors, const transitions& moves) {
+void instant_control_global_all_pairs(const BDD& initial_states, const dynamics& network,
+                                      const attractor_list& attractors) {
   require_attractor_indices(attractors, false);
   print_instant_stc_global_banner();
-  const dynamics network = dynamics_over(manager, *v, *pv, moves);
+  Cudd* manager = network.manager();
+  const std::vector<BDD>* v = &network.state_vars();
   basin_cache basins(attractors.size(),
                      [&](int j) { return strong_basin(network, attractors[j], initial_states); });
   run_all_pairs(static_cast<int>(attractors.size()), {}, std::string(43, '-') + "\n", [&](int i, int j) {
@@ -183,10 +183,10 @@ void instant_stc_global_allpairs(BDD initial_states, std::vector<BDD>* v, std::v
   });
 }
 
-void instant_stc_decomp_allpairs(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                 std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                                 const transitions& moves, bdd_parameters* params,
-                                 std::string perturbation_file, std::string attractor_file) {
+void instant_control_blocks_all_pairs(const BDD& initial_states, const dynamics& network,
+                                      std::vector<BDD>* protocols, const attractor_list& attractors,
+                                      bdd_parameters* params, const std::string& perturbation_file,
+                                      const std::string& attractor_file) {
   require_attractor_indices(attractors, false);
   print_instant_stc_decomp_banner();
   std::vector<int> left_out;
@@ -194,16 +194,40 @@ void instant_stc_decomp_allpairs(BDD initial_states, std::vector<BDD>* v, std::v
     left_out = extract_undesired_attractor(attractor_file);
     print_undesired_attractor_ids(left_out);
   }
-  const dynamics network = with_table_blocks(dynamics_over(manager, *v, *pv, moves));
   basin_cache basins(attractors.size(), [&](int j) {
     return blocks_basin(network, attractors[j], no_trace, initial_states, protocols);
   });
   run_all_pairs(static_cast<int>(attractors.size()), left_out, "", [&](int i, int j) {
-    const BDD source = source_state(attractors[i], *v);
+    const BDD source = source_state(attractors[i], network.state_vars());
     const BDD basin = basins.of(j);
     std::cout << std::endl << std::string(39, '-') << std::endl;
     print_pair(i, j);
     const BDD region = allowed_region(basin, source, params, perturbation_file);
-    return report_alternatives(manager, region, source, v, 1);
+    return report_alternatives(network.manager(), region, source, &network.state_vars(), 1);
   });
+}
+
+void instant_stc_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
+                        attractor_list attractors, const transitions& moves) {
+  instant_control_global(initial_states, entry_dynamics(manager, *v, *pv, moves), attractors);
+}
+
+void instant_stc_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                        std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
+                        const transitions& moves, bdd_parameters* params, std::string perturbation_file) {
+  instant_control_blocks(initial_states, entry_dynamics(manager, *v, *pv, moves), protocols, attractors,
+                         params, perturbation_file);
+}
+
+void instant_stc_global_allpairs(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
+                                 attractor_list attractors, const transitions& moves) {
+  instant_control_global_all_pairs(initial_states, entry_dynamics(manager, *v, *pv, moves), attractors);
+}
+
+void instant_stc_decomp_allpairs(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                 std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
+                                 const transitions& moves, bdd_parameters* params,
+                                 std::string perturbation_file, std::string attractor_file) {
+  instant_control_blocks_all_pairs(initial_states, entry_dynamics(manager, *v, *pv, moves), protocols,
+                                   attractors, params, perturbation_file, attractor_file);
 }

@@ -15,22 +15,35 @@ void print_instant_stc_global_banner();
 void print_instant_stc_decomp_banner();
 
 // The basin over the whole network; the drivers that move every state of the source.
-void instant_stc_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-                        attractor_list attractors, const transitions& moves);
+void instant_control_global(const BDD& initial_states, const dynamics& network,
+                            const attractor_list& attractors);
 
 // The basin block by block, narrowed by the "-rmPert" file when "undesiredPert" is 1; every
 // alternative at the least distance from the source.
-void instant_stc_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                        std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                        const transitions& moves, bdd_parameters* params, std::string perturbation_file);
+void instant_control_blocks(const BDD& initial_states, const dynamics& network, std::vector<BDD>* protocols,
+                            const attractor_list& attractors, bdd_parameters* params,
+                            const std::string& perturbation_file);
 
 // Every ordered pair of distinct attractors, from one state of the source, then the tables of
 // times and driver counts.
-void instant_stc_global_allpairs(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-                                 attractor_list attractors, const transitions& moves);
+void instant_control_global_all_pairs(const BDD& initial_states, const dynamics& network,
+                                      const attractor_list& attractors);
 
 // The same block by block, leaving out the attractors of the "-rmID" file and narrowing each
 // basin by the "-rmPert" file when the options ask for them.
+void instant_control_blocks_all_pairs(const BDD& initial_states, const dynamics& network,
+                                      std::vector<BDD>* protocols, const attractor_list& attractors,
+                                      bdd_parameters* params, const std::string& perturbation_file,
+                                      const std::string& attractor_file);
+
+// The same four over the vectors given one by one.
+void instant_stc_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
+                        attractor_list attractors, const transitions& moves);
+void instant_stc_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                        std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
+                        const transitions& moves, bdd_parameters* params, std::string perturbation_file);
+void instant_stc_global_allpairs(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
+                                 attractor_list attractors, const transitions& moves);
 void instant_stc_decomp_allpairs(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                  std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
                                  const transitions& moves, bdd_parameters* params,

@@ -75,25 +75,30 @@ bool groups_name_known_sccs(const std::vector<std::vector<int>>& groups, const d
 
 }  // namespace
 
-void instant_stc_decomp_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                              std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                              const transitions& moves, std::vector<std::vector<int>>* groups) {
+void instant_control_merged(const BDD& initial_states, const dynamics& network, std::vector<BDD>* protocols,
+                            const attractor_list& attractors, std::vector<std::vector<int>>* groups) {
   const bool verbose = options["verbosity"] >= 1;
   if (verbose)
     std::cout << "\n====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL(MERGE-DECOMP) ======\n" << std::endl;
-  const dynamics network = with_table_blocks(dynamics_over(manager, *v, *pv, moves));
   const std::optional<decomposition> blocks = merged_basin_blocks(groups, network);
   if (!blocks) return;
-  const merged_run run{initial_states, network, network_protocol(protocols, manager), *blocks};
+  const merged_run run{initial_states, network, network_protocol(protocols, network.manager()), *blocks};
   control_every_pair(run, attractors, [](const BDD&, const BDD&) { return basin_seed{}; });
   print_end_control_banner();
+}
+
+void instant_stc_decomp_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                              std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
+                              const transitions& moves, std::vector<std::vector<int>>* groups) {
+  instant_control_merged(initial_states, entry_dynamics(manager, *v, *pv, moves), protocols, attractors,
+                         groups);
 }
 
 void optimal_source_target_control_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                          std::vector<BDD>* protocols, Cudd* manager,
                                          attractor_list attractors, const transitions& moves,
                                          std::vector<std::vector<int>>* groups) {
-  const dynamics network = with_table_blocks(dynamics_over(manager, *v, *pv, moves));
+  const dynamics network = entry_dynamics(manager, *v, *pv, moves);
   const std::optional<decomposition> blocks = merged_basin_blocks(groups, network);
   if (!blocks || !groups_name_known_sccs(*groups, network)) {
     if (blocks) std::cout << "Error: the merge groups name a component that does not exist." << std::endl;

@@ -34,12 +34,6 @@ void decide_by_held_basins(const one_step_setting& setting, const std::vector<co
     if (met[k] != 0) (*valid)[positions[k]] = 1;
 }
 
-one_step_setting setting_of(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-                            const transitions& relation, bool by_blocks, const std::vector<BDD>& hold_vars) {
-  const dynamics network = dynamics_over(manager, *v, *pv, relation, {}, hold_vars);
-  return {initial, by_blocks ? with_table_blocks(network) : network, by_blocks};
-}
-
 namespace {
 
 // The attractors the "-rmID" file names, listed as the all-pairs loop reports them.

@@ -32,11 +32,6 @@ void decide_by_held_basins(const one_step_setting& setting, const std::vector<co
                            const std::vector<size_t>& positions, const std::vector<BDD>& controls,
                            const BDD& target, bool basin_target, std::vector<char>* valid);
 
-// The setting of a control given the variables, the relation and the manager one by one, with
-// the hold variables the run declared (bdd_parameters::hold_vars).
-one_step_setting setting_of(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-                            const transitions& relation, bool by_blocks, const std::vector<BDD>& hold_vars);
-
 // Builds a pair's validity test for its target attractor, computing once what every test of
 // the pair needs.
 using control_test_maker = std::function<control_test(const one_step_setting&, const BDD& target)>;

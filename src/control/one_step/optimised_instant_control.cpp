@@ -66,8 +66,7 @@ void instant_stc_opt_decomp(BDD initial_states, std::vector<BDD>* v, std::vector
   require_attractor_indices(attractors, true);
   std::cout << "====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL(OPT-DECOMP) ======" << std::endl
             << std::endl;
-  optimised_control control(initial_states, with_table_blocks(dynamics_over(manager, *v, *pv, moves)),
-                            protocols);
+  optimised_control control(initial_states, entry_dynamics(manager, *v, *pv, moves), protocols);
   const clock_reading start = read_clock();
   const int p = options["sourceindex"], q = options["targetindex"];
   bool reached = true;
@@ -85,8 +84,7 @@ void opt_STC_asy_decomp_repeat(BDD initial_states, std::vector<BDD>* v, std::vec
                "==============================="
             << std::endl
             << std::endl;
-  optimised_control control(initial_states, with_table_blocks(dynamics_over(manager, *v, *pv, moves)),
-                            protocols);
+  optimised_control control(initial_states, entry_dynamics(manager, *v, *pv, moves), protocols);
   const int n = static_cast<int>(attractors.size());
   pair_times times = make_pair_times(n);
   pair_counts counts = make_pair_counts(n);

@@ -5,6 +5,7 @@
 
 #include "control/one_step/one_step_control.h"
 #include "utilities/common/bdd_parameters.h"
+#include "utilities/encoding/variable_space.h"
 #include "utilities/common/options.h"
 #include "utilities/model/domains.h"
 #include "utilities/model/globals.h"
@@ -72,33 +73,33 @@ void permanent_bounded_control(const one_step_setting& setting, const attractor_
 std::vector<control_alternative> permanent_stc_global_onepair(
     BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager, attractor_list attractors,
     const transitions& relation, bdd_parameters* params, std::string /*perturbation_file*/) {
-  return search_pair(setting_of(initial, v, pv, manager, relation, false, *params->hold_vars), attractors,
-                     permanent_test, params, nullptr, 0, permanent_reach);
+  return search_pair({initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold), false},
+                     attractors, permanent_test, params, nullptr, 0, permanent_reach);
 }
 
 std::vector<control_alternative> permanent_stc_decomp_onepair(
     BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager, attractor_list attractors,
     const transitions& relation, bdd_parameters* params, std::string perturbation_file) {
-  return search_pair(setting_of(initial, v, pv, manager, relation, true, *params->hold_vars), attractors,
-                     permanent_test, params, &perturbation_file, 0, permanent_reach);
+  return search_pair({initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold), true},
+                     attractors, permanent_test, params, &perturbation_file, 0, permanent_reach);
 }
 
 void permanent_stc_global(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                           attractor_list attractors, const transitions& relation, bdd_parameters* params,
                           std::string /*perturbation_file*/, std::string undesired_attractor_file) {
-  permanent_control(setting_of(initial, v, pv, manager, relation, false, *params->hold_vars), attractors,
-                    params, nullptr, undesired_attractor_file);
+  permanent_control({initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold), false},
+                    attractors, params, nullptr, undesired_attractor_file);
 }
 
 void permanent_stc_decomp(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                           attractor_list attractors, const transitions& relation, bdd_parameters* params,
                           std::string perturbation_file, std::string undesired_attractor_file) {
-  permanent_control(setting_of(initial, v, pv, manager, relation, true, *params->hold_vars), attractors,
-                    params, &perturbation_file, undesired_attractor_file);
+  permanent_control({initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold), true},
+                    attractors, params, &perturbation_file, undesired_attractor_file);
 }
 
 void perm_stc_decomp_with_limit(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                                 attractor_list attractors, const transitions& relation) {
-  permanent_bounded_control(setting_of(initial, v, pv, manager, relation, true, *parameters->hold_vars),
-                            attractors);
+  permanent_bounded_control(
+      {initial, entry_dynamics(manager, *v, *pv, relation, {}, parameters->space->hold), true}, attractors);
 }

@@ -89,7 +89,7 @@ void verify_temporary_control(BDD restriction, std::vector<BDD>* state_vars,
   const int t = options["targetindex"];
   if (t < 0 || t >= static_cast<int>(attractors.size())) reject_attractor_indices();
   const BDD perturbed = encode_perturbations_to_BDD({"PU1", "Gfi1", "CEBPA"}, {"GATA2"}, manager, params);
-  const dynamics network = dynamics_over(manager, *state_vars, *next_state_vars, moves);
+  const dynamics network = entry_dynamics(manager, *state_vars, *next_state_vars, moves);
   const BDD basin = strong_basin(network, attractors[t], restriction);
   show_set("the strong basin of the target is:", basin, false);
   show_set("pertBDD - strong basin", perturbed & !basin, false);

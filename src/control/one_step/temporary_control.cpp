@@ -4,6 +4,7 @@
 #include "control/basins/held_basin.h"
 #include "control/one_step/one_step_control.h"
 #include "utilities/common/bdd_parameters.h"
+#include "utilities/encoding/variable_space.h"
 #include "utilities/common/options.h"
 #include "utilities/detection/search/strong_basin.h"
 #include "utilities/model/globals.h"
@@ -76,8 +77,8 @@ std::vector<control_alternative> temp_stc_global_onepair(BDD initial, std::vecto
                                                          attractor_list attractors,
                                                          const transitions& relation,
                                                          bdd_parameters* params) {
-  return temporary_pair(setting_of(initial, v, pv, manager, relation, false, *params->hold_vars), attractors,
-                        params, nullptr);
+  return temporary_pair({initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold), false},
+                        attractors, params, nullptr);
 }
 
 std::vector<control_alternative> temp_stc_decomp_onepair(BDD initial, std::vector<BDD>* v,
@@ -85,26 +86,26 @@ std::vector<control_alternative> temp_stc_decomp_onepair(BDD initial, std::vecto
                                                          attractor_list attractors,
                                                          const transitions& relation, bdd_parameters* params,
                                                          std::string perturbation_file) {
-  return temporary_pair(setting_of(initial, v, pv, manager, relation, true, *params->hold_vars), attractors,
-                        params, &perturbation_file);
+  return temporary_pair({initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold), true},
+                        attractors, params, &perturbation_file);
 }
 
 void temporary_stc_global(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                           attractor_list attractors, const transitions& relation, bdd_parameters* params,
                           std::string undesired_attractor_file) {
-  temporary_control(setting_of(initial, v, pv, manager, relation, false, *params->hold_vars), attractors,
-                    params, nullptr, undesired_attractor_file);
+  temporary_control({initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold), false},
+                    attractors, params, nullptr, undesired_attractor_file);
 }
 
 void temporary_stc_decomp(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                           attractor_list attractors, const transitions& relation, bdd_parameters* params,
                           std::string perturbation_file, std::string undesired_attractor_file) {
-  temporary_control(setting_of(initial, v, pv, manager, relation, true, *params->hold_vars), attractors,
-                    params, &perturbation_file, undesired_attractor_file);
+  temporary_control({initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold), true},
+                    attractors, params, &perturbation_file, undesired_attractor_file);
 }
 
 void temp_stc_decomp_with_limit(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                                 attractor_list attractors, const transitions& relation) {
-  temporary_bounded_control(setting_of(initial, v, pv, manager, relation, true, *parameters->hold_vars),
-                            attractors);
+  temporary_bounded_control(
+      {initial, entry_dynamics(manager, *v, *pv, relation, {}, parameters->space->hold), true}, attractors);
 }

@@ -3,6 +3,7 @@
 #include "control/sequential/counter_sequences.h"
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -107,20 +108,16 @@ std::vector<BDD> level_relation(const std::vector<BDD>& transition_parts, const 
 // The basins and entries of the levels for k perturbations: the strong basin of the target at
 // counter k, and below it, per level, the states one move short of the next level's basin and
 // the strong basin of those entries under the ordinary moves that stay in them once there.
-void search_levels(int k, const BDD& target, const counter_levels& counter,
-                   const transitions& transition_parts, bdd_parameters* params, std::vector<BDD>* basins,
-                   std::vector<BDD>* entries) {
-  Cudd* manager = params->manager;
-  const BDD none = manager->bddZero(), all = manager->bddOne();
-  std::vector<BDD>*v = params->state_vars, *pv = params->next_state_vars;
+void search_levels(int k, const BDD& target, const counter_levels& counter, const dynamics& network,
+                   bdd_parameters* params, std::vector<BDD>* basins, std::vector<BDD>* entries) {
+  const BDD none = network.manager()->bddZero(), all = network.manager()->bddOne();
   basins->assign(k + 1, none);
   entries->assign(k, none);
-  const dynamics network = dynamics_over(manager, *v, *pv, transition_parts);
-  std::vector<BDD> relation = level_relation(*transition_parts.relation, counter.holds[k]);
+  std::vector<BDD> relation = level_relation(*network.moves.relation, counter.holds[k]);
   (*basins)[k] = strong_basin(network.with(&relation), target & counter.values[k], all);
   for (int p = k - 1; p >= 0; --p) {
     (*entries)[p] = pre(network, (*basins)[p + 1], all) & counter.values[p];
-    relation = level_relation(*transition_parts.relation, counter.holds[p]);
+    relation = level_relation(*network.moves.relation, counter.holds[p]);
     remove_direct_successors((*entries)[p], &relation, params);
     (*basins)[p] = strong_basin(network.with(&relation), (*entries)[p], all) & counter.values[p];
   }
@@ -130,20 +127,36 @@ void search_levels(int k, const BDD& target, const counter_levels& counter,
 // counter L - 1 that enter the level's entries, and their successors in the next basin; with
 // `single`, one state of each.
 std::pair<BDD, BDD> level_move(const BDD& start, int level, const std::vector<BDD>& level_basins,
-                               const std::vector<BDD>& level_entries, const transitions& transition_parts,
-                               bdd_parameters* params, const std::vector<BDD>& counter_holds, bool single) {
-  Cudd* manager = params->manager;
-  const BDD none = manager->bddZero(), all = manager->bddOne();
-  std::vector<BDD>*v = params->state_vars, *pv = params->next_state_vars;
-  std::vector<BDD> ordinary = *transition_parts.relation;
+                               const std::vector<BDD>& level_entries, const dynamics& network,
+                               const std::vector<BDD>& counter_holds, bool single) {
+  const BDD all = network.manager()->bddOne();
+  const std::vector<BDD>& v = network.state_vars();
+  std::vector<BDD> ordinary = *network.moves.relation;
   ordinary[1] &= counter_holds[level - 1];
-  const dynamics network = dynamics_over(manager, *v, *pv, transition_parts);
   const BDD reached = successors(network.with(&ordinary), start, all) | start;
   BDD from = reached & level_entries[level - 1];
-  if (single && !from.IsZero()) from = from.PickOneMinterm(*v);
+  if (single && !from.IsZero()) from = from.PickOneMinterm(v);
   BDD to = post(network, from, all) & level_basins[level];
-  if (single && !to.IsZero()) to = to.PickOneMinterm(*v);
+  if (single && !to.IsZero()) to = to.PickOneMinterm(v);
   return {from, to};
+}
+
+// From the start set at level L on, the move of each level (level_move), each from where the
+// last one ended, handed to `take` with its level.
+void walk_levels(const dynamics& network, BDD start, int level, const std::vector<BDD>& level_basins,
+                 const std::vector<BDD>& level_entries, const std::vector<BDD>& counter_holds, bool single,
+                 const std::function<void(int, const std::pair<BDD, BDD>&)>& take) {
+  for (int l = level; l < static_cast<int>(level_basins.size()); ++l) {
+    const std::pair<BDD, BDD> move =
+        level_move(start, l, level_basins, level_entries, network, counter_holds, single);
+    take(l, move);
+    start = move.second;
+  }
+}
+
+// The moves of the model with the counter, over the record's state variables.
+dynamics counter_network(const transitions& transition_parts, const bdd_parameters& params) {
+  return entry_dynamics(params.manager, *params.state_vars, *params.next_state_vars, transition_parts);
 }
 
 // Every single move of a move set, picked over the current and then the next-state variables.
@@ -161,15 +174,15 @@ std::vector<BDD> single_moves(BDD moves, bdd_parameters* params) {
 // Reports modes 0 and 2: every reprogramming path, level by level; mode 0 lists nothing when a
 // level has `listed_moves_limit` moves or more.
 void report_all_paths(const BDD& source, const std::vector<BDD>& basins, const std::vector<BDD>& entries,
-                      const transitions& transition_parts, bdd_parameters* params,
-                      const counter_levels& counter, variable* counter_var, bool limited,
-                      const clock_reading& start) {
+                      const dynamics& network, bdd_parameters* params, const counter_levels& counter,
+                      variable* counter_var, bool limited, const clock_reading& start) {
   level_step_map steps;
-  compute_paths(source, 1, &steps, basins, entries, transition_parts, params, counter.holds);
+  walk_levels(network, source, 1, basins, entries, counter.holds, false,
+              [&](int l, const std::pair<BDD, BDD>& move) { steps.emplace(l, move); });
   std::vector<BDD> move_sets;
   bool listed = true;
   for (const auto& level : steps) {
-    move_sets.push_back(level.second.first & to_next(level.second.second, params) & transition_parts.part(1));
+    move_sets.push_back(level.second.first & to_next(level.second.second, params) & network.moves.part(1));
     if (limited && move_sets.back().CountMinterm(2 * states_count) >= listed_moves_limit) listed = false;
   }
   std::vector<std::vector<BDD>> moves;
@@ -187,10 +200,13 @@ void report_all_paths(const BDD& source, const std::vector<BDD>& basins, const s
 }
 
 void report_one_path(const BDD& source, const std::vector<BDD>& basins, const std::vector<BDD>& entries,
-                     const transitions& transition_parts, bdd_parameters* params,
-                     const counter_levels& counter, variable* counter_var, const clock_reading& start) {
+                     const dynamics& network, bdd_parameters* params, const counter_levels& counter,
+                     variable* counter_var, const clock_reading& start) {
   std::vector<BDD> moves;
-  compute_path_limited(source, 1, &moves, basins, entries, transition_parts, params, counter.holds);
+  walk_levels(network, source, 1, basins, entries, counter.holds, true,
+              [&](int, const std::pair<BDD, BDD>& move) {
+                moves.push_back(move.first & to_next(move.second, params));
+              });
   std::cout << "\nexecution time = " << seconds_since(start)
             << "\n\nOne sequential reprogramming path:" << std::endl;
   std::vector<node_set> drivers;
@@ -209,6 +225,7 @@ void print_set(const char* title, const BDD& set) {
 void seq_instant_general(BDD source, std::vector<BDD>*, std::vector<BDD>*, Cudd* manager,
                          const transitions& transition_parts, bdd_parameters* params) {
   refuse_incomplete_model(transition_parts);
+  const dynamics moves = counter_network(transition_parts, *params);
   const clock_reading start = read_clock();
   std::cout << "\n" << rule_left << " START SEQUENTIAL CONTROL " << rule_right << "\n" << std::endl;
   const int most = options["pertCounter"];
@@ -231,17 +248,16 @@ void seq_instant_general(BDD source, std::vector<BDD>*, std::vector<BDD>*, Cudd*
   for (int k = 0; k <= most; ++k) {
     std::cout << "\n" << stars << " perturbation: " << k << " " << stars << std::endl;
     std::vector<BDD> basins, entries;
-    search_levels(k, target, levels, transition_parts, params, &basins, &entries);
+    search_levels(k, target, levels, moves, params, &basins, &entries);
     if ((basins[0] & source).IsZero()) {
       std::cout << "No solution." << std::endl;
       continue;
     }
     std::cout << "The minimum number of perturbation is " << k << std::endl;
     if (k >= 1 && (mode == 0 || mode == 2))
-      report_all_paths(source, basins, entries, transition_parts, params, levels, &counter.term, mode == 0,
-                       start);
+      report_all_paths(source, basins, entries, moves, params, levels, &counter.term, mode == 0, start);
     else if (k >= 1 && mode == 1)
-      report_one_path(source, basins, entries, transition_parts, params, levels, &counter.term, start);
+      report_one_path(source, basins, entries, moves, params, levels, &counter.term, start);
     break;
   }
   std::cout << "\n" << rule_left << " END SEQUENTIAL CONTROL " << rule_right << "\n" << std::endl;
@@ -285,23 +301,17 @@ void remove_successors(BDD S, std::vector<BDD>* relation, bdd_parameters* params
 void compute_paths(BDD start, int level, level_step_map* out, const std::vector<BDD>& level_basins,
                    const std::vector<BDD>& level_entries, const transitions& transition_parts,
                    bdd_parameters* params, const std::vector<BDD>& counter_holds) {
-  for (int l = level; l < static_cast<int>(level_basins.size()); ++l) {
-    const std::pair<BDD, BDD> move =
-        level_move(start, l, level_basins, level_entries, transition_parts, params, counter_holds, false);
-    out->emplace(l, move);
-    start = move.second;
-  }
+  walk_levels(counter_network(transition_parts, *params), start, level, level_basins, level_entries,
+              counter_holds, false, [&](int l, const std::pair<BDD, BDD>& move) { out->emplace(l, move); });
 }
 
 void compute_path_limited(BDD start, int level, std::vector<BDD>* out, const std::vector<BDD>& level_basins,
                           const std::vector<BDD>& level_entries, const transitions& transition_parts,
                           bdd_parameters* params, const std::vector<BDD>& counter_holds) {
-  for (int l = level; l < static_cast<int>(level_basins.size()); ++l) {
-    const std::pair<BDD, BDD> move =
-        level_move(start, l, level_basins, level_entries, transition_parts, params, counter_holds, true);
-    out->push_back(move.first & to_next(move.second, params));
-    start = move.second;
-  }
+  walk_levels(counter_network(transition_parts, *params), start, level, level_basins, level_entries,
+              counter_holds, true, [&](int, const std::pair<BDD, BDD>& move) {
+                out->push_back(move.first & to_next(move.second, params));
+              });
 }
 
 void compute_path_limited(BDD start, int level, BDD* out, const std::vector<BDD>& level_basins,

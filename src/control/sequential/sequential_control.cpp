@@ -468,7 +468,7 @@ std::vector<seq_path> search_control_sequences(sequence_step kind, const attract
                                                bdd_parameters* params, const std::string& perturbation_file,
                                                const std::vector<int>& allowed) {
   step_memo memo;
-  const sequential_kind step_kind = kind_of(kind, network_dynamics(params), attractors, params);
+  const sequential_kind step_kind = kind_of(kind, network_dynamics(*params), attractors, params);
   sequence_search search(step_kind, attractors, params, perturbation_file, allowed, &memo);
   search.run();
   return search.sequences();
@@ -476,19 +476,19 @@ std::vector<seq_path> search_control_sequences(sequence_step kind, const attract
 
 void sequential_instantaneous_control(attractor_list attractors, bdd_parameters* params,
                                       std::string perturbation_file, std::string undesired_attractor_file) {
-  sequential_control(sequence_step::instantaneous, network_dynamics(params), attractors, params,
+  sequential_control(sequence_step::instantaneous, network_dynamics(*params), attractors, params,
                      perturbation_file, undesired_attractor_file);
 }
 
 void sequential_temporary_control(attractor_list attractors, bdd_parameters* params,
                                   std::string perturbation_file, std::string undesired_attractor_file) {
-  sequential_control(sequence_step::temporary, network_dynamics(params), attractors, params,
+  sequential_control(sequence_step::temporary, network_dynamics(*params), attractors, params,
                      perturbation_file, undesired_attractor_file);
 }
 
 void sequential_permanent_control(attractor_list attractors, bdd_parameters* params,
                                   std::string perturbation_file, std::string undesired_attractor_file) {
-  sequential_control(sequence_step::permanent, network_dynamics(params), attractors, params,
+  sequential_control(sequence_step::permanent, network_dynamics(*params), attractors, params,
                      perturbation_file, undesired_attractor_file);
 }
 
@@ -496,7 +496,7 @@ seq_pair_result sequential_instantaneous_control_onepair(attractor_list attracto
                                                          std::string perturbation_file,
                                                          std::vector<int> allowed) {
   step_memo memo;
-  return run_pair(sequence_step::instantaneous, network_dynamics(params), attractors, params,
+  return run_pair(sequence_step::instantaneous, network_dynamics(*params), attractors, params,
                   perturbation_file, allowed, &memo);
 }
 
@@ -504,7 +504,7 @@ seq_pair_result sequential_temporary_control_onepair(attractor_list attractors, 
                                                      std::string perturbation_file,
                                                      std::vector<int> allowed) {
   step_memo memo;
-  return run_pair(sequence_step::temporary, network_dynamics(params), attractors, params, perturbation_file,
+  return run_pair(sequence_step::temporary, network_dynamics(*params), attractors, params, perturbation_file,
                   allowed, &memo);
 }
 
@@ -512,6 +512,6 @@ seq_pair_result sequential_permanent_control_onepair(attractor_list attractors, 
                                                      std::string perturbation_file,
                                                      std::vector<int> allowed) {
   step_memo memo;
-  return run_pair(sequence_step::permanent, network_dynamics(params), attractors, params, perturbation_file,
+  return run_pair(sequence_step::permanent, network_dynamics(*params), attractors, params, perturbation_file,
                   allowed, &memo);
 }

@@ -10,6 +10,7 @@
 #include "control/one_step/permanent_control.h"
 #include "control/one_step/temporary_control.h"
 #include "utilities/common/bdd_parameters.h"
+#include "utilities/encoding/variable_space.h"
 #include "utilities/model/globals.h"
 
 namespace {
@@ -81,23 +82,21 @@ step_controls permanent_step(const dynamics& network, const BDD& source, const B
 
 step_controls instant_path_s2t(Cudd* manager, BDD source, BDD region, BDD /*initial*/, std::vector<BDD>* v,
                                std::vector<BDD>* pv, const transitions& relation) {
-  return instant_step(dynamics_over(manager, *v, *pv, relation), source, region);
+  return instant_step(entry_dynamics(manager, *v, *pv, relation), source, region);
 }
 
 step_controls temp_path_s2t(Cudd* manager, BDD source, BDD region, BDD basin, BDD initial,
                             std::vector<BDD>* v, std::vector<BDD>* pv, const transitions& relation,
                             int max_distance) {
-  return temporary_step(
-      with_table_blocks(dynamics_over(manager, *v, *pv, relation, {}, *parameters->hold_vars)), source,
-      region, basin, initial, max_distance);
+  return temporary_step(entry_dynamics(manager, *v, *pv, relation, {}, parameters->space->hold), source,
+                        region, basin, initial, max_distance);
 }
 
 step_controls perm_path_s2t(Cudd* manager, BDD source, BDD aimed, BDD region, BDD initial,
                             std::vector<BDD>* v, std::vector<BDD>* pv, const transitions& relation,
                             int max_distance) {
-  return permanent_step(
-      with_table_blocks(dynamics_over(manager, *v, *pv, relation, {}, *parameters->hold_vars)), source, aimed,
-      region, initial, max_distance);
+  return permanent_step(entry_dynamics(manager, *v, *pv, relation, {}, parameters->space->hold), source,
+                        aimed, region, initial, max_distance);
 }
 
 step_controls valid_seq_perm_control(const step_controls& step, BDD reached, const std::vector<int>& after,

@@ -31,7 +31,7 @@ std::vector<control_alternative> compute_temporary_target_control(BDD region, BD
   target_search search{basin,
                        initial,
                        initial,
-                       with_table_blocks(dynamics_over(manager, *v, *pv, moves)),
+                       entry_dynamics(manager, *v, *pv, moves),
                        false,
                        {},
                        static_cast<int>(network_nodes().size()),
@@ -64,7 +64,7 @@ std::vector<control_alternative> temporary_target_control_onepair(BDD target, BD
                                                                   const node_set& non_input_nodes) {
   return report_target(
       [&] {
-        const dynamics network = with_table_blocks(dynamics_over(manager, *v, *pv, moves));
+        const dynamics network = entry_dynamics(manager, *v, *pv, moves);
         const BDD basin = target_basin_by_blocks(network, protocols, initial, target);
         const BDD region = control_region(network, target, initial);
         std::vector<BDD> tried;
@@ -80,7 +80,7 @@ void temporary_target_control(BDD initial, attractor_list attractors, std::vecto
   print_temp_target_control_banner();
   const clock_reading start = read_clock();
   if (attractors.size() == 1) stop_with_message("There is only one attractor. ", 0);
-  require_target_control_setting(attractors, with_table_blocks(dynamics_over(manager, *v, *pv, moves)));
+  require_target_control_setting(attractors, entry_dynamics(manager, *v, *pv, moves));
   node_set free_input_nodes, trivial_nodes, non_input_nodes;
   node_name_map nodes;
   classify_nodes(initial, &free_input_nodes, &trivial_nodes, &non_input_nodes, &nodes);

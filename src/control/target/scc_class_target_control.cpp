@@ -79,7 +79,7 @@ std::vector<control_alternative> temp_target_control_onepair(
     const node_name_map& nodes) {
   return report_target(
       [&] {
-        const dynamics network = with_table_blocks(dynamics_over(manager, *v, *pv, moves));
+        const dynamics network = entry_dynamics(manager, *v, *pv, moves);
         const BDD basin = target_basin_by_blocks(network, protocols, initial, target);
         const BDD region = control_region(network, target, initial);
         const decomposition& blocks = plain_basin_blocks(network);
@@ -112,7 +112,7 @@ void temp_target_control(BDD initial, attractor_list attractors, std::vector<BDD
                          std::vector<BDD>* protocols, Cudd* manager, const transitions& moves) {
   print_temp_target_control_banner();
   const clock_reading start = read_clock();
-  require_target_control_setting(attractors, with_table_blocks(dynamics_over(manager, *v, *pv, moves)));
+  require_target_control_setting(attractors, entry_dynamics(manager, *v, *pv, moves));
   scc_classes sccs;
   input_classes inputs;
   node_name_map nodes;

@@ -182,8 +182,7 @@ bool is_temporary_control(const dynamics& network, const BDD& basin, const BDD& 
 bool temporary_control_verification(BDD basin, BDD control, BDD initial, std::vector<BDD>* v,
                                     std::vector<BDD>* pv, Cudd* manager, const transitions& moves,
                                     bool report) {
-  return is_temporary_control(with_table_blocks(dynamics_over(manager, *v, *pv, moves)), basin, control,
-                              initial, report);
+  return is_temporary_control(entry_dynamics(manager, *v, *pv, moves), basin, control, initial, report);
 }
 
 node_set support_nodes(const BDD& set) {

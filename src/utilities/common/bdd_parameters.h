@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "dd/dd.h"
+#include "utilities/common/search_settings.h"
 
 class bool_expression;
+class network_blocks;
 struct network_functions;
 struct union_form;
+struct variable_space;
 
 struct bdd_parameters {
   Cudd* manager = nullptr;
@@ -58,6 +61,14 @@ struct bdd_parameters {
   // (utilities/encoding/hold_variables.h); empty otherwise. Made with the other variables,
   // before any diagram.
   std::vector<BDD>* hold_vars = nullptr;
+  // The run's variables as one space, hold variables included (utilities/encoding/variable_space.h),
+  // and how its searches run, read from the options once: both made with the variables. Every
+  // dynamics of the run is a view of this space.
+  std::shared_ptr<const variable_space> space;
+  search_settings settings;
+  // The network's blocks (utilities/decomposition/decomposition.h), made once the decomposition
+  // is set up; null when the network is not decomposed.
+  std::shared_ptr<const network_blocks> blocks;
 };
 
 // Creates the record of a run around `manager`: the six variable vectors, the

@@ -4,17 +4,12 @@
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/encoding/network_functions.h"
 
-dynamics network_dynamics(bdd_parameters* params) {
+dynamics network_dynamics(const bdd_parameters& record) {
   dynamics d{
-      variable_space_of(*params), nullptr,
-      transitions(*params->transition_parts, lines_of_parts(*params->transition_parts, params->part_lines)),
-      search_settings_from_options(), nullptr};
-  d.moves.functions = params->functions;
-  return with_table_blocks(d);
-}
-
-dynamics with_table_blocks(dynamics d) {
-  d.blocks = network_blocks_of(d.space->state, d.space->next_state);
+      record.space, nullptr,
+      transitions(*record.transition_parts, lines_of_parts(*record.transition_parts, record.part_lines)),
+      record.settings, record.blocks};
+  d.moves.functions = record.functions;
   return d;
 }
 
@@ -30,11 +25,11 @@ transitions transitions::with_network_part(const line_relation& part) const {
   return transitions(std::move(parts), part.lines);
 }
 
-dynamics dynamics_over(Cudd* manager, const std::vector<BDD>& state_vars,
-                       const std::vector<BDD>& next_state_vars, transitions moves,
-                       const std::vector<BDD>& action_vars, const std::vector<BDD>& hold_vars) {
-  return {variable_space_over(manager, state_vars, next_state_vars, action_vars, hold_vars), nullptr,
-          std::move(moves), search_settings_from_options(), nullptr};
+dynamics entry_dynamics(Cudd* manager, const std::vector<BDD>& state_vars,
+                        const std::vector<BDD>& next_state_vars, transitions moves,
+                        const std::vector<BDD>& action_vars, const std::vector<BDD>& hold_vars) {
+  return {shared_space({manager, state_vars, next_state_vars, action_vars, hold_vars}), nullptr,
+          std::move(moves), search_settings_from_options(), network_blocks_of(state_vars, next_state_vars)};
 }
 
 dynamics dynamics::within(const BDD& set) const {

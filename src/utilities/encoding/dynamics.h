@@ -8,7 +8,7 @@
 
 #include "dd/dd.h"
 #include "utilities/decomposition/decomposition.h"
-#include "utilities/encoding/search_settings.h"
+#include "utilities/common/search_settings.h"
 #include "utilities/encoding/union_relation.h"
 #include "utilities/encoding/variable_space.h"
 
@@ -72,20 +72,17 @@ struct dynamics {
 };
 
 // The dynamics of `moves` over the vectors given one by one, in a space of their own, searched as
-// the options say now: for the entry points that take their variables so.
-dynamics dynamics_over(Cudd* manager, const std::vector<BDD>& state_vars,
-                       const std::vector<BDD>& next_state_vars, transitions moves,
-                       const std::vector<BDD>& action_vars = {}, const std::vector<BDD>& hold_vars = {});
+// the options say now, with the network's blocks over them when it was decomposed: the one way the
+// entry points that take their variables so make what they search.
+dynamics entry_dynamics(Cudd* manager, const std::vector<BDD>& state_vars,
+                        const std::vector<BDD>& next_state_vars, transitions moves,
+                        const std::vector<BDD>& action_vars = {}, const std::vector<BDD>& hold_vars = {});
 
-// The whole network's dynamics in the run's record, searched as the options say now, with its
-// blocks when it was decomposed: its functions when the encoder kept the
-// network as functions (the relation parts are then built on first use, relation_parts()),
-// else the relation parts with the lines of the one part that is not true, when known.
-dynamics network_dynamics(bdd_parameters* params);
-
-// `d` with the network's blocks read from the tables (none when it was not decomposed): for the
-// entry points that take their variables one by one.
-dynamics with_table_blocks(dynamics d);
+// The whole network's dynamics from the run's record: its space, settings and blocks, and its
+// functions when the encoder kept the network as functions (the relation parts are then built
+// on first use, relation_parts()), else the relation parts with the lines of the one part that
+// is not true, when known.
+dynamics network_dynamics(const bdd_parameters& record);
 
 // The lines of the conjunction of `parts` given the lines of each (`part_lines`, parallel):
 // those of the one part that is not true; null when several parts are not true.

@@ -8,8 +8,6 @@
 #include "dd/dd.h"
 #include "utilities/decomposition/block_variables.h"
 
-struct bdd_parameters;
-
 struct variable_space {
   Cudd* manager = nullptr;
   std::vector<BDD> state;       // current values, one per state bit, in bit order
@@ -27,12 +25,7 @@ struct variable_space {
   state_space frame_of(const node_set& nodes) const { return space_of(nodes, state, next_state); }
 };
 
-// The variables of the run's record, once the run has made them all.
-std::shared_ptr<const variable_space> variable_space_of(const bdd_parameters& record);
-
-// A space of its own over the vectors given: for the entry points that take their variables
-// one by one.
-std::shared_ptr<const variable_space> variable_space_over(Cudd* manager, const std::vector<BDD>& state,
-                                                          const std::vector<BDD>& next_state,
-                                                          const std::vector<BDD>& actions,
-                                                          const std::vector<BDD>& hold = {});
+// `space` as the one value every dynamics over these variables shares: the run's record makes its
+// own once, with every variable its moves read (`complete`); an entry point that takes its
+// variables one by one makes one over them.
+std::shared_ptr<const variable_space> shared_space(variable_space space);

@@ -8,6 +8,7 @@
 #include "utilities/model/globals.h"
 #include "utilities/common/options.h"
 #include "utilities/encoding/hold_variables.h"
+#include "utilities/encoding/variable_space.h"
 #include "utilities/encoding/variable_order.h"
 #include "utilities/run/analysis_mode.h"
 #include "utilities/run/control_selection.h"
@@ -59,6 +60,10 @@ bdd_parameters* create_manager_and_variables(const analysis_mode& mode, clock_re
   // Made before any diagram reads a variable, so that reordering may move them (dd.h).
   if (control_holds_nodes(mode))
     *parameters->hold_vars = make_hold_variables(manager, *parameters->state_vars);
+  // The one space of the run, shared by every dynamics it searches, and the searches' settings.
+  parameters->space = shared_space({manager, *parameters->state_vars, *parameters->next_state_vars,
+                                    *parameters->action_vars, *parameters->hold_vars, true});
+  parameters->settings = search_settings_from_options();
   if (options["verbosity"] > 1)
     std::cout << "Done: " << parameters->state_vars->size() << " for local states, "
               << parameters->action_vars->size() << " for actions." << std::endl;

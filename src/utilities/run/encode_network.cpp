@@ -7,6 +7,7 @@
 #include "utilities/model/basic_agent.h"
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/model/conditions.h"
+#include "utilities/decomposition/decomposition.h"
 #include "utilities/decomposition/decomposition_setup.h"
 #include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/model/globals.h"
@@ -66,7 +67,11 @@ void refuse_environment_that_stops(bdd_parameters* params) {
 
 BDD encode_network(bdd_parameters* params, const analysis_mode& mode, const clock_reading& encoding_start) {
   refuse_merge_without_blocks();
-  if (mode.decomposed) set_up_decomposition(params);
+  if (mode.decomposed) {
+    set_up_decomposition(params);
+    // Read from the tables when first asked for, once the encoders below have filled them.
+    params->blocks = network_blocks_of(*params->state_vars, *params->next_state_vars);
+  }
   // The global detection works from the network's functions; the relation is then built only
   // when an analysis reads it.
   const bool as_functions = mode.functions_suffice && encode_network_functions(params);

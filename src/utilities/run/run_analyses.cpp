@@ -68,24 +68,19 @@ void compute_basins(const analysis_mode& mode, const detection_result& detected,
 // Runs the control operation the options select (asynchronous runs only).
 void run_control(const analysis_mode& mode, const dynamics& network, bdd_parameters* p, const BDD& initial,
                  const attractor_list& attractors) {
-  std::vector<BDD>* v = p->state_vars;
-  std::vector<BDD>* pv = p->next_state_vars;
-  const transitions& parts = network.moves;
   const std::string& rm_pert = undesiredPerturbations_file;
   const std::string& rm_id = undesiredAttractorID_file;
   switch (selected_control(mode)) {
     case control_operation::instant_global:
-      return instant_stc_global(initial, v, pv, p->manager, attractors, parts);
+      return instant_control_global(initial, network, attractors);
     case control_operation::instant_global_all_pairs:
-      return instant_stc_global_allpairs(initial, v, pv, p->manager, attractors, parts);
+      return instant_control_global_all_pairs(initial, network, attractors);
     case control_operation::instant_blocks:
-      return instant_stc_decomp(initial, v, pv, p->protocols, p->manager, attractors, parts, p, rm_pert);
+      return instant_control_blocks(initial, network, p->protocols, attractors, p, rm_pert);
     case control_operation::instant_blocks_all_pairs:
-      return instant_stc_decomp_allpairs(initial, v, pv, p->protocols, p->manager, attractors, parts, p,
-                                         rm_pert, rm_id);
+      return instant_control_blocks_all_pairs(initial, network, p->protocols, attractors, p, rm_pert, rm_id);
     case control_operation::instant_merged:
-      return instant_stc_decomp_merge(initial, v, pv, p->protocols, p->manager, attractors, parts,
-                                      merge_groups);
+      return instant_control_merged(initial, network, p->protocols, attractors, merge_groups);
     case control_operation::temporary_global:
       return temporary_control({initial, network, false}, attractors, p, nullptr, rm_id);
     case control_operation::temporary_blocks:
@@ -144,7 +139,7 @@ int run_analyses(bdd_parameters* params, const analysis_mode& mode, BDD initial_
     params->manager->ReduceHeap(REORDERING, 10);
   }
   check_exclusion_files();
-  detection_result detected{{}, network_dynamics(params), std::nullopt};
+  detection_result detected{{}, network_dynamics(*params), std::nullopt};
   if (options["control"] != GSI) {
     detected = detect(mode, std::move(detected.network), params, initial_states);
     check_attractor_numbers(detected.attractors);

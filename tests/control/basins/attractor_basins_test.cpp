@@ -18,6 +18,7 @@
 #include "support/scratch_dir.h"
 #include "support/talven_run.h"
 #include "support/tovl_text.h"
+#include "support/private_dynamics.h"
 #include "utilities/decomposition/decomposition_setup.h"
 #include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/detection/global/global_attractor_detection.h"
@@ -81,10 +82,10 @@ class StrongBasins : public decomposition_fixture {
   // the global detection made; the reports are not kept.
   std::vector<std::pair<std::string, std::vector<BDD>>> basins_every_way(const attractor_list& sets) {
     const dynamics from_functions =
-        dynamics_over(&manager(), v, pv,
-                      transitions(std::make_shared<const network_functions>(
-                          functions_of_form(&manager(), *network().moves.lines, manager().bddOne(), v, pv))),
-                      a);
+        private_dynamics(&manager(), v, pv,
+                         transitions(std::make_shared<const network_functions>(functions_of_form(
+                             &manager(), *network().moves.lines, manager().bddOne(), v, pv))),
+                         a);
     testing::internal::CaptureStdout();
     const detection_result detected =
         detect_attractor_asy_global(initial, network(), search_policy_from_options());

@@ -111,7 +111,7 @@ class ClosureComputation : public decomposition_fixture {
  protected:
   std::string run_closure(const attractor_list& attractors) {
     testing::internal::CaptureStdout();
-    closure_computation(initial, &v, &pv, &manager(), attractors, &relation);
+    closure_computation(initial, network(), attractors);
     return testing::internal::GetCapturedStdout();
   }
   std::pair<BDD, BDD> basins(const BDD& target) {

@@ -12,6 +12,7 @@
 #include "support/held_search.h"
 #include "support/modular_network.h"
 #include "support/network_relation.h"
+#include "support/private_dynamics.h"
 #include "utilities/encoding/hold_variables.h"
 #include "utilities/common/options.h"
 
@@ -192,7 +193,7 @@ TEST(HeldBasinGlobal, MatchesExhaustiveSearch) {
       for (uint32_t s : test_networks::exhaustive_strong_basin(net, target))
         if (switched.admits(s)) part.push_back(s);
       for (const auto& [goal, held] : {std::make_pair(target, kept), std::make_pair(part, switched)}) {
-        const dynamics network = dynamics_over(&enc.manager, enc.v, enc.pv, enc.moves(), enc.a);
+        const dynamics network = private_dynamics(&enc.manager, enc.v, enc.pv, enc.moves(), enc.a);
         const BDD found = held_strong_basin_global(network, enc.states(goal), enc.all_states(),
                                                    held_cube(&enc.manager, enc.v, held));
         ASSERT_EQ(enc.decode(found), test_networks::exhaustive_strong_basin(net, goal, held))

@@ -132,8 +132,8 @@ TEST_F(OneStepControl, BoundedSearchKeepsEveryLevelBelowTheBound) {
         SCOPED_TRACE(to_bnet(net) + "pair " + std::to_string(i + 1) + " -> " + std::to_string(j + 1) +
                      (temporary ? " temporary" : " permanent") + " bound " + std::to_string(bound));
         const std::vector<control_alternative> found =
-            search_pair(setting_of(initial, &v, &pv, &manager(), &relation, true, hold), attractors,
-                        temporary ? temporary_test : permanent_test, &record, nullptr, bound);
+            search_pair({initial, network(), true}, attractors, temporary ? temporary_test : permanent_test,
+                        &record, nullptr, bound);
         std::set<int> distances;
         for (const control_alternative& control : found) {
           const uint32_t mask = driver_mask(control.second);
@@ -197,7 +197,7 @@ TEST_F(OneStepControl, LevelDecidedAtOnceAsCandidatesOneByOne) {
     for (int pair = 0; pair < 3 && count > 1; ++pair) {
       const auto [i, j] = random_pair(count, rng);
       for (const bool by_blocks : {false, true}) {
-        const one_step_setting setting = setting_of(initial, &v, &pv, &manager(), &relation, by_blocks, hold);
+        const one_step_setting setting{initial, network(), by_blocks};
         BDD region = control_region(setting.network, attractors[j], initial);
         for (int distance = 0; !region.IsZero();) {
           const std::vector<control_alternative> level =

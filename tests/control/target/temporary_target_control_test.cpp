@@ -17,6 +17,7 @@
 #include "support/held_search.h"
 #include "support/model_test_support.h"
 #include "support/modular_network.h"
+#include "support/private_dynamics.h"
 #include "utilities/common/options.h"
 #include "utilities/model/domains.h"
 
@@ -226,7 +227,8 @@ TEST_F(TemporaryTargetControl, ControlsAreValidByExhaustiveSearch) {
         }
       }
 
-      const BDD region = control_region(dynamics_over(&manager(), v, pv, &relation), attractors[t], initial);
+      const BDD region =
+          control_region(private_dynamics(&manager(), v, pv, &relation), attractors[t], initial);
       const BDD cube = compute_cubes(region, &manager()).front();
       std::vector<BDD> tried;
       std::set<std::pair<uint32_t, uint32_t>> found, expected;

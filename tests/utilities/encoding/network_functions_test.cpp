@@ -7,6 +7,7 @@
 #include "support/loaded_model.h"
 #include "support/run_options.h"
 #include "support/tovl_text.h"
+#include "support/private_dynamics.h"
 #include "utilities/detection/search/reachability.h"
 #include "utilities/detection/search/relational_product.h"
 
@@ -91,8 +92,8 @@ TEST(NetworkFunctions, MovesAreTheRelationsMovesToOtherStates) {
     }
     // Saturated searches through the functions give the searches through the relation.
     const BDD start = every_state(manager, v)[3];
-    const dynamics by_functions = dynamics_over(manager, v, pv, functions, a);
-    const dynamics by_parts = dynamics_over(manager, v, pv, parts, a);
+    const dynamics by_functions = private_dynamics(manager, v, pv, functions, a);
+    const dynamics by_parts = private_dynamics(manager, v, pv, parts, a);
     EXPECT_EQ(reached_from(by_functions, start), reached_from(by_parts, start));
     EXPECT_EQ(reaching(by_functions, start, manager->bddOne()), reaching(by_parts, start, manager->bddOne()));
   }

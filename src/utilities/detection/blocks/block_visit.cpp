@@ -48,6 +48,6 @@ std::vector<int> visit4(BDD state, int index, int dividend, std::vector<BDD>*, s
   };
   policy.dividend = dividend;
   policy.first_number = index;
-  return search_posting_globals(dynamics_over(manager, *state_vars, *next_state_vars, moves, *action_vars),
+  return search_posting_globals(entry_dynamics(manager, *state_vars, *next_state_vars, moves, *action_vars),
                                 {pick, next_pick}, state, policy);
 }

@@ -410,7 +410,7 @@ std::vector<int> visit1(BDD state, int number, int dividend, std::vector<BDD>*, 
                         std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars,
                         std::vector<BDD>* action_vars, const transitions& moves, Cudd* manager, int* counter,
                         std::vector<BDD>* attractors) {
-  const dynamics d = dynamics_over(manager, *state_vars, *next_state_vars, moves, *action_vars);
+  const dynamics d = entry_dynamics(manager, *state_vars, *next_state_vars, moves, *action_vars);
   search_policy policy = global_search_policy(search_policy_from_options());
   policy.bottom_found = [counter, attractors](const BDD& component) {
     ++*counter;

@@ -217,27 +217,27 @@ bool end_iteration_limits(dynamics* network) {
 
 BDD compute_onestep_predecessors(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
                                  const transitions& moves, Cudd* manager, BDD restriction) {
-  return pre(dynamics_over(manager, *v, *pv, moves), target, restriction, excluded);
+  return pre(entry_dynamics(manager, *v, *pv, moves), target, restriction, excluded);
 }
 
 BDD compute_onestep_successors_new(BDD source, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
                                    const transitions& moves, Cudd* manager, BDD restriction) {
-  return post(dynamics_over(manager, *v, *pv, moves), source, restriction, excluded);
+  return post(entry_dynamics(manager, *v, *pv, moves), source, restriction, excluded);
 }
 
 BDD compute_predecessors_new(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
                              const transitions& moves, Cudd* manager, BDD restriction) {
   backward_search how;
   how.excluded = excluded;
-  return predecessors(dynamics_over(manager, *v, *pv, moves), target, restriction, how);
+  return predecessors(entry_dynamics(manager, *v, *pv, moves), target, restriction, how);
 }
 
 BDD compute_successors_new(BDD source, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
                            const transitions& moves, Cudd* manager, BDD restriction) {
-  return successors(dynamics_over(manager, *v, *pv, moves), source, restriction, excluded);
+  return successors(entry_dynamics(manager, *v, *pv, moves), source, restriction, excluded);
 }
 
 BDD compute_predecessors(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
                          std::vector<BDD>*, const transitions& moves, Cudd* manager, BDD restriction) {
-  return predecessors_by_option(dynamics_over(manager, *v, *pv, moves), target, restriction, excluded);
+  return predecessors_by_option(entry_dynamics(manager, *v, *pv, moves), target, restriction, excluded);
 }

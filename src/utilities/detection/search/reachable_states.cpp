@@ -85,6 +85,6 @@ BDD forward_closure(const dynamics& d, const BDD& start, std::optional<closure_p
 
 BDD compute_reach(BDD start, const std::vector<BDD>* v, const std::vector<BDD>* pv, const std::vector<BDD>* a,
                   const transitions& moves, Cudd* manager, unsigned* steps, int thread, unsigned long*) {
-  return forward_closure(dynamics_over(manager, *v, *pv, moves, *a), start,
+  return forward_closure(entry_dynamics(manager, *v, *pv, moves, *a), start,
                          closure_progress_from_options(steps, thread));
 }

@@ -74,10 +74,10 @@ dynamics with_state_moves(const dynamics& d) {
 
 BDD compute_asy_basin(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
                       const transitions& moves, Cudd* manager, BDD restriction) {
-  return strong_basin(dynamics_over(manager, *v, *pv, moves), target, restriction, excluded);
+  return strong_basin(entry_dynamics(manager, *v, *pv, moves), target, restriction, excluded);
 }
 
 BDD compute_strong_basin_general(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
                                  const transitions& moves, Cudd* manager, BDD restriction) {
-  return strong_basin(dynamics_over(manager, *v, *pv, moves), target, restriction, excluded, true);
+  return strong_basin(entry_dynamics(manager, *v, *pv, moves), target, restriction, excluded, true);
 }

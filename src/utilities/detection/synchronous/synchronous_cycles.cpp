@@ -43,7 +43,7 @@ BDD compute_syn_attractors(std::vector<BDD>* out, BDD set, std::vector<BDD>* var
                            std::vector<BDD>* next_vars, const std::vector<BDD>* action_vars,
                            std::vector<BDD>* relation, std::vector<ADD>* next_add_vars, Cudd* manager,
                            BDD restriction) {
-  const dynamics d = dynamics_over(manager, *vars, *next_vars, relation, *action_vars);
+  const dynamics d = entry_dynamics(manager, *vars, *next_vars, relation, *action_vars);
   BDD fixed = manager->bddZero();
   BDD pruned = manager->bddZero();
   int experiment = options["experiment"];
@@ -82,7 +82,7 @@ BDD compute_syn_attractors(std::vector<BDD>* out, BDD set, std::vector<BDD>* var
 
 void decompose_nontrivial_loops(BDD loops, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
                                 std::vector<BDD>* relation, Cudd* manager, std::vector<BDD>* out) {
-  const dynamics d = dynamics_over(manager, *vars, *next_vars, relation);
+  const dynamics d = entry_dynamics(manager, *vars, *next_vars, relation);
   progress_line progress("    Decomposing nontrivial loops ............ ", 1, 2);
   for (BDD remaining = loops; !remaining.IsZero();) {
     BDD loop = forward_closure(d, remaining.PickOneMinterm(*vars));
@@ -95,7 +95,7 @@ void decompose_nontrivial_loops(BDD loops, std::vector<BDD>* vars, std::vector<B
 void compute_nontrivial_sccs(BDD candidates, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
                              const std::vector<BDD>* action_vars, std::vector<BDD>* relation, Cudd* manager,
                              BDD restriction, std::vector<BDD>* out) {
-  const dynamics d = dynamics_over(manager, *vars, *next_vars, relation, *action_vars);
+  const dynamics d = entry_dynamics(manager, *vars, *next_vars, relation, *action_vars);
   progress_line progress("    Computing nontrivial loops ............ ", 1, 2);
   for (BDD remaining = candidates; !remaining.IsZero();) {
     BDD path = remaining.PickOneMinterm(*vars);
@@ -123,7 +123,7 @@ void compute_nontrivial_sccs(BDD candidates, std::vector<BDD>* vars, std::vector
 void compute_nontrivial_sccs_vec(BDD candidates, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
                                  const std::vector<BDD>* action_vars, std::vector<BDD>* relation,
                                  Cudd* manager, BDD restriction, std::vector<BDD>* out) {
-  const dynamics d = dynamics_over(manager, *vars, *next_vars, relation, *action_vars);
+  const dynamics d = entry_dynamics(manager, *vars, *next_vars, relation, *action_vars);
   progress_line progress("    Computing nontrivial loops ............ ", 0, 1);
   for (BDD remaining = candidates; !remaining.IsZero();) {
     BDD visited = forward_closure(d, remaining.PickOneMinterm(*vars));

@@ -184,7 +184,6 @@ std::vector<BDD> detect_attractor_syn(BDD in_st, std::vector<BDD>* state_vars,
                                       std::vector<BDD>* next_state_vars, std::vector<ADD>*,
                                       std::vector<BDD>* action_vars, std::vector<BDD>* transition_parts,
                                       std::vector<BDD>* protocols, Cudd* manager) {
-  const dynamics network =
-      with_table_blocks(dynamics_over(manager, *state_vars, *next_state_vars, {}, *action_vars));
+  const dynamics network = entry_dynamics(manager, *state_vars, *next_state_vars, {}, *action_vars);
   return synchronous_attractors(in_st, network, *transition_parts, *protocols);
 }

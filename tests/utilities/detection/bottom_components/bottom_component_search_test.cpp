@@ -3,6 +3,7 @@
 
 #include "support/network_relation.h"
 #include "support/run_options.h"
+#include "support/private_dynamics.h"
 #include "utilities/detection/bottom_components/bottom_component_search.h"
 #include "utilities/common/options.h"
 
@@ -125,7 +126,7 @@ TEST(BottomComponentSearch, OutcomeCarriesWhatTheSearchDidAndLeavesTheGlobals) {
     policy.depth_limit = c.depth_limit;
     policy.keep_last_state = c.keep_last_state;
     policy.bottom_found = [&g](const BDD& component) { g.found.push_back(component); };
-    const dynamics d = dynamics_over(&g.enc.manager, g.enc.v, g.enc.pv, g.enc.moves(), g.enc.a);
+    const dynamics d = private_dynamics(&g.enc.manager, g.enc.v, g.enc.pv, g.enc.moves(), g.enc.a);
     const search_outcome out =
         search_bottom_components(d, own_bits(d), g.enc.state(0), g.enc.state(3), policy);
     EXPECT_EQ(g.enc.decode(out.settled), c.settled) << c.name;

@@ -8,6 +8,7 @@
 
 #include "support/explicit_graph.h"
 #include "support/network_relation.h"
+#include "support/private_dynamics.h"
 #include "utilities/encoding/network_functions.h"
 
 using namespace test_graphs;
@@ -24,7 +25,7 @@ TEST(RandomDescent, EndsWhereTheAllowedMovesEndOrTheWalkIsLong) {
     if (allowed.empty()) continue;
     uint32_t start = allowed[rng() % allowed.size()];
     const int moves = trial % 4 == 0 ? 0 : 1 + trial % 5;
-    const dynamics d = dynamics_over(space.manager, space.vars, space.next_vars, &relation, no_actions);
+    const dynamics d = private_dynamics(space.manager, space.vars, space.next_vars, &relation, no_actions);
     BDD end = random_descent(d, space.state(start), space.set(allowed), moves, walks);
     state_list ends = space.states_of(end);
     ASSERT_EQ(ends.size(), 1u);
@@ -73,9 +74,9 @@ TEST(RandomDescent, ByEvaluationWalksAsThroughTheRelation) {
       const BDD start = enc.state(allowed[rng() % allowed.size()]);
       const int moves = 1 + walk * 3;
       std::mt19937 by_relation(walk), by_functions(walk);
-      BDD expected = random_descent(dynamics_over(&enc.manager, enc.v, enc.pv, enc.moves(), enc.a), start,
+      BDD expected = random_descent(private_dynamics(&enc.manager, enc.v, enc.pv, enc.moves(), enc.a), start,
                                     within, moves, by_relation);
-      EXPECT_EQ(random_descent(dynamics_over(&enc.manager, enc.v, enc.pv, functions, enc.a), start, within,
+      EXPECT_EQ(random_descent(private_dynamics(&enc.manager, enc.v, enc.pv, functions, enc.a), start, within,
                                moves, by_functions),
                 expected)
           << "trial " << trial << " walk " << walk;

@@ -8,6 +8,7 @@
 #include "support/network_relation.h"
 #include "support/run_options.h"
 #include "support/trap_space_networks.h"
+#include "support/private_dynamics.h"
 #include "utilities/detection/global/global_attractor_detection.h"
 #include "utilities/common/options.h"
 #include "utilities/encoding/network_functions.h"
@@ -27,7 +28,7 @@ run_result detect(encoded_network& enc, const BDD& initial,
                   std::shared_ptr<const network_functions> functions = nullptr,
                   const trap_space_budget& trap_spaces = trap_space_budget()) {
   testing::internal::CaptureStdout();
-  dynamics network = dynamics_over(&enc.manager, enc.v, enc.pv, enc.moves(), enc.a);
+  dynamics network = private_dynamics(&enc.manager, enc.v, enc.pv, enc.moves(), enc.a);
   network.moves.functions = functions;
   const detection_result found =
       detect_attractor_asy_global(initial, network, search_policy_from_options(), trap_spaces);

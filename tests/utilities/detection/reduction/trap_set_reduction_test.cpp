@@ -17,6 +17,7 @@
 #include "support/random_model.h"
 #include "support/random_network.h"
 #include "support/run_options.h"
+#include "support/private_dynamics.h"
 #include "utilities/detection/search/relational_product.h"
 
 using test_models::loaded_model;
@@ -115,8 +116,8 @@ void check_reductions(reduction_tally& tally, loaded_model& model, const relatio
   const auto attractors = test_networks::bottom_components(
       graph.count(), [&](uint32_t s) { return graph.successors[s]; }, included);
   const BDD start_set = graph.set_of(start);
-  const dynamics moves = dynamics_over(model.manager, model.state_vars, model.next_state_vars,
-                                       transitions(model.params.functions), model.action_vars);
+  const dynamics moves = private_dynamics(model.manager, model.state_vars, model.next_state_vars,
+                                          transitions(model.params.functions), model.action_vars);
   for (const reduction_budget budget :
        {reduction_budget{0, 0}, reduction_budget{100}, reduction_budget{300, 0}, reduction_budget{1000},
         reduction_budget{unbounded}}) {
@@ -204,8 +205,8 @@ reduction_figures reduce_states(const std::string& bnet, long least_work,
                                 const std::function<BDD(const loaded_model&)>& start = nullptr) {
   loaded_model model("net.bnet", bnet);
   EXPECT_TRUE(encode_network_functions(&model.params));
-  const dynamics moves = dynamics_over(model.manager, model.state_vars, model.next_state_vars,
-                                       transitions(model.params.functions), model.action_vars);
+  const dynamics moves = private_dynamics(model.manager, model.state_vars, model.next_state_vars,
+                                          transitions(model.params.functions), model.action_vars);
   const BDD states = start ? start(model) : model.manager->bddOne();
   const trap_set trap = reduce_to_trap_set(states, moves, reduction_budget{least_work});
   return {trap.states.CountMinterm(static_cast<int>(model.state_vars.size())),

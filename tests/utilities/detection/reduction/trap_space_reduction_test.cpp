@@ -14,6 +14,7 @@
 #include "support/network_relation.h"
 #include "support/run_options.h"
 #include "support/trap_space_networks.h"
+#include "support/private_dynamics.h"
 #include "utilities/encoding/network_functions.h"
 
 using namespace test_networks;
@@ -131,7 +132,7 @@ int check_network(const boolean_network& net, std::mt19937& rng) {
   encoded_network enc(net);
   const auto functions = std::make_shared<const network_functions>(
       functions_of_form(&enc.manager, *enc.lines, enc.manager.bddOne(), enc.v, enc.pv));
-  const dynamics d = dynamics_over(&enc.manager, enc.v, enc.pv, transitions(functions), enc.a);
+  const dynamics d = private_dynamics(&enc.manager, enc.v, enc.pv, transitions(functions), enc.a);
   state_set every, some;
   for (uint32_t s = 0; s < (1u << net.size()); ++s) {
     every.push_back(s);
@@ -169,7 +170,7 @@ TEST(TrapSpaceReduction, NeedsEveryNodesFunction) {
   test_options::use();
   boolean_network net{{"a", "b"}, {{1}, {0}}, {{false, true}, {false, true}}};
   encoded_network enc(net);
-  const dynamics by_relation = dynamics_over(&enc.manager, enc.v, enc.pv, enc.moves(), enc.a);
+  const dynamics by_relation = private_dynamics(&enc.manager, enc.v, enc.pv, enc.moves(), enc.a);
   EXPECT_FALSE(reduce_by_trap_spaces(enc.all_states(), by_relation));
 }
 

@@ -6,6 +6,7 @@
 
 #include "support/network_relation.h"
 #include "support/run_options.h"
+#include "support/private_dynamics.h"
 #include "utilities/common/options.h"
 #include "utilities/detection/search/reachability.h"
 #include "utilities/detection/search/strong_basin.h"
@@ -246,8 +247,8 @@ TEST(ReachabilityThroughFunctions, SameSetsAsThroughTheRelation) {
                     start.end());
       if (start.empty()) continue;
       const BDD from = enc.states(start), within = enc.states(allowed);
-      const dynamics by_functions = dynamics_over(&enc.manager, enc.v, enc.pv, functions, enc.a);
-      const dynamics by_relation = dynamics_over(&enc.manager, enc.v, enc.pv, enc.moves(), enc.a);
+      const dynamics by_functions = private_dynamics(&enc.manager, enc.v, enc.pv, functions, enc.a);
+      const dynamics by_relation = private_dynamics(&enc.manager, enc.v, enc.pv, enc.moves(), enc.a);
       EXPECT_EQ(reaching(by_functions, from, within), reaching(by_relation, from, within))
           << "trial " << trial << " round " << round;
       EXPECT_EQ(reached_from(by_functions, from), reached_from(by_relation, from))

@@ -151,7 +151,7 @@ TEST(StrongBasin, ChoicesArePartOfTheMoveAndHoldVariablesKeptApart) {
     const std::shared_ptr<const variable_space> spaces[] = {
         std::make_shared<const variable_space>(
             variable_space{m, space.vars, space.next_vars, {choice}, hold, true}),
-        variable_space_over(m, space.vars, space.next_vars, {}, hold)};
+        shared_space({m, space.vars, space.next_vars, {}, hold})};
     for (const std::shared_ptr<const variable_space>& variables : spaces) {
       const BDD basin = strong_basin(dynamics{variables, nullptr, transitions(&parts)}, space.set(target),
                                      space.all_states());

@@ -8,6 +8,7 @@
 
 #include "support/network_relation.h"
 #include "support/run_options.h"
+#include "support/private_dynamics.h"
 #include "utilities/detection/bottom_components/search_options.h"
 
 using namespace test_networks;
@@ -31,7 +32,7 @@ std::vector<state_set> settle_all(const settle_case& c, bool settle_pruned, int 
   policy.depth_limit = depth_limit;
   policy.bottom_found = [&reported](const BDD& component) { reported.push_back(component); };
   settlement s;
-  s.moves = dynamics_over(&enc.manager, enc.v, enc.pv, enc.moves(), enc.a);
+  s.moves = private_dynamics(&enc.manager, enc.v, enc.pv, enc.moves(), enc.a);
   s.remaining = s.restriction = enc.manager.bddOne();
   s.settled = s.newly_settled = enc.manager.bddZero();
   const settlement end = settle(s, nullptr, policy, prune_after_each(true, settle_pruned), nullptr);

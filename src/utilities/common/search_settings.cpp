@@ -1,5 +1,5 @@
 // How the searches run, read from the options.
-#include "utilities/encoding/search_settings.h"
+#include "utilities/common/search_settings.h"
 
 #include "utilities/common/options.h"
 
