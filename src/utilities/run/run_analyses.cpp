@@ -35,6 +35,9 @@ detection_result detect(const analysis_mode& mode, dynamics network, bdd_paramet
                         const BDD& initial) {
   // The searches' policy, from the options, for the asynchronous detectors.
   const search_policy policy = search_policy_from_options();
+  // An asynchronous detector keeps the iteration limits at most for its own first search: they
+  // are off for the rest of the run.
+  if (mode.detection != detection_mode::synchronous) options["enableLimit"] = 0;
   switch (mode.detection) {
     case detection_mode::global:
       return detect_attractor_asy_global(initial, std::move(network), policy);

@@ -209,8 +209,7 @@ BDD reached_from(const dynamics& d, const BDD& source) {
 }
 
 bool end_iteration_limits(dynamics* network) {
-  const bool were_on = options["enableLimit"] == 1;
-  options["enableLimit"] = 0;
+  const bool were_on = network->settings.limits;
   network->settings.limits = false;
   return were_on;
 }

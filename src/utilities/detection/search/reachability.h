@@ -21,9 +21,8 @@ BDD post(const dynamics& d, const BDD& set, const BDD& restriction, const BDD& e
 // settings of its dynamics say so, always, or never.
 enum class iteration_limits_rule { by_settings, always, never };
 
-// Turns the iteration limits of option `enableLimit` off for the rest of the run, as every
-// asynchronous detection does first: the option is left at 0 and `*network` searches without
-// them. Returns whether the option had them on.
+// Turns the iteration limits off in `*network`, as every asynchronous detection does first (the
+// run turns option `enableLimit` off with them). Returns whether they were on.
 bool end_iteration_limits(dynamics* network);
 
 // How a layered backward search runs and reports.
