@@ -1,11 +1,13 @@
 // The blocks of the decomposition, read from the decomposition tables.
 #include "utilities/decomposition/decomposition.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "utilities/common/options.h"
 #include "utilities/decomposition/decomposition_queries.h"
 #include "utilities/decomposition/decomposition_tables.h"
+#include "utilities/model/domains.h"
 
 namespace {
 
@@ -134,8 +136,42 @@ std::vector<int> decomposition::children(int b) const {
   return children;
 }
 
-void decomposition::record_realised_relations(const std::vector<BDD>& relations) const {
-  *vRTsccs = relations;
+decomposition decomposition::narrowed(const BDD& within, const std::vector<BDD>& v) const {
+  decomposition blocks = *this;
+  // The variables of the bits outside `nodes`.
+  const auto outside = [&](const node_set& nodes) {
+    std::vector<bool> kept(v.size(), false);
+    for (basictype* node : nodes)
+      for (int k = node->get_index_begin(); k <= node->get_index_end(); ++k)
+        kept[static_cast<size_t>(k)] = true;
+    std::vector<BDD> others;
+    for (size_t k = 0; k < v.size(); ++k)
+      if (!kept[k]) others.push_back(v[k]);
+    return others;
+  };
+  node_set before;
+  for (int b : order_) {
+    decomposition_block& block = blocks.blocks_.at(static_cast<size_t>(b));
+    if (block.relation.getNode() != nullptr) block.relation &= within.ExistAbstractVars(outside(block.own));
+    if (block.so_far.getNode() != nullptr) block.so_far &= within.ExistAbstractVars(outside(before));
+    before.insert(block.own.begin(), block.own.end());
+  }
+  return blocks;
+}
+
+decomposition decomposition::in_order(const std::vector<int>& order) const {
+  decomposition blocks = *this;
+  blocks.order_ = order;
+  std::vector<size_t> position(blocks_.size(), blocks_.size());
+  for (size_t i = 0; i < order.size(); ++i) position.at(static_cast<size_t>(order[i])) = i;
+  const auto earlier = [&](int a, int b) { return position[a] < position[b]; };
+  for (decomposition_block& block : blocks.blocks_) {
+    std::stable_sort(block.ancestors.begin(), block.ancestors.end(), earlier);
+    if (block.with_ancestors)
+      std::stable_sort(block.with_ancestors->confining.begin(), block.with_ancestors->confining.end(),
+                       earlier);
+  }
+  return blocks;
 }
 
 const decomposition& network_blocks::sccs() const {
@@ -154,14 +190,16 @@ std::shared_ptr<const network_blocks> network_blocks_of(const std::vector<BDD>& 
   return std::make_shared<const network_blocks>(v, pv);
 }
 
-std::shared_ptr<const network_blocks> network_blocks::detected(const std::optional<BDD>& initial,
-                                                               Cudd* manager) const {
-  if (initial) project_in_st_2_scc(*initial, &v_, manager);
-  if (options["newtoporder"] == 1) {
+std::shared_ptr<const network_blocks> network_blocks::as_searched(const std::optional<BDD>& within) const {
+  auto blocks = std::make_shared<network_blocks>(v_, pv_);
+  decomposition searched = decomposition::plain(v_, pv_);
+  if (within) searched = searched.narrowed(*within, v_);
+  blocks->within_ = within;
+  if (options["newtoporder"] == 1 && newTopOrder != nullptr) {
     if (options["verbosity"] > 0) std::cout << "Manually adjust topological order!" << std::endl;
-    delete top_order;
-    top_order = newTopOrder;
-    newTopOrder = nullptr;  // the decomposition tables own it now
+    searched = searched.in_order(*newTopOrder);
+    blocks->reordered_ = true;
   }
-  return network_blocks_of(v_, pv_);
+  std::call_once(blocks->sccs_read_, [&] { blocks->sccs_ = std::move(searched); });
+  return blocks;
 }

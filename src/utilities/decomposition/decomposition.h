@@ -83,9 +83,13 @@ class decomposition {
   // The blocks that `b` regulates, ascending.
   std::vector<int> children(int b) const;
 
-  // Records the relation each SCC block was last searched under in the tables (`vRTsccs`),
-  // which no analysis reads back.
-  void record_realised_relations(const std::vector<BDD>& relations) const;
+  // The same blocks with the relations narrowed to the states of `within` over the state bits
+  // `v`, as project_in_st_2_scc narrows the tables: each block's relation to the projection of
+  // `within` on its own bits, each relation encoded up to a block to the projection on the bits
+  // of the blocks before it.
+  decomposition narrowed(const BDD& within, const std::vector<BDD>& v) const;
+  // The same blocks in `order` (a permutation of theirs), each one's ancestors listed in it.
+  decomposition in_order(const std::vector<int>& order) const;
 
  private:
   std::vector<int> order_;
@@ -104,14 +108,19 @@ class network_blocks {
   // The merged blocks of the merge file, in file order (none without one).
   const decomposition& merged() const;
 
-  // The blocks as a block-wise detection leaves them: the tables' SCC relations narrowed to the
-  // states of `initial` when given (project_in_st_2_scc), and the SCC order of option
-  // `newtoporder` (which prints "Manually adjust topological order!" at verbosity above 0); the
-  // blocks are read from the tables so changed.
-  std::shared_ptr<const network_blocks> detected(const std::optional<BDD>& initial, Cudd* manager) const;
+  // The blocks as a block-wise detection searches them, the SCC blocks read now: their relations
+  // narrowed to the states of `within` when given, in the order of option `newtoporder` when it
+  // gives one (which prints "Manually adjust topological order!" at verbosity above 0). The
+  // tables stay as they are: the run brings them in line once the detection is done.
+  std::shared_ptr<const network_blocks> as_searched(const std::optional<BDD>& within) const;
+  // What the blocks were narrowed to, and whether they follow the order of option `newtoporder`.
+  const std::optional<BDD>& narrowed_to() const { return within_; }
+  bool reordered() const { return reordered_; }
 
  private:
   std::vector<BDD> v_, pv_;
+  std::optional<BDD> within_;
+  bool reordered_ = false;
   mutable std::once_flag sccs_read_, merged_read_;
   mutable std::optional<decomposition> sccs_, merged_;
 };

@@ -15,6 +15,8 @@
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/detection/blocks/decomposition_attractor_detection.h"
 #include "utilities/detection/detection_result.h"
+#include "utilities/decomposition/decomposition.h"
+#include "utilities/decomposition/decomposition_queries.h"
 #include "utilities/decomposition/decomposition_setup.h"
 #include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/detection/global/global_attractor_detection.h"
@@ -46,12 +48,30 @@ detection_result detect(const analysis_mode& mode, dynamics network, bdd_paramet
     case detection_mode::merged_blocks:
       return detect_attractor_asy_merge(initial, std::move(network), params->protocols, policy);
     case detection_mode::synchronous:
-      return {synchronous_attractors(initial, network, *params->transition_parts, *params->protocols),
-              network, std::nullopt};
+      return synchronous_attractors(initial, std::move(network), *params->transition_parts,
+                                    *params->protocols);
     case detection_mode::none:
       break;
   }
   stop_with_message("Error: please check the command.");
+}
+
+// The decomposition tables brought in line with the blocks a detection searched: their relations
+// narrowed and their order adopted as it searched them (network_blocks::as_searched), and the
+// relation each SCC block was last searched under (`vRTsccs`, which no analysis reads back). The
+// record keeps those blocks for the analyses that follow.
+void adopt_searched_blocks(const detection_result& detected, bdd_parameters* params) {
+  const std::shared_ptr<const network_blocks>& searched = detected.network.blocks;
+  if (!searched || searched == params->blocks) return;
+  if (searched->narrowed_to())
+    project_in_st_2_scc(*searched->narrowed_to(), params->state_vars, params->manager);
+  if (searched->reordered()) {
+    delete top_order;
+    top_order = newTopOrder;
+    newTopOrder = nullptr;  // the decomposition tables own it now
+  }
+  if (!detected.realised_relations.empty()) *vRTsccs = detected.realised_relations;
+  params->blocks = searched;
 }
 
 // The strong basin of every attractor detection found, printed; the basins are not used further.
@@ -145,6 +165,7 @@ int run_analyses(bdd_parameters* params, const analysis_mode& mode, BDD initial_
   detection_result detected{{}, network_dynamics(*params), std::nullopt};
   if (options["control"] != GSI) {
     detected = detect(mode, std::move(detected.network), params, initial_states);
+    adopt_searched_blocks(detected, params);
     check_attractor_numbers(detected.attractors);
   }
   if (options["basin"] == 1 || options["control"] == ITC || options["control"] == IFC)

@@ -189,10 +189,10 @@ detection_result detect_attractor_asy(const BDD& in_st, dynamics network, std::v
   const BDD all = block_search_states(network, in_st);
   if (std::optional<detection_result> found = detect_in_trap_spaces(in_st, all, network, policy, start))
     return std::move(*found);
-  network.blocks = network.blocks->detected(
-      options["compositional"] > 0 ? std::optional<BDD>(all) : std::nullopt, network.manager());
+  network.blocks =
+      network.blocks->as_searched(options["compositional"] > 0 ? std::optional<BDD>(all) : std::nullopt);
   scc_detection detection(all, in_st, network, protocols, policy);
-  detection_result result{detection.run(start), network, std::nullopt};
-  network.blocks->sccs().record_realised_relations(detection.realised_relations());
+  detection_result result{detection.run(start), network};
+  result.realised_relations = detection.realised_relations();
   return result;
 }

@@ -46,7 +46,7 @@ detection_result detect_attractor_asy_merge(const BDD& in_st, dynamics network, 
   if (options["verbosity"] > 0)
     std::cout << rule << " Start attractor detection (decomposition-based -- merge) " << rule << "\n"
               << std::endl;
-  network.blocks = network.blocks->detected(std::nullopt, manager);
+  network.blocks = network.blocks->as_searched(std::nullopt);
   const decomposition& groups = network.blocks->merged();
   block_detection blocks(network, protocols, policy);
   // Searched as for all states (or a closed cube of initial states); the attractors the
@@ -97,5 +97,5 @@ detection_result detect_attractor_asy_merge(const BDD& in_st, dynamics network, 
       report_attractors(blocks.reached_from(combined, in_st), state_vars, manager, report_style(), start);
   if (options["verbosity"] > 0)
     std::cout << "\n" << rule << " End attractor detection " << std::string(31, '=') << "\n\n" << std::endl;
-  return {result, network, std::nullopt};
+  return {result, network};
 }

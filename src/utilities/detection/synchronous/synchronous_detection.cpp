@@ -152,7 +152,7 @@ std::vector<int> leaf_sccs(const decomposition& decomposed) {
 
 }  // namespace
 
-std::vector<BDD> synchronous_attractors(const BDD& in_st, const dynamics& network,
+detection_result synchronous_attractors(const BDD& in_st, dynamics network,
                                         const std::vector<BDD>& transition_parts,
                                         const std::vector<BDD>& protocols) {
   if (!network.blocks)
@@ -162,9 +162,9 @@ std::vector<BDD> synchronous_attractors(const BDD& in_st, const dynamics& networ
   if (protocols.size() < 2)
     stop_with_message("Error: synchronous attractor detection needs the protocol of the network agent.");
   Cudd* manager = network.manager();
-  const std::shared_ptr<const network_blocks> blocks = network.blocks->detected(in_st, manager);
+  network.blocks = network.blocks->as_searched(in_st);
   search_context context{network.with({}), {transition_parts[0], manager->bddOne()}};
-  const decomposition& decomposed = blocks->sccs();
+  const decomposition& decomposed = network.blocks->sccs();
   const std::vector<attractor_list_with_relations> found =
       block_attractors(in_st, protocols[1], decomposed, context);
   std::vector<int> leaves = leaf_sccs(decomposed);
@@ -176,8 +176,9 @@ std::vector<BDD> synchronous_attractors(const BDD& in_st, const dynamics& networ
   style.headers_follow_verbosity = false;
   style.count_prefix = "  ";
   style.time_line = false;
-  return report_attractors(combine(leaves, decomposed, found, context, &nodes).attractors,
-                           &network.state_vars(), manager, style, clock_reading());
+  return {report_attractors(combine(leaves, decomposed, found, context, &nodes).attractors,
+                            &network.state_vars(), manager, style, clock_reading()),
+          network};
 }
 
 std::vector<BDD> detect_attractor_syn(BDD in_st, std::vector<BDD>* state_vars,
@@ -185,5 +186,5 @@ std::vector<BDD> detect_attractor_syn(BDD in_st, std::vector<BDD>* state_vars,
                                       std::vector<BDD>* action_vars, std::vector<BDD>* transition_parts,
                                       std::vector<BDD>* protocols, Cudd* manager) {
   const dynamics network = entry_dynamics(manager, *state_vars, *next_state_vars, {}, *action_vars);
-  return synchronous_attractors(in_st, network, *transition_parts, *protocols);
+  return synchronous_attractors(in_st, network, *transition_parts, *protocols).attractors;
 }

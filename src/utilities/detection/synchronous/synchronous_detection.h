@@ -6,15 +6,16 @@
 #include <vector>
 
 #include "dd/dd.h"
+#include "utilities/detection/detection_result.h"
 #include "utilities/encoding/dynamics.h"
 
 // Prints every attractor (in the order of sort_attractors) and their number, and returns them:
 // those of `network` over its blocks (the synchronous block relations), under the environment's
 // relation (entry 0 of `transition_parts`) and the network agent's protocol (entry 1 of
-// `protocols`). Without the
-// blocks or that protocol, or without any block, the run ends with a message. Leaves the SCC
-// relations narrowed to `in_st` and, with option `newtoporder` 1, `top_order` replaced.
-std::vector<BDD> synchronous_attractors(const BDD& in_st, const dynamics& network,
+// `protocols`), with the network as it searched it: its blocks narrowed to `in_st` and, with
+// option `newtoporder` 1, in that order (network_blocks::as_searched). Without the blocks or
+// that protocol, or without any block, the run ends with a message.
+detection_result synchronous_attractors(const BDD& in_st, dynamics network,
                                         const std::vector<BDD>& transition_parts,
                                         const std::vector<BDD>& protocols);
 
