@@ -37,68 +37,25 @@ BDD remove_layers(const dynamics& d, BDD remaining, const BDD& target) {
   return remaining;
 }
 
-}  // namespace
-
-BDD compute_syn_attractors(std::vector<BDD>* out, BDD set, std::vector<BDD>* vars,
-                           std::vector<BDD>* next_vars, const std::vector<BDD>* action_vars,
-                           std::vector<BDD>* relation, std::vector<ADD>* next_add_vars, Cudd* manager,
-                           BDD restriction) {
-  const dynamics d = entry_dynamics(manager, *vars, *next_vars, relation, *action_vars);
-  BDD fixed = manager->bddZero();
-  BDD pruned = manager->bddZero();
-  int experiment = options["experiment"];
-  bool split_fixed = options["selfloop"] == 1;
-  if (experiment == 1) {
-    BDD steady = compute_steady_states(set, vars, next_vars, relation, manager);
-    fixed = compute_selfloops(steady, vars, next_vars, relation, manager);
-    BDD loops = compute_genuine_sccs_syn(steady & !fixed, vars, next_vars, action_vars, relation,
-                                         next_add_vars, manager);
-    decompose_nontrivial_loops(loops, vars, next_vars, relation, manager, out);
-  } else if (experiment == 2 || experiment == 3) {
-    if (split_fixed) {
-      fixed = compute_selfloops(set, vars, next_vars, relation, manager);
-      pruned = predecessors_by_option(d, fixed, restriction);
-    }
-    BDD candidates = (set & !pruned) & !fixed;
-    if (experiment == 2) {
-      BDD steady = compute_steady_states(candidates, vars, next_vars, relation, manager);
-      BDD loops =
-          compute_genuine_sccs_syn(steady, vars, next_vars, action_vars, relation, next_add_vars, manager);
-      decompose_nontrivial_loops(loops, vars, next_vars, relation, manager, out);
-    } else {
-      compute_nontrivial_sccs(candidates, vars, next_vars, action_vars, relation, manager, restriction, out);
-    }
-  } else {
-    BDD remaining = set;
-    if (split_fixed) {
-      fixed = compute_selfloops(set, vars, next_vars, relation, manager);
-      remaining = remove_layers(d, remaining, fixed);
-    }
-    compute_nontrivial_sccs_vec(remaining & !fixed, vars, next_vars, action_vars, relation, manager,
-                                restriction, out);
-  }
-  return fixed;
-}
-
-void decompose_nontrivial_loops(BDD loops, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
-                                std::vector<BDD>* relation, Cudd* manager, std::vector<BDD>* out) {
-  const dynamics d = entry_dynamics(manager, *vars, *next_vars, relation);
+// Picks a state of the loop states, appends everything reachable from it as one loop, and goes
+// on with the states left.
+void nontrivial_loops(const dynamics& d, const BDD& loops, std::vector<BDD>* out) {
   progress_line progress("    Decomposing nontrivial loops ............ ", 1, 2);
   for (BDD remaining = loops; !remaining.IsZero();) {
-    BDD loop = forward_closure(d, remaining.PickOneMinterm(*vars));
+    BDD loop = forward_closure(d, remaining.PickOneMinterm(d.state_vars()));
     remaining &= !loop;
     out->push_back(loop);
   }
   progress.close();
 }
 
-void compute_nontrivial_sccs(BDD candidates, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
-                             const std::vector<BDD>* action_vars, std::vector<BDD>* relation, Cudd* manager,
-                             BDD restriction, std::vector<BDD>* out) {
-  const dynamics d = entry_dynamics(manager, *vars, *next_vars, relation, *action_vars);
+// Walks forward from a picked state until the path closes, appends the cycle it closes into
+// and removes the states that lead into it.
+void nontrivial_sccs(const dynamics& d, const BDD& candidates, const BDD& restriction,
+                     std::vector<BDD>* out) {
   progress_line progress("    Computing nontrivial loops ............ ", 1, 2);
   for (BDD remaining = candidates; !remaining.IsZero();) {
-    BDD path = remaining.PickOneMinterm(*vars);
+    BDD path = remaining.PickOneMinterm(d.state_vars());
     BDD frontier = path;
     BDD cycle;
     while (true) {
@@ -120,17 +77,82 @@ void compute_nontrivial_sccs(BDD candidates, std::vector<BDD>* vars, std::vector
   progress.close();
 }
 
-void compute_nontrivial_sccs_vec(BDD candidates, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
-                                 const std::vector<BDD>* action_vars, std::vector<BDD>* relation,
-                                 Cudd* manager, BDD restriction, std::vector<BDD>* out) {
-  const dynamics d = entry_dynamics(manager, *vars, *next_vars, relation, *action_vars);
+// Appends the cycles the forward closure of a picked state ends in and removes their layered
+// backward basin and the closure from the candidates.
+void nontrivial_sccs_vec(const dynamics& d, const BDD& candidates, std::vector<BDD>* out) {
+  std::vector<BDD> vars = d.state_vars(), next_vars = d.next_state_vars(), relation = *d.moves.relation;
   progress_line progress("    Computing nontrivial loops ............ ", 0, 1);
   for (BDD remaining = candidates; !remaining.IsZero();) {
-    BDD visited = forward_closure(d, remaining.PickOneMinterm(*vars));
-    BDD cycles = compute_steady_states(visited, vars, next_vars, relation, manager);
+    BDD visited = forward_closure(d, remaining.PickOneMinterm(vars));
+    BDD cycles = compute_steady_states(visited, &vars, &next_vars, &relation, d.manager());
     if (!cycles.IsZero()) out->push_back(cycles);
     remaining = remove_layers(d, remaining, cycles);
     remaining &= !visited;
   }
   progress.close();
+}
+
+}  // namespace
+
+BDD syn_attractors(const dynamics& d, std::vector<BDD>* out, const BDD& set, std::vector<ADD>* next_add_vars,
+                   const BDD& restriction) {
+  Cudd* manager = d.manager();
+  std::vector<BDD> vars = d.state_vars(), next_vars = d.next_state_vars(), relation = *d.moves.relation;
+  BDD fixed = manager->bddZero();
+  BDD pruned = manager->bddZero();
+  int experiment = options["experiment"];
+  bool split_fixed = options["selfloop"] == 1;
+  if (experiment == 1) {
+    BDD steady = compute_steady_states(set, &vars, &next_vars, &relation, manager);
+    fixed = compute_selfloops(steady, &vars, &next_vars, &relation, manager);
+    nontrivial_loops(d, genuine_sccs_syn(d, steady & !fixed, next_add_vars), out);
+  } else if (experiment == 2 || experiment == 3) {
+    if (split_fixed) {
+      fixed = compute_selfloops(set, &vars, &next_vars, &relation, manager);
+      pruned = predecessors_by_option(d, fixed, restriction);
+    }
+    BDD candidates = (set & !pruned) & !fixed;
+    if (experiment == 2)
+      nontrivial_loops(
+          d,
+          genuine_sccs_syn(d, compute_steady_states(candidates, &vars, &next_vars, &relation, manager),
+                           next_add_vars),
+          out);
+    else
+      nontrivial_sccs(d, candidates, restriction, out);
+  } else {
+    BDD remaining = set;
+    if (split_fixed) {
+      fixed = compute_selfloops(set, &vars, &next_vars, &relation, manager);
+      remaining = remove_layers(d, remaining, fixed);
+    }
+    nontrivial_sccs_vec(d, remaining & !fixed, out);
+  }
+  return fixed;
+}
+
+BDD compute_syn_attractors(std::vector<BDD>* out, BDD set, std::vector<BDD>* vars,
+                           std::vector<BDD>* next_vars, const std::vector<BDD>* action_vars,
+                           std::vector<BDD>* relation, std::vector<ADD>* next_add_vars, Cudd* manager,
+                           BDD restriction) {
+  return syn_attractors(entry_dynamics(manager, *vars, *next_vars, relation, *action_vars), out, set,
+                        next_add_vars, restriction);
+}
+
+void decompose_nontrivial_loops(BDD loops, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
+                                std::vector<BDD>* relation, Cudd* manager, std::vector<BDD>* out) {
+  nontrivial_loops(entry_dynamics(manager, *vars, *next_vars, relation), loops, out);
+}
+
+void compute_nontrivial_sccs(BDD candidates, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
+                             const std::vector<BDD>* action_vars, std::vector<BDD>* relation, Cudd* manager,
+                             BDD restriction, std::vector<BDD>* out) {
+  nontrivial_sccs(entry_dynamics(manager, *vars, *next_vars, relation, *action_vars), candidates, restriction,
+                  out);
+}
+
+void compute_nontrivial_sccs_vec(BDD candidates, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
+                                 const std::vector<BDD>* action_vars, std::vector<BDD>* relation,
+                                 Cudd* manager, BDD, std::vector<BDD>* out) {
+  nontrivial_sccs_vec(entry_dynamics(manager, *vars, *next_vars, relation, *action_vars), candidates, out);
 }

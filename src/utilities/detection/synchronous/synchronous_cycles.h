@@ -5,12 +5,17 @@
 #include <vector>
 
 #include "dd/dd.h"
+#include "utilities/encoding/dynamics.h"
 
-// Appends every attractor inside `set` to `out`, one set per attractor, and returns the fixed
+// Appends every attractor of `d` (its frame, its relation parts and the run's actions) inside
+// `set` to `out`, one set per attractor, and returns the fixed
 // points split off beforehand (false when none are). Option experiment picks the method
 // (1: loop states first, then traced; 2, the default: as 1 after the optional fixed-point
 // prepass; 3: walks that prune whole basins; other: walks pruned by layered searches); option
 // selfloop 1 splits the fixed points off first (method 1 always does).
+BDD syn_attractors(const dynamics& d, std::vector<BDD>* out, const BDD& set, std::vector<ADD>* next_add_vars,
+                   const BDD& restriction);
+// The same over the vectors given one by one.
 BDD compute_syn_attractors(std::vector<BDD>* out, BDD set, std::vector<BDD>* vars,
                            std::vector<BDD>* next_vars, const std::vector<BDD>* action_vars,
                            std::vector<BDD>* relation, std::vector<ADD>* next_add_vars, Cudd* manager,

@@ -21,10 +21,9 @@ struct attractor_list_with_relations {
   std::vector<BDD> relations;
 };
 
-// The current-state, next-state and next-state ADD variables of the bits of a node set.
+// The frame of the bits of a node set, with the next-state ADD variables of its bits.
 struct node_vectors {
-  std::vector<BDD> vars;
-  std::vector<BDD> next_vars;
+  std::shared_ptr<const state_space> frame;
   std::vector<ADD> next_add_vars;
 };
 
@@ -42,7 +41,7 @@ std::vector<ADD> add_twins(const std::vector<BDD>& next_vars, Cudd* manager) {
 }
 
 node_vectors vectors_of(const state_space& space, Cudd* manager) {
-  return {space.current, space.next, add_twins(space.next, manager)};
+  return {std::make_shared<const state_space>(space), add_twins(space.next, manager)};
 }
 
 state_space space_in(const node_set& nodes, const search_context& context) {
@@ -55,11 +54,10 @@ void search(BDD set, BDD rel, node_vectors& vectors, search_context& context,
             attractor_list_with_relations* out) {
   context.relation[1] = rel;
   std::vector<BDD> found;
-  BDD fixed =
-      compute_syn_attractors(&found, set, &vectors.vars, &vectors.next_vars, &context.network.action_vars(),
-                             &context.relation, &vectors.next_add_vars, context.network.manager(), set);
+  const dynamics block = context.network.of_block(vectors.frame, transitions(&context.relation));
+  BDD fixed = syn_attractors(block, &found, set, &vectors.next_add_vars, set);
   while (!fixed.IsZero()) {
-    BDD state = fixed.PickOneMinterm(vectors.vars);
+    BDD state = fixed.PickOneMinterm(vectors.frame->current);
     out->attractors.push_back(state);
     out->relations.push_back(rel);
     fixed &= !state;

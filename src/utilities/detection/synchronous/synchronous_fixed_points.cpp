@@ -15,22 +15,22 @@
 namespace {
 
 // The image of the set, printing the time of each of its three stages at verbosity above 2.
-BDD staged_image(BDD set, std::vector<BDD>* vars, std::vector<BDD>* next_vars, std::vector<BDD>* relation,
-                 Cudd* manager, bool report) {
+BDD staged_image(BDD set, const std::vector<BDD>& vars, const std::vector<BDD>& next_vars,
+                 const std::vector<BDD>& relation, bool report) {
   clock_reading stage = read_clock();
   if (report) std::cout << "\n      times vRT: " << std::flush;
-  for (const BDD& part : *relation) set &= part;
+  for (const BDD& part : relation) set &= part;
   if (report) {
     std::cout << seconds_since(stage) << " seconds\n      Exists next1: " << std::flush;
     stage = read_clock();
   }
-  set = Exists(manager, vars, set);
+  set = set.ExistAbstractVars(vars);
   if (report) {
-    std::cout << set.CountMinterm(vars->size()) << " states, " << seconds_since(stage)
+    std::cout << set.CountMinterm(vars.size()) << " states, " << seconds_since(stage)
               << " seconds\n      swap source: " << std::flush;
     stage = read_clock();
   }
-  set = set.SwapVariables(*vars, *next_vars);
+  set = set.SwapVariables(vars, next_vars);
   if (report) std::cout << seconds_since(stage) << " seconds\n";
   return set;
 }
@@ -54,7 +54,7 @@ BDD compute_steady_states(BDD set, std::vector<BDD>* vars, std::vector<BDD>* nex
             << " states ............ ";
     progress_line progress(title.str(), 1, 2);
     previous = current;
-    current = staged_image(current, vars, next_vars, relation, manager, verbosity > 2);
+    current = staged_image(current, *vars, *next_vars, *relation, verbosity > 2);
     if (!shrinking) {
       shrinking = current <= previous;
       met.push_back(previous);
@@ -95,16 +95,20 @@ BDD compute_branching_states(BDD set, std::vector<BDD>* vars, std::vector<BDD>* 
   return result;
 }
 
-BDD compute_genuine_sccs_syn(BDD set, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
-                             const std::vector<BDD>* action_vars, std::vector<BDD>* relation,
-                             std::vector<ADD>* next_add_vars, Cudd* manager) {
-  BDD branching = compute_branching_states(set, vars, next_vars, relation, next_add_vars, manager);
+BDD genuine_sccs_syn(const dynamics& d, const BDD& set, std::vector<ADD>* next_add_vars) {
+  std::vector<BDD> vars = d.state_vars(), next_vars = d.next_state_vars(), relation = *d.moves.relation;
+  BDD branching = compute_branching_states(set, &vars, &next_vars, &relation, next_add_vars, d.manager());
   progress_line progress("    Computing simple loops ............ ", 2, 2);
   unsigned int depth = 1;
-  unsigned long unused = 0;
-  BDD downstream =
-      compute_reach(branching, vars, next_vars, action_vars, relation, manager, &depth, 1, &unused);
+  BDD downstream = forward_closure(d, branching, closure_progress_from_options(&depth, 1));
   BDD result = set & !downstream;
   progress.close();
   return result;
+}
+
+BDD compute_genuine_sccs_syn(BDD set, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
+                             const std::vector<BDD>* action_vars, std::vector<BDD>* relation,
+                             std::vector<ADD>* next_add_vars, Cudd* manager) {
+  return genuine_sccs_syn(entry_dynamics(manager, *vars, *next_vars, relation, *action_vars), set,
+                          next_add_vars);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dd/dd.h"
+#include "utilities/encoding/dynamics.h"
 
 // The first set in the sequence of repeated images of `set` that its own image leaves
 // unchanged: for a set closed under the relation, the largest subset equal to its own image
@@ -24,7 +25,10 @@ BDD compute_selfloops(BDD set, std::vector<BDD>* vars, std::vector<BDD>* next_va
 BDD compute_branching_states(BDD set, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
                              std::vector<BDD>* relation, std::vector<ADD>* next_add_vars, Cudd* manager);
 
-// The states of the set that no branching state of the set reaches (its simple loops).
+// The states of the set that no branching state of the set reaches (its simple loops), under the
+// relation parts of `d` over its frame.
+BDD genuine_sccs_syn(const dynamics& d, const BDD& set, std::vector<ADD>* next_add_vars);
+// The same over the vectors given one by one.
 BDD compute_genuine_sccs_syn(BDD set, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
                              const std::vector<BDD>* action_vars, std::vector<BDD>* relation,
                              std::vector<ADD>* next_add_vars, Cudd* manager);
