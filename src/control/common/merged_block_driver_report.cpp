@@ -82,16 +82,15 @@ void print_names(const node_set& nodes) {
   std::cout << std::endl;
 }
 
-// The closest target states of block i with the block's nodes that must change for each.
-void print_solutions(Cudd* manager, const BDD& basin, const BDD& source, std::vector<BDD>* state_vars,
-                     std::vector<BDD>* block_vars, const decomposition& sccs, const std::vector<int>& group) {
+// The nodes of the SCCs of a merge group.
+node_set group_nodes(const decomposition& sccs, const std::vector<int>& group) {
   node_set nodes;
   for (int scc : group) nodes.insert(sccs.at(scc).own.begin(), sccs.at(scc).own.end());
-  int distance = -1;
-  std::vector<BDD> states;
-  std::vector<node_set> drivers;
-  compute_driver_nodes_all_block(manager, basin, source, state_vars, block_vars, nodes, &distance, &states,
-                                 &drivers);
+  return nodes;
+}
+
+// The closest target states of a group, each with the group's nodes that must change for it.
+void print_solutions(const std::vector<BDD>& states, const std::vector<node_set>& drivers) {
   std::cout << "\nSolutions:" << std::endl;
   for (size_t k = 0; k < states.size(); ++k) {
     std::cout << "solution " << k << std::endl;
@@ -128,10 +127,16 @@ void full_control_merge(BDD, std::vector<BDD>* state_vars, std::vector<BDD>*, Cu
     const BDD source = Exists(manager, lists.other_v[i], lists.other_pv[i], attractors[source_position]);
     std::cout << "projection of the source" << std::endl;
     print_cover(source);
-    if ((basin & source).IsZero())
-      print_solutions(manager, basin, source, state_vars, lists.group_v[i], sccs, (*groups)[i]);
-    else
+    if ((basin & source).IsZero()) {
+      int distance = -1;
+      std::vector<BDD> states;
+      std::vector<node_set> drivers;
+      compute_driver_nodes_all_block(manager, basin, source, state_vars, lists.group_v[i],
+                                     group_nodes(sccs, (*groups)[i]), &distance, &states, &drivers);
+      print_solutions(states, drivers);
+    } else {
       std::cout << "In this scc, no node needs to be perturbed." << std::endl;
+    }
     std::cout << "\n"
               << trace_rule << " Finish processing scc " << i << " " << trace_rule << " \n"
               << std::endl;

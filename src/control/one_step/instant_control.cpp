@@ -36,15 +36,15 @@ void print_names(const node_set& nodes) {
 // Prints every alternative of the region at the least distance from the source, or,
 // for an empty region, `empty_lines` empty lines and the no-path text. Returns the distance,
 // 0 when there is no alternative.
-int report_alternatives(Cudd* manager, const BDD& region, const BDD& source, const std::vector<BDD>* v,
-                        int empty_lines) {
+int report_alternatives(const dynamics& network, const BDD& region, const BDD& source, int empty_lines) {
+  const std::vector<BDD>* v = &network.state_vars();
   if (region.IsZero()) {
     std::cout << std::string(empty_lines, '\n') << no_path << std::endl << std::endl;
     return 0;
   }
   int distance = static_cast<int>(v->size());
   const std::vector<control_alternative> alternatives =
-      compute_driver_nodes_all(manager, region, source, v, &distance);
+      compute_driver_nodes_all(network.manager(), region, source, v, &distance);
   if (alternatives.empty()) {
     print_no_control();
     return 0;
@@ -154,7 +154,7 @@ void instant_control_blocks(const BDD& initial_states, const dynamics& network, 
   print_pair(s, t);
   const BDD basin = blocks_basin(network, attractors[t], 2, initial_states, protocols);
   const BDD region = allowed_region(basin, attractors[s], params, perturbation_file);
-  report_alternatives(network.manager(), region, attractors[s], &network.state_vars(), 2);
+  report_alternatives(network, region, attractors[s], 2);
   print_time_line(start);
 }
 
@@ -203,7 +203,7 @@ void instant_control_blocks_all_pairs(const BDD& initial_states, const dynamics&
     std::cout << std::endl << std::string(39, '-') << std::endl;
     print_pair(i, j);
     const BDD region = allowed_region(basin, source, params, perturbation_file);
-    return report_alternatives(network.manager(), region, source, &network.state_vars(), 1);
+    return report_alternatives(network, region, source, 1);
   });
 }
 

@@ -274,11 +274,11 @@ class global_detection {
 // The states of `states` without any move under the whole relation (the conjunction of its
 // parts): each is an attractor of its own, whether or not a move leads to it. Builds no node
 // when there is no such state and the parts other than the network's are true.
-BDD states_without_moves(const BDD& states, const std::vector<BDD>& relation, const std::vector<BDD>* pv,
-                         const std::vector<BDD>* a, Cudd* manager) {
+BDD states_without_moves(const BDD& states, const std::vector<BDD>& relation, const std::vector<BDD>& pv,
+                         const std::vector<BDD>& a, Cudd* manager) {
   BDD whole = manager->bddOne();
   for (const BDD& part : relation) whole &= part;
-  const BDD moving = Exists(manager, a, Exists(manager, pv, whole));
+  const BDD moving = whole.ExistAbstractVars(pv).ExistAbstractVars(a);
   return states <= moving ? manager->bddZero() : states & !moving;
 }
 
@@ -319,7 +319,7 @@ BDD reduce_RT(BDD remaining, const std::vector<BDD>* v, const std::vector<BDD>* 
   if (options["reduceRT"] == 1) return remaining;
   bool trimmed = false;
   BDD targets;
-  const BDD stuck = states_without_moves(remaining, *relation, pv, a, manager);
+  const BDD stuck = states_without_moves(remaining, *relation, *pv, *a, manager);
   for (;;) {
     BDD moving = Exists(manager, a, Exists(manager, pv, part));
     targets = Exists(manager, a, Exists(manager, v, part)).SwapVariables(*v, *pv);
