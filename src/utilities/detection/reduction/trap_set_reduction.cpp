@@ -52,38 +52,72 @@ class trap_reduction {
   }
 
  private:
-  // A bit whose only move fires in exactly the states of U where the bit has one value goes to
-  // the other value and never leaves it: the states of U with that other value form a trap
-  // set, reached from every state of the rest. Fixing such bits, one after another until none
-  // is left, costs one conjunction per move and pass, where the searches would take a whole
-  // round of saturations to find each (a chain of copies settles bit by bit). Fixing is
-  // confluent: a bit that settles in U settles in every trap set of U that holds U's
-  // attractors, so the order of the moves decides only how many passes it takes. They are
-  // taken from the top of the variable order down, regulators before what they regulate,
-  // so a chain settles in one pass whichever way it is written.
+  // A bit whose only move fires in U just where the bit differs from its function, while every
+  // other bit that function reads no longer moves in U, goes to its function's value and never
+  // leaves it: the states of U where the move does not fire form a trap set, reached from
+  // every state of the rest. (A function constant on U is the case where it reads no bit that
+  // still moves.) Fixing such bits, one after another until none is left, costs a conjunction
+  // per move and pass, where the searches would take a whole round of saturations to find each
+  // (a chain of copies settles bit by bit). Fixing is confluent: a bit that settles in U
+  // settles in every trap set of U that holds U's attractors, so the order of the moves
+  // decides only how many passes it takes. They are taken from the top of the variable order
+  // down, regulators before what they regulate, so a chain settles in one pass whichever way
+  // it is written.
   void fix_settled_bits() {
-    std::vector<int> movers(functions.state_vars.size(), 0);
-    for (const network_move& move : functions.moves)
-      for (unsigned bit : move.bits) ++movers[bit];
+    std::vector<std::vector<size_t>> movers(functions.state_vars.size());
+    for (size_t m = 0; m < functions.moves.size(); ++m)
+      for (unsigned bit : functions.moves[m].bits) movers[bit].push_back(m);
     std::vector<size_t> candidates;
     for (size_t m = 0; m < functions.moves.size(); ++m)
-      if (functions.moves[m].bits.size() == 1 && movers[functions.moves[m].bits.front()] == 1)
+      if (functions.moves[m].bits.size() == 1 && movers[functions.moves[m].bits.front()].size() == 1)
         candidates.push_back(m);
     candidates = post.bottom_up(candidates);
     std::reverse(candidates.begin(), candidates.end());
+    const std::vector<std::vector<size_t>> inputs = moves_read(candidates, movers);
     for (bool fixed = true; fixed;) {
       fixed = false;
-      for (size_t m : candidates) {
-        const network_move& move = functions.moves[m];
+      for (size_t c = 0; c < candidates.size(); ++c) {
+        const size_t m = candidates[c];
         const BDD& fires = firing_within(m);
-        if (fires.IsZero()) continue;
-        const BDD& bit = functions.state_vars[move.bits.front()];
-        const BDD leaving = fires <= bit ? universe & bit : universe - bit;
-        if (fires != leaving || leaving == universe) continue;
-        discard(leaving);
+        if (fires.IsZero() || fires == universe) continue;
+        if (!still(inputs[c]) && !constant_on_universe(m)) continue;
+        discard(fires);
         fixed = true;
       }
     }
+  }
+
+  // Per candidate: the moves of the other bits its flip function reads; a bit that is not a
+  // state bit, which never moves, has none.
+  std::vector<std::vector<size_t>> moves_read(const std::vector<size_t>& candidates,
+                                              const std::vector<std::vector<size_t>>& movers) const {
+    std::vector<long> bit_of(static_cast<size_t>(manager->ReadSize()), -1);
+    for (size_t bit = 0; bit < functions.state_vars.size(); ++bit)
+      bit_of[functions.state_vars[bit].NodeReadIndex()] = static_cast<long>(bit);
+    std::vector<std::vector<size_t>> inputs;
+    for (size_t m : candidates) {
+      const network_move& move = functions.moves[m];
+      inputs.emplace_back();
+      for (unsigned index : move.flip.SupportIndices()) {
+        const long bit = bit_of[index];
+        if (bit < 0 || static_cast<unsigned>(bit) == move.bits.front()) continue;
+        inputs.back().insert(inputs.back().end(), movers[static_cast<size_t>(bit)].begin(),
+                             movers[static_cast<size_t>(bit)].end());
+      }
+    }
+    return inputs;
+  }
+
+  // Whether none of the moves fires in U.
+  bool still(const std::vector<size_t>& moves) {
+    return std::all_of(moves.begin(), moves.end(), [this](size_t m) { return firing_within(m).IsZero(); });
+  }
+
+  // Whether the move fires in U exactly where its bit has one value.
+  bool constant_on_universe(size_t m) {
+    const BDD& fires = firing_within(m);
+    const BDD& bit = functions.state_vars[functions.moves[m].bits.front()];
+    return fires == (fires <= bit ? universe & bit : universe - bit);
   }
 
   // The four searches of every move that still fires start with the forward one.
