@@ -52,9 +52,9 @@ class trap_reduction {
   }
 
  private:
-  // A bit whose only move fires in U just where the bit differs from its function, while every
-  // other bit that function reads no longer moves in U, goes to its function's value and never
-  // leaves it: the states of U where the move does not fire form a trap set, reached from
+  // A bit whose only move fires in U on one side of each pair of twin states (the bit differing
+  // from its function), while every other bit that function reads no longer moves in U, goes
+  // to its function's value and never leaves it: the states of U where the move does not fire form a trap set, reached from
   // every state of the rest. (A function constant on U is the case where it reads no bit that
   // still moves.) Fixing such bits, one after another until none is left, costs a conjunction
   // per move and pass, where the searches would take a whole round of saturations to find each
@@ -80,7 +80,7 @@ class trap_reduction {
         const size_t m = candidates[c];
         const BDD& fires = firing_within(m);
         if (fires.IsZero() || fires == universe) continue;
-        if (!still(inputs[c]) && !constant_on_universe(m)) continue;
+        if (!(still(inputs[c]) && one_sided(m)) && !constant_on_universe(m)) continue;
         discard(fires);
         fixed = true;
       }
@@ -98,6 +98,7 @@ class trap_reduction {
     for (size_t m : candidates) {
       const network_move& move = functions.moves[m];
       inputs.emplace_back();
+      if (move.flip.getNode() == nullptr) continue;
       for (unsigned index : move.flip.SupportIndices()) {
         const long bit = bit_of[index];
         if (bit < 0 || static_cast<unsigned>(bit) == move.bits.front()) continue;
@@ -111,6 +112,15 @@ class trap_reduction {
   // Whether none of the moves fires in U.
   bool still(const std::vector<size_t>& moves) {
     return std::all_of(moves.begin(), moves.end(), [this](size_t m) { return firing_within(m).IsZero(); });
+  }
+
+  // Whether no state of U where the move fires has its twin (the move's bit flipped) firing:
+  // with the bits its function reads still, the bit then stays where the move takes it.
+  bool one_sided(size_t m) {
+    const network_move& move = functions.moves[m];
+    if (move.flip.getNode() == nullptr) return false;
+    const BDD& fires = firing_within(m);
+    return (fires & fires.Flip(functions.state_vars[move.bits.front()].NodeReadIndex())).IsZero();
   }
 
   // Whether the move fires in U exactly where its bit has one value.

@@ -243,28 +243,42 @@ TEST(TrapSetReduction, TheBudgetStopsAtTheSamePointInEveryRun) {
   EXPECT_GT(finished, 8);
 }
 
-// In a chain of copies (`n0, 1`, then `n{i}, n{i-1}`) each bit settles once the one before it
-// has: from the states with the constant node 1 (it holds in every initial state) the reduction
-// fixes them one after another, down to the one attractor state, without a single saturation
-// step, however small its budget. The same chain written the other way round (`n{i}, n{i+1}`,
-// the last node constant) settles alike.
-TEST(TrapSetReduction, AChainOfCopiesSettlesWithoutASearchWrittenEitherWay) {
+// In a chain of copies each bit settles once the one before it has, without a single saturation
+// step however small the budget: the reduction fixes the bits one after another. With a
+// constant head (`n0, 1`, then `n{i}, n{i-1}`), from the states with the constant node 1 (it
+// holds in every initial state), down to the one attractor state; written the other way round
+// (`n{i}, n{i+1}`, the last node constant) alike. With a head that reads itself (`n0, n0`) and
+// copies or negations after it, from every state, down to its two fixed points: a bit settles
+// once the bits its function reads no longer move, whatever values they keep.
+TEST(TrapSetReduction, ChainsOfCopiesSettleWithoutASearchWhateverTheirHead) {
   test_options::use({"-q"});
   const int n = 40;
+  auto node = [](int i) { return "n" + std::to_string(i); };
   std::string forward = "targets, factors\nn0, 1\n", backward = "targets, factors\n";
-  for (int i = 1; i < n; ++i) forward += "n" + std::to_string(i) + ", n" + std::to_string(i - 1) + "\n";
-  for (int i = 0; i + 1 < n; ++i) backward += "n" + std::to_string(i) + ", n" + std::to_string(i + 1) + "\n";
-  backward += "n" + std::to_string(n - 1) + ", 1\n";
-  for (const std::string& bnet : {forward, backward}) {
-    SCOPED_TRACE(bnet.substr(0, 40));
-    const reduction_figures figures = reduce_states(bnet, 0, [](const loaded_model& model) {
+  std::string self_head = "targets, factors\nn0, n0\n", mixed = self_head;
+  for (int i = 1; i < n; ++i) {
+    forward += node(i) + ", " + node(i - 1) + "\n";
+    self_head += node(i) + ", " + node(i - 1) + "\n";
+    mixed += node(i) + (i % 3 == 0 ? ", !" : ", ") + node(i - 1) + "\n";
+  }
+  for (int i = 0; i + 1 < n; ++i) backward += node(i) + ", " + node(i + 1) + "\n";
+  backward += node(n - 1) + ", 1\n";
+  struct chain_case {
+    std::string bnet;
+    bool from_constants;  // from the states with every constant node 1, else from every state
+    int states;
+  };
+  for (const chain_case& c : {chain_case{forward, true, 1}, chain_case{backward, true, 1},
+                              chain_case{self_head, false, 2}, chain_case{mixed, false, 2}}) {
+    SCOPED_TRACE(c.bnet.substr(0, 40));
+    const reduction_figures figures = reduce_states(c.bnet, 0, [&c](const loaded_model& model) {
       const network_functions& functions = *model.params.functions;
       BDD start = model.manager->bddOne();
-      for (size_t bit = 0; bit < functions.fixed.size(); ++bit)
+      for (size_t bit = 0; bit < functions.fixed.size() && c.from_constants; ++bit)
         if (functions.fixed[bit] != 0) start &= functions.state_vars[bit];
       return start;
     });
-    EXPECT_EQ(figures.states, 1);
+    EXPECT_EQ(figures.states, c.states);
     EXPECT_EQ(figures.moves, 0u);
     EXPECT_EQ(figures.steps, 0);
     EXPECT_EQ(figures.discards, n - 1);
