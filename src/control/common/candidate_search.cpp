@@ -52,7 +52,7 @@ BDD driver_values(Cudd* manager, const BDD& set, const node_set& drivers, const 
 std::vector<control_alternative> search_control_levels(Cudd* manager, BDD region, const BDD& source,
                                                        const std::vector<BDD>* v, int bound,
                                                        const control_test& valid, int* last_distance,
-                                                       int max_distance) {
+                                                       int max_distance, BDD* left) {
   // The levels' searches and tests make and drop many sets; reordering set off by them would
   // pass over every live node again and again for little gain.
   reordering_paused paused(manager);
@@ -75,5 +75,6 @@ std::vector<control_alternative> search_control_levels(Cudd* manager, BDD region
     region &= !covered;
   }
   if (last_distance) *last_distance = std::max(distance, 0);
+  if (left) *left = region;
   return found;
 }

@@ -33,8 +33,9 @@ BDD driver_values(Cudd* manager, const BDD& set, const node_set& drivers, const 
 // runs out: with bound 0, all valid candidates of the first level that has one; with a larger
 // bound, also every valid candidate below it. Levels at a distance above `max_distance` are
 // not searched. The distance of the last level found goes to *distance when given (0 when no
-// level was found).
+// level was found), and the region's states of no level searched to *left: a later search from
+// them at a larger `max_distance` goes on with the levels that this one left.
 std::vector<control_alternative> search_control_levels(Cudd* manager, BDD region, const BDD& source,
                                                        const std::vector<BDD>* v, int bound,
                                                        const control_test& valid, int* distance = nullptr,
-                                                       int max_distance = INT_MAX);
+                                                       int max_distance = INT_MAX, BDD* left = nullptr);

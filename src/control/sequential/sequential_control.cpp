@@ -18,6 +18,9 @@
 #include "control/basins/attractor_basins.h"
 #include "control/common/undesired_attractors.h"
 #include "control/common/undesired_perturbations.h"
+#include "control/one_step/one_step_control.h"
+#include "control/one_step/permanent_control.h"
+#include "control/one_step/temporary_control.h"
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/common/clock.h"
 #include "utilities/common/options.h"
@@ -28,10 +31,11 @@ const char* const no_direct_path = "There does not exist any direct path satisfy
 const char* const zero_threshold = "The threshold on the number of perturbations is 0.";
 
 // Where the steps aimed at one attractor may land, and the step from an attractor (given by
-// its index) into a part of that region, searched up to a distance.
+// its index) into a part of that region, searched up to a distance; the states of the part at
+// no distance searched go to *left (when the step says so), for a later search to go on from.
 struct step_aim {
   BDD region;
-  std::function<step_controls(int from, const BDD& region, int max_distance)> step;
+  std::function<step_controls(int from, const BDD& region, int max_distance, BDD* left)> step;
 };
 
 // What sets one kind of step apart: its banner, whether the search prints the pair header, its
@@ -52,6 +56,8 @@ sequential_kind kind_of(sequence_step kind, const dynamics& network, const attra
                         bdd_parameters* p) {
   const std::vector<BDD>* v = &network.state_vars();
   const BDD initial = *p->initial_states;
+  // The setting of the validity tests of the held steps.
+  const one_step_setting setting{initial, network, true};
   const std::string quiet_no_direct = std::string(no_direct_path) + "\n";
   const std::string spaced_threshold = "\n" + std::string(zero_threshold) + "\n\n";
   auto basin = [=](int x) { return target_basin_by_blocks(network, p->protocols, initial, attractors[x]); };
@@ -63,7 +69,7 @@ sequential_kind kind_of(sequence_step kind, const dynamics& network, const attra
               "\n" + std::string(no_direct_path) + "\n\n",
               std::string(zero_threshold) + "\n\n",
               [=](int x, bool) {
-                return step_aim{basin(x), [=](int y, const BDD& region, int) {
+                return step_aim{basin(x), [=](int y, const BDD& region, int, BDD*) {
                                   return instant_step(network, attractors[y], region);
                                 }};
               },
@@ -82,35 +88,39 @@ sequential_kind kind_of(sequence_step kind, const dynamics& network, const attra
                   target_basin = basin(x);
                   region = reaching(x);
                 }
-                return step_aim{region, [=](int y, const BDD& r, int max_distance) {
-                                  return temporary_step(network, attractors[y], r, target_basin, initial,
-                                                        max_distance);
+                const control_test valid = temporary_test_in_basin(setting, target_basin);
+                return step_aim{region, [=](int y, const BDD& r, int max_distance, BDD* left) {
+                                  return held_step(network, attractors[y], r, false, valid, max_distance,
+                                                   left);
                                 }};
               },
               nullptr};
     case sequence_step::permanent:
       break;
   }
-  return {"========= ATTRACTOR-BASED SEQUENTIAL PERMANENT SOURCE-TARGET CONTROL (DECOMP) =========",
-          true,
-          quiet_no_direct,
-          spaced_threshold,
-          [=](int x, bool) {
-            return step_aim{reaching(x), [=](int y, const BDD& region, int max_distance) {
-                              return permanent_step(network, attractors[y], attractors[x], region, initial,
-                                                    max_distance);
-                            }};
-          },
-          [=](const step_controls& step, int x, const std::vector<int>& after, const step_refs& steps) {
-            return valid_seq_perm_control(step, attractors[x], after, steps, attractors, v,
-                                          network.manager());
-          }};
+  return {
+      "========= ATTRACTOR-BASED SEQUENTIAL PERMANENT SOURCE-TARGET CONTROL (DECOMP) =========",
+      true,
+      quiet_no_direct,
+      spaced_threshold,
+      [=](int x, bool) {
+        const control_test valid = permanent_test(setting, attractors[x]);
+        return step_aim{reaching(x), [=](int y, const BDD& region, int max_distance, BDD* left) {
+                          return held_step(network, attractors[y], region, true, valid, max_distance, left);
+                        }};
+      },
+      [=](const step_controls& step, int x, const std::vector<int>& after, const step_refs& steps) {
+        return valid_seq_perm_control(step, attractors[x], after, steps, attractors, v, network.manager());
+      }};
 }
 
-// A step with the largest distance searched for it (-1: not searched yet).
+// A step with the largest distance searched for it (-1: not searched yet) and, while it has no
+// alternative, the states of its region at no distance searched: a search to a larger distance
+// goes on from the level after the last one searched.
 struct searched_step {
   step_controls found;
   int max_distance = -1;
+  BDD left;
 };
 
 // The aims and steps already computed in one entry run: they depend on the two attractors
@@ -242,17 +252,23 @@ class sequence_search {
   // not keep a sequence within the bound. Traced runs search every step in full, each time.
   // The step lives as long as the search.
   const step_controls& step(const step_aim& aim, int x, int y, int max_distance) {
-    if (!reuse_) return own_steps_.emplace_back(search_step(aim, y, INT_MAX));
+    if (!reuse_) {
+      searched_step fresh;
+      search_step(aim, y, INT_MAX, &fresh);
+      return own_steps_.emplace_back(std::move(fresh.found));
+    }
     searched_step& known = memo_->steps[{x, y}];
     if (known.max_distance >= max_distance || !known.found.alternatives.empty()) return known.found;
-    known = {search_step(aim, y, max_distance), max_distance};
+    search_step(aim, y, max_distance, &known);
     return known.found;
   }
 
-  step_controls search_step(const step_aim& aim, int y, int max_distance) const {
-    if (max_distance < 0) return {};
-    const BDD region = narrowed(aim.region, y);
-    return region.IsZero() ? step_controls{} : aim.step(y, region, max_distance);
+  // Searches the step from y up to `max_distance`, going on from where `known` was left.
+  void search_step(const step_aim& aim, int y, int max_distance, searched_step* known) const {
+    if (max_distance < 0) return;
+    if (known->max_distance < 0) known->left = narrowed(aim.region, y);
+    if (!known->left.IsZero()) known->found = aim.step(y, known->left, max_distance, &known->left);
+    known->max_distance = max_distance;
   }
 
   // The one-step sequence of `found` from `key` into the target, replacing any other.

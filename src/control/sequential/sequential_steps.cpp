@@ -33,15 +33,6 @@ step_controls as_step(const dynamics& network, const BDD& source, int distance,
   return step;
 }
 
-// The candidates of the first distance with a valid one under `valid`, up to `max_distance`.
-step_controls held_step(const dynamics& network, const BDD& source, const BDD& region, bool whole_source,
-                        const control_test& valid, int max_distance) {
-  int distance = 0;
-  const std::vector<control_alternative> found = search_control_levels(
-      network.manager(), region, source, &network.state_vars(), 0, valid, &distance, max_distance);
-  return as_step(network, source, distance, found, whole_source);
-}
-
 // Whether the two sets give the nodes the same values.
 bool agree(Cudd* manager, const BDD& a, const BDD& b, const node_set& nodes, const std::vector<BDD>* v) {
   return driver_values(manager, a, nodes, v) == driver_values(manager, b, nodes, v);
@@ -61,6 +52,14 @@ bool narrow_held(const node_set& held, const std::vector<control_alternative>& s
 
 }  // namespace
 
+step_controls held_step(const dynamics& network, const BDD& source, const BDD& region, bool whole_source,
+                        const control_test& valid, int max_distance, BDD* left) {
+  int distance = 0;
+  const std::vector<control_alternative> found = search_control_levels(
+      network.manager(), region, source, &network.state_vars(), 0, valid, &distance, max_distance, left);
+  return as_step(network, source, distance, found, whole_source);
+}
+
 step_controls instant_step(const dynamics& network, const BDD& source, const BDD& region) {
   int distance = 0;
   const std::vector<control_alternative> found =
@@ -69,15 +68,16 @@ step_controls instant_step(const dynamics& network, const BDD& source, const BDD
 }
 
 step_controls temporary_step(const dynamics& network, const BDD& source, const BDD& region, const BDD& basin,
-                             const BDD& initial, int max_distance) {
+                             const BDD& initial, int max_distance, BDD* left) {
   const one_step_setting setting{initial, network, true};
-  return held_step(network, source, region, false, temporary_test_in_basin(setting, basin), max_distance);
+  return held_step(network, source, region, false, temporary_test_in_basin(setting, basin), max_distance,
+                   left);
 }
 
 step_controls permanent_step(const dynamics& network, const BDD& source, const BDD& aimed, const BDD& region,
-                             const BDD& initial, int max_distance) {
+                             const BDD& initial, int max_distance, BDD* left) {
   const one_step_setting setting{initial, network, true};
-  return held_step(network, source, region, true, permanent_test(setting, aimed), max_distance);
+  return held_step(network, source, region, true, permanent_test(setting, aimed), max_distance, left);
 }
 
 step_controls instant_path_s2t(Cudd* manager, BDD source, BDD region, BDD /*initial*/, std::vector<BDD>* v,

@@ -4,6 +4,7 @@
 #include <climits>
 #include <vector>
 
+#include "control/common/candidate_search.h"
 #include "control/sequential/sequence_paths.h"
 #include "dd/dd.h"
 #include "utilities/encoding/dynamics.h"
@@ -13,20 +14,29 @@
 // at the minimal Hamming distance, each from the closest cube of the source.
 step_controls instant_step(const dynamics& network, const BDD& source, const BDD& region);
 
+// A step from `source` into `region` under the validity test `valid`: the candidates of the first
+// distance with a valid one, at most `max_distance`, each from the whole source
+// (`whole_source`) or from the closest cube of it; the region's states at no distance searched go
+// to *left. The temporary and permanent steps below are this step under their tests.
+step_controls held_step(const dynamics& network, const BDD& source, const BDD& region, bool whole_source,
+                        const control_test& valid, int max_distance, BDD* left);
+
 // A temporary step from `source` towards the attractor whose strong basin is `basin`: the
 // cubes of `region` at the smallest distance with a valid temporary control (the cube meets
 // the basin, or does so with its drivers held until the network settles, by blocks within
 // `initial`), each from the closest cube of the source. (0, no alternatives) when there is none
-// at a distance of at most `max_distance`.
+// at a distance of at most `max_distance`; the states of the region at no distance searched then
+// go to *left, from which a later call with a larger `max_distance` goes on.
 step_controls temporary_step(const dynamics& network, const BDD& source, const BDD& region, const BDD& basin,
-                             const BDD& initial, int max_distance = INT_MAX);
+                             const BDD& initial, int max_distance = INT_MAX, BDD* left = nullptr);
 
 // A permanent step from `source` to the attractor `aimed`: the cubes of `region` at the
 // smallest distance whose drivers show in `aimed` exactly their switched values and that
 // meet the strong basin of `aimed` with the drivers held for ever, each from the whole source;
-// (0, no alternatives) when there is none at a distance of at most `max_distance`.
+// (0, no alternatives) when there is none at a distance of at most `max_distance`, the region
+// left going to *left as for the temporary step.
 step_controls permanent_step(const dynamics& network, const BDD& source, const BDD& aimed, const BDD& region,
-                             const BDD& initial, int max_distance = INT_MAX);
+                             const BDD& initial, int max_distance = INT_MAX, BDD* left = nullptr);
 
 // The same with the variables, the relation and the manager given one by one: each builds the
 // dynamics, with the hold variables the run declared (its record's) for the temporary and

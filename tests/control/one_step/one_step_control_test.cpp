@@ -224,6 +224,47 @@ TEST_F(OneStepControl, LevelDecidedAtOnceAsCandidatesOneByOne) {
   EXPECT_GT(levels, 300);
 }
 
+// A level search stopped at each distance in turn and taken up again from the region it left
+// finds what one search finds: the same distance and the same valid candidates, in order.
+TEST_F(OneStepControl, SearchTakenUpWhereItStoppedAsInOneGo) {
+  std::mt19937 rng(23);
+  int resumed = 0;
+  for (int round = 0; round < 50; ++round) {
+    const boolean_network net = test_networks::mixed_network(round, max_nodes, rng);
+    load_network(net, control_by_blocks);
+    const std::vector<BDD> attractors = detect();
+    const int count = static_cast<int>(attractors.size());
+    for (int pair = 0; pair < 3 && count > 1; ++pair) {
+      const auto [i, j] = random_pair(count, rng);
+      const one_step_setting setting{initial, network(), true};
+      const BDD region = control_region(setting.network, attractors[j], initial);
+      for (const bool temporary : {true, false}) {
+        SCOPED_TRACE(to_bnet(net) + "pair " + std::to_string(i + 1) + " -> " + std::to_string(j + 1) +
+                     (temporary ? " temporary" : " permanent"));
+        const control_test valid =
+            temporary ? temporary_test(setting, attractors[j]) : permanent_test(setting, attractors[j]);
+        int whole_distance = 0;
+        const std::vector<control_alternative> whole =
+            search_control_levels(&manager(), region, attractors[i], &v, 0, valid, &whole_distance);
+        BDD left = region;
+        std::vector<control_alternative> found;
+        int distance = 0;
+        for (int most = 0; found.empty() && !left.IsZero() && most <= max_nodes; ++most, ++resumed)
+          found =
+              search_control_levels(&manager(), left, attractors[i], &v, 0, valid, &distance, most, &left);
+        ASSERT_EQ(found.size(), whole.size());
+        if (found.empty()) continue;
+        ASSERT_EQ(distance, whole_distance);
+        for (size_t k = 0; k < found.size(); ++k) {
+          ASSERT_EQ(found[k].first, whole[k].first);
+          ASSERT_EQ(found[k].second, whole[k].second);
+        }
+      }
+    }
+  }
+  EXPECT_GT(resumed, 150);
+}
+
 // The all-pairs drivers set "sourceindex" and "targetindex" for every pair they run and leave
 // the last one's; the attractors of the "-rmID" file take part in no pair.
 TEST_F(OneStepControl, AllPairsLeaveTheLastPairInTheOptions) {
