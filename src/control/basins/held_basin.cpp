@@ -82,7 +82,35 @@ BDD balanced_union(Cudd* manager, std::vector<BDD> sets) {
 // Whether the two sets share a state.
 bool meet(const BDD& a, const BDD& b) { return !ConjunctionIsZero({{&a}, {&b}}, 0); }
 
+// The first half of a held basin over a family: the space of its searches and the states of
+// the family that reach the target within it.
+struct held_reach {
+  dynamics moves;
+  BDD aim, space, reach, reaching_kept;
+};
+
+held_reach reach_within_family(const dynamics& network, const BDD& target, const BDD& restriction,
+                               const BDD& family, bool basin_target) {
+  // The strong basin as strong_basin finds it: the states that reach the target, less those
+  // that reach a state of the space outside them. Every set lies within the family, so the
+  // basins of other controls are never built.
+  transitions held_moves = frozen(network);
+  held_moves.chained = basin_target;
+  held_reach found{with_state_moves(network.with(held_moves)), target & family, {}, {}, {}};
+  const BDD within = restriction & family;
+  found.space = basin_space(found.moves, within);
+  found.reach = predecessors(found.moves, found.aim, found.space) | found.aim;
+  found.reaching_kept = found.space == within ? found.reach : found.reach & within;
+  return found;
+}
+
 }  // namespace
+
+BDD held_basin_of_family(const dynamics& network, const BDD& target, const BDD& restriction,
+                         const BDD& family, bool basin_target) {
+  const held_reach found = reach_within_family(network, target, restriction, family, basin_target);
+  return found.reaching_kept & !reaching(found.moves, found.space & !found.reach, found.space);
+}
 
 std::vector<char> held_basins_meet(const dynamics& network, const BDD& target, const BDD& restriction,
                                    const std::vector<BDD>& controls, const std::vector<BDD>& cubes,
@@ -90,34 +118,23 @@ std::vector<char> held_basins_meet(const dynamics& network, const BDD& target, c
   std::vector<char> met(controls.size(), 0);
   if (controls.empty()) return met;
   Cudd* manager = network.manager();
-  // The strong basin as strong_basin finds it: the states that reach the target, less those
-  // that reach a state of the space outside them. Every set lies within the family, so the
-  // basins of other controls are never built.
-  const BDD family = balanced_union(manager, controls);
-  transitions held_moves = frozen(network);
-  held_moves.chained = basin_target;
-  const dynamics moves = with_state_moves(network.with(held_moves));
-  const BDD within = restriction & family;
-  const BDD aim = target & family;
-  const BDD space = basin_space(moves, within);
-  const BDD reach = predecessors(moves, aim, space) | aim;
+  const held_reach found =
+      reach_within_family(network, target, restriction, balanced_union(manager, controls), basin_target);
   // A cube in the target meets the basin; one that misses the states reaching the target
   // misses it; the others are decided by the second search, over their controls alone.
-  const BDD kept = space == within ? manager->bddOne() : within;
-  const BDD reaching_kept = reach & kept;
   std::vector<BDD> open;
   std::vector<size_t> open_positions;
   for (size_t k = 0; k < controls.size(); ++k) {
-    if (meet(cubes[k], aim)) {
+    if (meet(cubes[k], found.aim)) {
       met[k] = 1;
-    } else if (meet(cubes[k], reaching_kept)) {
+    } else if (meet(cubes[k], found.reaching_kept)) {
       open.push_back(controls[k]);
       open_positions.push_back(k);
     }
   }
   if (open.empty()) return met;
-  const BDD part = space & balanced_union(manager, open);
-  const BDD basin = reaching_kept & !reaching(moves, part & !reach, part);
+  const BDD part = found.space & balanced_union(manager, open);
+  const BDD basin = found.reaching_kept & !reaching(found.moves, part & !found.reach, part);
   for (size_t k : open_positions) met[k] = meet(cubes[k], basin) ? 1 : 0;
   return met;
 }

@@ -40,6 +40,14 @@ std::vector<char> held_basins_meet(const dynamics& network, const BDD& target, c
                                    const std::vector<BDD>& controls, const std::vector<BDD>& cubes,
                                    bool basin_target);
 
+// The held strong basin of `target` within `restriction` over a whole family of controls (a set
+// over the state and the hold variables, each of its points of the hold variables holding those
+// bits at the values its states give them): for each control, the states of its part that lie in
+// the strong basin under the dynamics with its bits held. Searched once, it answers for every
+// control of the family; `basin_target` as for held_basins_meet.
+BDD held_basin_of_family(const dynamics& network, const BDD& target, const BDD& restriction,
+                         const BDD& family, bool basin_target);
+
 // The first two with the variables, the relation and the manager given one by one: each
 // builds the dynamics and calls the above.
 BDD compute_strong_basin_decomp(BDD target, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <iostream>
+#include <memory>
 
 #include "control/common/all_pairs_report.h"
 #include "control/common/attractor_indices.h"
@@ -32,6 +33,33 @@ void decide_by_held_basins(const one_step_setting& setting, const std::vector<co
       held_basins_meet(network, target, setting.initial, held_controls, cubes, basin_target);
   for (size_t k = 0; k < positions.size(); ++k)
     if (met[k] != 0) (*valid)[positions[k]] = 1;
+}
+
+held_decision decide_per_level(const one_step_setting& setting, const BDD& target, bool basin_target) {
+  return [setting, target, basin_target](const std::vector<control_alternative>& level,
+                                         const std::vector<size_t>& positions,
+                                         const std::vector<BDD>& controls, std::vector<char>* valid) {
+    decide_by_held_basins(setting, level, positions, controls, target, basin_target, valid);
+  };
+}
+
+held_decision decide_by_family(const one_step_setting& setting, const BDD& target, const BDD& family,
+                               bool basin_target) {
+  auto basin = std::make_shared<BDD>();
+  return [setting, target, family, basin_target, basin](
+             const std::vector<control_alternative>& level, const std::vector<size_t>& positions,
+             const std::vector<BDD>& controls, std::vector<char>* valid) {
+    if (positions.empty()) return;
+    const dynamics& network = setting.network;
+    if (basin->getNode() == nullptr)
+      *basin = held_basin_of_family(network, target, setting.initial, family, basin_target);
+    const std::vector<BDD>& held = hold_variables_of(network);
+    for (size_t k = 0; k < positions.size(); ++k) {
+      const BDD cube =
+          level[positions[k]].first & hold_point(network.manager(), held, controls[k], network.state_vars());
+      if (!(cube & *basin).IsZero()) (*valid)[positions[k]] = 1;
+    }
+  };
 }
 
 namespace {

@@ -32,6 +32,23 @@ void decide_by_held_basins(const one_step_setting& setting, const std::vector<co
                            const std::vector<size_t>& positions, const std::vector<BDD>& controls,
                            const BDD& target, bool basin_target, std::vector<char>* valid);
 
+// How the candidates of a level whose validity rests on a held basin are decided: candidate
+// `level[positions[k]]`, its drivers held at `controls[k]`, becomes valid in *valid when its cube
+// meets the held basin of the decider's target.
+using held_decision =
+    std::function<void(const std::vector<control_alternative>& level, const std::vector<size_t>& positions,
+                       const std::vector<BDD>& controls, std::vector<char>* valid)>;
+
+// The candidates of each level decided together by one held-basin search over their controls
+// (decide_by_held_basins).
+held_decision decide_per_level(const one_step_setting& setting, const BDD& target, bool basin_target);
+
+// The candidates decided against one held basin of `target` over `family`, a set of controls
+// that holds every control the decider is asked about (held_basin_of_family), searched when first
+// needed and kept by every copy of the decider: for runs that ask for many steps towards one aim.
+held_decision decide_by_family(const one_step_setting& setting, const BDD& target, const BDD& family,
+                               bool basin_target);
+
 // Builds a pair's validity test for its target attractor, computing once what every test of
 // the pair needs.
 using control_test_maker = std::function<control_test(const one_step_setting&, const BDD& target)>;

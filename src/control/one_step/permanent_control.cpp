@@ -7,6 +7,7 @@
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/encoding/variable_space.h"
 #include "utilities/common/options.h"
+#include "utilities/encoding/hold_variables.h"
 #include "utilities/model/domains.h"
 #include "utilities/model/globals.h"
 
@@ -17,10 +18,10 @@ const char* const decomp_banner = "====== ONE-STEP PERMANENT SOURCE-TARGET CONTR
 const char* const bounded_banner =
     "====== ONE-STEP PERMANENT SOURCE-TARGET CONTROL (DECOMP) WITH UPPER BOUND ======";
 
-}  // namespace
-
-control_test permanent_test(const one_step_setting& setting, const BDD& target) {
-  return [setting, target](const std::vector<control_alternative>& level) {
+// The permanent test with the candidates that rest on a held basin decided by `decide`.
+control_test permanent_test_deciding(const one_step_setting& setting, const BDD& target,
+                                     const held_decision& decide) {
+  return [setting, target, decide](const std::vector<control_alternative>& level) {
     std::vector<char> valid(level.size(), 0);
     std::vector<size_t> held;
     std::vector<BDD> controls;
@@ -32,9 +33,39 @@ control_test permanent_test(const one_step_setting& setting, const BDD& target) 
       held.push_back(k);
       controls.push_back(kept);
     }
-    decide_by_held_basins(setting, level, held, controls, target, false, &valid);
+    decide(level, held, controls, &valid);
     return valid;
   };
+}
+
+// The family of every permanent control towards `target`: each held bit of a network node at
+// the one value the target takes on it, as a set over the state and the hold variables. A valid
+// control holds each driver at the value it takes in the target, so it lies in the family.
+BDD permanent_family(const dynamics& network, const BDD& target) {
+  Cudd* manager = network.manager();
+  const std::vector<BDD>& v = network.state_vars();
+  const std::vector<BDD>& held = hold_variables_of(network);
+  std::vector<BDD> when_held(held.size(), manager->bddZero());
+  for (basictype* node : network_nodes())
+    for (int bit = node->get_index_begin(); bit <= node->get_index_end(); ++bit) {
+      const BDD& var = v[static_cast<size_t>(bit)];
+      if (target.Leq(var)) when_held[static_cast<size_t>(bit)] = var;
+      if (target.Leq(~var)) when_held[static_cast<size_t>(bit)] = ~var;
+    }
+  BDD family = manager->bddOne();
+  for (size_t bit = held.size(); bit-- > 0;) family &= ~held[bit] | when_held[bit];
+  return family;
+}
+
+}  // namespace
+
+control_test permanent_test(const one_step_setting& setting, const BDD& target) {
+  return permanent_test_deciding(setting, target, decide_per_level(setting, target, false));
+}
+
+control_test permanent_family_test(const one_step_setting& setting, const BDD& target) {
+  const BDD family = permanent_family(setting.network, target);
+  return permanent_test_deciding(setting, target, decide_by_family(setting, target, family, false));
 }
 
 int permanent_reach(const BDD& source, const BDD& target, const std::vector<BDD>* v) {

@@ -18,6 +18,10 @@ struct one_step_setting;
 // drivers at exactly the switched values and no other combination, and its cube meets the
 // strong basin of the target while the drivers are held at those values.
 control_test permanent_test(const one_step_setting& setting, const BDD& target);
+// The same test deciding every candidate against one held basin of the target over the family of
+// every permanent control towards it, searched at its first use: for runs that ask for many
+// steps towards one target. The same answers as permanent_test.
+control_test permanent_family_test(const one_step_setting& setting, const BDD& target);
 // The most drivers a valid permanent control from `source` into `target` can have: each driver
 // takes in the target exactly the value it is switched to, one the source lacks on it, so the
 // drivers are nodes with a bit on which the source takes a value the target never has. No level

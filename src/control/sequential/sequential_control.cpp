@@ -56,8 +56,11 @@ sequential_kind kind_of(sequence_step kind, const dynamics& network, const attra
                         bdd_parameters* p) {
   const std::vector<BDD>* v = &network.state_vars();
   const BDD initial = *p->initial_states;
-  // The setting of the validity tests of the held steps.
+  // The setting of the validity tests of the held steps. Untraced, the permanent steps towards
+  // one attractor decide their candidates against one held basin of it; traced, each level's
+  // search runs, with its lines.
   const one_step_setting setting{initial, network, true};
+  const bool per_aim = options["verbosity"] <= 0;
   const std::string quiet_no_direct = std::string(no_direct_path) + "\n";
   const std::string spaced_threshold = "\n" + std::string(zero_threshold) + "\n\n";
   auto basin = [=](int x) { return target_basin_by_blocks(network, p->protocols, initial, attractors[x]); };
@@ -104,7 +107,8 @@ sequential_kind kind_of(sequence_step kind, const dynamics& network, const attra
       quiet_no_direct,
       spaced_threshold,
       [=](int x, bool) {
-        const control_test valid = permanent_test(setting, attractors[x]);
+        const control_test valid =
+            per_aim ? permanent_family_test(setting, attractors[x]) : permanent_test(setting, attractors[x]);
         return step_aim{reaching(x), [=](int y, const BDD& region, int max_distance, BDD* left) {
                           return held_step(network, attractors[y], region, true, valid, max_distance, left);
                         }};

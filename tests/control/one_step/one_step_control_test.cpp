@@ -184,8 +184,10 @@ std::vector<char> decided_one_by_one(const one_step_setting& setting, const BDD&
 
 // On random networks, every level of candidates of a pair, decided at once through the hold
 // variables, gets the decisions of the candidates taken one at a time, in both modes, for the
-// temporary and the permanent control; cyclic sources give levels whose candidates hold the
-// same drivers at other values. No level beyond permanent_reach has a valid permanent control.
+// temporary and the permanent control, the permanent one also against one held basin over the
+// family of every permanent control towards the target (one test kept across the levels);
+// cyclic sources give levels whose candidates hold the same drivers at other values. No level
+// beyond permanent_reach has a valid permanent control.
 TEST_F(OneStepControl, LevelDecidedAtOnceAsCandidatesOneByOne) {
   std::mt19937 rng(21);
   int levels = 0;
@@ -199,6 +201,7 @@ TEST_F(OneStepControl, LevelDecidedAtOnceAsCandidatesOneByOne) {
       for (const bool by_blocks : {false, true}) {
         const one_step_setting setting{initial, network(), by_blocks};
         BDD region = control_region(setting.network, attractors[j], initial);
+        const control_test permanent_family = permanent_family_test(setting, attractors[j]);
         for (int distance = 0; !region.IsZero();) {
           const std::vector<control_alternative> level =
               compute_driver_nodes_all(&manager(), region, attractors[i], &v, &distance);
@@ -211,6 +214,7 @@ TEST_F(OneStepControl, LevelDecidedAtOnceAsCandidatesOneByOne) {
                 temporary ? temporary_test(setting, attractors[j]) : permanent_test(setting, attractors[j]);
             const std::vector<char> one_by_one = decided_one_by_one(setting, attractors[j], temporary, level);
             ASSERT_EQ(decide(level), one_by_one);
+            if (!temporary) ASSERT_EQ(permanent_family(level), one_by_one) << "family";
             // Beyond the permanent reach no level holds a valid permanent control.
             if (!temporary && distance > permanent_reach(attractors[i], attractors[j], &v))
               ASSERT_EQ(std::count(one_by_one.begin(), one_by_one.end(), 1), 0);
