@@ -19,7 +19,26 @@ class reordering_paused {
   reordering_paused& operator=(const reordering_paused&) = delete;
 
  private:
+  friend class reordering_resumed;
   Cudd* manager;
   Cudd_ReorderingType method = CUDD_REORDER_SIFT;
   bool active;
+};
+
+// Automatic reordering let run again inside a pause, for the lifetime of a scope, when it ran
+// before the pause: for a search whose sets may grow far past every other set of the work
+// around it, where a better order pays for the passes over the live nodes many times over.
+class reordering_resumed {
+ public:
+  explicit reordering_resumed(const reordering_paused& pause) : pause(pause) {
+    if (pause.active) pause.manager->AutodynEnable(pause.method);
+  }
+  ~reordering_resumed() {
+    if (pause.active) pause.manager->AutodynDisable();
+  }
+  reordering_resumed(const reordering_resumed&) = delete;
+  reordering_resumed& operator=(const reordering_resumed&) = delete;
+
+ private:
+  const reordering_paused& pause;
 };

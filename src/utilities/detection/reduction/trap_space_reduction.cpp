@@ -29,6 +29,7 @@ class trap_space_search {
   trap_space_search(const BDD& closed, const std::shared_ptr<const network_functions>& functions,
                     Cudd* manager, const trap_space_budget& budget)
       : manager(manager),
+        paused(manager),
         value(functions->state_vars),
         free(functions->next_state_vars),
         pre(manager, transitions(functions), {&functions->next_state_vars}),
@@ -50,13 +51,11 @@ class trap_space_search {
       }
     }
     stays.resize(n);
-    std::vector<size_t> all(functions->moves.size());
-    for (size_t m = 0; m < all.size(); ++m) all[m] = m;
-    order = pre.bottom_up(all);
+    every_move.resize(functions->moves.size());
+    for (size_t m = 0; m < every_move.size(); ++m) every_move[m] = m;
   }
 
   BDD run() {
-    reordering_paused paused(manager);
     std::vector<size_t> every(value.size());
     for (size_t b = 0; b < every.size(); ++b) every[b] = b;
     const subspace whole = percolated(subspace(value.size(), free_bit), every);
@@ -222,23 +221,38 @@ class trap_space_search {
     subspace entrance, space;
   };
 
-  // The trap spaces strictly inside `space` that fixing one free bit leads to: the bit fixed
-  // and the space percolated, a trap space when the bit's function then keeps its value. Each
-  // state with the bit fixed reaches it: the percolated bits move one by one while the fixed
-  // one waits.
+  // The trap spaces strictly inside `space` that fixing `seeds` (1 or 2) free bits leads to:
+  // the bits fixed and the space percolated, a trap space when each fixed bit's function then
+  // keeps its value. Each state with the bits fixed reaches it: the percolated bits move one by
+  // one while the fixed ones wait. A pair is tried only where its first bit alone percolates
+  // to a space on which that bit's function takes both values: where it keeps the bit's value,
+  // the bit alone leads to a trap space; where it takes the other, no more fixed bits can
+  // change that.
   // None when the percolations' work passes the budget: each may test every free bit, so on
   // long rings of copies the bits together cost the square of their number.
-  std::optional<std::vector<entered_space>> sustained_literals(const subspace& space) const {
+  std::optional<std::vector<entered_space>> sustained_seeds(const subspace& space, int seeds) const {
     std::vector<entered_space> found;
     const long start = work();
     for (size_t b = 0; b < space.size(); ++b) {
       if (space[b] != free_bit) continue;
-      if (work() - start > budget.percolation_work) return std::nullopt;
       for (signed char v : {0, 1}) {
+        if (work() - start > budget.percolation_work) return std::nullopt;
         subspace literal = space;
         literal[b] = v;
-        subspace child = percolated(literal, readers[b]);
-        if (forced_value(child, b) == v) found.push_back({literal, child});
+        const subspace child = percolated(literal, readers[b]);
+        const signed char kept = forced_value(child, b);
+        if (seeds == 1 && kept == v) found.push_back({literal, child});
+        if (seeds == 1 || kept != free_bit) continue;
+        for (size_t c = b + 1; c < space.size(); ++c) {
+          if (child[c] != free_bit) continue;
+          if (work() - start > budget.percolation_work) return std::nullopt;
+          for (signed char w : {0, 1}) {
+            subspace pair = literal, joint = child;
+            pair[c] = joint[c] = w;
+            joint = percolated(std::move(joint), readers[c]);
+            if (forced_value(joint, b) == v && forced_value(joint, c) == w) found.push_back({pair, joint});
+          }
+        }
       }
     }
     return found;
@@ -281,14 +295,15 @@ class trap_space_search {
     BDD entrances;
   };
 
-  // The trap spaces that fixing a single bit leads to or, when there are none, the largest ones
-  // the components give within the budget; at most the budget's number of them. Every trap
+  // The trap spaces that fixing a single bit leads to or, when there are none, those that
+  // fixing two bits leads to, or the largest ones the components give within the budget; at most the budget's number of them. Every trap
   // space found is entered from its entrance, and lies inside one of those kept.
   descent children(const subspace& space) const {
     descent next{{}, manager->bddZero()};
-    std::optional<std::vector<entered_space>> literals = sustained_literals(space);
+    std::optional<std::vector<entered_space>> literals = sustained_seeds(space, 1);
     if (!literals) return next;
     std::vector<entered_space> candidates = std::move(*literals);
+    if (candidates.empty()) candidates = sustained_seeds(space, 2).value_or(std::vector<entered_space>());
     if (candidates.empty()) candidates = fewest_fixed(space);
     for (const entered_space& candidate : candidates) {
       bool inside_other = false;
@@ -308,8 +323,12 @@ class trap_space_search {
     return next;
   }
 
-  // The states of `within` that reach `target`, or none when the budget ends first.
+  // The states of `within` that reach `target`, or none when the budget ends first. Reordering
+  // may run meanwhile: on large networks this search's sets grow far past the other sets of
+  // the trap space search. The moves go bottom up in the order it starts from.
   std::optional<BDD> reaching(BDD target, const BDD& within) const {
+    const reordering_resumed resumed(paused);
+    const std::vector<size_t> order = pre.bottom_up(every_move);
     std::vector<BDD> guards;
     for (size_t m = 0; m < pre.move_count(); ++m) guards.push_back(pre.move_relation(m) & within);
     auto guard = [&guards](size_t m) -> const BDD& { return guards[m]; };
@@ -320,13 +339,13 @@ class trap_space_search {
     return target;
   }
 
-  // The share of the whole space that the subspaces hold together, at most.
-  static double share_of(const std::vector<subspace>& spaces) {
-    double share = 0;
-    for (const subspace& space : spaces)
-      share += std::ldexp(1.0, -static_cast<int>(std::count_if(space.begin(), space.end(),
-                                                               [](signed char v) { return v != free_bit; })));
-    return share;
+  // The share of the whole space that the subspaces hold together: overlapping ones count
+  // their common states once.
+  double share_of(const std::vector<subspace>& spaces) const {
+    BDD states = manager->bddZero();
+    for (const subspace& space : spaces) states |= states_of(space);
+    const int bits = static_cast<int>(value.size());
+    return std::ldexp(states.CountMinterm(bits), -bits);
   }
 
   long work() const { return manager->ReadNodesMade() + manager->ReadTestSteps() + tests; }
@@ -356,6 +375,7 @@ class trap_space_search {
   }
 
   Cudd* manager;
+  reordering_paused paused;       // but for the backward searches
   const std::vector<BDD>& value;  // per bit, its value in a subspace
   const std::vector<BDD>& free;   // per bit, whether a subspace leaves it free
   relational_product pre;
@@ -368,7 +388,7 @@ class trap_space_search {
   std::vector<std::vector<size_t>> inputs;   // per bit, the bits its function reads
   mutable std::vector<BDD>
       stays;  // per bit, once asked: the subspaces on which it is free or its function keeps it
-  std::vector<size_t> order;  // the moves, bottom up
+  std::vector<size_t> every_move;
   std::set<subspace> visited;
   mutable long tests = 0;  // the bits percolation tested
 };

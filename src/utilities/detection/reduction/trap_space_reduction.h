@@ -19,11 +19,13 @@
 // node's function keeps its value. Every state with that node fixed reaches the child (the
 // percolated nodes move one by one while the fixed one waits), so the backward search that
 // finds the states reaching a child starts from those half spaces, far larger than the
-// children and far cheaper to search back from. Only when there are none, the largest trap
-// spaces fixing a few nodes are found per regulation component as sets over two variables
-// per node: its current-state variable holds the node's value and its next-state twin whether
-// the node is free; a node is fixed to v in a trap space when its function is v on every state
-// of the space.
+// children and far cheaper to search back from. When there are none, the children are those
+// that fixing two nodes leads to in the same way (on large networks, two feedback loops that
+// hold each other often make the first trap space below the whole space), and only when
+// there are none of those either, the largest trap spaces fixing a few nodes are found per
+// regulation component as sets over two variables per node: its current-state variable holds
+// the node's value and its next-state twin whether the node is free; a node is fixed to v in a
+// trap space when its function is v on every state of the space.
 #include <optional>
 
 #include "dd/dd.h"
@@ -44,8 +46,9 @@ struct trap_space_budget {
   // The trap spaces below those right inside the whole space are searched only when these
   // narrow the set: a cheap test of whether the whole search pays.
   bool probe_first = true;
-  // A trap space whose children hold more than this share of the whole space is kept whole,
-  // without the backward search: for callers that need the set narrowed at least that much.
+  // A trap space whose children hold together (overlapping ones once) more than this share of
+  // the whole space is kept whole, without the backward search: for callers that need the set
+  // narrowed at least that much.
   double children_share = 1;
 };
 

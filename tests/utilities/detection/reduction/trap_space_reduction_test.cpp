@@ -166,6 +166,77 @@ TEST(TrapSpaceReduction, AttractorsThatMinimalTrapSpacesDoNotSeparate) {
   check_network(sharing, rng);
 }
 
+// How many states each budget keeps of every state of `net`, and whether all keep the same set.
+struct kept_sets {
+  std::vector<double> counts;
+  bool same = true;
+};
+kept_sets keep_all(const boolean_network& net, const std::vector<trap_space_budget>& budgets) {
+  encoded_network enc(net);
+  const auto functions = std::make_shared<const network_functions>(
+      functions_of_form(&enc.manager, *enc.lines, enc.manager.bddOne(), enc.v, enc.pv));
+  const dynamics d = dynamics_over(&enc.manager, enc.v, enc.pv, transitions(functions), enc.a);
+  kept_sets result;
+  std::optional<BDD> first;
+  for (const trap_space_budget& budget : budgets) {
+    const std::optional<BDD> kept = reduce_by_trap_spaces(enc.all_states(), d, budget);
+    EXPECT_TRUE(kept);
+    if (!kept) continue;
+    result.counts.push_back(static_cast<double>(enc.decode(*kept).size()));
+    if (!first) first = kept;
+    result.same = result.same && *first == *kept;
+  }
+  return result;
+}
+
+// A free input `s`, a negative loop x1 -> x2 -> x3 -> x1 that `s` switches on, `h, h | x1` and
+// `y, x3`: the trap spaces s=0, s=1 and h=1 overlap, and their shares add up past 1.
+boolean_network overlapping_children() {
+  return {{"s", "x1", "x2", "x3", "h", "y"},
+          {{0}, {0, 3}, {1}, {2}, {4, 1}, {3}},
+          {{false, true},
+           {false, true, false, false},
+           {false, true},
+           {false, true},
+           {false, true, true, true},
+           {false, true}}};
+}
+
+// No single fixed node leads to a trap space; the pairs n1=1, n3=0 and n2=0, n3=0 lead to the
+// fixed point with only n1 on.
+boolean_network trap_space_of_two_fixed_nodes() {
+  return {{"n0", "n1", "n2", "n3"},
+          {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {0, 1, 3}},
+          {{false, false, false, true, true, false, false, true},
+           {true, true, false, false, true, false, false, false},
+           {false, false, true, false, false, true, false, false},
+           {true, false, false, true, false, false, true, false}}};
+}
+
+TEST(TrapSpaceReduction, OverlappingChildrenCountTheirUnionOnce) {
+  test_options::use();
+  std::mt19937 rng(52);
+  const boolean_network net = overlapping_children();
+  check_network(net, rng);
+  const trap_space_budget open = searching_all(256, 32, 1L << 40);
+  trap_space_budget stopping = open;
+  stopping.children_share = 1;
+  const kept_sets kept = keep_all(net, {open, stopping});
+  EXPECT_LT(kept.counts.front(), 64);
+  EXPECT_TRUE(kept.same);
+}
+
+TEST(TrapSpaceReduction, ChildrenThatTwoFixedNodesLeadTo) {
+  test_options::use();
+  std::mt19937 rng(53);
+  const boolean_network net = trap_space_of_two_fixed_nodes();
+  ASSERT_EQ(exhaustive_attractors(net), (std::vector<state_set>{{2}}));
+  check_network(net, rng);
+  trap_space_budget single_bits = searching_all(256, 32, 1L << 40);
+  single_bits.fixed = 1;  // the components give no trap space of one fixed node here
+  EXPECT_EQ(keep_all(net, {single_bits}).counts, std::vector<double>{1});
+}
+
 TEST(TrapSpaceReduction, NeedsEveryNodesFunction) {
   test_options::use();
   boolean_network net{{"a", "b"}, {{1}, {0}}, {{false, true}, {false, true}}};
