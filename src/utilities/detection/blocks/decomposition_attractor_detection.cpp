@@ -177,6 +177,18 @@ std::optional<detection_result> detect_in_trap_spaces(const BDD& in_st, const BD
   return detect_attractor_asy_within(*kept, network, policy, style, start);
 }
 
+// When the network is one block, the global search over it, reported as the blocks report:
+// the block's search would go over the same states without the reduction and the trap spaces
+// the global search narrows them by. None under the options that make the global detection
+// read the relation (and print what the blocks do not).
+std::optional<detection_result> detect_as_one_block(const BDD& in_st, const dynamics& network,
+                                                    const search_policy& policy, const clock_reading& start) {
+  if (network.blocks->sccs().size() != 1 || global_detection_reads_relation()) return std::nullopt;
+  report_style style;
+  style.time_suffix = " seconds";
+  return detect_attractor_asy_within(in_st, network, policy, style, start);
+}
+
 }  // namespace
 
 detection_result detect_attractor_asy(const BDD& in_st, dynamics network, std::vector<BDD>* protocols,
@@ -188,6 +200,8 @@ detection_result detect_attractor_asy(const BDD& in_st, dynamics network, std::v
   // attractors the initial states reach are kept at the end.
   const BDD all = block_search_states(network, in_st);
   if (std::optional<detection_result> found = detect_in_trap_spaces(in_st, all, network, policy, start))
+    return std::move(*found);
+  if (std::optional<detection_result> found = detect_as_one_block(in_st, network, policy, start))
     return std::move(*found);
   network.blocks =
       network.blocks->as_searched(options["compositional"] > 0 ? std::optional<BDD>(all) : std::nullopt);

@@ -28,8 +28,9 @@ detection_result detect_attractor_asy_global(const BDD& initial_states, dynamics
                                              const search_policy& policy,
                                              const trap_space_budget& trap_spaces = trap_space_budget());
 
-// The same searches over `closed`, a set forward closed under the network's moves, reported in
-// `style`, its time counted from `start`.
+// The same searches over the forward closure of `closed` (a set already forward closed under the
+// network's moves costs no more than one pass of them), reported in `style`, its time counted
+// from `start`.
 detection_result detect_attractor_asy_within(const BDD& closed, dynamics network, const search_policy& policy,
                                              const report_style& style, const clock_reading& start);
 
