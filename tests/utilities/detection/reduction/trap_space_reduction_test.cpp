@@ -175,7 +175,7 @@ kept_sets keep_all(const boolean_network& net, const std::vector<trap_space_budg
   encoded_network enc(net);
   const auto functions = std::make_shared<const network_functions>(
       functions_of_form(&enc.manager, *enc.lines, enc.manager.bddOne(), enc.v, enc.pv));
-  const dynamics d = dynamics_over(&enc.manager, enc.v, enc.pv, transitions(functions), enc.a);
+  const dynamics d = private_dynamics(&enc.manager, enc.v, enc.pv, transitions(functions), enc.a);
   kept_sets result;
   std::optional<BDD> first;
   for (const trap_space_budget& budget : budgets) {
