@@ -117,6 +117,9 @@ std::optional<std::vector<BDD>> reaching_each(const dynamics& moves, const reduc
   Cudd_ReorderingType method;
   const bool reorder = moves.manager()->ReorderingStatus(&method) == 1;
   long searched = 0, fitting = 0;  // nodes made by the searches since the last fitting, by it
+  transitions raced = moves.moves;
+  raced.raced = true;
+  const dynamics widening = moves.with(raced);
   for (BDD& set : in_trap) {
     if (reorder && searched > 4 * fitting) {
       const long made = moves.manager()->ReadNodesMade();
@@ -125,7 +128,7 @@ std::optional<std::vector<BDD>> reaching_each(const dynamics& moves, const reduc
       searched = 0;
     }
     const long made = moves.manager()->ReadNodesMade();
-    set |= reaching(moves, set, reduced.closure);
+    set |= reaching(widening, set, reduced.closure);
     searched += moves.manager()->ReadNodesMade() - made;
   }
   return in_trap;

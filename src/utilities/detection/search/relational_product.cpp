@@ -23,6 +23,7 @@ relational_product::relational_product(Cudd* manager, const transitions& moves,
       parts(moves.relation != nullptr ? *moves.relation : std::vector<BDD>()),
       cubes(parts.size()),
       chained(moves.chained),
+      raced(moves.raced),
       parameters(manager->bddOne()) {
   // For each variable index, the last part that depends on it.
   std::vector<int> last_part(static_cast<size_t>(manager->ReadSize()), -1);
@@ -200,24 +201,50 @@ BDD relational_product::saturate(BDD found, const BDD& within) const {
   for (size_t l = 0; l < steps.size(); ++l)
     if (!guarded[l].IsZero()) moving.push_back(l);
   const std::vector<size_t> order = bottom_up(moving);
-  const BDD everywhere = manager->bddOne();
-  auto guard = [&](size_t l) -> const BDD& { return guarded[l]; };
+  if (raced) return raced_saturation(found, order, guarded) & subspace;
   if (chained) {
-    for (bool grew = true; grew;) {
-      grew = false;
-      for (size_t l : order) {
-        const BDD fresh = image(steps[l], guarded[l], found) - found;
-        if (fresh.IsZero()) continue;
-        found |= fresh;
-        grew = true;
-      }
+    size_t position = 0, idle = 0;
+    while (chained_step(found, order, guarded, position, idle)) {
     }
     return found & subspace;
   }
   std::vector<char> marks;
-  while (saturation_step(found, order, guard, everywhere, marks)) {
+  auto guard = [&](size_t l) -> const BDD& { return guarded[l]; };
+  while (saturation_step(found, order, guard, manager->bddOne(), marks)) {
   }
   return found & subspace;
+}
+
+bool relational_product::chained_step(BDD& found, const std::vector<size_t>& order,
+                                      const std::vector<BDD>& guarded, size_t& position, size_t& idle) const {
+  if (idle >= order.size()) return false;
+  const size_t l = order[position];
+  position = (position + 1) % order.size();
+  const BDD fresh = image(steps[l], guarded[l], found) - found;
+  if (fresh.IsZero()) return ++idle < order.size();
+  found |= fresh;
+  idle = 0;
+  return true;
+}
+
+BDD relational_product::raced_saturation(const BDD& found, const std::vector<size_t>& order,
+                                         const std::vector<BDD>& guarded) const {
+  // The slices double each turn: short searches end within the first few, and the slower way
+  // has then done at most the faster one's work and one slice more.
+  long slice = 64;
+  auto work = [&] { return manager->ReadNodesMade() + manager->ReadTestSteps(); };
+  BDD restarting = found, chained_found = found;
+  std::vector<char> marks;
+  size_t position = 0, idle = 0;
+  auto guard = [&](size_t l) -> const BDD& { return guarded[l]; };
+  const BDD everywhere = manager->bddOne();
+  for (;;) {
+    for (const long start = work(); work() - start < slice;)
+      if (!saturation_step(restarting, order, guard, everywhere, marks)) return restarting;
+    for (const long start = work(); work() - start < slice;)
+      if (!chained_step(chained_found, order, guarded, position, idle)) return chained_found;
+    slice *= 2;
+  }
 }
 
 std::vector<size_t> relational_product::bottom_up(std::vector<size_t> moves) const {

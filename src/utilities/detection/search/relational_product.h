@@ -36,7 +36,8 @@ class relational_product {
   // the search restarts from the bottom, so most steps work on the small functions near the
   // bottom of the order. A move whose changed bits the set does not depend on adds nothing and
   // is skipped. The result is the least fixpoint, the same set as a search layer by layer.
-  // Chained moves (transitions::chained) are applied in that order round after round instead.
+  // Chained moves (transitions::chained) are applied in that order round after round instead;
+  // raced moves (transitions::raced) are searched both ways at once.
   BDD saturate(BDD found, const BDD& within) const;
 
   // The moves of the line-by-line product, in the order of the functions or lines given: each a
@@ -85,6 +86,14 @@ class relational_product {
   // do not add to.
   bool adds_nothing(const step& s, const BDD& relation, const BDD& source, const BDD& found,
                     const BDD& within) const;
+  // One step of a chained search: applies the move at `position` of `order` (then moves on to
+  // the next, round after round); `idle` counts the moves in a row that added nothing. False
+  // once every move adds nothing.
+  bool chained_step(BDD& found, const std::vector<size_t>& order, const std::vector<BDD>& guarded,
+                    size_t& position, size_t& idle) const;
+  // The fixpoint from `found` by both ways of saturating, in turn, in equal slices of work.
+  BDD raced_saturation(const BDD& found, const std::vector<size_t>& order,
+                       const std::vector<BDD>& guarded) const;
   // Per move, whether `set` depends on a bit the move changes.
   std::vector<char> reads(const BDD& set) const;
   // What a saturated search knows of a move (saturation_step).
@@ -101,6 +110,7 @@ class relational_product {
   // current), the frame, the moves, the states that stay and the parameters quantified.
   bool by_moves = false;
   bool chained = false;
+  bool raced = false;
   bool forward = true;
   std::vector<BDD> from, to;
   std::vector<step> steps;

@@ -221,7 +221,8 @@ namespace {
 
 // Through the network's functions, saturated searches give the sets the relation gives, also
 // when inputs that never change (`x, x`) are fixed by the start set and the search runs in
-// their subspace.
+// their subspace; in each way of saturating (going back to the lowest move, rounds of every
+// move, both raced).
 TEST(ReachabilityThroughFunctions, SameSetsAsThroughTheRelation) {
   test_options::use();
   std::mt19937 rng(17);
@@ -247,12 +248,17 @@ TEST(ReachabilityThroughFunctions, SameSetsAsThroughTheRelation) {
                     start.end());
       if (start.empty()) continue;
       const BDD from = enc.states(start), within = enc.states(allowed);
-      const dynamics by_functions = private_dynamics(&enc.manager, enc.v, enc.pv, functions, enc.a);
       const dynamics by_relation = private_dynamics(&enc.manager, enc.v, enc.pv, enc.moves(), enc.a);
-      EXPECT_EQ(reaching(by_functions, from, within), reaching(by_relation, from, within))
-          << "trial " << trial << " round " << round;
-      EXPECT_EQ(reached_from(by_functions, from), reached_from(by_relation, from))
-          << "trial " << trial << " round " << round;
+      for (int style = 0; style < 3; ++style) {
+        transitions moves(functions);
+        moves.chained = style == 1;
+        moves.raced = style == 2;
+        const dynamics by_functions = private_dynamics(&enc.manager, enc.v, enc.pv, moves, enc.a);
+        EXPECT_EQ(reaching(by_functions, from, within), reaching(by_relation, from, within))
+            << "trial " << trial << " round " << round << " style " << style;
+        EXPECT_EQ(reached_from(by_functions, from), reached_from(by_relation, from))
+            << "trial " << trial << " round " << round << " style " << style;
+      }
     }
   }
 }
