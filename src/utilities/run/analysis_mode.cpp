@@ -3,6 +3,7 @@
 
 #include "utilities/common/options.h"
 #include "utilities/detection/global/global_attractor_detection.h"
+#include "utilities/run/control_selection.h"
 
 namespace {
 
@@ -44,6 +45,10 @@ analysis_mode analysis_mode_from_options() {
   // The basins of the attractors search through the functions as well (attractor_basins.h); the
   // merged blocks have no basins of their own to search through them.
   const bool basins_read_relation = options["basin"] == 1 && mode.detection == detection_mode::merged_blocks;
-  mode.functions_suffice = (global || blocks) && !basins_read_relation && options["control"] == 0;
+  // The instantaneous control over the whole network takes the target's strong basin through
+  // the functions too; the other controls hold nodes through the relation.
+  const bool control_reads_relation =
+      options["control"] != 0 && !(options["control"] == OI && mode.detection == detection_mode::global);
+  mode.functions_suffice = (global || blocks) && !basins_read_relation && !control_reads_relation;
   return mode;
 }
