@@ -117,8 +117,10 @@ std::optional<std::vector<BDD>> reaching_each(const dynamics& moves, const reduc
   Cudd_ReorderingType method;
   const bool reorder = moves.manager()->ReorderingStatus(&method) == 1;
   long searched = 0, fitting = 0;  // nodes made by the searches since the last fitting, by it
+  // The widening from the trap set races the two ways of saturating after a head start of
+  // about a second's work for the restarting one, which small networks end within.
   transitions raced = moves.moves;
-  raced.raced = true;
+  raced.raced_after = 1L << 24;
   const dynamics widening = moves.with(raced);
   for (BDD& set : in_trap) {
     if (reorder && searched > 4 * fitting) {

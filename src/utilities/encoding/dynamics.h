@@ -41,13 +41,14 @@ struct transitions {
   // when the sets are families over parameters (hold_variables.h) whose members progress at
   // different moves.
   bool chained = false;
-  // Saturated searches run both ways side by side, in equal slices of work (nodes made and node
-  // tuples tested), and the first to end gives the fixpoint: which way is fast depends on the
-  // sets (from one state, going back to the lowest move keeps the sets small; from a large set
-  // over a wide space, rounds of every move reach the fixpoint in a few steps where the other
-  // way builds sets of tens of thousands of nodes), and at most twice the faster one's work is
-  // spent. Overrides `chained`.
-  bool raced = false;
+  // When not negative, saturated searches run both ways side by side once the restarting way
+  // has done this much work alone (nodes made and node tuples tested), each way given its turn
+  // while it has done less work than the other, and the first to end gives the fixpoint. Which
+  // way is fast depends on the sets: from one state, going back to the lowest move keeps the
+  // sets small; from a large set over a wide space, rounds of every move may reach the fixpoint
+  // in a few steps where the other way builds sets of tens of thousands of nodes. Searches that
+  // end within the head start pay nothing for the race. Overrides `chained`.
+  long raced_after = -1;
 };
 
 struct dynamics {

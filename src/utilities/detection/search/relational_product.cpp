@@ -23,7 +23,7 @@ relational_product::relational_product(Cudd* manager, const transitions& moves,
       parts(moves.relation != nullptr ? *moves.relation : std::vector<BDD>()),
       cubes(parts.size()),
       chained(moves.chained),
-      raced(moves.raced),
+      raced_after(moves.raced_after),
       parameters(manager->bddOne()) {
   // For each variable index, the last part that depends on it.
   std::vector<int> last_part(static_cast<size_t>(manager->ReadSize()), -1);
@@ -201,7 +201,7 @@ BDD relational_product::saturate(BDD found, const BDD& within) const {
   for (size_t l = 0; l < steps.size(); ++l)
     if (!guarded[l].IsZero()) moving.push_back(l);
   const std::vector<size_t> order = bottom_up(moving);
-  if (raced) return raced_saturation(found, order, guarded) & subspace;
+  if (raced_after >= 0) return raced_saturation(found, order, guarded) & subspace;
   if (chained) {
     size_t position = 0, idle = 0;
     while (chained_step(found, order, guarded, position, idle)) {
@@ -229,21 +229,22 @@ bool relational_product::chained_step(BDD& found, const std::vector<size_t>& ord
 
 BDD relational_product::raced_saturation(const BDD& found, const std::vector<size_t>& order,
                                          const std::vector<BDD>& guarded) const {
-  // The slices double each turn: short searches end within the first few, and the slower way
-  // has then done at most the faster one's work and one slice more.
-  long slice = 64;
   auto work = [&] { return manager->ReadNodesMade() + manager->ReadTestSteps(); };
   BDD restarting = found, chained_found = found;
   std::vector<char> marks;
   size_t position = 0, idle = 0;
   auto guard = [&](size_t l) -> const BDD& { return guarded[l]; };
   const BDD everywhere = manager->bddOne();
+  long restarting_work = 0, chained_work = raced_after;
   for (;;) {
-    for (const long start = work(); work() - start < slice;)
-      if (!saturation_step(restarting, order, guard, everywhere, marks)) return restarting;
-    for (const long start = work(); work() - start < slice;)
+    const long start = work();
+    if (chained_work < restarting_work) {
       if (!chained_step(chained_found, order, guarded, position, idle)) return chained_found;
-    slice *= 2;
+      chained_work += work() - start;
+    } else {
+      if (!saturation_step(restarting, order, guard, everywhere, marks)) return restarting;
+      restarting_work += work() - start;
+    }
   }
 }
 

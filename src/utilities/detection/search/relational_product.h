@@ -37,7 +37,7 @@ class relational_product {
   // bottom of the order. A move whose changed bits the set does not depend on adds nothing and
   // is skipped. The result is the least fixpoint, the same set as a search layer by layer.
   // Chained moves (transitions::chained) are applied in that order round after round instead;
-  // raced moves (transitions::raced) are searched both ways at once.
+  // raced moves (transitions::raced_after) are searched both ways at once.
   BDD saturate(BDD found, const BDD& within) const;
 
   // The moves of the line-by-line product, in the order of the functions or lines given: each a
@@ -91,7 +91,8 @@ class relational_product {
   // once every move adds nothing.
   bool chained_step(BDD& found, const std::vector<size_t>& order, const std::vector<BDD>& guarded,
                     size_t& position, size_t& idle) const;
-  // The fixpoint from `found` by both ways of saturating, in turn, in equal slices of work.
+  // The fixpoint from `found` by both ways of saturating, in turn, the chained way joining once
+  // the other has done `raced_after` work (transitions::raced_after).
   BDD raced_saturation(const BDD& found, const std::vector<size_t>& order,
                        const std::vector<BDD>& guarded) const;
   // Per move, whether `set` depends on a bit the move changes.
@@ -110,7 +111,7 @@ class relational_product {
   // current), the frame, the moves, the states that stay and the parameters quantified.
   bool by_moves = false;
   bool chained = false;
-  bool raced = false;
+  long raced_after = -1;
   bool forward = true;
   std::vector<BDD> from, to;
   std::vector<step> steps;

@@ -252,7 +252,7 @@ TEST(ReachabilityThroughFunctions, SameSetsAsThroughTheRelation) {
       for (int style = 0; style < 3; ++style) {
         transitions moves(functions);
         moves.chained = style == 1;
-        moves.raced = style == 2;
+        moves.raced_after = style == 2 ? 0 : -1;
         const dynamics by_functions = private_dynamics(&enc.manager, enc.v, enc.pv, moves, enc.a);
         EXPECT_EQ(reaching(by_functions, from, within), reaching(by_relation, from, within))
             << "trial " << trial << " round " << round << " style " << style;
