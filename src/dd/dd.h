@@ -29,6 +29,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 #include <typeinfo>
 #include <vector>
 
@@ -380,3 +381,9 @@ bool ConjunctionIsZero(const std::vector<FlipFactor>& factors, unsigned int flip
 // A cube of f whose minterms all lie at the minimal Hamming distance from g; the distance
 // goes to *distance. Either argument false gives false and distance -1.
 BDD Cudd_bddClosestCube(DdManager* manager, const BDD& f, const BDD& g, int* distance);
+
+// The diagrams `roots` as bytes that LoadDiagrams reads back into the same functions, in the
+// same order, in this process or in another whose manager has the same variables (a forked
+// copy, whatever its order of the variables). Nodes the roots share are written once.
+std::string SaveDiagrams(const std::vector<BDD>& roots);
+std::vector<BDD> LoadDiagrams(const std::string& bytes);
