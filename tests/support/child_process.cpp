@@ -1,10 +1,13 @@
 // Child processes for tests of signals, output streams and whole runs.
 #include "support/child_process.h"
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <ctime>
 
 namespace test_processes {
 
@@ -25,6 +28,24 @@ std::string read_until(int fd, const std::string& text) {
   char c;
   while (read_so_far.find(text) == std::string::npos && read(fd, &c, 1) == 1) read_so_far += c;
   return read_so_far;
+}
+
+orphan_watch::orphan_watch() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+
+orphan_watch::~orphan_watch() {
+  all_ended(0);
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+bool orphan_watch::all_ended(double seconds) const {
+  const timespec pause = {0, 10'000'000};
+  for (double waited = 0;; waited += 0.01) {
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    if (waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD) return true;
+    if (waited >= seconds) return false;
+    nanosleep(&pause, nullptr);
+  }
 }
 
 child_result run_child(const std::function<void()>& body, bool close_output,

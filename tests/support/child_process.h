@@ -19,6 +19,19 @@ struct child_result {
 child_result run_child(const std::function<void()>& body, bool close_output = false,
                        const std::function<std::string(int pid, int out)>& while_running = nullptr);
 
+// While it lives, this process inherits the processes its children leave behind (the child
+// subreaper of the system), so that a test can see whether any of them outlived its parent.
+class orphan_watch {
+ public:
+  orphan_watch();
+  ~orphan_watch();
+  orphan_watch(const orphan_watch&) = delete;
+  orphan_watch& operator=(const orphan_watch&) = delete;
+  // Waits up to `seconds` for every process left behind to end, reaping them; true when none
+  // is left alive by then.
+  bool all_ended(double seconds = 5) const;
+};
+
 // Reads from `fd` until `text` has arrived or the stream ends; returns what was read.
 std::string read_until(int fd, const std::string& text);
 

@@ -12,13 +12,19 @@
 #include "utilities/model/globals.h"
 #include "utilities/model/model_release.h"
 #include "utilities/common/options.h"
+#include "utilities/common/worker_processes.h"
 #include "utilities/run/run_phases.h"
 
 namespace test_globals {
 
 void restore_options() { reset_options(); }
 
-void restore() { reset_globals(); }
+void restore() {
+  reset_globals();
+  // Every work that splits goes to worker processes, however short its parts, so that every
+  // check of detection, basins and control also checks the runs with workers.
+  set_worker_limit(4, true);
+}
 
 void release_manager_state() {
   clear_search_globals();

@@ -13,7 +13,8 @@ void restore_options();
 // Puts the options and the values options write, the model-table pointers, the bit counts,
 // the parameter record pointer, the merge groups and the signal dispositions back to their
 // values at process start. Tables a test left are dropped, not released: they may be released
-// already (the model release leaves its pointers set).
+// already (the model release leaves its pointers set). Then lets every work that splits go to
+// four worker processes at once.
 void restore();
 
 // Releases the search sets and the decomposition tables, which hold diagrams of the running

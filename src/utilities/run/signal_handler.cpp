@@ -17,6 +17,7 @@
 #include "dd/dd.h"
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/common/unfinished_file.h"
+#include "utilities/common/worker_processes.h"
 #include "utilities/model/globals.h"
 
 namespace {
@@ -92,6 +93,7 @@ const int handled_signals[] = {SIGINT, SIGPIPE, SIGABRT, SIGTERM};
 
 void qorin_signal_handler(int signal) {
   if (handling.test_and_set()) wait_for_the_end();
+  end_workers_now();
   if (const char* name = unfinished_file()) unlink(name);
   write_text(STDERR_FILENO, "\nCaught signal ");
   write_text(STDERR_FILENO, signal_name(signal));

@@ -1,10 +1,10 @@
 #pragma once
 
-// Names the caught signal on standard error ("\nCaught signal " and the name),
-// removes the file being written under a temporary name (set_unfinished_file),
-// writes out what standard output still holds, prints the manager's statistics
-// when they were asked for and the manager exists, and ends the process with
-// the signal number as status. Never returns. Uses only async-signal-safe calls.
+// Kills the run's worker processes, names the caught signal on standard error ("\nCaught
+// signal " and the name), removes the file being written under a temporary name
+// (set_unfinished_file), writes out what standard output still holds, prints the manager's
+// statistics when they were asked for and the manager exists, and ends the process with the
+// signal number as status. Never returns. Uses only async-signal-safe calls.
 // Only the first signal is handled: a handler entered on another thread while
 // the first runs waits for the process to end.
 void qorin_signal_handler(int signal);

@@ -11,6 +11,7 @@
 #include "utilities/common/options.h"
 #include "utilities/common/running_step.h"
 #include "utilities/common/stop.h"
+#include "utilities/common/worker_processes.h"
 #include "utilities/decomposition/decomposition_setup.h"
 #include "utilities/run/analysis_mode.h"
 #include "utilities/run/control_selection.h"
@@ -50,6 +51,7 @@ void reset_globals() {
   reset_merge_groups();
   reset_signal_handling();
   reset_running_step();
+  reset_worker_limit();
 }
 
 clock_reading start_up(int argc, char* argv[]) {
@@ -65,6 +67,8 @@ clock_reading start_up(int argc, char* argv[]) {
   }
   const std::string problems = option_problems(argc, argv);
   if (!problems.empty()) stop_with_message(problems);
+  const std::string jobs_problem = read_worker_limit();
+  if (!jobs_problem.empty()) stop_with_message(jobs_problem);
   refuse_irregular_side_files();
   refuse_unread_exclusion_files(analysis_mode_from_options());
   set_signal_statistics(options["bdd_stats"] == 1);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -18,6 +19,7 @@
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/common/large_stack.h"
 #include "utilities/common/unfinished_file.h"
+#include "utilities/common/worker_processes.h"
 #include "utilities/model/globals.h"
 #include "utilities/run/signal_handler.h"
 
@@ -123,6 +125,50 @@ TEST(SignalHandler, TwoSignalsCloseTogetherAreHandledOnce) {
     EXPECT_EQ(r.status, SIGINT);
     EXPECT_EQ(r.err, "\nCaught signal SIGINT\n");
     EXPECT_EQ(r.out, "ready\npending");
+  }
+}
+
+// A signal that ends the run ends its workers too, and only the run names it; a run killed
+// outright takes its workers with it.
+TEST(SignalHandler, NoWorkerOutlivesTheRun) {
+  const struct {
+    int signal;
+    bool closed_output;
+    int status;
+    const char* err;
+  } cases[] = {{SIGINT, false, SIGINT, "\nCaught signal SIGINT\n"},
+               {SIGTERM, false, SIGTERM, "\nCaught signal SIGTERM\n"},
+               {SIGKILL, false, -1, ""},
+               {0, true, SIGPIPE, "\nCaught signal SIGPIPE\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.closed_output ? "closed output" : strsignal(c.signal));
+    test_processes::orphan_watch watch;
+    child_result r = run_child(
+        [] {
+          install_signal_handler();
+          set_worker_limit(4, true);
+          run_parts(
+              12,
+              [](std::size_t k) {
+                std::cout << (k == 0 ? "ready\n" : "late\n");
+                if (k > 0) sleep(60);
+                return std::string();
+              },
+              [](std::size_t, const std::string&) {});
+          _exit(0);
+        },
+        c.closed_output,
+        [&](int pid, int out) {
+          const std::string ready = test_processes::read_until(out, "ready\n");
+          kill(pid, c.signal);
+          return ready;
+        });
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    if (!c.closed_output) {
+      EXPECT_EQ(r.out, "ready\n");
+    }
+    EXPECT_TRUE(watch.all_ended(5));
   }
 }
 

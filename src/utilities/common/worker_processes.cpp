@@ -1,0 +1,414 @@
+// Worker processes for the parts of a work: forks, pipes, and the order of the parts' texts.
+#include "utilities/common/worker_processes.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "utilities/common/clock.h"
+#include "utilities/common/stop.h"
+
+namespace {
+
+int limit = 0;       // 0: the machine's cores
+bool eager = false;  // every work of two parts or more goes to workers at once
+bool inside_worker = false;
+
+// The workers alive, for the signal handler and the exit hook (0: a free slot).
+constexpr int max_workers = 256;
+std::atomic<pid_t> live[max_workers];
+
+int cores() { return static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN))); }
+
+// A field of /proc/meminfo (or /proc/self/status) in bytes; nothing when it cannot be read.
+std::optional<std::size_t> kilobytes_field(const char* file, const std::string& field) {
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);)
+    if (line.compare(0, field.size(), field) == 0)
+      return std::strtoull(line.c_str() + field.size(), nullptr, 10) * 1024;
+  return std::nullopt;
+}
+
+// A worker's start costs about a second per 32 MiB the run holds: it copies every page of the
+// decision diagrams' tables it writes to, which the first collection of its node table does for
+// all of them (measured on the 8-core machine the program is tuned on), and a fork at least.
+double start_seconds(std::size_t resident) {
+  return std::max(0.02, static_cast<double>(resident) / (32.0 * (1 << 20)));
+}
+
+// How many workers the parts left get, when their estimated work is `seconds`: at most the
+// bound, the parts, as many as the memory available holds when each grows as large as the run
+// is now and a quarter more, and so few that each has at least twice its start's cost to do.
+// 1: the parts are better done in the run's own process.
+std::size_t workers_for(std::size_t parts, double seconds) {
+  if (inside_worker || parts < 2 || limit == 1) return 1;
+  if (!eager && seconds < 4 * start_seconds(0)) return 1;
+  std::size_t workers = std::min(
+      {parts, static_cast<std::size_t>(limit > 0 ? limit : cores()), static_cast<std::size_t>(max_workers)});
+  const std::optional<std::size_t> available = kilobytes_field("/proc/meminfo", "MemAvailable:");
+  const std::optional<std::size_t> resident = kilobytes_field("/proc/self/status", "VmRSS:");
+  if (!resident) return workers;
+  if (available) {
+    const std::size_t each = *resident + *resident / 4 + (std::size_t{64} << 20);
+    workers = std::min(workers, std::max<std::size_t>(1, *available / each));
+  }
+  if (eager) return workers;
+  const double worth = seconds / (2 * start_seconds(*resident));
+  return std::min(workers, static_cast<std::size_t>(std::max(1.0, worth)));
+}
+
+// Writes on a worker's channel; a channel whose other end is gone fails the write instead of
+// raising SIGPIPE.
+bool write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// What a worker sends for one part: the part's text and bytes, or, when the part ended the
+// process, its text and the status it ended with.
+struct frame_header {
+  std::uint32_t part;
+  std::uint8_t stopped;
+  std::int32_t status;
+  std::uint64_t text_size, data_size;
+};
+struct frame {
+  frame_header header;
+  std::string text, data;
+};
+
+bool send_frame(int fd, const frame_header& header, const std::string& text, const std::string& data) {
+  return write_all(fd, reinterpret_cast<const char*>(&header), sizeof header) &&
+         write_all(fd, text.data(), text.size()) && write_all(fd, data.data(), data.size());
+}
+
+// The worker side. The part under way, its captured text and the pipe to the run, for the
+// exit hook that sends them when the part ends the process.
+struct worker_state {
+  int results = -1;
+  std::uint32_t part = 0;
+  std::ostringstream captured;
+};
+worker_state* running_worker = nullptr;
+
+void send_stop(int status, void*) {
+  std::cout.flush();
+  const std::string text = running_worker->captured.str();
+  send_frame(running_worker->results, {running_worker->part, 1, status, text.size(), 0}, text, "");
+  // Not stop_with_message: this runs inside the exit of the worker, whose other hooks (the check
+  // of standard output) belong to the run.
+  _exit(status);
+}
+
+// Signals: the run alone answers an interrupt or a termination, and kills its workers; a worker
+// dies with its run, and a write to a run that is gone or an abort end it silently (the run
+// then reports it).
+void prepare_worker_signals(pid_t run) {
+  signal(SIGINT, SIG_IGN);
+  signal(SIGTERM, SIG_IGN);
+  signal(SIGPIPE, SIG_DFL);
+  signal(SIGABRT, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != run) _exit(1);
+}
+
+bool read_order(int fd, std::uint32_t* part) {
+  char* at = reinterpret_cast<char*>(part);
+  for (std::size_t got = 0; got < sizeof *part;) {
+    const ssize_t n = read(fd, at + got, sizeof *part - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+[[noreturn]] void serve(pid_t run, int channel, const std::function<std::string(std::size_t)>& work) {
+  inside_worker = true;
+  for (std::atomic<pid_t>& pid : live) pid = 0;
+  prepare_worker_signals(run);
+  static worker_state state;
+  state.results = channel;
+  running_worker = &state;
+  std::cout.clear();
+  std::cout.rdbuf(state.captured.rdbuf());
+  on_exit(send_stop, nullptr);
+  while (read_order(channel, &state.part)) {
+    state.captured.str("");
+    const std::string data = work(state.part);
+    std::cout.flush();
+    const std::string text = state.captured.str();
+    if (!send_frame(channel, {state.part, 0, 0, text.size(), data.size()}, text, data)) _exit(1);
+  }
+  _exit(0);
+}
+
+// The run's side.
+// A worker as the run sees it: its process and its end of the channel, a pair of sockets on
+// which the run sends the numbers of the parts, shuts its side when none is left, and reads
+// the frames.
+struct worker {
+  pid_t pid = -1;
+  int channel = -1;
+  std::optional<std::uint32_t> part;  // the part it works on
+  std::string inbox;                  // bytes read and not yet a whole frame
+  int slot = -1;
+};
+
+void close_fd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+int take_slot(pid_t pid) {
+  for (int slot = 0; slot < max_workers; ++slot) {
+    pid_t free = 0;
+    if (live[slot].compare_exchange_strong(free, pid)) return slot;
+  }
+  return -1;
+}
+
+void end_all_workers(int, void*) {
+  end_workers_now();
+  for (std::atomic<pid_t>& pid : live) {
+    const pid_t ended = pid.exchange(0);
+    if (ended > 0) waitpid(ended, nullptr, 0);
+  }
+}
+
+// Every worker killed and waited for.
+void end_workers(std::vector<worker>& workers) {
+  for (worker& w : workers) {
+    close_fd(w.channel);
+    if (w.pid > 0 && live[w.slot].exchange(0) == w.pid) {
+      kill(w.pid, SIGKILL);
+      waitpid(w.pid, nullptr, 0);
+    }
+  }
+}
+
+std::string ending(int status) {
+  if (WIFSIGNALED(status))
+    return "was killed by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) +
+           ")";
+  return "ended with status " + std::to_string(WEXITSTATUS(status)) + " before sending its results";
+}
+
+[[noreturn]] void stop_on_lost_worker(std::vector<worker>& workers, worker& lost) {
+  int status = 0;
+  waitpid(lost.pid, &status, 0);
+  live[lost.slot] = 0;
+  end_workers(workers);
+  stop_with_message("Error: a worker process " + ending(status) + "; the run's results are incomplete.");
+}
+
+class worker_pool {
+ public:
+  // Workers for the parts `first` .. `count` - 1.
+  worker_pool(std::size_t first, std::size_t count, std::size_t workers,
+              const std::function<std::string(std::size_t)>& work)
+      : count_(count), next_part_(first), printed_(first) {
+    static const bool hooked = on_exit(end_all_workers, nullptr) == 0;
+    (void)hooked;
+    std::cout.flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t run = getpid();
+    for (std::size_t k = 0; k < workers; ++k) start(run, work);
+    for (worker& w : workers_) give_part(w);
+  }
+  ~worker_pool() { end_workers(workers_); }
+
+  // The next part's frame, in the order of the parts.
+  frame next() {
+    while (!done_[printed_]) wait_for_frames();
+    frame f = std::move(*done_[printed_]);
+    done_[printed_++].reset();
+    return f;
+  }
+  [[noreturn]] void stop(int status) {
+    end_workers(workers_);
+    std::exit(status);
+  }
+
+ private:
+  void start(pid_t run, const std::function<std::string(std::size_t)>& work) {
+    int channel[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0)
+      stop_with_message("Error: no channel for a worker process.");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      for (worker& w : workers_) close(w.channel);
+      close(channel[0]);
+      serve(run, channel[1], work);
+    }
+    close(channel[1]);
+    worker w;
+    w.channel = channel[0];
+    if (pid < 0) {
+      close_fd(w.channel);
+      if (workers_.empty()) stop_with_message("Error: no worker process could be started.");
+      return;
+    }
+    w.pid = pid;
+    w.slot = take_slot(pid);
+    workers_.push_back(std::move(w));
+  }
+
+  void give_part(worker& w) {
+    if (next_part_ < count_) {
+      const auto part = static_cast<std::uint32_t>(next_part_++);
+      w.part = part;
+      if (write_all(w.channel, reinterpret_cast<const char*>(&part), sizeof part)) return;
+      stop_on_lost_worker(workers_, w);
+    }
+    w.part.reset();
+    shutdown(w.channel, SHUT_WR);
+  }
+
+  void wait_for_frames() {
+    std::vector<pollfd> fds;
+    std::vector<worker*> polled;
+    for (worker& w : workers_)
+      if (w.channel >= 0) {
+        fds.push_back({w.channel, POLLIN, 0});
+        polled.push_back(&w);
+      }
+    if (fds.empty()) stop_with_message("Error: the worker processes ended before the last part.");
+    if (poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) return;
+      stop_with_message(std::string("Error: waiting for the worker processes failed (") + strerror(errno) +
+                        ").");
+    }
+    for (std::size_t k = 0; k < fds.size(); ++k)
+      if (fds[k].revents != 0) read_from(*polled[k]);
+  }
+
+  void read_from(worker& w) {
+    char buffer[1 << 16];
+    const ssize_t n = read(w.channel, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) return;
+    if (n <= 0) {
+      if (w.part || !w.inbox.empty()) stop_on_lost_worker(workers_, w);
+      close_fd(w.channel);
+      return;
+    }
+    w.inbox.append(buffer, static_cast<std::size_t>(n));
+    while (w.inbox.size() >= sizeof(frame_header)) {
+      frame f;
+      std::memcpy(&f.header, w.inbox.data(), sizeof f.header);
+      const std::size_t size = sizeof f.header + f.header.text_size + f.header.data_size;
+      if (w.inbox.size() < size) return;
+      f.text = w.inbox.substr(sizeof f.header, f.header.text_size);
+      f.data = w.inbox.substr(sizeof f.header + f.header.text_size, f.header.data_size);
+      w.inbox.erase(0, size);
+      if (!w.part || f.header.part != *w.part) {
+        end_workers(workers_);
+        stop_with_message("Error: a worker process sent a result out of turn.");
+      }
+      done_[f.header.part] = std::move(f);
+      if (done_[*w.part]->header.stopped) {
+        w.part.reset();
+        shutdown(w.channel, SHUT_WR);
+      } else {
+        give_part(w);
+      }
+    }
+  }
+
+  std::size_t count_;
+  std::vector<worker> workers_;
+  std::size_t next_part_ = 0, printed_ = 0;
+  std::vector<std::optional<frame>> done_ = std::vector<std::optional<frame>>(count_);
+};
+
+}  // namespace
+
+std::string read_worker_limit() {
+  reset_worker_limit();
+  const char* eager_text = std::getenv("TALVEN_EAGER_WORKERS");
+  eager = eager_text != nullptr && std::string(eager_text) == "1";
+  const char* text = std::getenv("TALVEN_JOBS");
+  if (text == nullptr || *text == '\0') return "";
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text, &end, 10);
+  if (!std::isdigit(static_cast<unsigned char>(*text)) || *end != '\0' || errno != 0 || value < 1 ||
+      value > 1'000'000)
+    return std::string("Error: TALVEN_JOBS must be a whole number of at least 1, not \"") + text + "\".";
+  limit = static_cast<int>(value);
+  return "";
+}
+
+void reset_worker_limit() {
+  limit = 0;
+  eager = false;
+}
+
+void set_worker_limit(int workers, bool at_once) {
+  limit = workers;
+  eager = at_once;
+}
+
+void run_parts(std::size_t count, const std::function<std::string(std::size_t)>& work,
+               const std::function<void(std::size_t, const std::string&)>& take) {
+  // The parts run here, one after the other, until the time they took shows that the parts
+  // left pay for workers (from two parts on: the first often costs more than the others).
+  const clock_reading start = read_clock();
+  std::size_t part = 0;
+  std::size_t workers = 1;
+  for (; part < count; ++part) {
+    if (part >= 2 || eager) {
+      const double so_far = seconds_since(start);
+      const double left =
+          part == 0 ? 0 : so_far / static_cast<double>(part) * static_cast<double>(count - part);
+      workers = workers_for(count - part, left);
+      if (workers > 1) break;
+    }
+    take(part, work(part));
+  }
+  if (part == count) return;
+  worker_pool pool(part, count, workers, work);
+  for (; part < count; ++part) {
+    const frame f = pool.next();
+    if (!f.text.empty()) std::cout << f.text << std::flush;
+    // A standard output that takes no more (a full disk) ends the run now: the exit hook of
+    // standard output reports what was lost.
+    if (!std::cout) pool.stop(1);
+    if (f.header.stopped) pool.stop(f.header.status);
+    take(part, f.data);
+  }
+}
+
+void end_workers_now() {
+  for (std::atomic<pid_t>& pid : live) {
+    const pid_t worker = pid.load();
+    if (worker > 0) kill(worker, SIGKILL);
+  }
+}

@@ -1,0 +1,171 @@
+#include "utilities/common/worker_processes.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+
+#include "support/child_process.h"
+#include "utilities/common/byte_record.h"
+#include "utilities/common/standard_output.h"
+#include "utilities/common/stop.h"
+
+namespace {
+
+using test_processes::child_result;
+using test_processes::orphan_watch;
+using test_processes::run_child;
+
+// The text part k prints: a line, and for every third part a long block, longer than a
+// channel holds at once, so that frames arrive in pieces.
+std::string part_text(std::size_t k) {
+  std::string text = "part " + std::to_string(k) + "\n";
+  if (k % 3 == 2) text += std::string(200'000 + k, static_cast<char>('a' + k % 26)) + "\n";
+  return text;
+}
+
+// Runs `count` parts under the bound `workers` in a child process; part k prints part_text(k)
+// and sends back k, bytes of every value (zeros too) and whether it ran in a worker; the run
+// prints what it takes. The child ends with status 0 when it gets there.
+child_result run_counted_parts(int workers, std::size_t count,
+                               const std::function<void(std::size_t)>& inside = nullptr) {
+  return run_child([=] {
+    set_worker_limit(workers, true);
+    const pid_t run = getpid();
+    std::string every_byte;
+    for (int b = 0; b < 256; ++b) every_byte += static_cast<char>(b);
+    run_parts(
+        count,
+        [&](std::size_t k) {
+          std::cout << part_text(k);
+          if (inside) inside(k);
+          return byte_writer().put(k).put_text(every_byte).put(getpid() != run).bytes();
+        },
+        [&](std::size_t k, const std::string& bytes) {
+          byte_reader result(bytes);
+          const auto sent = result.get<std::size_t>();
+          const bool intact = result.get_text() == every_byte;
+          std::cout << "took " << k << (sent == k && intact ? "" : " wrong")
+                    << (result.get<bool>() ? " from a worker" : "") << "\n";
+        });
+    std::cout.flush();
+    _exit(0);
+  });
+}
+
+std::string expected_text(std::size_t count, std::size_t stop_after, bool in_workers) {
+  std::string text;
+  for (std::size_t k = 0; k < count && k <= stop_after; ++k) {
+    text += part_text(k);
+    if (k < stop_after) text += "took " + std::to_string(k) + (in_workers ? " from a worker" : "") + "\n";
+  }
+  return text;
+}
+
+TEST(WorkerProcesses, PrintAndTakeThePartsInTheirOrderWithAnyNumberOfWorkers) {
+  for (int workers : {1, 2, 8}) {
+    for (std::size_t count : {0, 1, 2, 3, 17}) {
+      SCOPED_TRACE(std::to_string(workers) + " workers, " + std::to_string(count) + " parts");
+      orphan_watch watch;
+      const child_result r = run_counted_parts(workers, count);
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.err, "");
+      EXPECT_TRUE(r.out == expected_text(count, count, workers > 1 && count > 1)) << r.out.substr(0, 400);
+      EXPECT_TRUE(watch.all_ended());
+    }
+  }
+}
+
+// A part that stops the process stops the run there, after the parts before it, with the
+// part's text and status, as in one process.
+TEST(WorkerProcesses, APartThatStopsTheProcessStopsTheRunInItsPlace) {
+  for (int workers : {1, 4}) {
+    SCOPED_TRACE(std::to_string(workers) + " workers");
+    orphan_watch watch;
+    const child_result r = run_counted_parts(workers, 12, [](std::size_t k) {
+      if (k == 5) stop_with_message("Error: part five stops.", 7);
+    });
+    EXPECT_EQ(r.status, 7);
+    EXPECT_TRUE(r.out == expected_text(12, 5, workers > 1) + "Error: part five stops.\n")
+        << r.out.substr(0, 400);
+    EXPECT_TRUE(watch.all_ended());
+  }
+}
+
+// A worker that dies without its result (killed, or ending on its own) ends the run at once
+// with a message and status 1, never with the takes of every part.
+TEST(WorkerProcesses, AWorkerThatDiesEndsTheRunWithAMessage) {
+  const struct {
+    const char* name;
+    void (*die)();
+    const char* message;
+  } cases[] = {
+      {"killed", [] { raise(SIGKILL); },
+       "Error: a worker process was killed by signal 9 (Killed); the run's results are incomplete.\n"},
+      {"aborted", [] { abort(); },
+       "Error: a worker process was killed by signal 6 (Aborted); the run's results are incomplete.\n"},
+      {"ended", [] { _exit(3); },
+       "Error: a worker process ended with status 3 before sending its results; the run's results are "
+       "incomplete.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    orphan_watch watch;
+    const child_result r = run_counted_parts(4, 12, [&](std::size_t k) {
+      if (k == 6) c.die();
+    });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out.substr(0, 400);
+    EXPECT_EQ(r.out.find("took 11"), std::string::npos);
+    EXPECT_TRUE(watch.all_ended());
+  }
+}
+
+// A standard output that takes nothing more (a full disk) ends the run and its workers; the
+// run says so on standard error and fails.
+TEST(WorkerProcesses, AFullStandardOutputEndsTheWorkers) {
+  orphan_watch watch;
+  const child_result r = run_child([] {
+    const int full = open("/dev/full", O_WRONLY);
+    dup2(full, STDOUT_FILENO);
+    watch_standard_output();
+    set_worker_limit(4, true);
+    run_parts(
+        40,
+        [](std::size_t k) {
+          std::cout << part_text(k);
+          sleep(k == 39 ? 60 : 0);
+          return std::string();
+        },
+        [](std::size_t, const std::string&) {});
+    std::exit(0);
+  });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("Error: the results could not all be written to standard output", 0), 0u) << r.err;
+  EXPECT_TRUE(watch.all_ended(2));
+}
+
+TEST(WorkerProcesses, TheBoundComesFromTalvenJobs) {
+  const struct {
+    const char* value;
+    bool accepted;
+  } cases[] = {{"1", true},   {"8", true},    {"", true},    {"0", false},
+               {"-2", false}, {"two", false}, {"3x", false}, {" 4", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    setenv("TALVEN_JOBS", c.value, 1);
+    const std::string problem = read_worker_limit();
+    EXPECT_EQ(problem.empty(), c.accepted) << problem;
+    if (!c.accepted)
+      EXPECT_EQ(problem, std::string("Error: TALVEN_JOBS must be a whole number of at least 1, not \"") +
+                             c.value + "\".");
+  }
+  unsetenv("TALVEN_JOBS");
+  reset_worker_limit();
+}
+
+}  // namespace
