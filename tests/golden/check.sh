@@ -24,7 +24,8 @@ if [ -f shared ]; then
   while read -r file name; do cp "$here/models/$file" "$name"; done <shared
 fi
 eval "set -- $(cat args)"
-( exec -a talven "$talven" "$@" ) >actual.stdout 2>actual.stderr </dev/null
+# The runs may use eight worker processes, whatever the caller's bound (or none) says.
+( export TALVEN_JOBS=8; exec -a talven "$talven" "$@" ) >actual.stdout 2>actual.stderr </dev/null
 status=$?
 expected_status=0
 [ -f status ] && expected_status="$(cat status)"

@@ -13,6 +13,7 @@
 #include "control/common/undesired_attractors.h"
 #include "control/common/undesired_perturbations.h"
 #include "control/common/control_report.h"
+#include "control/common/pair_parts.h"
 #include "control/common/driver_nodes.h"
 #include "utilities/common/clock.h"
 #include "utilities/common/options.h"
@@ -99,15 +100,12 @@ void run_all_pairs(int n, const std::vector<int>& left_out, const std::string& t
   pair_times times = make_pair_times(n);
   pair_counts counts = make_pair_counts(n);
   const clock_reading start = read_clock();
-  auto kept = [&](int p) { return std::find(left_out.begin(), left_out.end(), p) == left_out.end(); };
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) {
-      if (i == j || !kept(i) || !kept(j)) continue;
-      const clock_reading pair_start = read_clock();
-      counts[i][j] = run(i, j);
-      times[i][j] = static_cast<float>(seconds_since(pair_start));
-      std::cout << "execution time of control=" << times[i][j] << " seconds" << std::endl << trailer;
-    }
+  run_pairs_as_parts(
+      n, left_out, run,
+      [&](float seconds) {
+        std::cout << "execution time of control=" << seconds << " seconds" << std::endl << trailer;
+      },
+      &times, &counts);
   print_all_pairs_summary(times, counts, seconds_since(start), true);
   print_end_control_banner();
 }

@@ -9,6 +9,7 @@
 #include "control/common/all_pairs_report.h"
 #include "control/common/attractor_indices.h"
 #include "control/common/control_report.h"
+#include "control/common/pair_parts.h"
 #include "control/common/undesired_attractors.h"
 #include "control/common/undesired_perturbations.h"
 #include "utilities/common/clock.h"
@@ -77,20 +78,18 @@ void run_all_pairs(const one_step_driver& driver, int count, const std::string& 
   pair_counts drivers = make_pair_counts(count);
   const clock_reading start = read_clock();
   const std::vector<int> undesired = listed_undesired_attractors(undesired_file);
-  auto left_out = [&](int i) { return std::find(undesired.begin(), undesired.end(), i) != undesired.end(); };
-  for (int i = 0; i < count; ++i)
-    for (int j = 0; j < count; ++j) {
-      if (i == j || left_out(i) || left_out(j)) continue;
-      const clock_reading pair_start = read_clock();
-      options["sourceindex"] = i;
-      options["targetindex"] = j;
-      if (driver.pair_header) driver.pair_header();
-      const std::vector<control_alternative> found = driver.search();
-      print_control_result(found, driver.v);
-      seconds[i][j] = static_cast<float>(seconds_since(pair_start));
-      std::cout << "execution time for control = " << seconds[i][j] << " seconds\n" << std::endl;
-      drivers[i][j] = found.empty() ? 0 : static_cast<int>(found.front().second.size());
-    }
+  run_pairs_as_parts(
+      count, undesired,
+      [&](int, int) {
+        if (driver.pair_header) driver.pair_header();
+        const std::vector<control_alternative> found = driver.search();
+        print_control_result(found, driver.v);
+        return found.empty() ? 0 : static_cast<int>(found.front().second.size());
+      },
+      [](float pair_seconds) {
+        std::cout << "execution time for control = " << pair_seconds << " seconds\n" << std::endl;
+      },
+      &seconds, &drivers);
   print_all_pairs_summary(seconds, drivers, seconds_since(start), true);
 }
 

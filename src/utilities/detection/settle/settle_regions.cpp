@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "utilities/common/worker_processes.h"
 #include "utilities/detection/bottom_components/bottom_by_sets.h"
 #include "utilities/encoding/network_functions.h"
 
@@ -42,22 +43,41 @@ size_t settle_regions(settlement& s, const std::shared_ptr<const state_space>& f
   const std::vector<BDD>& pick = picked.state_vars();
   const std::vector<BDD> unchanged = unchanged_bits(*searched.moves.functions, pick);
   if (unchanged.empty()) return 0;
-  BDD regions = values_of(picked.manager(), s.remaining, unchanged);
-  if (regions.IsZero() || regions == regions.PickOneMinterm(unchanged)) return 0;
+  BDD values = values_of(picked.manager(), s.remaining, unchanged);
+  if (values.IsZero() || values == values.PickOneMinterm(unchanged)) return 0;
+  std::vector<BDD> regions;
+  for (; !values.IsZero(); values &= !regions.back()) regions.push_back(values.PickOneMinterm(unchanged));
   const size_t found_before = s.found.size();
   s.newly_settled = picked.manager()->bddZero();
-  while (!regions.IsZero()) {
-    const BDD region = regions.PickOneMinterm(unchanged);
-    regions &= !region;
-    const BDD in_region = s.remaining & region;
-    if (in_region.IsZero()) continue;
-    const search_outcome outcome =
-        search_from(searched, picked, in_region.PickOneMinterm(pick), s.remaining, s.settled, policy, walks);
-    s.settled = outcome.settled;
-    s.newly_settled |= outcome.newly_settled;
-    s.found.insert(s.found.end(), outcome.found.begin(), outcome.found.end());
-    s.remaining &= !s.settled;
-  }
+  // The searches run as parts of one work, each region's walks drawn from a generator of its
+  // own, so that what each finds does not hang on the order in which they run. What a search
+  // reports of its bottom component is reported when its part is taken, which is where the
+  // search would have reported it: a search that stops at its first bottom component reports
+  // it last.
+  const std::mt19937::result_type seed = (*walks)();
+  search_policy unreported = policy;
+  unreported.bottom_found = nullptr;
+  run_parts(
+      regions.size(),
+      [&](size_t k) {
+        std::mt19937 region_walks(seed + static_cast<std::mt19937::result_type>(k));
+        const search_outcome outcome =
+            search_from(searched, picked, (s.remaining & regions[k]).PickOneMinterm(pick), s.remaining,
+                        s.settled, unreported, &region_walks);
+        std::vector<BDD> sets{outcome.settled - s.settled, outcome.newly_settled};
+        sets.insert(sets.end(), outcome.found.begin(), outcome.found.end());
+        return SaveDiagrams(sets);
+      },
+      [&](size_t, const std::string& bytes) {
+        const std::vector<BDD> sets = LoadDiagrams(bytes);
+        s.settled |= sets[0];
+        s.newly_settled |= sets[1];
+        for (size_t k = 2; k < sets.size(); ++k) {
+          s.found.push_back(sets[k]);
+          if (policy.bottom_found) policy.bottom_found(sets[k]);
+        }
+      });
+  s.remaining &= !s.settled;
   then.completed(s);
   return s.found.size() - found_before;
 }
