@@ -34,6 +34,8 @@ bool inside_worker = false;
 // The workers alive, for the signal handler and the exit hook (0: a free slot).
 constexpr int max_workers = 256;
 std::atomic<pid_t> live[max_workers];
+// Set when a signal handler kills the workers to end the run: their deaths are then no news.
+std::atomic<bool> run_ending{false};
 
 int cores() { return static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN))); }
 
@@ -221,6 +223,8 @@ std::string ending(int status) {
 }
 
 [[noreturn]] void stop_on_lost_worker(std::vector<worker>& workers, worker& lost) {
+  // The handler that killed the workers ends the run itself.
+  while (run_ending) pause();
   int status = 0;
   waitpid(lost.pid, &status, 0);
   live[lost.slot] = 0;
@@ -407,6 +411,7 @@ void run_parts(std::size_t count, const std::function<std::string(std::size_t)>&
 }
 
 void end_workers_now() {
+  run_ending = true;
   for (std::atomic<pid_t>& pid : live) {
     const pid_t worker = pid.load();
     if (worker > 0) kill(worker, SIGKILL);

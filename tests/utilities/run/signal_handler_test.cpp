@@ -147,14 +147,21 @@ TEST(SignalHandler, NoWorkerOutlivesTheRun) {
         [] {
           install_signal_handler();
           set_worker_limit(4, true);
-          run_parts(
-              12,
-              [](std::size_t k) {
-                std::cout << (k == 0 ? "ready\n" : "late\n");
-                if (k > 0) sleep(60);
-                return std::string();
+          // As in the program, the run goes on a thread of its own, and the signals sent to the
+          // process reach the waiting main thread.
+          run_with_large_stack(
+              [](int, char**) {
+                run_parts(
+                    12,
+                    [](std::size_t k) {
+                      std::cout << (k == 0 ? "ready\n" : "late\n");
+                      if (k > 0) sleep(60);
+                      return std::string();
+                    },
+                    [](std::size_t, const std::string&) {});
+                return 0;
               },
-              [](std::size_t, const std::string&) {});
+              0, nullptr);
           _exit(0);
         },
         c.closed_output,
