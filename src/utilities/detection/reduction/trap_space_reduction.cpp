@@ -323,20 +323,30 @@ class trap_space_search {
     return next;
   }
 
-  // The states of `within` that reach `target`, or none when the budget ends first. Reordering
-  // may run meanwhile: on large networks this search's sets grow far past the other sets of
-  // the trap space search. The moves go bottom up in the order it starts from.
+  // The states of `within` that reach `target`, or none when the budget ends first. The search
+  // first runs in the order it starts from, within an eighth of the budget: most end there, and
+  // a reordering would leave them an order that slows the searches after them. One that
+  // outgrows it goes on from what it reached with reordering let run: on large networks its
+  // sets grow far past the other sets of the trap space search.
   std::optional<BDD> reaching(BDD target, const BDD& within) const {
+    if (saturated_within(target, within, budget.search_work / 8)) return target;
     const reordering_resumed resumed(paused);
+    if (saturated_within(target, within, budget.search_work)) return target;
+    return std::nullopt;
+  }
+
+  // Widens `reached` by the states of `within` that reach it, the moves bottom up in the order
+  // at the start; whether it got to the fixpoint within `work_bound`.
+  bool saturated_within(BDD& reached, const BDD& within, long work_bound) const {
     const std::vector<size_t> order = pre.bottom_up(every_move);
     std::vector<BDD> guards;
     for (size_t m = 0; m < pre.move_count(); ++m) guards.push_back(pre.move_relation(m) & within);
     auto guard = [&guards](size_t m) -> const BDD& { return guards[m]; };
     std::vector<char> marks;
     const long start = work();
-    while (pre.saturation_step(target, order, guard, within, marks))
-      if (work() - start > budget.search_work) return std::nullopt;
-    return target;
+    while (pre.saturation_step(reached, order, guard, within, marks))
+      if (work() - start > work_bound) return false;
+    return true;
   }
 
   // The share of the whole space that the subspaces hold together: overlapping ones count
