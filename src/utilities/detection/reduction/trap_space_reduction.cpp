@@ -324,12 +324,12 @@ class trap_space_search {
   }
 
   // The states of `within` that reach `target`, or none when the budget ends first. The search
-  // first runs in the order it starts from, within an eighth of the budget: most end there, and
-  // a reordering would leave them an order that slows the searches after them. One that
-  // outgrows it goes on from what it reached with reordering let run: on large networks its
+  // first runs in the order it starts from, within its budget: most end there, and a reordering
+  // would leave them an order that slows the searches after them. One that outgrows it goes on
+  // from what it reached with reordering let run, within the budget again: on large networks its
   // sets grow far past the other sets of the trap space search.
   std::optional<BDD> reaching(BDD target, const BDD& within) const {
-    if (saturated_within(target, within, budget.search_work / 8)) return target;
+    if (saturated_within(target, within, budget.search_work)) return target;
     const reordering_resumed resumed(paused);
     if (saturated_within(target, within, budget.search_work)) return target;
     return std::nullopt;
