@@ -23,7 +23,7 @@ enum class control_operation {
   sequential_temporary,
   sequential_permanent,
   refused_instant,  // -control OI with options no variant takes: "ERROR."
-  refused_by_mode,  // a method the detection mode cannot serve: "Error: please check the command."
+  refused_by_mode,  // a method that needs the plain blocks, in a run without them
 };
 
 // The control operation of the current options under the mode.
@@ -33,6 +33,11 @@ control_operation selected_control(const analysis_mode& mode);
 // run then declares with its other variables: the temporary and permanent controls, one-step
 // and sequential, of an asynchronous run.
 bool control_holds_nodes(const analysis_mode& mode);
+
+// Stops the run with status 1, before the model is read, when the options ask for strong basins
+// or a control that no operation of the detection mode serves, and says what is wrong. A run
+// whose options fit no detector at all is left to the detection, which refuses it.
+void refuse_unserved_analyses(const analysis_mode& mode);
 
 // Stops the run with status 1 when the selected control operation would leave out a file of
 // undesired perturbations (-rmPert) or undesired attractors (-rmID) that the command line

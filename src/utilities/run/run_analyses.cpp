@@ -75,17 +75,15 @@ void adopt_searched_blocks(const detection_result& detected, bdd_parameters* par
 }
 
 // The strong basin of every attractor detection found, printed; the basins are not used further.
+// Only the global and the block-wise detection reach here: start-up refuses basins in any
+// other mode.
 void compute_basins(const analysis_mode& mode, const detection_result& detected, bdd_parameters* params,
                     const BDD& initial) {
   if (mode.detection == detection_mode::global) {
     strong_basins(detected.network, initial, detected.attractors, detected.reduced);
     return;
   }
-  if (mode.detection == detection_mode::blocks) {
-    strong_basins_by_blocks(detected.network, params->protocols, initial, detected.attractors);
-    return;
-  }
-  stop_with_message("Error: please check the command.");
+  strong_basins_by_blocks(detected.network, params->protocols, initial, detected.attractors);
 }
 
 // Runs the control operation the options select (asynchronous runs only).
@@ -122,10 +120,8 @@ void run_control(const analysis_mode& mode, const dynamics& network, bdd_paramet
       return sequential_control(sequence_step::temporary, network, attractors, p, rm_pert, rm_id);
     case control_operation::sequential_permanent:
       return sequential_control(sequence_step::permanent, network, attractors, p, rm_pert, rm_id);
-    case control_operation::refused_instant:
-      stop_with_message("ERROR.");
+    case control_operation::refused_instant:  // refused at start-up
     case control_operation::refused_by_mode:
-      stop_with_message("Error: please check the command.");
     case control_operation::none:
       return;
   }

@@ -36,8 +36,8 @@ struct bdd_parameters;
 void reset_globals();
 
 // Takes the run clock, installs the signal handler, reads and checks the
-// options (the usage exit, option errors and a control that would leave out a given
-// exclusion file end the process with status 1), prints the banner and the command-line echo unless -q was given, and creates
+// options (the usage exit, option errors, basins or a control that the detection mode cannot
+// serve and a control that would leave out a given exclusion file end the process with status 1), prints the banner and the command-line echo unless -q was given, and creates
 // the empty model tables. Returns the run clock.
 clock_reading start_up(int argc, char* argv[]);
 

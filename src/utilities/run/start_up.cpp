@@ -70,7 +70,9 @@ clock_reading start_up(int argc, char* argv[]) {
   const std::string jobs_problem = read_worker_limit();
   if (!jobs_problem.empty()) stop_with_message(jobs_problem);
   refuse_irregular_side_files();
-  refuse_unread_exclusion_files(analysis_mode_from_options());
+  const analysis_mode mode = analysis_mode_from_options();
+  refuse_unserved_analyses(mode);
+  refuse_unread_exclusion_files(mode);
   set_signal_statistics(options["bdd_stats"] == 1);
   if (options["quiet"] == 0) {
     print_banner_talven();
