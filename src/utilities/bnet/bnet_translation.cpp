@@ -429,7 +429,8 @@ void generate_TOVL_file(const bnet_network& network, const std::string& input_na
 void convertBnetToTovl(std::string input_name, std::string output_name) {
   name_running_step("reading the bnet file " + input_name);
   const input_file read = read_input_file(input_name, "bnet");
-  if (!read.failure.empty()) stop_with_message(read.failure);
+  // Like the model's own diagnostics, a file that cannot be read is reported on standard error.
+  if (!read.failure.empty()) stop_with_message(read.failure, 1, std::cerr);
   std::istringstream in(read.text);
   bnet_network network;
   std::string line;

@@ -43,7 +43,8 @@ std::string load_model(qorin_driver &driver, const std::string &model_argument) 
   const std::string model_file = convert_model_format(model_argument);
   name_running_step("reading the model file " + model_file);
   const std::string unread = driver.parse(model_file);
-  if (!unread.empty()) stop_with_message(unread);
+  // Like the model's own diagnostics, a file that cannot be read is reported on standard error.
+  if (!unread.empty()) stop_with_message(unread, 1, std::cerr);
   if (driver.error_flag) reject_model(model_file + " has syntax error(s).");
   if (!global_consistency_check()) reject_model(model_file + " has error(s).");
   if (!key_variable[0].empty()) key_var = resolve_key_variable(key_variable[0], key_variable[1]);

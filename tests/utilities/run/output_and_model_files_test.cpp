@@ -53,7 +53,8 @@ TEST(ModelFile, WhatIsNoRegularFileIsRefused) {
   }
 }
 
-// A model without read permission ends the run with the reason, in either format. The run
+// A model without read permission ends the run with the reason on standard error, in either
+// format. The run
 // takes an unprivileged user's identity when the tests run as root, who may read any file.
 TEST(ModelFile, AnUnreadableModelIsNamedWithTheReason) {
   scratch_dir folder;
@@ -72,8 +73,9 @@ TEST(ModelFile, AnUnreadableModelIsNamedWithTheReason) {
       if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
         _exit(102);
     });
-    EXPECT_EQ(r.out, std::string("Error: cannot open the ") + c.kind + " file " + c.model +
+    EXPECT_EQ(r.err, std::string("Error: cannot open the ") + c.kind + " file " + c.model +
                          " (Permission denied).\n");
+    EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 1);
   }
 }
