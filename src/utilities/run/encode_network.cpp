@@ -12,6 +12,7 @@
 #include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/model/globals.h"
 #include "utilities/common/bdd_utilities.h"
+#include "utilities/common/open_line_closer.h"
 #include "utilities/common/options.h"
 #include "utilities/common/stop.h"
 #include "utilities/run/analysis_mode.h"
@@ -74,15 +75,23 @@ BDD encode_network(bdd_parameters* params, const analysis_mode& mode, const cloc
   }
   // The global detection works from the network's functions; the relation is then built only
   // when an analysis reads it.
-  const bool as_functions = mode.functions_suffice && encode_network_functions(params);
+  // The encoders' progress texts each begin with a line end: the line of the last one is
+  // ended before anything else is printed.
+  const bool as_functions = [&] {
+    const open_line_closer trace;
+    return mode.functions_suffice && encode_network_functions(params);
+  }();
   for (size_t i = 0; i < agents->size(); ++i) {
     basic_agent* agent = (*agents)[i];
     (*is_agents_index)[agent->get_name()] = static_cast<int>(i);
-    if (!as_functions)
-      add_relation_part(params, agent->encode_protocol(params),
-                        encode_evolution_of(agent, params, mode.encoding));
-    else if (mode.encoding == evolution_encoding::by_blocks)
-      set_up_blocks_without_relations(agent, params);
+    {
+      const open_line_closer trace;
+      if (!as_functions)
+        add_relation_part(params, agent->encode_protocol(params),
+                          encode_evolution_of(agent, params, mode.encoding));
+      else if (mode.encoding == evolution_encoding::by_blocks)
+        set_up_blocks_without_relations(agent, params);
+    }
     if (options["verbosity"] > 1)
       std::cout << rule << "\nIt took " << seconds_since(encoding_start)
                 << " seconds to encode transition relation.\n"
