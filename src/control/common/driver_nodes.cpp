@@ -217,6 +217,23 @@ BDD setting_of(Cudd* manager, const BDD& cube, const node_set& drivers, const st
   return cube.ExistAbstractVars(others);
 }
 
+// The cube split into one cube per value of the drivers' bits that it leaves free.
+std::vector<BDD> split_by_drivers(const BDD& cube, const node_set& drivers, const std::vector<BDD>& v) {
+  std::vector<BDD> parts{cube};
+  for (basictype* node : drivers)
+    for (int bit = node->get_index_begin(); bit <= node->get_index_end(); ++bit) {
+      const BDD& var = v[static_cast<size_t>(bit)];
+      if (cube.Leq(var) || cube.Leq(~var)) continue;
+      std::vector<BDD> halves;
+      for (const BDD& part : parts) {
+        halves.push_back(part & ~var);
+        halves.push_back(part & var);
+      }
+      parts = std::move(halves);
+    }
+  return parts;
+}
+
 }  // namespace
 
 node_set drivers_towards(const BDD& source, const BDD& target, const std::vector<BDD>& v, bool trace,
@@ -258,13 +275,21 @@ BDD source_state(const BDD& attractor, const std::vector<BDD>& v) { return first
 
 std::vector<control_alternative> compute_driver_nodes_all(Cudd* manager, BDD region, BDD source,
                                                           const std::vector<BDD>* v, int* distance) {
-  std::vector<closest_pair> pairs = closest_pairs(manager, region, source, *v, distance, true);
+  // Every state of a source part lies at the least distance from its target cube, so the
+  // drivers are the nodes on which the two differ. A cube that leaves a bit of a driver free
+  // (a variable of several bits, some of whose values lie at the same distance) holds one
+  // control per value of that driver: it is split into one cube per value.
+  std::vector<control_alternative> parts;
+  for (const closest_pair& pair : closest_pairs(manager, region, source, *v, distance, true)) {
+    const node_set drivers = drivers_towards(pair.from, pair.target, *v, false, network_nodes());
+    for (const BDD& part : split_by_drivers(pair.target, drivers, *v)) parts.emplace_back(part, drivers);
+  }
   // The searches find the cubes in an order that follows the variable order of the moment; the
   // cubes are pairwise disjoint, so their first states in the declared order set them apart
   // and give an order that depends on the cubes alone.
   std::vector<std::pair<std::vector<bool>, size_t>> keys;
-  for (size_t i = 0; i < pairs.size(); ++i)
-    keys.emplace_back(first_state_values(manager, pairs[i].target, *v), i);
+  for (size_t i = 0; i < parts.size(); ++i)
+    keys.emplace_back(first_state_values(manager, parts[i].first, *v), i);
   std::sort(keys.begin(), keys.end());
   std::vector<control_alternative> alternatives;
   // A control sets its drivers only: cubes that give the same drivers the same values (and
@@ -272,18 +297,16 @@ std::vector<control_alternative> compute_driver_nodes_all(Cudd* manager, BDD reg
   // kept as one alternative that holds them all, in the place of the first.
   std::map<std::pair<std::vector<basictype*>, DdNode*>, size_t> controls;
   std::vector<BDD> settings;
-  // Every state of a source part lies at the least distance from its target cube, so the
-  // drivers are the nodes on which the two differ.
   for (const auto& [unused, i] : keys) {
-    node_set drivers = drivers_towards(pairs[i].from, pairs[i].target, *v, false, network_nodes());
-    settings.push_back(setting_of(manager, pairs[i].target, drivers, *v));
+    auto& [cube, drivers] = parts[i];
+    settings.push_back(setting_of(manager, cube, drivers, *v));
     const auto [at, added] = controls.emplace(
         std::make_pair(std::vector<basictype*>(drivers.begin(), drivers.end()), settings.back().getNode()),
         alternatives.size());
     if (added)
-      alternatives.emplace_back(pairs[i].target, std::move(drivers));
+      alternatives.emplace_back(cube, std::move(drivers));
     else
-      alternatives[at->second].first |= pairs[i].target;
+      alternatives[at->second].first |= cube;
   }
   return alternatives;
 }
