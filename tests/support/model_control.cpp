@@ -8,11 +8,14 @@ namespace test_models {
 
 namespace {
 
-// Every state from which a state of `seeds` is reached in zero or more moves.
-std::vector<bool> reaching(const std::vector<std::vector<int>>& next, std::vector<bool> found) {
+// Every state from which a state of `found` is reached in zero or more moves, each move from a
+// state of `through` (all states when empty).
+std::vector<bool> reaching(const std::vector<std::vector<int>>& next, std::vector<bool> found,
+                           const std::vector<bool>& through = {}) {
   std::vector<std::vector<int>> previous(next.size());
   for (size_t s = 0; s < next.size(); ++s)
-    for (int t : next[s]) previous[t].push_back(static_cast<int>(s));
+    if (through.empty() || through[s])
+      for (int t : next[s]) previous[t].push_back(static_cast<int>(s));
   std::vector<int> work;
   for (size_t s = 0; s < found.size(); ++s)
     if (found[s]) work.push_back(static_cast<int>(s));
@@ -67,13 +70,22 @@ const model_controls::index_set& model_controls::basin(const index_set& goal, co
   const std::vector<bool> reach_lost = reaching(next, lost);
   index_set result;
   for (size_t s = 0; s < next.size(); ++s)
-    if (in_goal[s] || !reach_lost[s]) result.push_back(static_cast<int>(s));
+    if (in_goal[s] || (space.initial[s] && !reach_lost[s])) result.push_back(static_cast<int>(s));
   return basins.emplace(std::make_pair(goal, key), result).first->second;
+}
+
+const std::vector<bool>& model_controls::region(const index_set& target) {
+  auto found = regions.find(target);
+  if (found != regions.end()) return found->second;
+  std::vector<bool> in_target(space.states.size(), false);
+  for (int s : target) in_target[s] = true;
+  return regions.emplace(target, reaching(space.next, in_target, space.initial)).first->second;
 }
 
 bool model_controls::valid(int x, const held& h, const index_set& target, control_kind kind) {
   const held none{std::vector<bool>(h.variables.size(), false), x};
   const index_set& free = basin(target, none);
+  if (kind != control_kind::instantaneous && !region(target)[x]) return false;
   switch (kind) {
     case control_kind::instantaneous:
       return contains(free, x);

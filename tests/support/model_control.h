@@ -1,10 +1,14 @@
 #pragma once
-// The exhaustive answer for one-step controls between two attractors of a random TOVL model
-// whose initial states are every state: a control switches some of agent M's variables of a
-// source state to new values (the Environment's keep theirs), and is instantaneous (the state
-// reached lies in the target's strong basin), temporary (the switched variables held until the
-// network settles in that basin) or permanent (held for ever, the target showing them at their
-// switched values). Moves are those of state_space_of, under every action the protocol allows.
+// The exhaustive answer for one-step controls between two attractors of a random TOVL model: a
+// control switches some of agent M's variables of a source state to new values (the
+// Environment's keep theirs), and is instantaneous (the state reached lies in the target's strong
+// basin), temporary (the switched variables held until the network settles in that basin) or
+// permanent (held for ever, the target showing them at their switched values). Moves are those of
+// state_space_of, under every action the protocol allows. Every basin is taken within the initial
+// states: the initial states every run from which (runs may leave them) ends in the goal, with
+// the goal's own states. A temporary or permanent control switches only to a state of the
+// target's control region: the target, and the initial states with a path into it through
+// initial states.
 #include <map>
 #include <set>
 #include <string>
@@ -43,11 +47,14 @@ class model_controls {
   // free dynamics).
   const index_set& basin(const index_set& goal, const held& h);
   bool valid(int x, const held& h, const index_set& target, control_kind kind);
+  // The target's control region, as a mark per state.
+  const std::vector<bool>& region(const index_set& target);
 
   const random_model& model;
   model_state_space space;
   std::map<state_text, int> index_of;
   std::map<std::pair<index_set, std::vector<int>>, index_set> basins;
+  std::map<index_set, std::vector<bool>> regions;
 };
 
 }  // namespace test_models

@@ -430,8 +430,11 @@ std::vector<attractor_text> exhaustive_model_attractors(const random_model& mode
 
 model_state_space state_space_of(const random_model& model) {
   const state_graph graph(model);
-  model_state_space space{graph.states, {}, graph.next};
-  for (const state& s : graph.states) space.texts.push_back(text_of(model, s));
+  model_state_space space{graph.states, {}, graph.next, {}};
+  for (const state& s : graph.states) {
+    space.texts.push_back(text_of(model, s));
+    space.initial.push_back(is_initial(model, s));
+  }
   return space;
 }
 

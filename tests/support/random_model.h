@@ -92,12 +92,14 @@ using attractor_text = std::vector<state_text>;
 // assignments done, and stays when no guard holds.
 std::vector<attractor_text> exhaustive_model_attractors(const random_model& model);
 
-// Every state the model allows (per variable the index of its value), with its text and the
-// indices of the states it moves to as exhaustive_model_attractors moves.
+// Every state the model allows (per variable the index of its value), with its text, the
+// indices of the states it moves to as exhaustive_model_attractors moves, and whether it is
+// initial.
 struct model_state_space {
   std::vector<std::vector<int>> states;
   std::vector<state_text> texts;
   std::vector<std::vector<int>> next;
+  std::vector<bool> initial;
 };
 model_state_space state_space_of(const random_model& model);
 

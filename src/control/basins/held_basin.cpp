@@ -109,7 +109,8 @@ held_reach reach_within_family(const dynamics& network, const BDD& target, const
 BDD held_basin_of_family(const dynamics& network, const BDD& target, const BDD& restriction,
                          const BDD& family, bool basin_target) {
   const held_reach found = reach_within_family(network, target, restriction, family, basin_target);
-  return found.reaching_kept & !reaching(found.moves, found.space & !found.reach, found.space);
+  // The target belongs to its basin even where it lies outside the restriction.
+  return (found.reaching_kept & !reaching(found.moves, found.space & !found.reach, found.space)) | found.aim;
 }
 
 std::vector<char> held_basins_meet(const dynamics& network, const BDD& target, const BDD& restriction,
