@@ -11,12 +11,14 @@
 #include "utilities/detection/bottom_components/bottom_component_search.h"
 #include "utilities/detection/blocks/decomposition_attractor_detection.h"
 #include "utilities/detection/blocks/merged_block_attractor_detection.h"
+#include "utilities/detection/reduction/initial_reach.h"
 #include "utilities/model/basic_agent.h"
 #include "utilities/model/conditions.h"
 #include "utilities/model/globals.h"
 #include "utilities/run/analysis_mode.h"
 #include "utilities/encoding/variable_space.h"
 #include "utilities/decomposition/decomposition.h"
+#include "utilities/common/clock.h"
 #include "utilities/common/options.h"
 #include "utilities/detection/bottom_components/search_options.h"
 
@@ -116,7 +118,8 @@ attractor_list decomposition_fixture::detect() {
   detection_result found =
       options["merge"] == 1
           ? detect_attractor_asy_merge(initial, network(), &protocols, search_policy_from_options())
-          : detect_attractor_asy(initial, network(), &protocols, search_policy_from_options());
+          : detect_attractor_asy(initial, block_search_states(network(), initial), network(), &protocols,
+                                 search_policy_from_options(), read_clock());
   testing::internal::GetCapturedStdout();
   // The blocks as the detection leaves them, for the analyses that follow it, as in a run.
   record.blocks = found.network.blocks;

@@ -2,6 +2,7 @@
 #include "utilities/run/run_phases.h"
 
 #include <iostream>
+#include <optional>
 
 #include "control/one_step/instant_control.h"
 #include "control/one_step/merged_instant_control.h"
@@ -15,6 +16,9 @@
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/detection/blocks/decomposition_attractor_detection.h"
 #include "utilities/detection/detection_result.h"
+#include "utilities/detection/reduction/initial_reach.h"
+#include "utilities/detection/reduction/trap_space_reduction.h"
+#include "utilities/detection/search/reachability.h"
 #include "utilities/decomposition/decomposition.h"
 #include "utilities/decomposition/decomposition_queries.h"
 #include "utilities/decomposition/decomposition_setup.h"
@@ -32,6 +36,48 @@
 
 namespace {
 
+// The part of the states, at most, that the trap spaces must leave for the global search to go
+// over them instead of the blocks.
+constexpr double trap_space_share = 1.0 / (1 << 16);
+
+// The states the network's trap spaces (trap_space_reduction.h) leave within `from`, when they
+// are a tiny share of it; none otherwise.
+std::optional<BDD> few_trap_space_states(const BDD& from, const dynamics& network) {
+  trap_space_budget narrow_enough;
+  narrow_enough.children_share = trap_space_share;
+  const std::optional<BDD> kept = reduce_by_first_trap_spaces(from, network, narrow_enough);
+  const int bits = static_cast<int>(network.state_vars().size());
+  if (!kept || kept->CountMinterm(bits) > trap_space_share * from.CountMinterm(bits)) return std::nullopt;
+  return kept;
+}
+
+// Detection by blocks. The blocks search every state of each block from `from`: when those are
+// the initial states themselves and the trap spaces leave a tiny share of them, the global
+// search goes over that share instead, however few of the blocks' states matter; on a network
+// of one block, the global search goes over the initial states, since the block's search would
+// go over the same states without the reduction and the trap spaces the global search narrows
+// them by. Either is reported as the blocks report. Under the options that make the global
+// detection read the relation (and print what the blocks do not), the blocks always search.
+detection_result detect_by_blocks(const BDD& initial, dynamics network, std::vector<BDD>* protocols,
+                                  const search_policy& policy) {
+  end_iteration_limits(&network);
+  const clock_reading start = read_clock();
+  // The blocks are searched as for all states unless the initial states are a closed cube:
+  // searching from the projections of other sets would cut each block's moves to them. The
+  // attractors the initial states reach are kept at the end.
+  const BDD from = block_search_states(network, initial);
+  if (!global_detection_reads_relation()) {
+    report_style as_blocks;
+    as_blocks.time_suffix = " seconds";
+    if (initial == from)
+      if (const std::optional<BDD> few = few_trap_space_states(from, network))
+        return detect_attractor_asy_within(*few, network, policy, as_blocks, start);
+    if (network.blocks->sccs().size() == 1)
+      return detect_attractor_asy_within(initial, network, policy, as_blocks, start);
+  }
+  return detect_attractor_asy(initial, from, std::move(network), protocols, policy, start);
+}
+
 // The attractors of the mode's detector, with what it leaves to the later analyses.
 detection_result detect(const analysis_mode& mode, dynamics network, bdd_parameters* params,
                         const BDD& initial) {
@@ -44,7 +90,7 @@ detection_result detect(const analysis_mode& mode, dynamics network, bdd_paramet
     case detection_mode::global:
       return detect_attractor_asy_global(initial, std::move(network), policy);
     case detection_mode::blocks:
-      return detect_attractor_asy(initial, std::move(network), params->protocols, policy);
+      return detect_by_blocks(initial, std::move(network), params->protocols, policy);
     case detection_mode::merged_blocks:
       return detect_attractor_asy_merge(initial, std::move(network), params->protocols, policy);
     case detection_mode::synchronous:

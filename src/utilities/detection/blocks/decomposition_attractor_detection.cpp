@@ -12,10 +12,7 @@
 #include "utilities/detection/blocks/block_detection.h"
 #include "utilities/detection/blocks/block_moves.h"
 #include "utilities/detection/blocks/block_walk.h"
-#include "utilities/detection/global/global_attractor_detection.h"
-#include "utilities/detection/reduction/initial_reach.h"
 #include "utilities/detection/search/reachability.h"
-#include "utilities/detection/reduction/trap_space_reduction.h"
 #include "utilities/encoding/valid_values.h"
 #include "utilities/report/attractor_report.h"
 
@@ -154,58 +151,15 @@ class scc_detection {
   bool moves_entered_ = false;
 };
 
-// The part of the states, at most, that the trap spaces must leave for the search to go
-// over it instead of the blocks.
-constexpr double trap_space_share = 1.0 / (1 << 16);
-
-// When every state is initial and the network's trap spaces (trap_space_reduction.h) leave a
-// tiny share of the states to search, the global searches over that share, reported as the
-// blocks report: the blocks would search every state of each block, however few of them
-// matter. None otherwise, and under the options that make the global detection read the
-// relation (and print what the blocks do not).
-std::optional<detection_result> detect_in_trap_spaces(const BDD& in_st, const BDD& valid,
-                                                      const dynamics& network, const search_policy& policy,
-                                                      const clock_reading& start) {
-  if (in_st != valid || global_detection_reads_relation()) return std::nullopt;
-  trap_space_budget narrow_enough;
-  narrow_enough.children_share = trap_space_share;
-  const std::optional<BDD> kept = reduce_by_first_trap_spaces(valid, network, narrow_enough);
-  const int bits = static_cast<int>(network.state_vars().size());
-  if (!kept || kept->CountMinterm(bits) > trap_space_share * valid.CountMinterm(bits)) return std::nullopt;
-  report_style style;
-  style.time_suffix = " seconds";
-  return detect_attractor_asy_within(*kept, network, policy, style, start);
-}
-
-// When the network is one block, the global search over it, reported as the blocks report:
-// the block's search would go over the same states without the reduction and the trap spaces
-// the global search narrows them by. None under the options that make the global detection
-// read the relation (and print what the blocks do not).
-std::optional<detection_result> detect_as_one_block(const BDD& in_st, const dynamics& network,
-                                                    const search_policy& policy, const clock_reading& start) {
-  if (network.blocks->sccs().size() != 1 || global_detection_reads_relation()) return std::nullopt;
-  report_style style;
-  style.time_suffix = " seconds";
-  return detect_attractor_asy_within(in_st, network, policy, style, start);
-}
-
 }  // namespace
 
-detection_result detect_attractor_asy(const BDD& in_st, dynamics network, std::vector<BDD>* protocols,
-                                      const search_policy& policy) {
+detection_result detect_attractor_asy(const BDD& in_st, const BDD& from, dynamics network,
+                                      std::vector<BDD>* protocols, const search_policy& policy,
+                                      const clock_reading& start) {
   end_iteration_limits(&network);
-  const clock_reading start = read_clock();
-  // The blocks are searched as for all states unless the initial states are a closed cube:
-  // searching from the projections of other sets would cut each block's moves to them. The
-  // attractors the initial states reach are kept at the end.
-  const BDD all = block_search_states(network, in_st);
-  if (std::optional<detection_result> found = detect_in_trap_spaces(in_st, all, network, policy, start))
-    return std::move(*found);
-  if (std::optional<detection_result> found = detect_as_one_block(in_st, network, policy, start))
-    return std::move(*found);
   network.blocks =
-      network.blocks->as_searched(options["compositional"] > 0 ? std::optional<BDD>(all) : std::nullopt);
-  scc_detection detection(all, in_st, network, protocols, policy);
+      network.blocks->as_searched(options["compositional"] > 0 ? std::optional<BDD>(from) : std::nullopt);
+  scc_detection detection(from, in_st, network, protocols, policy);
   detection_result result{detection.run(start), network};
   result.realised_relations = detection.realised_relations();
   return result;
