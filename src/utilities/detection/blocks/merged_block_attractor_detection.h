@@ -9,9 +9,10 @@
 
 // Searches the merged blocks in file order: a block without parents from the initial states,
 // a block with parents once per distinct projection of the attractors found so far onto its
-// parent nodes; joins the blocks' attractors and prints them. Leaves option `enableLimit` at 0
-// (the network returned searches without the iteration limits) and, with option `newtoporder`
-// 1, `top_order` replaced. The searches run under `policy` (search_options.h) without its
-// depth limit.
+// parent nodes; joins the blocks' attractors and prints them. The searches run under `policy`
+// (search_options.h) without its depth limit. The detector writes neither the tables nor the
+// options: it returns the network without the iteration limits (end_iteration_limits) and its
+// blocks as searched (network_blocks::as_searched: the SCC blocks in the order of option
+// `newtoporder`), which the run brings the tables in line with.
 detection_result detect_attractor_asy_merge(const BDD& in_st, dynamics network, std::vector<BDD>* protocols,
                                             const search_policy& policy);

@@ -13,11 +13,12 @@
 #include "utilities/encoding/dynamics.h"
 #include "utilities/report/attractor_report.h"
 
-// With option `selfloop` 1 the result's network has entry 1 of the relation without its
-// self-loops, with its lines, for the rest of the run; option `reduceRT` narrows only the
-// detector's own copy of the relation. Leaves option `enableLimit` at 0 and returns the network
-// searched without the iteration limits; while the option was 1, the
-// backward search of strategy 2 (option `tarjanchoice`) stops at the iteration limits. When the
+// Writes neither the tables nor the options: with option `selfloop` 1 the returned network has
+// entry 1 of the relation without its self-loops, with its lines, which the run hands to the
+// later analyses; option `reduceRT` narrows only the detector's own copy of the relation. The
+// returned network searches without the iteration limits (end_iteration_limits; the run turns
+// option `enableLimit` off itself); while the network had them, the backward search of
+// strategy 2 (option `tarjanchoice`) stops at them. When the
 // network has functions (network_functions.h) every image, search and walk goes through them
 // and the relation is not read; only for options under which the detection does not read the
 // relation itself (see below).
