@@ -14,9 +14,13 @@ using dd_layer::fail;
 
 namespace {
 
-// Words of the text: the node count, then per node its variable index and its else and then
-// references, then the root count and the roots. A reference is 0 or 1 for the constants and
-// k + 2 for the k-th node; every node comes after the nodes it refers to.
+// Words of the text: the tag and the version of the layout, the node count, then per node its
+// variable index and its else and then references, then the root count and the roots. A
+// reference is 0 or 1 for the constants and k + 2 for the k-th node; every node comes after
+// the nodes it refers to.
+constexpr std::uint32_t kTag = 0x53444442;  // "BDDS" in the bytes of a little-endian machine
+constexpr std::uint32_t kVersion = 1;
+
 void put(std::string& bytes, std::uint32_t word) {
   bytes.append(reinterpret_cast<const char*>(&word), sizeof word);
 }
@@ -47,6 +51,8 @@ class node_writer {
   }
   std::string text(const std::vector<std::uint32_t>& roots) const {
     std::string bytes;
+    put(bytes, kTag);
+    put(bytes, kVersion);
     put(bytes, static_cast<std::uint32_t>(numbers_.size()));
     bytes += nodes_;
     put(bytes, static_cast<std::uint32_t>(roots.size()));
@@ -93,6 +99,8 @@ std::string SaveDiagrams(const std::vector<BDD>& roots) {
 
 std::vector<BDD> LoadDiagrams(const std::string& bytes) {
   word_reader words(bytes);
+  if (words.next() != kTag || words.next() != kVersion) fail("LoadDiagrams: bytes of another kind");
+  const auto variables = static_cast<std::uint32_t>(dd_layer::manager().size);
   std::vector<BDD> made{BddAccess::adopt(0), BddAccess::adopt(1)};
   auto made_at = [&](std::uint32_t reference) -> const BDD& {
     if (reference >= made.size()) fail("LoadDiagrams: a reference to a node not yet read");
@@ -100,7 +108,7 @@ std::vector<BDD> LoadDiagrams(const std::string& bytes) {
   };
   for (std::uint32_t count = words.next(); count > 0; --count) {
     const std::uint32_t var = words.next();
-    if (var > static_cast<std::uint32_t>(INT32_MAX)) fail("LoadDiagrams: a variable index out of range");
+    if (var >= variables) fail("LoadDiagrams: a variable index out of range");
     const BDD low = made_at(words.next());
     const BDD high = made_at(words.next());
     const BDD v = BddAccess::adopt(dd_layer::var_node(static_cast<int>(var)));

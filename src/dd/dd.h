@@ -384,6 +384,9 @@ BDD Cudd_bddClosestCube(DdManager* manager, const BDD& f, const BDD& g, int* dis
 
 // The diagrams `roots` as bytes that LoadDiagrams reads back into the same functions, in the
 // same order, in this process or in another whose manager has the same variables (a forked
-// copy, whatever its order of the variables). Nodes the roots share are written once.
+// copy, whatever its order of the variables). Nodes the roots share are written once. The
+// bytes open with a tag and the version of their layout; LoadDiagrams ends the process with a
+// message on bytes of another kind, cut short or followed by more, or naming a variable the
+// manager does not have.
 std::string SaveDiagrams(const std::vector<BDD>& roots);
 std::vector<BDD> LoadDiagrams(const std::string& bytes);

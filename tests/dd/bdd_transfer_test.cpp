@@ -90,12 +90,39 @@ TEST(BddTransfer, CarriesAResultFromAForkedCopyWithAnotherOrder) {
   EXPECT_TRUE(read[2] == roots[4]);
 }
 
-TEST(BddTransferDeathTest, BytesCutShortEndTheProcess) {
+// The bytes with the word at `word` (four bytes) set to `value`.
+std::string with_word(std::string bytes, std::size_t word, std::uint32_t value) {
+  bytes.replace(word * 4, 4, reinterpret_cast<const char*>(&value), 4);
+  return bytes;
+}
+
+// Bytes that are not what SaveDiagrams wrote for this manager end the process with a message,
+// and never grow the manager.
+TEST(BddTransferDeathTest, BytesOfAnotherKindEndTheProcess) {
   std::mt19937 rng(3);
   Cudd mgr(n);
   const std::string bytes = SaveDiagrams(sample(mgr, rng));
-  EXPECT_EXIT(LoadDiagrams(bytes.substr(0, bytes.size() - 1)), testing::ExitedWithCode(1), "ends early");
-  EXPECT_EXIT(LoadDiagrams(bytes + "more"), testing::ExitedWithCode(1), "bytes follow the last root");
+  std::uint32_t version = 0;
+  bytes.copy(reinterpret_cast<char*>(&version), 4, 4);
+  // Words: the tag, the version, the node count, then the first node's variable.
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* message;
+  } cases[] = {
+      {"cut short", bytes.substr(0, bytes.size() - 1), "ends early"},
+      {"followed by more", bytes + "more", "bytes follow the last root"},
+      {"another tag", with_word(bytes, 0, 0x41424344), "bytes of another kind"},
+      {"another version", with_word(bytes, 1, version + 1), "bytes of another kind"},
+      {"empty", "", "ends early"},
+      {"a variable past the manager's", with_word(bytes, 3, n), "a variable index out of range"},
+      {"a variable far past them", with_word(bytes, 3, 0xfffffff0u), "a variable index out of range"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(LoadDiagrams(c.bytes), testing::ExitedWithCode(1), c.message);
+  }
+  EXPECT_EQ(mgr.ReadSize(), n);
 }
 
 }  // namespace

@@ -10,6 +10,13 @@
 #include "utilities/common/options.h"
 #include "utilities/common/worker_processes.h"
 
+namespace {
+
+// What a worker sends about one pair: its seconds and its count.
+constexpr record_kind pair_result{{'P', 'A', 'I', 'R'}, 1};
+
+}  // namespace
+
 void run_pairs_as_parts(int n, const std::vector<int>& left_out, const std::function<int(int, int)>& run,
                         const std::function<void(float seconds)>& time_line, pair_times* times,
                         pair_counts* counts) {
@@ -30,13 +37,14 @@ void run_pairs_as_parts(int n, const std::vector<int>& left_out, const std::func
         const int count = run(pairs[k].first, pairs[k].second);
         const auto seconds = static_cast<float>(seconds_since(start));
         time_line(seconds);
-        return byte_writer().put(seconds).put(count).bytes();
+        return byte_writer(pair_result).put(seconds).put(count).bytes();
       },
       [&](std::size_t k, const std::string& bytes) {
         hold_pair(k);
-        byte_reader result(bytes);
+        byte_reader result(bytes, pair_result);
         const auto [i, j] = pairs[k];
         (*times)[i][j] = result.get<float>();
         (*counts)[i][j] = result.get<int>();
+        result.end();
       });
 }

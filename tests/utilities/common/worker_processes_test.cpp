@@ -20,6 +20,8 @@ using test_processes::child_result;
 using test_processes::orphan_watch;
 using test_processes::run_child;
 
+constexpr record_kind test_record{{'T', 'E', 'S', 'T'}, 1};
+
 // The text part k prints: a line, and for every third part a long block, longer than a
 // channel holds at once, so that frames arrive in pieces.
 std::string part_text(std::size_t k) {
@@ -43,14 +45,16 @@ child_result run_counted_parts(int workers, std::size_t count,
         [&](std::size_t k) {
           std::cout << part_text(k);
           if (inside) inside(k);
-          return byte_writer().put(k).put_text(every_byte).put(getpid() != run).bytes();
+          return byte_writer(test_record).put(k).put_text(every_byte).put(getpid() != run).bytes();
         },
         [&](std::size_t k, const std::string& bytes) {
-          byte_reader result(bytes);
+          byte_reader result(bytes, test_record);
           const auto sent = result.get<std::size_t>();
           const bool intact = result.get_text() == every_byte;
+          const bool from_worker = result.get<bool>();
+          result.end();
           std::cout << "took " << k << (sent == k && intact ? "" : " wrong")
-                    << (result.get<bool>() ? " from a worker" : "") << "\n";
+                    << (from_worker ? " from a worker" : "") << "\n";
         });
     std::cout.flush();
     _exit(0);
