@@ -24,6 +24,7 @@
 
 #include "utilities/common/clock.h"
 #include "utilities/common/stop.h"
+#include "utilities/common/worker_processes_pages.h"
 
 namespace {
 
@@ -48,11 +49,11 @@ std::optional<std::size_t> kilobytes_field(const char* file, const std::string& 
   return std::nullopt;
 }
 
-// A worker's start costs about a second per 32 MiB the run holds: it copies every page of the
-// decision diagrams' tables it writes to, which the first collection of its node table does for
-// all of them (measured on the 8-core machine the program is tuned on), and a fork at least.
+// A worker's start costs about a second per 64 MiB the run holds: it copies the run's pages in
+// memory at once (worker_processes_pages.h; 0.1 to 0.17 s of processor time for a run of 10 MiB,
+// measured on the loaded 8-core machine the program is tuned on), and a fork at least.
 double start_seconds(std::size_t resident) {
-  return std::max(0.02, static_cast<double>(resident) / (32.0 * (1 << 20)));
+  return std::max(0.02, static_cast<double>(resident) / (64.0 * (1 << 20)));
 }
 
 // How many workers the parts left get, when their estimated work is `seconds`: at most the
@@ -90,13 +91,37 @@ bool write_all(int fd, const char* data, std::size_t size) {
 }
 
 // What a worker sends for one part: the part's text and bytes, or, when the part ended the
-// process, its text and the status it ended with.
+// process, its text and the status it ended with. The header opens with its tag and the version
+// of its layout, and has no padding.
 struct frame_header {
-  std::uint32_t part;
+  char tag[4];
+  std::uint16_t version;
   std::uint8_t stopped;
+  std::uint8_t unused;
+  std::uint32_t part;
   std::int32_t status;
   std::uint64_t text_size, data_size;
 };
+static_assert(sizeof(frame_header) == 32, "a frame header has no padding");
+constexpr char frame_tag[4] = {'P', 'A', 'R', 'T'};
+constexpr std::uint16_t frame_version = 1;
+
+frame_header header_of(std::uint32_t part, bool stopped, int status, const std::string& text,
+                       const std::string& data) {
+  return {{frame_tag[0], frame_tag[1], frame_tag[2], frame_tag[3]},
+          frame_version,
+          static_cast<std::uint8_t>(stopped),
+          0,
+          part,
+          status,
+          text.size(),
+          data.size()};
+}
+
+bool well_formed(const frame_header& header) {
+  return std::memcmp(header.tag, frame_tag, sizeof frame_tag) == 0 && header.version == frame_version &&
+         header.stopped <= 1;
+}
 struct frame {
   frame_header header;
   std::string text, data;
@@ -119,7 +144,7 @@ worker_state* running_worker = nullptr;
 void send_stop(int status, void*) {
   std::cout.flush();
   const std::string text = running_worker->captured.str();
-  send_frame(running_worker->results, {running_worker->part, 1, status, text.size(), 0}, text, "");
+  send_frame(running_worker->results, header_of(running_worker->part, true, status, text, ""), text, "");
   // Not stop_with_message: this runs inside the exit of the worker, whose other hooks (the check
   // of standard output) belong to the run.
   _exit(status);
@@ -140,10 +165,10 @@ void prepare_worker_signals(pid_t run) {
   if (getppid() != run) _exit(1);
 }
 
-bool read_order(int fd, std::uint32_t* part) {
-  char* at = reinterpret_cast<char*>(part);
-  for (std::size_t got = 0; got < sizeof *part;) {
-    const ssize_t n = read(fd, at + got, sizeof *part - got);
+// Reads `size` bytes; false when the other end closed or failed first.
+bool read_all(int fd, char* at, std::size_t size) {
+  for (std::size_t got = 0; got < size;) {
+    const ssize_t n = read(fd, at + got, size - got);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     got += static_cast<std::size_t>(n);
@@ -151,10 +176,19 @@ bool read_order(int fd, std::uint32_t* part) {
   return true;
 }
 
+bool read_order(int fd, std::uint32_t* part) {
+  return read_all(fd, reinterpret_cast<char*>(part), sizeof *part);
+}
+
+// The byte a worker sends once it holds its own copy of the run's pages.
+constexpr char ready = 'r';
+
 [[noreturn]] void serve(pid_t run, int channel, const std::function<std::string(std::size_t)>& work) {
   inside_worker = true;
   for (std::atomic<pid_t>& pid : live) pid = 0;
   prepare_worker_signals(run);
+  own_shared_pages();
+  if (!write_all(channel, &ready, 1)) _exit(1);
   static worker_state state;
   state.results = channel;
   running_worker = &state;
@@ -166,7 +200,7 @@ bool read_order(int fd, std::uint32_t* part) {
     const std::string data = work(state.part);
     std::cout.flush();
     const std::string text = state.captured.str();
-    if (!send_frame(channel, {state.part, 0, 0, text.size(), data.size()}, text, data)) _exit(1);
+    if (!send_frame(channel, header_of(state.part, false, 0, text, data), text, data)) _exit(1);
   }
   _exit(0);
 }
@@ -246,6 +280,11 @@ class worker_pool {
     const pid_t run = getpid();
     for (std::size_t k = 0; k < workers; ++k) start(run, work);
     for (worker& w : workers_) give_part(w);
+    for (worker& w : workers_) {
+      char sent = 0;
+      if (!read_all(w.channel, &sent, 1) || sent != ready) stop_on_lost_worker(workers_, w);
+    }
+    reclaim_own_pages();
   }
   ~worker_pool() { end_workers(workers_); }
 
@@ -256,9 +295,21 @@ class worker_pool {
     done_[printed_++].reset();
     return f;
   }
-  [[noreturn]] void stop(int status) {
+  // Ends the workers, then the run as the part that printed `text` ended its worker: a part
+  // that stopped with a message printed it last, and the run stops with that line; a part that
+  // ended otherwise (its last words on standard error) adds nothing to what it printed.
+  [[noreturn]] void stop(const std::string& text, int status) {
     end_workers(workers_);
-    std::exit(status);
+    if (text.empty() || text.back() != '\n') {
+      std::cout << text;
+      std::ostream nowhere(nullptr);
+      stop_with_message("", status, nowhere);
+    }
+    const std::string lines = text.substr(0, text.size() - 1);
+    const std::size_t last = lines.rfind('\n');
+    const std::size_t line = last == std::string::npos ? 0 : last + 1;
+    std::cout << lines.substr(0, line);
+    stop_with_message(lines.substr(line), status);
   }
 
  private:
@@ -327,6 +378,10 @@ class worker_pool {
     while (w.inbox.size() >= sizeof(frame_header)) {
       frame f;
       std::memcpy(&f.header, w.inbox.data(), sizeof f.header);
+      if (!well_formed(f.header)) {
+        end_workers(workers_);
+        stop_with_message("Error: a worker process sent a garbled frame.");
+      }
       const std::size_t size = sizeof f.header + f.header.text_size + f.header.data_size;
       if (w.inbox.size() < size) return;
       f.text = w.inbox.substr(sizeof f.header, f.header.text_size);
@@ -365,7 +420,7 @@ std::string read_worker_limit() {
   const long value = std::strtol(text, &end, 10);
   if (!std::isdigit(static_cast<unsigned char>(*text)) || *end != '\0' || errno != 0 || value < 1 ||
       value > 1'000'000)
-    return std::string("Error: TALVEN_JOBS must be a whole number of at least 1, not \"") + text + "\".";
+    return std::string("Error: TALVEN_JOBS must be a whole number from 1 to 1000000, not \"") + text + "\".";
   limit = static_cast<int>(value);
   return "";
 }
@@ -401,11 +456,11 @@ void run_parts(std::size_t count, const std::function<std::string(std::size_t)>&
   worker_pool pool(part, count, workers, work);
   for (; part < count; ++part) {
     const frame f = pool.next();
+    if (f.header.stopped) pool.stop(f.text, f.header.status);
     if (!f.text.empty()) std::cout << f.text << std::flush;
     // A standard output that takes no more (a full disk) ends the run now: the exit hook of
     // standard output reports what was lost.
-    if (!std::cout) pool.stop(1);
-    if (f.header.stopped) pool.stop(f.header.status);
+    if (!std::cout) pool.stop("", 1);
     take(part, f.data);
   }
 }

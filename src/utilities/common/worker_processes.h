@@ -2,7 +2,9 @@
 // Worker processes for a work that splits into parts which do not read each other's results.
 // A worker is a fork of the run, with its own copy of everything the parts read; it writes no
 // file and prints nothing itself: what a part prints is captured and sent back with the part's
-// result, and the run prints it in the order of the parts, as one process would.
+// result, and the run prints it in the order of the parts, as one process would. What a part
+// changes in memory (a table it fills, a cache, a setting) stays in the worker: the run sees
+// only the bytes the part returns, so a part must return all the run needs of it.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -10,7 +12,8 @@
 // Reads the bound on the workers a run has at once from TALVEN_JOBS (unset or empty: the
 // machine's cores; 1: no worker, every part runs in the run's own process), and whether works
 // go to workers at once from TALVEN_EAGER_WORKERS ("1": yes, for tests; else only where they
-// pay). Returns the problem when the bound is no whole number of at least 1, else an empty text.
+// pay). Returns the problem when the bound is no whole number from 1 to 1000000, else an empty
+// text.
 std::string read_worker_limit();
 // Puts the bound and the eagerness back to their values at process start.
 void reset_worker_limit();

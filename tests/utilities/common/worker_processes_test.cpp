@@ -157,15 +157,24 @@ TEST(WorkerProcesses, TheBoundComesFromTalvenJobs) {
   const struct {
     const char* value;
     bool accepted;
-  } cases[] = {{"1", true},   {"8", true},    {"", true},    {"0", false},
-               {"-2", false}, {"two", false}, {"3x", false}, {" 4", false}};
+  } cases[] = {{"1", true},
+               {"8", true},
+               {"", true},
+               {"1000000", true},
+               {"0", false},
+               {"1000001", false},
+               {"-2", false},
+               {"two", false},
+               {"3x", false},
+               {" 4", false},
+               {"99999999999999999999", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     setenv("TALVEN_JOBS", c.value, 1);
     const std::string problem = read_worker_limit();
     EXPECT_EQ(problem.empty(), c.accepted) << problem;
     if (!c.accepted)
-      EXPECT_EQ(problem, std::string("Error: TALVEN_JOBS must be a whole number of at least 1, not \"") +
+      EXPECT_EQ(problem, std::string("Error: TALVEN_JOBS must be a whole number from 1 to 1000000, not \"") +
                              c.value + "\".");
   }
   unsetenv("TALVEN_JOBS");
