@@ -173,9 +173,10 @@ TEST(WorkerProcesses, TheBoundComesFromTalvenJobs) {
     setenv("TALVEN_JOBS", c.value, 1);
     const std::string problem = read_worker_limit();
     EXPECT_EQ(problem.empty(), c.accepted) << problem;
-    if (!c.accepted)
+    if (!c.accepted) {
       EXPECT_EQ(problem, std::string("Error: TALVEN_JOBS must be a whole number from 1 to 1000000, not \"") +
                              c.value + "\".");
+    }
   }
   unsetenv("TALVEN_JOBS");
   reset_worker_limit();
