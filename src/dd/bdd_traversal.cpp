@@ -428,13 +428,23 @@ std::vector<unsigned int> BDD::SupportIndices() const {
     return {static_cast<unsigned int>(bdd_var(node_))};
   // A walk of our own: the engine's support operation keeps a buffer that does not
   // survive a restart of the engine.
-  std::vector<char> used(dd_layer::manager().size, 0);
-  std::unordered_set<int> seen;
+  // The nodes met are marked in a table of the manager indexed by node id, under a stamp of
+  // this walk's own: a set of node ids would allocate for every node.
+  DdManager& m = dd_layer::manager();
+  std::vector<char> used(m.size, 0);
+  const auto nodes = static_cast<std::size_t>(bdd_getallocnum());
+  if (m.support_marks.size() < nodes) m.support_marks.resize(nodes, 0);
+  if (++m.support_stamp == 0) {
+    std::fill(m.support_marks.begin(), m.support_marks.end(), 0);
+    m.support_stamp = 1;
+  }
+  const unsigned stamp = m.support_stamp;
   std::vector<int> stack{node_};
   while (!stack.empty()) {
     int node = stack.back();
     stack.pop_back();
-    if (node < 2 || !seen.insert(node).second) continue;
+    if (node < 2 || m.support_marks[static_cast<std::size_t>(node)] == stamp) continue;
+    m.support_marks[static_cast<std::size_t>(node)] = stamp;
     used[bdd_var(node)] = 1;
     stack.push_back(bdd_low(node));
     stack.push_back(bdd_high(node));

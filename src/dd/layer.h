@@ -66,6 +66,9 @@ struct DdManager {
   unsigned zero_stamp = 0;             // the stamp of that walk's entries
   std::size_t zero_slots = 0;          // the slots the last walk needed
   long test_steps = 0;                 // tuples ConjunctionIsZero visited
+  // Per engine node, the stamp of the last support walk (SupportIndices) that met it.
+  std::vector<unsigned> support_marks;
+  unsigned support_stamp = 0;
   std::unordered_map<std::size_t, std::vector<SwapTable>> swap_tables;  // by hash of the lists
   std::map<std::uint64_t, std::unique_ptr<DdNode>> constants;           // interned ADD constants
   std::map<std::type_index, std::shared_ptr<void>> attached;            // Cudd::Attached, by type
