@@ -24,6 +24,7 @@ class trap_reduction {
  public:
   trap_reduction(const BDD& closed, const dynamics& d, const reduction_budget& budget)
       : manager(d.manager()),
+        paused(manager),
         functions(*d.moves.functions),
         post(manager, transitions(d.moves.functions), {&functions.state_vars}),
         pre(manager, transitions(d.moves.functions), {&functions.next_state_vars}),
@@ -37,7 +38,6 @@ class trap_reduction {
   }
 
   trap_set run() {
-    reordering_paused paused(manager);
     fix_settled_bits();
     start_searches();
     trap_set result;
@@ -266,6 +266,7 @@ class trap_reduction {
   }
 
   Cudd* manager;
+  reordering_paused paused;
   const network_functions& functions;
   relational_product post, pre;
   reduction_budget budget;
