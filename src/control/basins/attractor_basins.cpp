@@ -8,6 +8,7 @@
 #include "control/basins/block_wise_basin.h"
 #include "utilities/common/clock.h"
 #include "utilities/common/options.h"
+#include "utilities/common/worker_processes.h"
 #include "utilities/detection/search/reachability.h"
 #include "utilities/detection/search/strong_basin.h"
 #include "utilities/encoding/network_functions.h"
@@ -16,12 +17,21 @@
 
 namespace {
 
+// `find(k)` for k = 0 .. count - 1, in that order, each as one part of a work (worker
+// processes).
+template <class set_of>
+std::vector<BDD> sets_as_parts(size_t count, set_of find) {
+  std::vector<BDD> sets;
+  run_parts(
+      count, [&](size_t k) { return SaveDiagrams({find(k)}); },
+      [&](size_t, const std::string& bytes) { sets.push_back(LoadDiagrams(bytes).front()); });
+  return sets;
+}
+
 // The basin of each attractor, in attractor order.
 template <class basin_of>
 std::vector<BDD> per_attractor(const attractor_list& attractors, basin_of basin) {
-  std::vector<BDD> basins;
-  for (const BDD& attractor : attractors) basins.push_back(basin(attractor));
-  return basins;
+  return sets_as_parts(attractors.size(), [&](size_t k) { return basin(attractors[k]); });
 }
 
 double state_count(const BDD& set) { return set.CountMinterm(states_count); }
@@ -113,7 +123,8 @@ std::optional<std::vector<BDD>> reaching_each(const dynamics& moves, const reduc
   // Each search over the closure keeps the order it starts with. With automatic reordering on,
   // the order is fitted to the sets found so far, which the next search resembles (bbm-146:
   // the searches take a quarter), once the searches since the last fitting made four times the
-  // nodes that fitting made: work counted in nodes made, the same in every run.
+  // nodes that fitting made: work counted in nodes made, the same in every run. The searches
+  // are parts of one work; a worker counts the searches it makes itself.
   Cudd_ReorderingType method;
   const bool reorder = moves.manager()->ReorderingStatus(&method) == 1;
   long searched = 0, fitting = 0;  // nodes made by the searches since the last fitting, by it
@@ -122,7 +133,7 @@ std::optional<std::vector<BDD>> reaching_each(const dynamics& moves, const reduc
   transitions raced = moves.moves;
   raced.raced_after = 1L << 24;
   const dynamics widening = moves.with(raced);
-  for (BDD& set : in_trap) {
+  return sets_as_parts(in_trap.size(), [&](size_t k) {
     if (reorder && searched > 4 * fitting) {
       const long made = moves.manager()->ReadNodesMade();
       moves.manager()->ReduceHeap(method);
@@ -130,10 +141,10 @@ std::optional<std::vector<BDD>> reaching_each(const dynamics& moves, const reduc
       searched = 0;
     }
     const long made = moves.manager()->ReadNodesMade();
-    set |= reaching(widening, set, reduced.closure);
+    const BDD set = in_trap[k] | reaching(widening, in_trap[k], reduced.closure);
     searched += moves.manager()->ReadNodesMade() - made;
-  }
-  return in_trap;
+    return set;
+  });
 }
 
 // The strong basin of each attractor within the restriction. The trap set is `detected`, the

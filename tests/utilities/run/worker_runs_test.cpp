@@ -44,8 +44,8 @@ test_runs::run_result run_with_jobs(const char* jobs, const std::vector<std::str
 
 // Detection on models whose searches go by regions of unchanged bits (inputs held at their
 // values), globally and by blocks, under the options that change what a run prints (the
-// verbosity, the variable orders); the all-pairs controls of each one-step method. The workers
-// start at once, however short the parts.
+// verbosity, the variable orders); the all-pairs controls of each method; the strong basins.
+// The workers start at once, however short the parts.
 TEST(WorkerRuns, PrintTheSameBytesWithOneAndWithEightWorkers) {
   scratch_dir dir;
   std::vector<std::pair<std::string, std::vector<std::string>>> cases;
@@ -60,6 +60,13 @@ TEST(WorkerRuns, PrintTheSameBytesWithOneAndWithEightWorkers) {
         {"bbm-inputs-true/bbm-028.bnet", {"-compositional", "2", "-control", control, "-allpairs"}});
   cases.push_back(
       {"bbm-inputs-true/bbm-028.bnet", {"-compositional", "0", "-control", "OP", "-allpairs", "-v", "2"}});
+  // The all-pairs controls through intermediate attractors, and the strong basins in both modes.
+  const std::string sequential = "../golden/models/sequential_attractors.bnet";
+  cases.push_back({sequential, {"-compositional", "2", "-control", "ASI", "-allpairs", "-maxpert", "2"}});
+  cases.push_back({sequential, {"-compositional", "2", "-control", "AST", "-allpairs", "-v", "1"}});
+  cases.push_back({sequential, {"-compositional", "0", "-control", "ASP", "-allpairs"}});
+  cases.push_back({"pyboolnet/klamt_tcr.bnet", {"-compositional", "0", "-basin"}});
+  cases.push_back({"pyboolnet/klamt_tcr.bnet", {"-compositional", "2", "-basin", "-v", "1"}});
   for (auto [model, words] : cases) {
     const std::string file = dir.file(std::filesystem::path(model).filename().string());
     std::filesystem::copy_file(test_paths::models_dir() + "/" + model, file,
