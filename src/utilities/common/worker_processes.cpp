@@ -438,12 +438,14 @@ void set_worker_limit(int workers, bool at_once) {
 void run_parts(std::size_t count, const std::function<std::string(std::size_t)>& work,
                const std::function<void(std::size_t, const std::string&)>& take) {
   // The parts run here, one after the other, until the time they took shows that the parts
-  // left pay for workers (from two parts on: the first often costs more than the others).
+  // left pay for workers (from the first part on: a worker's start is cheap, so a first part
+  // that costs more than the others, as one that fills a memo does, costs little in workers
+  // started for nothing).
   const clock_reading start = read_clock();
   std::size_t part = 0;
   std::size_t workers = 1;
   for (; part < count; ++part) {
-    if (part >= 2 || eager) {
+    if (part >= 1 || eager) {
       const double so_far = seconds_since(start);
       const double left =
           part == 0 ? 0 : so_far / static_cast<double>(part) * static_cast<double>(count - part);
