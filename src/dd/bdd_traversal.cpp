@@ -78,14 +78,20 @@ bool implies(int f, int g, std::unordered_set<std::uint64_t>& known) {
 // so that no tuple is walked twice. They are kept for one walk only, in a table of the manager
 // that a new stamp empties: a walk visits a few thousand tuples, which then stay in the
 // processor's caches, where a table shared by every walk would be read from memory at every
-// step.
+// step. The nodes' levels and children are kept for every walk, by node id, while the engine
+// neither collects nor reorders (DdManager::zero_nodes): the walks of one search meet the same
+// nodes of the moves' functions and of the sets, and asking the engine costs several calls per
+// node.
 class FlipConjunction {
  public:
   static constexpr std::size_t kMax = 4;
   using Tuple = std::array<int, kMax>;
 
   FlipConjunction(const std::vector<FlipFactor>& factors, unsigned int flip_index)
-      : count_(factors.size()), manager_(dd_layer::manager()), table_(manager_.zero_tuples) {
+      : count_(factors.size()),
+        manager_(dd_layer::manager()),
+        table_(manager_.zero_tuples),
+        nodes_(manager_.zero_nodes) {
     if (count_ == 0 || count_ > kMax) fail("ConjunctionIsZero: between one and four factors");
     flip_level_ = bdd_var2level(static_cast<int>(flip_index));
     for (std::size_t k = 0; k < count_; ++k) {
@@ -97,6 +103,7 @@ class FlipConjunction {
     size_ = std::max(kFirstEntries, manager_.zero_slots);
     if (table_.size() < size_) table_.resize(size_, ZeroTuple{});
     stamp_ = next_stamp();
+    start_node_table();
   }
 
   ~FlipConjunction() {
@@ -109,25 +116,25 @@ class FlipConjunction {
 
   bool is_zero(const Tuple& nodes) {
     ++manager_.test_steps;
-    std::array<int, kMax> levels{};
+    std::array<ZeroNode, kMax> read{};  // copies: two nodes of the tuple may share a slot
     int top = kNoLevel;
     for (std::size_t k = 0; k < count_; ++k) {
       if (nodes[k] >= 2) {
-        levels[k] = level(nodes[k]);
-        top = std::min(top, levels[k]);
+        read[k] = node(nodes[k]);
+        top = std::min(top, read[k].level);
       } else if ((nodes[k] == 1) == negated_[k]) {
         return true;
       } else {
-        levels[k] = kNoLevel;
+        read[k].level = kNoLevel;
       }
     }
     if (top == kNoLevel) return false;
     if (known(nodes)) return true;
     Tuple low = nodes, high = nodes;
     for (std::size_t k = 0; k < count_; ++k) {
-      if (levels[k] != top) continue;
-      low[k] = bdd_low(nodes[k]);
-      high[k] = bdd_high(nodes[k]);
+      if (read[k].level != top) continue;
+      low[k] = read[k].low;
+      high[k] = read[k].high;
       if (flipped_[k] && top == flip_level_) std::swap(low[k], high[k]);
     }
     if (!is_zero(low) || !is_zero(high)) return false;
@@ -137,12 +144,32 @@ class FlipConjunction {
 
  private:
   static constexpr std::size_t kFirstEntries = std::size_t{1} << 9;
+  static constexpr std::size_t kNodeSlots = std::size_t{1} << 15;
   unsigned next_stamp() {
     if (++manager_.zero_stamp == 0) {
       for (ZeroTuple& entry : table_) entry.stamp = 0;
       manager_.zero_stamp = 1;
     }
     return manager_.zero_stamp;
+  }
+  // Empties the nodes' table when the engine collected or reordered since it was filled.
+  void start_node_table() {
+    if (nodes_.empty()) nodes_.resize(kNodeSlots, ZeroNode{});
+    const long changes = manager_.gc_count + manager_.reorderings + manager_.order_changes;
+    if (changes == manager_.zero_nodes_for) return;
+    manager_.zero_nodes_for = changes;
+    if (++manager_.zero_node_stamp == 0) {
+      for (ZeroNode& entry : nodes_) entry.stamp = 0;
+      manager_.zero_node_stamp = 1;
+    }
+  }
+  // The node's entry, read from the engine unless an entry of the current stamp holds it (one
+  // slot per node id modulo the table's size).
+  const ZeroNode& node(int id) {
+    ZeroNode& entry = nodes_[static_cast<std::size_t>(id) & (kNodeSlots - 1)];
+    if (entry.node != id || entry.stamp != manager_.zero_node_stamp)
+      entry = {id, manager_.zero_node_stamp, level(id), bdd_low(id), bdd_high(id)};
+    return entry;
   }
   std::size_t slot(const Tuple& nodes) const {
     std::uint64_t h = 0;
@@ -179,6 +206,7 @@ class FlipConjunction {
   int flip_level_ = 0;
   DdManager& manager_;
   std::vector<ZeroTuple>& table_;
+  std::vector<ZeroNode>& nodes_;
   unsigned stamp_ = 0;
   std::size_t size_ = kFirstEntries;  // the slots this walk uses: a prefix of the table
   std::size_t kept_ = 0;

@@ -39,6 +39,14 @@ struct ZeroTuple {
   unsigned stamp;
 };
 
+// A node as ConjunctionIsZero read it from the engine (its level and children), with the stamp
+// of the node table it was read from (DdManager::zero_node_stamp).
+struct ZeroNode {
+  int node;
+  unsigned stamp;
+  int level, low, high;
+};
+
 struct DdManager {
   int size = 0;                      // number of variables
   std::size_t node_table_bytes = 0;  // bytes per node of the engine (for memory reports)
@@ -66,6 +74,14 @@ struct DdManager {
   unsigned zero_stamp = 0;             // the stamp of that walk's entries
   std::size_t zero_slots = 0;          // the slots the last walk needed
   long test_steps = 0;                 // tuples ConjunctionIsZero visited
+  // The nodes ConjunctionIsZero read, by node id. An engine node keeps its level and children
+  // until a collection frees it or a reordering moves it, so the entries hold while the count
+  // of collections, reorderings and orders set (`order_changes`) stays the same: a new stamp
+  // empties them when it changes.
+  std::vector<ZeroNode> zero_nodes;
+  unsigned zero_node_stamp = 0;
+  long zero_nodes_for = -1;  // the count the entries hold for
+  long order_changes = 0;    // orders set by ShuffleHeap
   // Per engine node, the stamp of the last support walk (SupportIndices) that met it.
   std::vector<unsigned> support_marks;
   unsigned support_stamp = 0;

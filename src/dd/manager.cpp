@@ -328,6 +328,7 @@ void Cudd::ShuffleHeap(int* permutation) const {
   bdd_clrvarblocks();
   m.blocks_current = false;
   bdd_setvarorder(permutation);
+  m.order_changes++;
 }
 
 void Cudd::ReduceHeap(int method, int minsize) const { Cudd_ReduceHeap(manager_, method, minsize); }

@@ -610,6 +610,66 @@ TEST(ConjunctionIsZero, AgreesWithTheBuiltConjunctionOnLargeFunctions) {
   EXPECT_GT(large, 10);
 }
 
+// The walks keep the nodes they read from one walk to the next: the answers hold across what
+// moves or frees nodes between two walks (a new order set, a sifting, collections whose freed
+// node ids new functions take).
+TEST(ConjunctionIsZero, AgreesAcrossOrderChangesAndCollections) {
+  constexpr int vars = 16;
+  Cudd mgr(vars);
+  std::mt19937 rng(7);
+  auto random_set = [&](int cubes, int literals) {
+    BDD set = mgr.bddZero();
+    for (int c = 0; c < cubes; ++c) {
+      BDD cube = mgr.bddOne();
+      for (int k = 0; k < literals; ++k) {
+        const BDD var = mgr.bddVar(static_cast<int>(rng() % vars));
+        cube &= rng() % 2 ? var : !var;
+      }
+      set |= cube;
+    }
+    return set;
+  };
+  int zero = 0, not_zero = 0;
+  auto check = [&](const BDD& found, const BDD& guard, unsigned var, const char* after) {
+    for (const bool forward : {false, true}) {
+      const BDD built = forward ? (found & guard).Flip(var) - found : found.Flip(var) & guard & !found;
+      const std::vector<FlipFactor> factors{{&found, !forward, false}, {&guard}, {&found, forward, true}};
+      EXPECT_EQ(ConjunctionIsZero(factors, var), built.IsZero()) << after;
+      (built.IsZero() ? zero : not_zero)++;
+    }
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> events{
+      {"a reversed order",
+       [&] {
+         std::vector<int> reversed;
+         for (int level = vars; level-- > 0;) reversed.push_back(mgr.ReadInvPerm(level));
+         mgr.ShuffleHeap(reversed.data());
+       }},
+      {"a sifting", [&] { mgr.ReduceHeap(CUDD_REORDER_SIFT, 0); }},
+      {"collections",
+       [&] {
+         for (int k = 0; k < 200; ++k) random_set(60, 6);
+       }},
+  };
+  for (int round = 0; round < 12; ++round) {
+    const unsigned var = static_cast<unsigned>(rng() % vars);
+    BDD found = random_set(40, 6), guard = random_set(8, 3);
+    // Closed under the guarded flip both ways, the set makes both tests false.
+    for (BDD before; round % 2 == 0 && found != before;) {
+      before = found;
+      found |= (found & guard).Flip(var) | (found.Flip(var) & guard);
+    }
+    check(found, guard, var, "before");
+    const auto& [event, run] = events[static_cast<std::size_t>(round) % events.size()];
+    run();
+    check(found, guard, var, event);
+    const BDD fresh_found = random_set(40, 6), fresh_guard = random_set(8, 3);
+    check(fresh_found, fresh_guard, var, event);
+  }
+  EXPECT_GT(zero, 5);
+  EXPECT_GT(not_zero, 5);
+}
+
 INSTANTIATE_TEST_SUITE_P(Orders, BddProperties, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "AfterGroupSifting" : "InitialOrder";
