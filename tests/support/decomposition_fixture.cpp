@@ -115,11 +115,10 @@ dynamics decomposition_fixture::network() {
 
 attractor_list decomposition_fixture::detect() {
   testing::internal::CaptureStdout();
-  detection_result found =
-      options["merge"] == 1
-          ? detect_attractor_asy_merge(initial, network(), &protocols, search_policy_from_options())
-          : detect_attractor_asy(initial, block_search_states(network(), initial), network(), &protocols,
-                                 search_policy_from_options(), read_clock());
+  detection_result found = options["merge"] == 1
+                               ? detect_attractor_asy_merge(initial, network(), search_policy_from_options())
+                               : detect_attractor_asy(initial, block_search_states(network(), initial),
+                                                      network(), search_policy_from_options(), read_clock());
   testing::internal::GetCapturedStdout();
   // The blocks as the detection leaves them, for the analyses that follow it, as in a run.
   record.blocks = found.network.blocks;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "control/basins/block_wise_basin.h"
+#include "control/basins/held_basin.h"
 #include "utilities/common/clock.h"
 #include "utilities/common/options.h"
 #include "utilities/common/worker_processes.h"
@@ -44,12 +45,6 @@ void print_basins(const char* label, const std::vector<BDD>& basins) {
   }
 }
 
-BDD basin_by_blocks(const dynamics& network, const decomposition& blocks, std::vector<BDD>* protocols,
-                    const BDD& target, const BDD& initial_states) {
-  return block_wise_basin(network, target, blocks, 2, initial_states,
-                          network_protocol(protocols, network.manager()));
-}
-
 // A basin within the reduced closure narrowed to the restriction, its attractor kept.
 BDD narrowed(const reduced_closure& reduced, const BDD& restriction, const BDD& attractor, const BDD& basin) {
   return reduced.closure == restriction ? basin : (basin & restriction) | attractor;
@@ -75,7 +70,7 @@ std::vector<BDD> unions_of_others(Cudd* manager, const std::vector<BDD>& sets) {
 // flip or none reads a variable besides the state bits, so that they are the moves as pairs of
 // states (less the self-loops, which no search sees); else the network's moves as pairs of states.
 dynamics search_moves(const dynamics& network, const reduced_closure& reduced) {
-  const network_functions& functions = *reduced.by_functions.moves.functions;
+  const network_functions& functions = *reduced.by_functions.moves.functions();
   const bool flips_only =
       std::all_of(functions.moves.begin(), functions.moves.end(),
                   [](const network_move& move) { return move.flip.getNode() != nullptr; });
@@ -190,19 +185,14 @@ std::vector<BDD> strong_basins(const dynamics& network, const BDD& initial_state
   return basins;
 }
 
-std::vector<BDD> strong_basins_by_blocks(const dynamics& network, std::vector<BDD>* protocols,
-                                         const BDD& initial_states, const attractor_list& attractors) {
+std::vector<BDD> strong_basins_by_blocks(const dynamics& network, const BDD& initial_states,
+                                         const attractor_list& attractors) {
   const bool verbose = options["verbosity"] >= 1;
   if (verbose) std::cout << "========= Start basin computation =========\n\n";
   const clock_reading start = read_clock();
-  // A run that searches the network's functions builds no block relations: should its basins
-  // not follow from the attractors' reach, they are found over the whole network.
-  const bool block_relations = plain_block_relations_built(network);
-  const decomposition* blocks = block_relations ? &plain_basin_blocks(network) : nullptr;
   const std::vector<BDD> basins = basins_through_trap(
       network, initial_states, attractors, std::nullopt, [&](const BDD& attractor, const BDD& space) {
-        return blocks ? basin_by_blocks(network, *blocks, protocols, attractor, space)
-                      : strong_basin(network, attractor, space);
+        return strong_basin_by_blocks(network, attractor, space);
       });
   std::cout << "\n\ntime for basin computation = " << seconds_since(start) << "\n\n";
   print_basins("The basin of attractor ", basins);
@@ -211,8 +201,8 @@ std::vector<BDD> strong_basins_by_blocks(const dynamics& network, std::vector<BD
   return basins;
 }
 
-std::vector<BDD> strong_basins_by_merged_blocks(const dynamics& network, std::vector<BDD>* protocols,
-                                                const BDD& initial_states, const attractor_list& attractors,
+std::vector<BDD> strong_basins_by_merged_blocks(const dynamics& network, const BDD& initial_states,
+                                                const attractor_list& attractors,
                                                 std::vector<std::vector<int>>* groups) {
   std::cout << "======================== Start basin computation (asy-bts-merge) "
                "===============================\n\n";
@@ -220,8 +210,7 @@ std::vector<BDD> strong_basins_by_merged_blocks(const dynamics& network, std::ve
   if (!blocks) return {};
   const clock_reading start = read_clock();
   const std::vector<BDD> basins = per_attractor(attractors, [&](const BDD& attractor) {
-    return block_wise_basin(network, attractor, *blocks, 2, initial_states,
-                            network_protocol(protocols, network.manager()));
+    return block_wise_basin(network, attractor, *blocks, 2, initial_states);
   });
   print_basins("The basin of attractor ", basins);
   std::cout << "time cost=" << seconds_since(start) << "\n\n"
@@ -230,12 +219,11 @@ std::vector<BDD> strong_basins_by_merged_blocks(const dynamics& network, std::ve
   return basins;
 }
 
-BDD target_basin_by_blocks(const dynamics& network, std::vector<BDD>* protocols, const BDD& initial_states,
-                           const BDD& target) {
+BDD target_basin_by_blocks(const dynamics& network, const BDD& initial_states, const BDD& target) {
   const bool verbose = options["verbosity"] >= 1;
   if (verbose) std::cout << "------ Start to compute the basin of the target  (asy-bts) ------\n\n";
   const clock_reading start = read_clock();
-  const BDD basin = basin_by_blocks(network, plain_basin_blocks(network), protocols, target, initial_states);
+  const BDD basin = strong_basin_by_blocks(network, target, initial_states);
   const double seconds = seconds_since(start);
   if (verbose) {
     std::cout << "time cost  = " << seconds << "\n"
@@ -267,22 +255,24 @@ std::vector<BDD> compute_basins_global(BDD initial_states, std::vector<BDD>* v, 
 std::vector<BDD> compute_basins_bts(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                     std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
                                     const transitions& moves) {
-  return strong_basins_by_blocks(entry_dynamics(manager, *v, *pv, moves), protocols, initial_states,
-                                 attractors);
+  return strong_basins_by_blocks(entry_dynamics(manager, *v, *pv, with_network_protocol(moves, protocols)),
+                                 initial_states, attractors);
 }
 
 std::vector<BDD> compute_basins_bts_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                           std::vector<BDD>* protocols, Cudd* manager,
                                           attractor_list attractors, const transitions& moves,
                                           std::vector<std::vector<int>>* groups) {
-  return strong_basins_by_merged_blocks(entry_dynamics(manager, *v, *pv, moves), protocols, initial_states,
-                                        attractors, groups);
+  return strong_basins_by_merged_blocks(
+      entry_dynamics(manager, *v, *pv, with_network_protocol(moves, protocols)), initial_states, attractors,
+      groups);
 }
 
 BDD compute_target_basin_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                 std::vector<BDD>* protocols, Cudd* manager, BDD target,
                                 const transitions& moves) {
-  return target_basin_by_blocks(entry_dynamics(manager, *v, *pv, moves), protocols, initial_states, target);
+  return target_basin_by_blocks(entry_dynamics(manager, *v, *pv, with_network_protocol(moves, protocols)),
+                                initial_states, target);
 }
 
 std::vector<BDD> compute_weak_basins_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,

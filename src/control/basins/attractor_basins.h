@@ -17,22 +17,21 @@ std::vector<BDD> strong_basins(const dynamics& network, const BDD& initial_state
                                const attractor_list& attractors,
                                const std::optional<reduced_closure>& reduced = std::nullopt);
 
-// The same block by block over the SCC blocks (the network agent's protocol the entry 1 of
-// `protocols`), with the time taken and, at verbosity 2 and above, the block traces; prints each
-// as "The basin of attractor k : N" and its cubes.
-std::vector<BDD> strong_basins_by_blocks(const dynamics& network, std::vector<BDD>* protocols,
-                                         const BDD& initial_states, const attractor_list& attractors);
+// The same block by block over the SCC blocks (strong_basin_by_blocks), with the time taken and,
+// at verbosity 2 and above, the block traces; prints each as "The basin of attractor k : N" and
+// its cubes.
+std::vector<BDD> strong_basins_by_blocks(const dynamics& network, const BDD& initial_states,
+                                         const attractor_list& attractors);
 
 // The same over the merged blocks of the merge file (`groups`, whose tables the merged-block
 // encoders built for a control run), with its banners and the time taken. Empty, after a
 // message, when those tables do not describe every merged block.
-std::vector<BDD> strong_basins_by_merged_blocks(const dynamics& network, std::vector<BDD>* protocols,
-                                                const BDD& initial_states, const attractor_list& attractors,
+std::vector<BDD> strong_basins_by_merged_blocks(const dynamics& network, const BDD& initial_states,
+                                                const attractor_list& attractors,
                                                 std::vector<std::vector<int>>* groups);
 
 // The strong basin of one target, block by block; reports it at verbosity 1 and above.
-BDD target_basin_by_blocks(const dynamics& network, std::vector<BDD>* protocols, const BDD& initial_states,
-                           const BDD& target);
+BDD target_basin_by_blocks(const dynamics& network, const BDD& initial_states, const BDD& target);
 
 // The weak basin of each attractor: the attractor and every initial state from which it can be
 // reached, by runs that may leave the initial states. Prints each as "The weak basin of
@@ -40,8 +39,8 @@ BDD target_basin_by_blocks(const dynamics& network, std::vector<BDD>* protocols,
 std::vector<BDD> weak_basins(const dynamics& network, const BDD& initial_states,
                              const attractor_list& attractors);
 
-// The same with the variables, the relation and the manager given one by one: each builds the
-// dynamics and calls the above.
+// The same with the variables, the relation and the manager given one by one (the network
+// agent's protocol entry 1 of `protocols`): each builds the dynamics and calls the above.
 std::vector<BDD> compute_basins_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                        Cudd* manager, attractor_list attractors, const transitions& moves);
 std::vector<BDD> compute_basins_bts(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,

@@ -115,7 +115,7 @@ class basin_walk {
 const decomposition& plain_basin_blocks(const dynamics& network) { return network.blocks->sccs(); }
 
 bool plain_block_relations_built(const dynamics& network) {
-  return network.moves.relation != nullptr && !network.moves.relation->empty() && network.blocks &&
+  return network.moves.has_relation() && !network.moves.relation().empty() && network.blocks &&
          network.blocks->sccs().with_ancestors();
 }
 
@@ -131,13 +131,9 @@ std::optional<decomposition> merged_basin_blocks(const std::vector<std::vector<i
   return std::nullopt;
 }
 
-BDD network_protocol(std::vector<BDD>* protocols, Cudd* manager) {
-  return protocols->size() > 1 ? (*protocols)[1] : manager->bddOne();
-}
-
 BDD block_wise_basin(const dynamics& network, const BDD& target, const decomposition& blocks,
-                     int trace_threshold, const BDD& restriction, const BDD& protocol, const BDD& held,
-                     const basin_seed& seed, const basin_walk_variant& variant) {
+                     int trace_threshold, const BDD& restriction, const BDD& held, const basin_seed& seed,
+                     const basin_walk_variant& variant) {
   const bool trace = options["verbosity"] >= trace_threshold;
   Cudd* manager = network.manager();
   // Runs may leave the restriction: every block searches the space of the states it reaches,
@@ -145,6 +141,7 @@ BDD block_wise_basin(const dynamics& network, const BDD& target, const decomposi
   const BDD space = basin_space(with_state_moves(network), restriction);
   basin_walk walk(blocks, network, seed, variant.free_ancestors);
   const BDD& environment = network.moves.part(0);
+  const BDD protocol = network.network_protocol();
   std::vector<BDD> relation{environment, manager->bddOne()};
   for (int m : blocks.order()) {
     if (variant.settled) {
@@ -171,8 +168,7 @@ BDD block_wise_basin(const dynamics& network, const BDD& target, const decomposi
 }
 
 BDD block_wise_basin(const dynamics& network, const BDD& target, const decomposition& blocks,
-                     int trace_threshold, const BDD& restriction, const BDD& protocol,
-                     const basin_seed& seed) {
-  return block_wise_basin(network, target, blocks, trace_threshold, restriction, protocol,
-                          network.manager()->bddOne(), seed);
+                     int trace_threshold, const BDD& restriction, const basin_seed& seed) {
+  return block_wise_basin(network, target, blocks, trace_threshold, restriction, network.manager()->bddOne(),
+                          seed);
 }

@@ -53,20 +53,17 @@ struct basin_walk_variant {
   bool start_lines = true;
 };
 
-// The network agent's protocol (entry 1), or true when the run kept no protocols.
-BDD network_protocol(std::vector<BDD>* protocols, Cudd* manager);
-
 // The strong basin of `target` within `restriction`, block by block, under the network's
-// dynamics. The relation of each block is the network's environment part (entry 0) together
-// with `protocol` AND the block's own relation, its ancestors confined. The nodes that `held`
+// dynamics, which must keep its moves as a relation. The relation of each block is the
+// network's environment part (entry 0) together with the network agent's protocol
+// (dynamics::network_protocol) AND the block's own relation, its ancestors confined. The nodes that `held`
 // fixes keep its values before and after every move (true holds nothing). The walk starts from
 // `seed` and departs from the plain procedure as `variant` says. At verbosity
 // `trace_threshold` and above every block prints a start and an end line naming it by its
 // index.
 BDD block_wise_basin(const dynamics& network, const BDD& target, const decomposition& blocks,
-                     int trace_threshold, const BDD& restriction, const BDD& protocol, const BDD& held,
+                     int trace_threshold, const BDD& restriction, const BDD& held,
                      const basin_seed& seed = {}, const basin_walk_variant& variant = {});
 // The same with nothing held.
 BDD block_wise_basin(const dynamics& network, const BDD& target, const decomposition& blocks,
-                     int trace_threshold, const BDD& restriction, const BDD& protocol,
-                     const basin_seed& seed = {});
+                     int trace_threshold, const BDD& restriction, const basin_seed& seed = {});

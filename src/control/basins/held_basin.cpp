@@ -2,33 +2,22 @@
 #include "control/basins/held_basin.h"
 
 #include <climits>
-#include <map>
 
 #include "control/basins/block_wise_basin.h"
 #include "utilities/detection/search/reachability.h"
 #include "utilities/detection/search/strong_basin.h"
-#include "utilities/encoding/hold_variables.h"
 
-BDD strong_basin_by_blocks(const dynamics& network, const BDD& target, const BDD& restriction) {
-  return block_wise_basin(network, target, plain_basin_blocks(network), 2, restriction,
-                          network.manager()->bddOne());
+BDD strong_basin_by_blocks(const dynamics& network, const BDD& target, const BDD& restriction,
+                           int trace_threshold) {
+  if (!plain_block_relations_built(network)) return strong_basin(network, target, restriction);
+  return block_wise_basin(network, target, plain_basin_blocks(network), trace_threshold, restriction);
 }
-
-namespace {
-
-// The held basin by blocks, the walk ending early as `variant` says.
-BDD held_walk(const dynamics& network, const BDD& target, const BDD& restriction, const BDD& control,
-              const basin_walk_variant& variant) {
-  const BDD all = network.manager()->bddOne();
-  return block_wise_basin(network, target, plain_basin_blocks(network), INT_MAX, restriction, all, control,
-                          {}, variant);
-}
-
-}  // namespace
 
 BDD held_strong_basin_by_blocks(const dynamics& network, const BDD& target, const BDD& restriction,
                                 const BDD& control) {
-  return held_walk(network, target, restriction, control, {});
+  if (!plain_block_relations_built(network))
+    return held_strong_basin_global(network, target, restriction, control);
+  return block_wise_basin(network, target, plain_basin_blocks(network), INT_MAX, restriction, control);
 }
 
 BDD held_strong_basin_global(const dynamics& network, const BDD& target, const BDD& restriction,
@@ -37,35 +26,6 @@ BDD held_strong_basin_global(const dynamics& network, const BDD& target, const B
 }
 
 namespace {
-
-// The moves with held bits frozen, made once per manager for the same network part, lines and
-// variables (every level of every pair of a run asks for them).
-struct frozen_moves {
-  line_relation from;
-  std::vector<BDD> variables;
-  transitions moves;
-};
-using frozen_table = std::map<std::vector<const void*>, frozen_moves>;
-
-transitions frozen(const dynamics& network) {
-  const std::vector<BDD>& v = network.state_vars();
-  const std::vector<BDD>& pv = network.next_state_vars();
-  const line_relation part = network_part(network.moves);
-  std::vector<BDD> variables = v;
-  variables.insert(variables.end(), pv.begin(), pv.end());
-  std::vector<const void*> key{part.relation.getNode(), part.lines.get()};
-  for (const BDD& var : variables) key.push_back(var.getNode());
-  for (const BDD& other : *network.moves.relation) key.push_back(other.getNode());
-  frozen_table& known = network.manager()->Attached<frozen_table>();
-  auto found = known.find(key);
-  if (found == known.end()) {
-    const std::vector<BDD>& held = hold_variables_of(network);
-    transitions moves =
-        network.moves.with_network_part(relation_with_held_bits(network.manager(), part, held, v, pv));
-    found = known.emplace(key, frozen_moves{part, variables, moves}).first;
-  }
-  return found->second.moves;
-}
 
 // The disjunction of the sets, taken pairwise so that every step joins sets of like size.
 BDD balanced_union(Cudd* manager, std::vector<BDD> sets) {
@@ -94,9 +54,9 @@ held_reach reach_within_family(const dynamics& network, const BDD& target, const
   // The strong basin as strong_basin finds it: the states that reach the target, less those
   // that reach a state of the space outside them. Every set lies within the family, so the
   // basins of other controls are never built.
-  transitions held_moves = frozen(network);
-  held_moves.chained = basin_target;
-  held_reach found{with_state_moves(network.with(held_moves)), target & family, {}, {}, {}};
+  dynamics held = network.holding();
+  held.moves.chained = basin_target;
+  held_reach found{with_state_moves(held), target & family, {}, {}, {}};
   const BDD within = restriction & family;
   found.space = basin_space(found.moves, within);
   found.reach = predecessors(found.moves, found.aim, found.space) | found.aim;

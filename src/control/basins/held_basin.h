@@ -7,10 +7,13 @@
 #include "utilities/encoding/dynamics.h"
 
 // The strong basin of `target` within `restriction`, built block by block over the plain
-// blocks (block_wise_basin). Only entry 0 of the network's relation (the environment agent) is
-// read; the network's moves come from the block tables. Prints a start and an end line per
-// block at verbosity 2 and above.
-BDD strong_basin_by_blocks(const dynamics& network, const BDD& target, const BDD& restriction);
+// blocks (block_wise_basin): only entry 0 of the network's relation (the environment agent) is
+// read, the network's moves come from the block tables, and every block prints a start and an
+// end line at verbosity `trace_threshold` and above. A network kept as its functions has no
+// block relations: the basin, the same set, is then found over the whole network at once,
+// without block lines.
+BDD strong_basin_by_blocks(const dynamics& network, const BDD& target, const BDD& restriction,
+                           int trace_threshold = 2);
 
 // The same with the nodes that `control` fixes held at its values: in every move considered,
 // those nodes keep their values before and after the step. A control of true holds nothing.

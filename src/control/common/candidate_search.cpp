@@ -13,13 +13,14 @@
 
 namespace {
 
-// The control regions found under one manager, by the diagrams they were found from (kept, so
-// that their nodes stay theirs).
+// The control regions found under one manager, by the moves, the sets and the variables they
+// were found from (kept, so that their nodes and the moves' identity stay theirs).
 struct known_region {
+  transitions moves;
   std::vector<BDD> from;
   BDD region;
 };
-using region_table = std::map<std::vector<DdNode*>, known_region>;
+using region_table = std::map<std::vector<const void*>, known_region>;
 
 }  // namespace
 
@@ -31,13 +32,12 @@ BDD control_region(const dynamics& network, const BDD& target, const BDD& restri
   // Above verbosity 1 the search prints its progress, so every call makes its own.
   if (options["verbosity"] > 1) return find();
   std::vector<BDD> from{target, restriction};
-  from.insert(from.end(), network.moves.relation->begin(), network.moves.relation->end());
   from.insert(from.end(), network.state_vars().begin(), network.state_vars().end());
-  std::vector<DdNode*> key;
+  std::vector<const void*> key{network.moves.identity()};
   for (const BDD& f : from) key.push_back(f.getNode());
   region_table& known = network.manager()->Attached<region_table>();
   auto found = known.find(key);
-  if (found == known.end()) found = known.emplace(key, known_region{from, find()}).first;
+  if (found == known.end()) found = known.emplace(key, known_region{network.moves, from, find()}).first;
   return found->second.region;
 }
 

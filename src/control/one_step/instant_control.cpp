@@ -9,7 +9,7 @@
 
 #include "control/common/all_pairs_report.h"
 #include "control/common/attractor_indices.h"
-#include "control/basins/block_wise_basin.h"
+#include "control/basins/held_basin.h"
 #include "control/common/undesired_attractors.h"
 #include "control/common/undesired_perturbations.h"
 #include "control/common/control_report.h"
@@ -83,14 +83,6 @@ class basin_cache {
   std::function<BDD(int)> compute_;
 };
 
-// The strong basin of a target block by blocks, with block traces at verbosity
-// `trace_threshold` and above.
-BDD blocks_basin(const dynamics& network, const BDD& target, int trace_threshold, const BDD& initial_states,
-                 std::vector<BDD>* protocols) {
-  return block_wise_basin(network, target, plain_basin_blocks(network), trace_threshold, initial_states,
-                          (*protocols)[1]);
-}
-
 // The ordered pairs of distinct attractors, sources in the outer loop, without the pairs that
 // touch a left-out position; each pair's seconds go to the time table and the count that
 // `run` returns to the count table, then the summary follows.
@@ -141,7 +133,7 @@ void instant_control_global(const BDD& initial_states, const dynamics& network,
   print_time_line(start);
 }
 
-void instant_control_blocks(const BDD& initial_states, const dynamics& network, std::vector<BDD>* protocols,
+void instant_control_blocks(const BDD& initial_states, const dynamics& network,
                             const attractor_list& attractors, bdd_parameters* params,
                             const std::string& perturbation_file) {
   require_attractor_indices(attractors, true);
@@ -150,7 +142,7 @@ void instant_control_blocks(const BDD& initial_states, const dynamics& network, 
   const int s = options["sourceindex"], t = options["targetindex"];
   std::cout << std::endl;
   print_pair(s, t);
-  const BDD basin = blocks_basin(network, attractors[t], 2, initial_states, protocols);
+  const BDD basin = strong_basin_by_blocks(network, attractors[t], initial_states);
   const BDD region = allowed_region(basin, attractors[s], params, perturbation_file);
   report_alternatives(network, region, attractors[s], 2);
   print_time_line(start);
@@ -182,8 +174,8 @@ void instant_control_global_all_pairs(const BDD& initial_states, const dynamics&
 }
 
 void instant_control_blocks_all_pairs(const BDD& initial_states, const dynamics& network,
-                                      std::vector<BDD>* protocols, const attractor_list& attractors,
-                                      bdd_parameters* params, const std::string& perturbation_file,
+                                      const attractor_list& attractors, bdd_parameters* params,
+                                      const std::string& perturbation_file,
                                       const std::string& attractor_file) {
   require_attractor_indices(attractors, false);
   print_instant_stc_decomp_banner();
@@ -193,7 +185,7 @@ void instant_control_blocks_all_pairs(const BDD& initial_states, const dynamics&
     print_undesired_attractor_ids(left_out);
   }
   basin_cache basins(attractors.size(), [&](int j) {
-    return blocks_basin(network, attractors[j], no_trace, initial_states, protocols);
+    return strong_basin_by_blocks(network, attractors[j], initial_states, no_trace);
   });
   run_all_pairs(static_cast<int>(attractors.size()), left_out, "", [&](int i, int j) {
     const BDD source = source_state(attractors[i], network.state_vars());
@@ -213,8 +205,9 @@ void instant_stc_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD
 void instant_stc_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                         std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
                         const transitions& moves, bdd_parameters* params, std::string perturbation_file) {
-  instant_control_blocks(initial_states, entry_dynamics(manager, *v, *pv, moves), protocols, attractors,
-                         params, perturbation_file);
+  instant_control_blocks(initial_states,
+                         entry_dynamics(manager, *v, *pv, with_network_protocol(moves, protocols)),
+                         attractors, params, perturbation_file);
 }
 
 void instant_stc_global_allpairs(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
@@ -226,6 +219,7 @@ void instant_stc_decomp_allpairs(BDD initial_states, std::vector<BDD>* v, std::v
                                  std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
                                  const transitions& moves, bdd_parameters* params,
                                  std::string perturbation_file, std::string attractor_file) {
-  instant_control_blocks_all_pairs(initial_states, entry_dynamics(manager, *v, *pv, moves), protocols,
+  instant_control_blocks_all_pairs(initial_states,
+                                   entry_dynamics(manager, *v, *pv, with_network_protocol(moves, protocols)),
                                    attractors, params, perturbation_file, attractor_file);
 }

@@ -20,7 +20,7 @@ void instant_control_global(const BDD& initial_states, const dynamics& network,
 
 // The basin block by block, narrowed by the "-rmPert" file when "undesiredPert" is 1; every
 // alternative at the least distance from the source.
-void instant_control_blocks(const BDD& initial_states, const dynamics& network, std::vector<BDD>* protocols,
+void instant_control_blocks(const BDD& initial_states, const dynamics& network,
                             const attractor_list& attractors, bdd_parameters* params,
                             const std::string& perturbation_file);
 
@@ -32,11 +32,12 @@ void instant_control_global_all_pairs(const BDD& initial_states, const dynamics&
 // The same block by block, leaving out the attractors of the "-rmID" file and narrowing each
 // basin by the "-rmPert" file when the options ask for them.
 void instant_control_blocks_all_pairs(const BDD& initial_states, const dynamics& network,
-                                      std::vector<BDD>* protocols, const attractor_list& attractors,
-                                      bdd_parameters* params, const std::string& perturbation_file,
+                                      const attractor_list& attractors, bdd_parameters* params,
+                                      const std::string& perturbation_file,
                                       const std::string& attractor_file);
 
-// The same four over the vectors given one by one.
+// The same four over the vectors given one by one (the network agent's protocol entry 1 of
+// `protocols`).
 void instant_stc_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                         attractor_list attractors, const transitions& moves);
 void instant_stc_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,

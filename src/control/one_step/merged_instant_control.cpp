@@ -23,7 +23,6 @@ using seed_of_pair = std::function<basin_seed(const BDD& source, const BDD& targ
 struct merged_run {
   BDD initial_states;
   dynamics network;
-  BDD protocol;
   const decomposition& blocks;
 };
 
@@ -55,7 +54,7 @@ void control_every_pair(const merged_run& run, const attractor_list& attractors,
       const clock_reading pair_start = read_clock();
       const BDD source = source_state(attractors[i], run.network.state_vars());
       const BDD basin = block_wise_basin(run.network, attractors[j], run.blocks, 1, run.initial_states,
-                                         run.protocol, seed(source, attractors[j]));
+                                         seed(source, attractors[j]));
       BDD reached = run.network.manager()->bddOne();
       const node_set drivers =
           compute_driver_nodes(run.network.manager(), basin, source, &reached, &run.network.state_vars());
@@ -75,14 +74,14 @@ bool groups_name_known_sccs(const std::vector<std::vector<int>>& groups, const d
 
 }  // namespace
 
-void instant_control_merged(const BDD& initial_states, const dynamics& network, std::vector<BDD>* protocols,
+void instant_control_merged(const BDD& initial_states, const dynamics& network,
                             const attractor_list& attractors, std::vector<std::vector<int>>* groups) {
   const bool verbose = options["verbosity"] >= 1;
   if (verbose)
     std::cout << "\n====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL(MERGE-DECOMP) ======\n" << std::endl;
   const std::optional<decomposition> blocks = merged_basin_blocks(groups, network);
   if (!blocks) return;
-  const merged_run run{initial_states, network, network_protocol(protocols, network.manager()), *blocks};
+  const merged_run run{initial_states, network, *blocks};
   control_every_pair(run, attractors, [](const BDD&, const BDD&) { return basin_seed{}; });
   print_end_control_banner();
 }
@@ -90,15 +89,16 @@ void instant_control_merged(const BDD& initial_states, const dynamics& network, 
 void instant_stc_decomp_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                               std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
                               const transitions& moves, std::vector<std::vector<int>>* groups) {
-  instant_control_merged(initial_states, entry_dynamics(manager, *v, *pv, moves), protocols, attractors,
-                         groups);
+  instant_control_merged(initial_states,
+                         entry_dynamics(manager, *v, *pv, with_network_protocol(moves, protocols)),
+                         attractors, groups);
 }
 
 void optimal_source_target_control_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                          std::vector<BDD>* protocols, Cudd* manager,
                                          attractor_list attractors, const transitions& moves,
                                          std::vector<std::vector<int>>* groups) {
-  const dynamics network = entry_dynamics(manager, *v, *pv, moves);
+  const dynamics network = entry_dynamics(manager, *v, *pv, with_network_protocol(moves, protocols));
   const std::optional<decomposition> blocks = merged_basin_blocks(groups, network);
   if (!blocks || !groups_name_known_sccs(*groups, network)) {
     if (blocks) std::cout << "Error: the merge groups name a component that does not exist." << std::endl;
@@ -110,7 +110,7 @@ void optimal_source_target_control_merge(BDD initial_states, std::vector<BDD>* v
   if (options["verbosity"] > 0)
     std::cout << "======================== Start control (asy-bts-merge) ===============================\n"
               << std::endl;
-  const merged_run run{initial_states, network, network_protocol(protocols, manager), *blocks};
+  const merged_run run{initial_states, network, *blocks};
   control_every_pair(run, attractors, [&](const BDD& source, const BDD& target) {
     // The target's part on every block on which it lies inside the source state's part.
     basin_seed seed{manager->bddOne(), {}};

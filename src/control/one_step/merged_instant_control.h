@@ -12,9 +12,10 @@
 // Every ordered pair of distinct attractors, sources in the outer loop; at verbosity 0 each
 // pair's drivers and time, at 1 and above the banners and the block traces; then the total
 // time. `groups` are the merge groups whose tables the merged-block encoders built.
-void instant_control_merged(const BDD& initial_states, const dynamics& network, std::vector<BDD>* protocols,
+void instant_control_merged(const BDD& initial_states, const dynamics& network,
                             const attractor_list& attractors, std::vector<std::vector<int>>* groups);
-// The same over the vectors given one by one.
+// The same over the vectors given one by one (the network agent's protocol entry 1 of
+// `protocols`).
 void instant_stc_decomp_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                               std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
                               const transitions& moves, std::vector<std::vector<int>>* groups);

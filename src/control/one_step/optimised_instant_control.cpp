@@ -18,11 +18,8 @@ namespace {
 // What every pair of one call shares: the run's sets and the blocks, read once.
 class optimised_control {
  public:
-  optimised_control(const BDD& initial_states, const dynamics& network, std::vector<BDD>* protocols)
-      : initial_states(initial_states),
-        network(network),
-        protocol(network_protocol(protocols, network.manager())),
-        blocks(plain_basin_blocks(network)) {}
+  optimised_control(const BDD& initial_states, const dynamics& network)
+      : initial_states(initial_states), network(network), blocks(plain_basin_blocks(network)) {}
 
   // The drivers that move `source` (one state) into the target's basin, built block by block
   // as block_wise_basin does with free ancestors, except on the blocks where the target's
@@ -39,7 +36,7 @@ class optimised_control {
       if ((target_part & !on_block(b, source)).IsZero()) return target_part;
       return std::nullopt;
     };
-    const BDD basin = block_wise_basin(network, target, blocks, 2, initial_states, protocol,
+    const BDD basin = block_wise_basin(network, target, blocks, 2, initial_states,
                                        network.manager()->bddOne(), {}, variant);
     BDD cube = network.manager()->bddOne();
     const node_set found =
@@ -54,7 +51,6 @@ class optimised_control {
 
   BDD initial_states;
   dynamics network;
-  BDD protocol;
   decomposition blocks;
 };
 
@@ -66,7 +62,8 @@ void instant_stc_opt_decomp(BDD initial_states, std::vector<BDD>* v, std::vector
   require_attractor_indices(attractors, true);
   std::cout << "====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL(OPT-DECOMP) ======" << std::endl
             << std::endl;
-  optimised_control control(initial_states, entry_dynamics(manager, *v, *pv, moves), protocols);
+  optimised_control control(initial_states,
+                            entry_dynamics(manager, *v, *pv, with_network_protocol(moves, protocols)));
   const clock_reading start = read_clock();
   const int p = options["sourceindex"], q = options["targetindex"];
   bool reached = true;
@@ -84,7 +81,8 @@ void opt_STC_asy_decomp_repeat(BDD initial_states, std::vector<BDD>* v, std::vec
                "==============================="
             << std::endl
             << std::endl;
-  optimised_control control(initial_states, entry_dynamics(manager, *v, *pv, moves), protocols);
+  optimised_control control(initial_states,
+                            entry_dynamics(manager, *v, *pv, with_network_protocol(moves, protocols)));
   const int n = static_cast<int>(attractors.size());
   pair_times times = make_pair_times(n);
   pair_counts counts = make_pair_counts(n);

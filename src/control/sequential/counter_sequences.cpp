@@ -42,7 +42,8 @@ basictype* counter_domain(basic_agent* network) {
 // Ends the run when the model lacks what the search reads.
 void refuse_incomplete_model(const transitions& transition_parts) {
   const std::string what = "Error: counter-based sequential control needs ";
-  if (agents == nullptr || agents->size() < 2 || transition_parts.relation->size() < 2)
+  if (agents == nullptr || agents->size() < 2 || !transition_parts.has_relation() ||
+      transition_parts.relation().size() < 2)
     stop_with_message(what + "a network agent and its relation.");
   basic_agent* network = (*agents)[1];
   if (counter_domain(network) == nullptr)
@@ -113,11 +114,11 @@ void search_levels(int k, const BDD& target, const counter_levels& counter, cons
   const BDD none = network.manager()->bddZero(), all = network.manager()->bddOne();
   basins->assign(k + 1, none);
   entries->assign(k, none);
-  std::vector<BDD> relation = level_relation(*network.moves.relation, counter.holds[k]);
+  std::vector<BDD> relation = level_relation(network.moves.relation(), counter.holds[k]);
   (*basins)[k] = strong_basin(network.with(&relation), target & counter.values[k], all);
   for (int p = k - 1; p >= 0; --p) {
     (*entries)[p] = pre(network, (*basins)[p + 1], all) & counter.values[p];
-    relation = level_relation(*network.moves.relation, counter.holds[p]);
+    relation = level_relation(network.moves.relation(), counter.holds[p]);
     remove_direct_successors((*entries)[p], &relation, params);
     (*basins)[p] = strong_basin(network.with(&relation), (*entries)[p], all) & counter.values[p];
   }
@@ -131,7 +132,7 @@ std::pair<BDD, BDD> level_move(const BDD& start, int level, const std::vector<BD
                                const std::vector<BDD>& counter_holds, bool single) {
   const BDD all = network.manager()->bddOne();
   const std::vector<BDD>& v = network.state_vars();
-  std::vector<BDD> ordinary = *network.moves.relation;
+  std::vector<BDD> ordinary = network.moves.relation();
   ordinary[1] &= counter_holds[level - 1];
   const BDD reached = successors(network.with(&ordinary), start, all) | start;
   BDD from = reached & level_entries[level - 1];

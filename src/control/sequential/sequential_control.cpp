@@ -64,7 +64,7 @@ sequential_kind kind_of(sequence_step kind, const dynamics& network, const attra
   const bool per_aim = options["verbosity"] <= 0;
   const std::string quiet_no_direct = std::string(no_direct_path) + "\n";
   const std::string spaced_threshold = "\n" + std::string(zero_threshold) + "\n\n";
-  auto basin = [=](int x) { return target_basin_by_blocks(network, p->protocols, initial, attractors[x]); };
+  auto basin = [=](int x) { return target_basin_by_blocks(network, initial, attractors[x]); };
   auto reaching = [=](int x) { return control_region(network, attractors[x], initial); };
   switch (kind) {
     case sequence_step::instantaneous:

@@ -64,8 +64,8 @@ std::vector<control_alternative> temporary_target_control_onepair(BDD target, BD
                                                                   const node_set& non_input_nodes) {
   return report_target(
       [&] {
-        const dynamics network = entry_dynamics(manager, *v, *pv, moves);
-        const BDD basin = target_basin_by_blocks(network, protocols, initial, target);
+        const dynamics network = entry_dynamics(manager, *v, *pv, with_network_protocol(moves, protocols));
+        const BDD basin = target_basin_by_blocks(network, initial, target);
         const BDD region = control_region(network, target, initial);
         std::vector<BDD> tried;
         return compute_temporary_target_control(region, basin, initial, v, pv, manager, moves,

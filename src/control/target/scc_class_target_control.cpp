@@ -79,8 +79,8 @@ std::vector<control_alternative> temp_target_control_onepair(
     const node_name_map& nodes) {
   return report_target(
       [&] {
-        const dynamics network = entry_dynamics(manager, *v, *pv, moves);
-        const BDD basin = target_basin_by_blocks(network, protocols, initial, target);
+        const dynamics network = entry_dynamics(manager, *v, *pv, with_network_protocol(moves, protocols));
+        const BDD basin = target_basin_by_blocks(network, initial, target);
         const BDD region = control_region(network, target, initial);
         const decomposition& blocks = plain_basin_blocks(network);
         std::vector<BDD> trivial = class_bits(blocks, sccs[trivial_sccs]);

@@ -1,28 +1,119 @@
 // The dynamics an analysis searches, and the whole network's in the run's record.
 #include "utilities/encoding/dynamics.h"
 
+#include <map>
+#include <stdexcept>
+
 #include "utilities/common/bdd_parameters.h"
+#include "utilities/encoding/hold_variables.h"
 #include "utilities/encoding/network_functions.h"
 
 dynamics network_dynamics(const bdd_parameters& record) {
-  dynamics d{
-      record.space, nullptr,
-      transitions(*record.transition_parts, lines_of_parts(*record.transition_parts, record.part_lines)),
-      record.settings, record.blocks};
-  d.moves.functions = record.functions;
-  return d;
+  if (record.functions != nullptr)
+    return {record.space, nullptr, transitions(record.functions), record.settings, record.blocks};
+  const transitions moves(*record.transition_parts,
+                          lines_of_parts(*record.transition_parts, record.part_lines));
+  return {record.space, nullptr, with_network_protocol(moves, record.protocols), record.settings,
+          record.blocks};
 }
 
 transitions::transitions(const std::vector<BDD>* parts)
-    : relation(parts == nullptr ? nullptr : std::make_shared<const std::vector<BDD>>(*parts)) {}
+    : relation_(parts == nullptr ? nullptr : std::make_shared<const std::vector<BDD>>(*parts)) {}
 
-transitions::transitions(std::vector<BDD> parts, std::shared_ptr<const union_form> lines)
-    : relation(std::make_shared<const std::vector<BDD>>(std::move(parts))), lines(std::move(lines)) {}
+transitions::transitions(std::vector<BDD> parts, std::shared_ptr<const union_form> lines, BDD protocol)
+    : relation_(std::make_shared<const std::vector<BDD>>(std::move(parts))),
+      lines_(std::move(lines)),
+      protocol_(std::move(protocol)) {}
+
+const std::vector<BDD>& transitions::relation() const {
+  if (relation_ == nullptr) throw std::logic_error("the relation of moves kept as functions");
+  return *relation_;
+}
+
+const std::shared_ptr<const union_form>& transitions::lines() const {
+  if (relation_ == nullptr) throw std::logic_error("the lines of moves kept as functions");
+  return lines_;
+}
+
+transitions transitions::with_protocol(const BDD& protocol) const {
+  transitions result = *this;
+  result.protocol_ = protocol;
+  return result;
+}
+
+const void* transitions::identity() const {
+  return functions_ != nullptr ? static_cast<const void*>(functions_.get()) : relation_.get();
+}
 
 transitions transitions::with_network_part(const line_relation& part) const {
-  std::vector<BDD> parts = *relation;
+  std::vector<BDD> parts = relation();
   parts[1] = part.relation;
-  return transitions(std::move(parts), part.lines);
+  transitions result(std::move(parts), part.lines, protocol_);
+  result.chained = chained;
+  result.raced_after = raced_after;
+  return result;
+}
+
+namespace {
+
+// The moves with held bits, made once per manager for the same moves and variables: every level
+// of every pair of a run asks for them. Each entry keeps the moves it was made from, so that no
+// other moves take their identity.
+struct held_moves {
+  transitions from;
+  std::vector<BDD> variables;
+  transitions held;
+};
+using held_table = std::map<std::vector<const void*>, held_moves>;
+
+}  // namespace
+
+transitions transitions::holding(Cudd* manager, const std::vector<BDD>& held, const std::vector<BDD>& v,
+                                 const std::vector<BDD>& pv) const {
+  std::vector<BDD> variables = held;
+  variables.insert(variables.end(), v.begin(), v.end());
+  variables.insert(variables.end(), pv.begin(), pv.end());
+  std::vector<const void*> key{identity()};
+  for (const BDD& var : variables) key.push_back(var.getNode());
+  held_table& known = manager->Attached<held_table>();
+  auto found = known.find(key);
+  if (found == known.end()) {
+    place_hold_variables(manager, held, v, pv);
+    transitions result;
+    if (functions_ != nullptr)
+      result = transitions(std::make_shared<const network_functions>(functions_held_by(*functions_, held)));
+    else
+      result = with_network_part(relation_with_held_bits(manager, network_part(*this), held, v, pv));
+    found = known.emplace(key, held_moves{*this, variables, result}).first;
+  }
+  transitions result = found->second.held;
+  result.chained = chained;
+  result.raced_after = raced_after;
+  return result;
+}
+
+transitions transitions::within(const BDD& set, const std::vector<BDD>& v, const std::vector<BDD>& pv) const {
+  if (functions_ == nullptr) return with_network_part(relation_within(network_part(*this), set, v, pv));
+  transitions result(std::make_shared<const network_functions>(functions_within(*functions_, set)));
+  result.chained = chained;
+  result.raced_after = raced_after;
+  return result;
+}
+
+transitions transitions::guarded(const BDD& allowed) const {
+  if (functions_ == nullptr) return with_network_part(relation_with_guard(network_part(*this), allowed));
+  transitions result(std::make_shared<const network_functions>(functions_guarded(*functions_, allowed)));
+  result.chained = chained;
+  result.raced_after = raced_after;
+  return result;
+}
+
+dynamics dynamics::holding() const {
+  return with(moves.holding(manager(), hold_variables_of(*this), state_vars(), next_state_vars()));
+}
+
+BDD dynamics::network_protocol() const {
+  return moves.protocol().getNode() != nullptr ? moves.protocol() : manager()->bddOne();
 }
 
 dynamics entry_dynamics(Cudd* manager, const std::vector<BDD>& state_vars,
@@ -32,9 +123,8 @@ dynamics entry_dynamics(Cudd* manager, const std::vector<BDD>& state_vars,
           std::move(moves), search_settings_from_options(), network_blocks_of(state_vars, next_state_vars)};
 }
 
-dynamics dynamics::within(const BDD& set) const {
-  return with(
-      moves.with_network_part(relation_within(network_part(moves), set, state_vars(), next_state_vars())));
+transitions with_network_protocol(const transitions& moves, const std::vector<BDD>* protocols) {
+  return protocols != nullptr && protocols->size() > 1 ? moves.with_protocol((*protocols)[1]) : moves;
 }
 
 std::shared_ptr<const union_form> lines_of_parts(
@@ -50,8 +140,8 @@ std::shared_ptr<const union_form> lines_of_parts(
 }
 
 line_relation network_part(const transitions& moves) {
-  const std::vector<BDD>& parts = *moves.relation;
+  const std::vector<BDD>& parts = moves.relation();
   bool others_true = true;
   for (size_t i = 0; i < parts.size(); ++i) others_true = others_true && (i == 1 || parts[i].IsOne());
-  return {parts[1], others_true ? moves.lines : nullptr};
+  return {parts[1], others_true ? moves.lines() : nullptr};
 }

@@ -15,27 +15,60 @@
 struct bdd_parameters;
 struct network_functions;
 
-// The moves, in the forms known for them:
-// - `relation`: parts whose conjunction is the transition relation (an empty vector is true);
-// - `lines`: the same relation as a union of line relations (union_relation.h), when known;
-// - `functions`: the network's per-node functions (network_functions.h), which hold no
-//   self-loop; when set the searches follow them, and `relation` may be null.
-// The moves share their parts, which nobody changes: a copy is cheap, and moves that differ are
-// made as new values.
-struct transitions {
+// The moves of a dynamics, in one of two forms:
+// - functions: the network's per-node functions (network_functions.h), which hold no
+//   self-loop;
+// - relation: parts whose conjunction is the transition relation, with, when known, the same
+//   relation as a union of line relations (union_relation.h), and the network agent's protocol
+//   (entry 1 of the run's protocols), which the block-wise analyses fold into each block's
+//   moves; through functions it is folded in already.
+// The analyses take the moves as they are and derive the moves with nodes held through
+// `holding` and `within`; only the image operations and the entry points that are handed a
+// relation look inside. Reading the relation of moves kept as functions is a fault of the
+// program and throws at once. The moves share their parts, which nobody changes: a copy is
+// cheap, and moves that differ are made as new values.
+class transitions {
+ public:
   transitions() = default;
-  // Moves through relation parts, a copy of `*parts` (or the functions below alone when null).
+  // Moves through relation parts, a copy of `*parts` (none when null).
   transitions(const std::vector<BDD>* parts);                      // NOLINT: a vector converts
   transitions(std::shared_ptr<const network_functions> functions)  // NOLINT
-      : functions(std::move(functions)) {}
-  transitions(std::vector<BDD> parts, std::shared_ptr<const union_form> lines);
-  const BDD& part(size_t i) const { return (*relation)[i]; }
-  // The moves through the same parts with entry 1 (the network's) and the lines replaced by `part`.
+      : functions_(std::move(functions)) {}
+  transitions(std::vector<BDD> parts, std::shared_ptr<const union_form> lines, BDD protocol = BDD());
+
+  // The functions, or null for moves kept as a relation.
+  const network_functions* functions() const { return functions_.get(); }
+  const std::shared_ptr<const network_functions>& shared_functions() const { return functions_; }
+  // Whether the moves are kept as a relation.
+  bool has_relation() const { return relation_ != nullptr; }
+  // The relation parts, their lines (null when not known) and part i; each throws
+  // std::logic_error for moves kept as functions.
+  const std::vector<BDD>& relation() const;
+  const std::shared_ptr<const union_form>& lines() const;
+  const BDD& part(size_t i) const { return relation()[i]; }
+  // The network agent's protocol when kept apart (relation form), else an empty handle.
+  const BDD& protocol() const { return protocol_; }
+  // The same moves with `protocol` as the network agent's protocol.
+  transitions with_protocol(const BDD& protocol) const;
+  // What the moves are, for tables keyed on moves: two values with one identity are the same
+  // moves.
+  const void* identity() const;
+
+  // The relation form with entry 1 (the network's) and the lines replaced by `part`.
   transitions with_network_part(const line_relation& part) const;
 
-  std::shared_ptr<const std::vector<BDD>> relation;
-  std::shared_ptr<const union_form> lines;
-  std::shared_ptr<const network_functions> functions;
+  // The moves with every bit of `v` (twins `pv`) whose hold variable (entry by entry of `held`,
+  // placed by its bit first) is true kept at its value: a held flip is `flip & !hold`, a held line keeps each of its bits
+  // whose hold variable is true. Searched through them, a set over the state and the hold
+  // variables is a family of sets, one per set of held bits.
+  transitions holding(Cudd* manager, const std::vector<BDD>& held, const std::vector<BDD>& v,
+                      const std::vector<BDD>& pv) const;
+  // Only the moves that stay inside `set` (over `v`, twins `pv`): for a subspace that fixes
+  // some nodes, the moves with those nodes held.
+  transitions within(const BDD& set, const std::vector<BDD>& v, const std::vector<BDD>& pv) const;
+  // Only the moves that start in `allowed`, a set over the current bits and parameters.
+  transitions guarded(const BDD& allowed) const;
+
   // Saturated searches apply every move in turn, round after round, instead of going back to
   // the lowest move after each one that adds states: the same fixpoint, reached in fewer steps
   // when the sets are families over parameters (hold_variables.h) whose members progress at
@@ -49,6 +82,12 @@ struct transitions {
   // in a few steps where the other way builds sets of tens of thousands of nodes. Searches that
   // end within the head start pay nothing for the race. Overrides `chained`.
   long raced_after = -1;
+
+ private:
+  std::shared_ptr<const network_functions> functions_;
+  std::shared_ptr<const std::vector<BDD>> relation_;
+  std::shared_ptr<const union_form> lines_;
+  BDD protocol_;
 };
 
 struct dynamics {
@@ -74,9 +113,15 @@ struct dynamics {
   }
   // The same dynamics with other moves over the same variables.
   dynamics with(transitions other) const { return {space, frame, std::move(other), settings, blocks}; }
-  // Only the moves that stay inside `set` (the network part narrowed, with its lines, the other
-  // parts kept): for a subspace that fixes some nodes, the dynamics with those nodes held.
-  dynamics within(const BDD& set) const;
+  // Only the moves that stay inside `set` (transitions::within): for a subspace that fixes some
+  // nodes, the dynamics with those nodes held.
+  dynamics within(const BDD& set) const { return with(moves.within(set, state_vars(), next_state_vars())); }
+  // The moves with every bit whose hold variable is true held (transitions::holding), over the
+  // hold variables the space declares (the run stops with a message when it declares none).
+  dynamics holding() const;
+  // The network agent's protocol as the block-wise analyses fold it into a block's moves:
+  // true when the moves carry none apart.
+  BDD network_protocol() const;
 };
 
 // The dynamics of `moves` over the vectors given one by one, in a space of their own, searched as
@@ -86,10 +131,14 @@ dynamics entry_dynamics(Cudd* manager, const std::vector<BDD>& state_vars,
                         const std::vector<BDD>& next_state_vars, transitions moves,
                         const std::vector<BDD>& action_vars = {}, const std::vector<BDD>& hold_vars = {});
 
+// `moves` with the network agent's protocol of the run's protocols (entry 1), when they hold one:
+// how the entry points that take the protocols beside the relation make the moves.
+transitions with_network_protocol(const transitions& moves, const std::vector<BDD>* protocols);
+
 // The whole network's dynamics from the run's record: its space, settings and blocks, and its
-// functions when the encoder kept the network as functions (the relation parts are then built
-// on first use, relation_parts()), else the relation parts with the lines of the one part that
-// is not true, when known.
+// functions when the encoder kept the network as functions (then without any relation), else
+// the relation parts with the lines of the one part that is not true, when known, and the
+// network agent's protocol.
 dynamics network_dynamics(const bdd_parameters& record);
 
 // The lines of the conjunction of `parts` given the lines of each (`part_lines`, parallel):

@@ -17,7 +17,50 @@ bool moves_nothing(const basic_agent& agent) {
          (agent.get_evolution() == nullptr || agent.get_evolution()->empty());
 }
 
+// The functions with each move's relation (its flip or its line's) replaced by `narrowed` of
+// it; moves left with no firing are dropped, and the bits they alone changed fixed.
+template <typename Narrowing>
+network_functions narrowed_moves(const network_functions& functions, Narrowing narrowed) {
+  network_functions result{functions.state_vars, functions.next_state_vars, {}, functions.parameters, {}};
+  result.fixed.assign(functions.state_vars.size(), 1);
+  for (const network_move& move : functions.moves) {
+    network_move kept = move;
+    BDD& relation = move.flip.getNode() != nullptr ? kept.flip : kept.line.relation;
+    relation = narrowed(move, relation);
+    if (relation.IsZero()) continue;
+    for (unsigned bit : kept.bits) result.fixed[bit] = 0;
+    result.moves.push_back(std::move(kept));
+  }
+  return result;
+}
+
 }  // namespace
+
+network_functions functions_held_by(const network_functions& functions, const std::vector<BDD>& held) {
+  const std::vector<BDD>& v = functions.state_vars;
+  const std::vector<BDD>& pv = functions.next_state_vars;
+  return narrowed_moves(functions, [&](const network_move& move, const BDD& relation) {
+    if (move.flip.getNode() != nullptr) return relation & !held[move.bits.front()];
+    BDD kept = relation;
+    for (unsigned bit : move.bits) kept &= !held[bit] | !(v[bit] ^ pv[bit]);
+    return kept;
+  });
+}
+
+network_functions functions_within(const network_functions& functions, const BDD& set) {
+  return narrowed_moves(functions, [&](const network_move& move, const BDD& relation) {
+    // A move changes only its own bits: the next state lies in the set when the set holds with
+    // those bits read at their next values.
+    if (move.flip.getNode() != nullptr)
+      return relation & set & set.Flip(functions.state_vars[move.bits.front()].NodeReadIndex());
+    return relation & set & set.SwapVariables(move.line.changed, move.line.changed_next);
+  });
+}
+
+network_functions functions_guarded(const network_functions& functions, const BDD& allowed) {
+  return narrowed_moves(functions,
+                        [&](const network_move&, const BDD& relation) { return relation & allowed; });
+}
 
 network_functions functions_of_form(Cudd* manager, const union_form& form, const BDD& guard,
                                     const std::vector<BDD>& v, const std::vector<BDD>& pv) {

@@ -41,6 +41,16 @@ bool encode_network_functions(bdd_parameters* params);
 network_functions functions_of_form(Cudd* manager, const union_form& form, const BDD& guard,
                                     const std::vector<BDD>& v, const std::vector<BDD>& pv);
 
+// The moves of `functions` with every bit whose hold variable (`held`, entry by entry of the
+// state bits) is true kept at its value: a flip becomes `flip & !hold`, a line keeps each of its
+// bits whose hold variable is true.
+network_functions functions_held_by(const network_functions& functions, const std::vector<BDD>& held);
+// Only the moves that stay inside `set`: a move whose every firing leaves it is dropped, and a
+// bit no move changes any more is fixed.
+network_functions functions_within(const network_functions& functions, const BDD& set);
+// Only the moves that start in `allowed` (over current bits and parameters).
+network_functions functions_guarded(const network_functions& functions, const BDD& allowed);
+
 // Appends an agent's relation part (protocol AND evolution) to the run's parts, with its lines
 // when the evolution's are known, its protocol to the protocols and, unless -discardpe (without
 // -a) leaves it out, its evolution to the evolutions.

@@ -58,8 +58,7 @@ std::optional<BDD> few_trap_space_states(const BDD& from, const dynamics& networ
 // go over the same states without the reduction and the trap spaces the global search narrows
 // them by. Either is reported as the blocks report. Under the options that make the global
 // detection read the relation (and print what the blocks do not), the blocks always search.
-detection_result detect_by_blocks(const BDD& initial, dynamics network, std::vector<BDD>* protocols,
-                                  const search_policy& policy) {
+detection_result detect_by_blocks(const BDD& initial, dynamics network, const search_policy& policy) {
   end_iteration_limits(&network);
   const clock_reading start = read_clock();
   // The blocks are searched as for all states unless the initial states are a closed cube:
@@ -75,7 +74,7 @@ detection_result detect_by_blocks(const BDD& initial, dynamics network, std::vec
     if (network.blocks->sccs().size() == 1)
       return detect_attractor_asy_within(initial, network, policy, as_blocks, start);
   }
-  return detect_attractor_asy(initial, from, std::move(network), protocols, policy, start);
+  return detect_attractor_asy(initial, from, std::move(network), policy, start);
 }
 
 // The attractors of the mode's detector, with what it leaves to the later analyses.
@@ -90,9 +89,9 @@ detection_result detect(const analysis_mode& mode, dynamics network, bdd_paramet
     case detection_mode::global:
       return detect_attractor_asy_global(initial, std::move(network), policy);
     case detection_mode::blocks:
-      return detect_by_blocks(initial, std::move(network), params->protocols, policy);
+      return detect_by_blocks(initial, std::move(network), policy);
     case detection_mode::merged_blocks:
-      return detect_attractor_asy_merge(initial, std::move(network), params->protocols, policy);
+      return detect_attractor_asy_merge(initial, std::move(network), policy);
     case detection_mode::synchronous:
       return synchronous_attractors(initial, std::move(network), *params->transition_parts,
                                     *params->protocols);
@@ -129,7 +128,7 @@ void compute_basins(const analysis_mode& mode, const detection_result& detected,
     strong_basins(detected.network, initial, detected.attractors, detected.reduced);
     return;
   }
-  strong_basins_by_blocks(detected.network, params->protocols, initial, detected.attractors);
+  strong_basins_by_blocks(detected.network, initial, detected.attractors);
 }
 
 // Runs the control operation the options select (asynchronous runs only).
@@ -143,11 +142,11 @@ void run_control(const analysis_mode& mode, const dynamics& network, bdd_paramet
     case control_operation::instant_global_all_pairs:
       return instant_control_global_all_pairs(initial, network, attractors);
     case control_operation::instant_blocks:
-      return instant_control_blocks(initial, network, p->protocols, attractors, p, rm_pert);
+      return instant_control_blocks(initial, network, attractors, p, rm_pert);
     case control_operation::instant_blocks_all_pairs:
-      return instant_control_blocks_all_pairs(initial, network, p->protocols, attractors, p, rm_pert, rm_id);
+      return instant_control_blocks_all_pairs(initial, network, attractors, p, rm_pert, rm_id);
     case control_operation::instant_merged:
-      return instant_control_merged(initial, network, p->protocols, attractors, merge_groups);
+      return instant_control_merged(initial, network, attractors, merge_groups);
     case control_operation::temporary_global:
       return temporary_control({initial, network, false}, attractors, p, nullptr, rm_id);
     case control_operation::temporary_blocks:

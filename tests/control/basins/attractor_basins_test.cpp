@@ -84,7 +84,7 @@ class StrongBasins : public decomposition_fixture {
     const dynamics from_functions =
         private_dynamics(&manager(), v, pv,
                          transitions(std::make_shared<const network_functions>(functions_of_form(
-                             &manager(), *network().moves.lines, manager().bddOne(), v, pv))),
+                             &manager(), *network().moves.lines(), manager().bddOne(), v, pv))),
                          a);
     testing::internal::CaptureStdout();
     const detection_result detected =
@@ -93,9 +93,9 @@ class StrongBasins : public decomposition_fixture {
         {"global", global_basins(sets)},
         {"blocks", block_basins(sets)},
         {"global with lines", strong_basins(network(), initial, sets)},
-        {"blocks with lines", strong_basins_by_blocks(network(), &protocols, initial, sets)},
+        {"blocks with lines", strong_basins_by_blocks(network(), initial, sets)},
         {"global from functions", strong_basins(from_functions, initial, sets)},
-        {"blocks from functions", strong_basins_by_blocks(from_functions, &protocols, initial, sets)},
+        {"blocks from functions", strong_basins_by_blocks(from_functions, initial, sets)},
         {"from detection's trap set", strong_basins(detected.network, initial, sets, detected.reduced)}};
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(detected.reduced);

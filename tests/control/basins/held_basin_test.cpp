@@ -13,8 +13,10 @@
 #include "support/modular_network.h"
 #include "support/network_relation.h"
 #include "support/private_dynamics.h"
-#include "utilities/encoding/hold_variables.h"
 #include "utilities/common/options.h"
+#include "utilities/detection/search/reachability.h"
+#include "utilities/encoding/hold_variables.h"
+#include "utilities/encoding/network_functions.h"
 
 using test_networks::boolean_network;
 using test_networks::held_nodes;
@@ -199,6 +201,42 @@ TEST(HeldBasinGlobal, MatchesExhaustiveSearch) {
         ASSERT_EQ(enc.decode(found), test_networks::exhaustive_strong_basin(net, goal, held))
             << to_bnet(net) << "held " << held.mask << " at " << held.values;
       }
+    }
+  }
+}
+
+// The moves with nodes held, through the relation and through the network's functions, against
+// the held state graph: from every state, under every set of hold variables set (`holding`) and
+// under the cube of every held set at the state's values (`within`), the states one move leads
+// to besides the state itself are the exhaustive ones, with the same hold variables.
+TEST_F(HeldBasin, HeldMovesOfBothFormsMatchTheHeldStateGraph) {
+  std::mt19937 rng(17);
+  for (int round = 0; round < 12; ++round) {
+    const boolean_network net = test_networks::random_network(2 + round % 4, 3, rng);
+    load_network(net, {"-control", "OT"});
+    const dynamics relation_form = network();
+    const dynamics function_form = relation_form.with(transitions(std::make_shared<const network_functions>(
+        functions_of_form(&manager(), *relation_form.moves.lines(), manager().bddOne(), v, pv))));
+    const uint32_t nodes = (1u << net.size()) - 1;
+    const BDD all = manager().bddOne();
+    for (const dynamics& moves : {relation_form, function_form}) {
+      const dynamics holding = moves.holding();
+      const char* form = moves.moves.functions() != nullptr ? "functions" : "relation";
+      for (uint32_t s = 0; s <= nodes; ++s)
+        for (uint32_t mask = 0; mask <= nodes; ++mask) {
+          const held_nodes held{mask, s};
+          state_set expected;
+          for (uint32_t t : test_networks::held_successors(net, s, held))
+            if (t != s) expected.push_back(t);
+          std::sort(expected.begin(), expected.end());
+          const BDD cube = held_cube(&manager(), v, held);
+          const BDD point = hold_point(&manager(), hold, cube, v);
+          const BDD start = encode({s}) & point;
+          EXPECT_EQ(post(holding, start, all) & !start, encode(expected) & point)
+              << to_bnet(net) << form << " holding " << mask << " from " << s;
+          const BDD within = post(moves.within(cube), encode({s}), all) & !encode({s});
+          EXPECT_EQ(decode(within), expected) << to_bnet(net) << form << " within " << mask << " from " << s;
+        }
     }
   }
 }

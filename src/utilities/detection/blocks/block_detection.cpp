@@ -9,12 +9,11 @@
 #include "utilities/detection/settle/settle.h"
 #include "utilities/detection/reduction/trap_set_reduction.h"
 
-block_detection::block_detection(const dynamics& network, std::vector<BDD>* protocols,
-                                 const search_policy& policy)
+block_detection::block_detection(const dynamics& network, const search_policy& policy)
     : network_(network),
       policy_(policy),
-      protocol_(protocols->size() > 1 ? (*protocols)[1] : network.manager()->bddOne()),
-      environment_(network.moves.functions ? network.manager()->bddOne() : network.moves.part(0)),
+      protocol_(network.network_protocol()),
+      environment_(network.moves.functions() ? network.manager()->bddOne() : network.moves.part(0)),
       realised_(network.manager()->bddOne()) {}
 
 attractor_list block_detection::reached_from(const attractor_list& attractors, const BDD& initial) const {

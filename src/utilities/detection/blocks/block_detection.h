@@ -17,9 +17,9 @@ class block_detection {
   // When the network has functions its relation parts are not read: the run has no
   // environment relation and no protocol beside those folded into the functions. The searches
   // run under `policy` (search_options.h) without its depth limit.
-  block_detection(const dynamics& network, std::vector<BDD>* protocols, const search_policy& policy);
+  block_detection(const dynamics& network, const search_policy& policy);
 
-  // The network agent's protocol; true when the run kept no protocols.
+  // The network agent's protocol (dynamics::network_protocol).
   const BDD& network_protocol() const { return protocol_; }
   // The attractors of the list that `initial` reaches, in list order.
   attractor_list reached_from(const attractor_list& attractors, const BDD& initial) const;

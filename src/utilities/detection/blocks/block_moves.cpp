@@ -4,10 +4,11 @@
 #include <algorithm>
 
 std::optional<std::vector<union_line>> network_lines(const transitions& moves, size_t state_bits) {
-  const network_functions* functions = moves.functions.get();
+  const network_functions* functions = moves.functions();
   if (functions == nullptr) {
-    if (moves.lines == nullptr || moves.lines->from.size() != state_bits) return std::nullopt;
-    return moves.lines->lines;
+    const union_form* lines = moves.lines().get();
+    if (lines == nullptr || lines->from.size() != state_bits) return std::nullopt;
+    return lines->lines;
   }
   std::vector<union_line> lines;
   for (const network_move& move : functions->moves) {

@@ -22,12 +22,11 @@ namespace {
 class scc_detection {
  public:
   // Searches the blocks from the states `in_st` and keeps the attractors `initial` reaches.
-  scc_detection(const BDD& in_st, const BDD& initial, const dynamics& network, std::vector<BDD>* protocols,
-                const search_policy& policy)
+  scc_detection(const BDD& in_st, const BDD& initial, const dynamics& network, const search_policy& policy)
       : in_st_(in_st),
         initial_(initial),
         network_(network),
-        blocks_(network, protocols, policy),
+        blocks_(network, policy),
         sccs_(network.blocks->sccs()),
         block_lists_(sccs_.size()),
         realised_(sccs_.size(), network_.manager()->bddZero()),
@@ -154,12 +153,11 @@ class scc_detection {
 }  // namespace
 
 detection_result detect_attractor_asy(const BDD& in_st, const BDD& from, dynamics network,
-                                      std::vector<BDD>* protocols, const search_policy& policy,
-                                      const clock_reading& start) {
+                                      const search_policy& policy, const clock_reading& start) {
   end_iteration_limits(&network);
   network.blocks =
       network.blocks->as_searched(options["compositional"] > 0 ? std::optional<BDD>(from) : std::nullopt);
-  scc_detection detection(from, in_st, network, protocols, policy);
+  scc_detection detection(from, in_st, network, policy);
   detection_result result{detection.run(start), network};
   result.realised_relations = detection.realised_relations();
   return result;

@@ -22,5 +22,4 @@
 // `newtoporder`), and the relation each block was last searched under; the run brings the
 // tables in line with them.
 detection_result detect_attractor_asy(const BDD& in_st, const BDD& from, dynamics network,
-                                      std::vector<BDD>* protocols, const search_policy& policy,
-                                      const clock_reading& start);
+                                      const search_policy& policy, const clock_reading& start);

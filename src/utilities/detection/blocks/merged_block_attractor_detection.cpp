@@ -34,8 +34,7 @@ void print_block_end(int block, double seconds) {
 
 }  // namespace
 
-detection_result detect_attractor_asy_merge(const BDD& in_st, dynamics network, std::vector<BDD>* protocols,
-                                            const search_policy& policy) {
+detection_result detect_attractor_asy_merge(const BDD& in_st, dynamics network, const search_policy& policy) {
   end_iteration_limits(&network);
   const std::vector<BDD>* state_vars = &network.state_vars();
   const std::vector<BDD>* next_state_vars = &network.next_state_vars();
@@ -48,7 +47,7 @@ detection_result detect_attractor_asy_merge(const BDD& in_st, dynamics network, 
               << std::endl;
   network.blocks = network.blocks->as_searched(std::nullopt);
   const decomposition& groups = network.blocks->merged();
-  block_detection blocks(network, protocols, policy);
+  block_detection blocks(network, policy);
   // Searched as for all states (or a closed cube of initial states); the attractors the
   // initial states reach are kept at the end.
   const BDD all = block_search_states(network, in_st);

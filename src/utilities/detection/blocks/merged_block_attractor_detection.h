@@ -14,5 +14,4 @@
 // options: it returns the network without the iteration limits (end_iteration_limits) and its
 // blocks as searched (network_blocks::as_searched: the SCC blocks in the order of option
 // `newtoporder`), which the run brings the tables in line with.
-detection_result detect_attractor_asy_merge(const BDD& in_st, dynamics network, std::vector<BDD>* protocols,
-                                            const search_policy& policy);
+detection_result detect_attractor_asy_merge(const BDD& in_st, dynamics network, const search_policy& policy);

@@ -143,8 +143,8 @@ class state_codec {
 // state given over the next-state variables come out over the current-state variables.
 std::vector<BDD> reversed(const dynamics& d) {
   std::vector<BDD> parts;
-  if (d.moves.functions != nullptr) return parts;
-  for (const BDD& part : *d.moves.relation)
+  if (d.moves.functions() != nullptr) return parts;
+  for (const BDD& part : d.moves.relation())
     parts.push_back(part.SwapVariables(d.state_vars(), d.next_state_vars()));
   return parts;
 }
@@ -177,8 +177,8 @@ class bottom_search {
         codec(d.manager(), *pick.current, *pick.next),
         reversed_parts(reversed(d)),
         image(d.manager(), &reversed_parts, {&d.next_state_vars(), &d.action_vars()}, false),
-        moves(d.moves.functions != nullptr
-                  ? std::optional<explicit_moves>(std::in_place, d.manager(), *d.moves.functions)
+        moves(d.moves.functions() != nullptr
+                  ? std::optional<explicit_moves>(std::in_place, d.manager(), *d.moves.functions())
                   : std::nullopt),
         verbose(policy.verbosity > 0) {
     out.settled = settled;

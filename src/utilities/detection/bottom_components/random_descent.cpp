@@ -66,8 +66,8 @@ BDD walk(const BDD& start, const BDD& within, int moves, const explicit_moves& e
 
 BDD random_descent(const dynamics& d, const BDD& start, const BDD& within, int moves, std::mt19937& rng) {
   reordering_paused paused(d.manager());
-  if (d.moves.functions != nullptr) {
-    explicit_moves evaluated(d.manager(), *d.moves.functions);
+  if (d.moves.functions() != nullptr) {
+    explicit_moves evaluated(d.manager(), *d.moves.functions());
     if (evaluated.flips_only()) return walk(start, within, moves, evaluated, rng);
   }
   const std::vector<BDD>& v = d.state_vars();

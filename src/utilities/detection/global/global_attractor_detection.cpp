@@ -37,7 +37,7 @@ class global_detection {
                    const trap_space_budget& trap_spaces, const report_style& style)
       : initial(initial),
         network(network),
-        functions(network.moves.functions),
+        functions(network.moves.shared_functions()),
         policy(global_search_policy(policy)),
         deferred(network.manager()->bddZero()),
         limited(limited),
@@ -50,8 +50,10 @@ class global_detection {
     // Every attractor the initial states reach lies in their forward closure, and nothing
     // else does: the detection covers that set, so that settling one attractor's basin never
     // takes away the states that lead to another.
-    relation = *network.moves.relation;
-    relation_lines = network.moves.lines;
+    if (network.moves.has_relation()) {
+      relation = network.moves.relation();
+      relation_lines = network.moves.lines();
+    }
     searches.moves = searched();
     searches.restriction = searches.remaining = forward_closure(searches.moves, initial);
     reduce_covered(searches);
@@ -307,14 +309,14 @@ BDD reduce_RT(BDD remaining, const std::vector<BDD>* v, const std::vector<BDD>* 
               bool reorder) {
   const BDD& part = (*relation)[1];
   // Entry 1 and the lines narrowed together.
-  auto narrow = [&](const line_relation& narrowed) {
-    (*relation)[1] = narrowed.relation;
-    *lines = narrowed.lines;
+  auto narrow = [&](const transitions& narrowed) {
+    (*relation)[1] = narrowed.part(1);
+    *lines = narrowed.lines();
   };
   const int pair_vars = 2 * static_cast<int>(v->size());
   std::cout << "Reducing transition relation from " << part.CountMinterm(pair_vars) << " to " << std::flush;
   clock_reading start = read_clock();
-  narrow(relation_within(network_part(transitions(*relation, *lines)), remaining, *v, *pv));
+  narrow(transitions(*relation, *lines).within(remaining, *v, *pv));
   std::cout << part.CountMinterm(pair_vars) << "\n";
   if (options["reduceRT"] == 1) return remaining;
   bool trimmed = false;
@@ -331,7 +333,7 @@ BDD reduce_RT(BDD remaining, const std::vector<BDD>* v, const std::vector<BDD>* 
       enable_reordering(manager);
       trimmed = true;
     }
-    narrow(relation_with_guard(network_part(transitions(*relation, *lines)), !sources));
+    narrow(transitions(*relation, *lines).guarded(!sources));
     std::cout << " " << part.CountMinterm(pair_vars) << std::flush;
   }
   if (trimmed) {

@@ -6,9 +6,9 @@
 #include "utilities/encoding/network_functions.h"
 
 std::optional<reduced_closure> reduce_closure(const dynamics& network, const BDD& closure) {
-  std::shared_ptr<const network_functions> functions = network.moves.functions;
+  std::shared_ptr<const network_functions> functions = network.moves.shared_functions();
   if (functions == nullptr) {
-    const union_form* lines = network.moves.lines.get();
+    const union_form* lines = network.moves.lines().get();
     if (lines == nullptr || lines->from.size() != network.state_vars().size()) return std::nullopt;
     functions = std::make_shared<const network_functions>(
         functions_of_form(network.manager(), *lines, network.manager()->bddOne(), network.state_vars(),

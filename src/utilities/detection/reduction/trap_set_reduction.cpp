@@ -25,9 +25,9 @@ class trap_reduction {
   trap_reduction(const BDD& closed, const dynamics& d, const reduction_budget& budget)
       : manager(d.manager()),
         paused(manager),
-        functions(*d.moves.functions),
-        post(manager, transitions(d.moves.functions), {&functions.state_vars}),
-        pre(manager, transitions(d.moves.functions), {&functions.next_state_vars}),
+        functions(*d.moves.functions()),
+        post(manager, transitions(d.moves.shared_functions()), {&functions.state_vars}),
+        pre(manager, transitions(d.moves.shared_functions()), {&functions.next_state_vars}),
         budget(budget),
         universe(closed) {
     for (const network_move& move : functions.moves) {

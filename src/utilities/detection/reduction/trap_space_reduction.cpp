@@ -407,7 +407,7 @@ class trap_space_search {
 
 std::optional<BDD> reduce_by_trap_spaces(const BDD& closed, const dynamics& network,
                                          const trap_space_budget& budget) {
-  const std::shared_ptr<const network_functions>& functions = network.moves.functions;
+  const std::shared_ptr<const network_functions>& functions = network.moves.shared_functions();
   if (functions == nullptr || !has_node_functions(*functions)) return std::nullopt;
   return trap_space_search(closed, functions, network.manager(), budget).run();
 }

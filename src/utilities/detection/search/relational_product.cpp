@@ -20,7 +20,7 @@ std::vector<unsigned> indices_of(const std::vector<BDD>& vars) {
 relational_product::relational_product(Cudd* manager, const transitions& moves,
                                        const std::vector<const std::vector<BDD>*>& quantified, bool by_lines)
     : manager(manager),
-      parts(moves.relation != nullptr ? *moves.relation : std::vector<BDD>()),
+      parts(moves.has_relation() ? moves.relation() : std::vector<BDD>()),
       cubes(parts.size()),
       chained(moves.chained),
       raced_after(moves.raced_after),
@@ -43,10 +43,10 @@ relational_product::relational_product(Cudd* manager, const transitions& moves,
     }
   leading = manager->bddComputeCube(leading_vars);
   for (size_t i = 0; i < parts.size(); ++i) cubes[i] = manager->bddComputeCube(part_vars[i]);
-  if (moves.functions != nullptr)
-    take_functions(*moves.functions, quantified);
-  else if (by_lines && moves.lines != nullptr)
-    take_form(*moves.lines, is_quantified);
+  if (moves.functions() != nullptr)
+    take_functions(*moves.functions(), quantified);
+  else if (by_lines && moves.has_relation() && moves.lines() != nullptr)
+    take_form(*moves.lines(), is_quantified);
 }
 
 void relational_product::take_form(const union_form& form, const std::vector<char>& is_quantified) {

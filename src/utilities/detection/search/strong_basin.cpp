@@ -55,7 +55,7 @@ dynamics with_state_moves(const dynamics& d) {
   const variable_space& space = *d.space;
   // Over every state bit of a space that declares all the moves read and no action, nothing
   // can be a choice.
-  if (moves.relation == nullptr ||
+  if (!moves.has_relation() ||
       (space.complete && space.actions.empty() && d.state_vars().size() == space.state.size()))
     return d;
   Cudd* manager = d.manager();
@@ -63,12 +63,12 @@ dynamics with_state_moves(const dynamics& d) {
   for (const std::vector<BDD>* vars : {&d.state_vars(), &d.next_state_vars(), &space.hold})
     for (const BDD& var : *vars) kept[var.NodeReadIndex()] = 1;
   BDD choices = manager->bddOne();
-  for (const BDD& part : *moves.relation)
+  for (const BDD& part : moves.relation())
     for (unsigned index : part.SupportIndices())
       if (kept[index] == 0) choices &= manager->bddVar(static_cast<int>(index));
   if (choices.IsOne()) return d;
   BDD conjunction = manager->bddOne();
-  for (const BDD& part : *moves.relation) conjunction &= part;
+  for (const BDD& part : moves.relation()) conjunction &= part;
   return d.with(transitions(std::vector<BDD>{conjunction.ExistAbstract(choices)}, nullptr));
 }
 

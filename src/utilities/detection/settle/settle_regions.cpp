@@ -41,7 +41,7 @@ size_t settle_regions(settlement& s, const std::shared_ptr<const state_space>& f
   const dynamics searched = s.moves;
   const dynamics picked = frame ? searched.of_block(frame, searched.moves) : searched;
   const std::vector<BDD>& pick = picked.state_vars();
-  const std::vector<BDD> unchanged = unchanged_bits(*searched.moves.functions, pick);
+  const std::vector<BDD> unchanged = unchanged_bits(*searched.moves.functions(), pick);
   if (unchanged.empty()) return 0;
   BDD values = values_of(picked.manager(), s.remaining, unchanged);
   if (values.IsZero() || values == values.PickOneMinterm(unchanged)) return 0;

@@ -80,7 +80,7 @@ void nontrivial_sccs(const dynamics& d, const BDD& candidates, const BDD& restri
 // Appends the cycles the forward closure of a picked state ends in and removes their layered
 // backward basin and the closure from the candidates.
 void nontrivial_sccs_vec(const dynamics& d, const BDD& candidates, std::vector<BDD>* out) {
-  std::vector<BDD> vars = d.state_vars(), next_vars = d.next_state_vars(), relation = *d.moves.relation;
+  std::vector<BDD> vars = d.state_vars(), next_vars = d.next_state_vars(), relation = d.moves.relation();
   progress_line progress("    Computing nontrivial loops ............ ", 0, 1);
   for (BDD remaining = candidates; !remaining.IsZero();) {
     BDD visited = forward_closure(d, remaining.PickOneMinterm(vars));
@@ -97,7 +97,7 @@ void nontrivial_sccs_vec(const dynamics& d, const BDD& candidates, std::vector<B
 BDD syn_attractors(const dynamics& d, std::vector<BDD>* out, const BDD& set, std::vector<ADD>* next_add_vars,
                    const BDD& restriction) {
   Cudd* manager = d.manager();
-  std::vector<BDD> vars = d.state_vars(), next_vars = d.next_state_vars(), relation = *d.moves.relation;
+  std::vector<BDD> vars = d.state_vars(), next_vars = d.next_state_vars(), relation = d.moves.relation();
   BDD fixed = manager->bddZero();
   BDD pruned = manager->bddZero();
   int experiment = options["experiment"];

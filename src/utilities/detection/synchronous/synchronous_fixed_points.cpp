@@ -96,7 +96,7 @@ BDD compute_branching_states(BDD set, std::vector<BDD>* vars, std::vector<BDD>* 
 }
 
 BDD genuine_sccs_syn(const dynamics& d, const BDD& set, std::vector<ADD>* next_add_vars) {
-  std::vector<BDD> vars = d.state_vars(), next_vars = d.next_state_vars(), relation = *d.moves.relation;
+  std::vector<BDD> vars = d.state_vars(), next_vars = d.next_state_vars(), relation = d.moves.relation();
   BDD branching = compute_branching_states(set, &vars, &next_vars, &relation, next_add_vars, d.manager());
   progress_line progress("    Computing simple loops ............ ", 2, 2);
   unsigned int depth = 1;

@@ -29,7 +29,7 @@ run_result detect(encoded_network& enc, const BDD& initial,
                   const trap_space_budget& trap_spaces = trap_space_budget()) {
   testing::internal::CaptureStdout();
   dynamics network = private_dynamics(&enc.manager, enc.v, enc.pv, enc.moves(), enc.a);
-  network.moves.functions = functions;
+  if (functions != nullptr) network.moves = transitions(functions);
   const detection_result found =
       detect_attractor_asy_global(initial, network, search_policy_from_options(), trap_spaces);
   return {decode_all(enc, found.attractors), testing::internal::GetCapturedStdout(), found.network.moves};
@@ -153,9 +153,9 @@ TEST(GlobalAttractorDetection, ReductionNarrowsOnlyItsOwnCopy) {
   std::mt19937 rng(7);
   encoded_network enc(random_network(8, 3, rng));
   const std::vector<BDD> before = enc.relation;
-  EXPECT_EQ(*detect(enc, enc.all_states()).moves_after.relation, before);
+  EXPECT_EQ(detect(enc, enc.all_states()).moves_after.relation(), before);
   test_options::use({"-selfloop"});
-  const std::vector<BDD> after = *detect(enc, enc.all_states()).moves_after.relation;
+  const std::vector<BDD> after = detect(enc, enc.all_states()).moves_after.relation();
   EXPECT_EQ(after[1], before[1] & !enc.manager.Xeqy(enc.v, enc.pv));
   EXPECT_EQ(enc.relation, before);
   EXPECT_EQ(options["enableLimit"], 0);
