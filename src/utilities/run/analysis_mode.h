@@ -10,9 +10,9 @@ struct analysis_mode {
   bool decomposed = false;   // the decomposition tables are built before encoding
   evolution_encoding encoding = evolution_encoding::plain;
   detection_mode detection = detection_mode::none;  // none: no detector fits the options
-  // Only the global or the block-wise detection reads the network, and the basins of the
-  // attractors after it, and not the relation itself: the network is encoded as its functions
-  // (network_functions.h), and neither the relation nor the block tables' relations are built.
+  // No analysis of the run reads the relation itself (reads_whole_relation, control_selection.h):
+  // the network is encoded as its functions (network_functions.h), and neither the relation nor
+  // the block tables' relations are built.
   bool functions_suffice = false;
 };
 

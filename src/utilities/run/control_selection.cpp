@@ -6,6 +6,7 @@
 
 #include "utilities/common/options.h"
 #include "utilities/common/stop.h"
+#include "utilities/detection/global/global_attractor_detection.h"
 
 namespace {
 
@@ -169,6 +170,35 @@ bool control_holds_nodes(const analysis_mode& mode) {
     case op::sequential_temporary:
     case op::sequential_permanent:
       return true;
+    default:
+      return false;
+  }
+}
+
+bool reads_whole_relation(const analysis_mode& mode) {
+  switch (mode.detection) {
+    case detection_mode::global:
+      if (mode.encoding != evolution_encoding::plain || global_detection_reads_relation()) return true;
+      break;
+    case detection_mode::blocks:
+    case detection_mode::merged_blocks:
+      if (mode.encoding != evolution_encoding::by_blocks || options["verbosity"] >= 4) return true;
+      break;
+    default:
+      return true;
+  }
+  switch (selected_control(mode)) {
+    case op::instant_merged:
+      return true;
+    case op::instant_blocks:
+    case op::temporary_blocks:
+    case op::temporary_bounded:
+    case op::permanent_blocks:
+    case op::permanent_bounded:
+    case op::sequential_instant:
+    case op::sequential_temporary:
+    case op::sequential_permanent:
+      return options["verbosity"] >= 2;
     default:
       return false;
   }

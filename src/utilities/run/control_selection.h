@@ -39,6 +39,15 @@ bool control_holds_nodes(const analysis_mode& mode);
 // whose options fit no detector at all is left to the detection, which refuses it.
 void refuse_unserved_analyses(const analysis_mode& mode);
 
+// Whether the run's analyses read the whole relation or the block tables' relations, which are
+// then encoded; otherwise the network is kept as its functions (network_functions.h) and every
+// analysis searches them. They are read by the synchronous detection, -selfloop, -reduceRT and
+// -reverseRT (which print the relation's pair counts), the block encoder's messages of single
+// lines (verbosity 4 and above), the instantaneous control over merged blocks, and the
+// block-wise basins of a control by blocks at verbosity 2 and above, which trace the walk block
+// by block.
+bool reads_whole_relation(const analysis_mode& mode);
+
 // Stops the run with status 1 when the selected control operation would leave out a file of
 // undesired perturbations (-rmPert) or undesired attractors (-rmID) that the command line
 // gives: its answer would read as if the constraint held.

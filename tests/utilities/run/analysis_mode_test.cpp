@@ -17,11 +17,22 @@ TEST(AnalysisMode, DetectionsThatReadNoRelationTakeTheFunctions) {
       {{"-compositional", "2", "-merge", "groups.txt"}, true},
       {{"-compositional", "2", "-merge", "groups.txt", "-v", "4"}, false},
       {{"-compositional", "2", "-merge", "groups.txt", "-control", "OI"}, false},
-      {{"-compositional", "2", "-merge", "groups.txt", "-basin"}, false},
       {{"-basin"}, true},
       {{"-compositional", "2", "-basin"}, true},
-      {{"-compositional", "2", "-basin", "-control", "ITC"}, false},
+      {{"-compositional", "2", "-basin", "-control", "ITC"}, true},
       {{"-compositional", "1"}, false},
+      {{"-selfloop"}, false},
+      // Every control searches the functions, but over merged blocks, and by blocks where the
+      // block-wise basins trace their walk.
+      {{"-control", "OT"}, true},
+      {{"-control", "OP", "-allpairs", "-v", "2"}, true},
+      {{"-compositional", "2", "-control", "OT"}, true},
+      {{"-compositional", "2", "-control", "OP", "-maxpert", "2"}, true},
+      {{"-compositional", "2", "-control", "AST"}, true},
+      {{"-compositional", "2", "-control", "OI"}, true},
+      {{"-compositional", "2", "-control", "OI", "-v", "2"}, false},
+      {{"-compositional", "2", "-control", "OI", "-allpairs", "-v", "2"}, true},
+      {{"-compositional", "2", "-control", "ASP", "-v", "2"}, false},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(test_options::use(c.words));
