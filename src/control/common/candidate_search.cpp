@@ -5,7 +5,6 @@
 #include <map>
 
 #include "utilities/common/bdd_utilities.h"
-#include "utilities/common/options.h"
 #include "utilities/common/reordering_pause.h"
 #include "utilities/detection/search/reachability.h"
 #include "utilities/detection/search/strong_basin.h"
@@ -29,8 +28,6 @@ BDD control_region(const dynamics& network, const BDD& target, const BDD& restri
   // would keep them as parameters, held fixed along a whole run, and keep the codes that name
   // no action; a control search reads its states only.
   auto find = [&] { return predecessors(with_state_moves(network), target, restriction) | target; };
-  // Above verbosity 1 the search prints its progress, so every call makes its own.
-  if (options["verbosity"] > 1) return find();
   std::vector<BDD> from{target, restriction};
   from.insert(from.end(), network.state_vars().begin(), network.state_vars().end());
   std::vector<const void*> key{network.moves.identity()};

@@ -18,8 +18,8 @@ using control_test = std::function<std::vector<char>(const std::vector<control_a
 
 // The states of `restriction` from which `target` can be reached under the network's free
 // dynamics, and the target itself: where the source may usefully be switched to. Found once per
-// manager for the same target, restriction, relation and variables, unless the search prints
-// its progress (verbosity above 1).
+// manager for the same target, restriction, relation and variables; above verbosity 1 the search
+// that finds it prints its progress.
 BDD control_region(const dynamics& network, const BDD& target, const BDD& restriction);
 
 // The values that `set` gives the driver nodes: `set` with every current-state variable

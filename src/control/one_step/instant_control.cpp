@@ -61,14 +61,13 @@ BDD allowed_region(const BDD& basin, const BDD& source, bdd_parameters* params, 
 }
 
 // Each target's basin, computed when a pair first needs it and kept for the later sources,
-// since it depends on the target alone. Above verbosity 1 the searches trace their layers,
-// so every pair computes its basin anew and prints its own trace.
+// since it depends on the target alone. The search traces its layers (above verbosity 1) when it
+// runs, for the first pair of each target.
 class basin_cache {
  public:
   basin_cache(size_t n, std::function<BDD(int)> compute)
-      : basins_(n), known_(n, false), reuse_(options["verbosity"] <= 1), compute_(std::move(compute)) {}
+      : basins_(n), known_(n, false), compute_(std::move(compute)) {}
   BDD of(int target) {
-    if (!reuse_) return compute_(target);
     if (!known_[target]) {
       basins_[target] = compute_(target);
       known_[target] = true;
@@ -79,7 +78,6 @@ class basin_cache {
  private:
   std::vector<BDD> basins_;
   std::vector<bool> known_;
-  bool reuse_;
   std::function<BDD(int)> compute_;
 };
 

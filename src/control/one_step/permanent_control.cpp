@@ -63,9 +63,10 @@ control_test permanent_test(const one_step_setting& setting, const BDD& target) 
   return permanent_test_deciding(setting, target, decide_per_level(setting, target, false));
 }
 
-control_test permanent_family_test(const one_step_setting& setting, const BDD& target) {
+control_test permanent_family_test(const one_step_setting& setting, const BDD& target,
+                                   const std::shared_ptr<family_policy>& policy) {
   const BDD family = permanent_family(setting.network, target);
-  return permanent_test_deciding(setting, target, decide_by_family(setting, target, family, false));
+  return permanent_test_deciding(setting, target, decide_by_family(setting, target, family, false, policy));
 }
 
 int permanent_reach(const BDD& source, const BDD& target, const std::vector<BDD>* v) {

@@ -3,6 +3,7 @@
 // from the source attractor and held for ever, leave the network in the strong basin of the
 // target attractor under the held dynamics. Over the whole network, by blocks, and by blocks
 // with a bound on the number of perturbations; one pair or all pairs.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,15 +14,18 @@
 
 struct bdd_parameters;
 struct one_step_setting;
+class family_policy;
 
 // The permanent validity test for `target`: a candidate is valid when the target shows its
 // drivers at exactly the switched values and no other combination, and its cube meets the
 // strong basin of the target while the drivers are held at those values.
 control_test permanent_test(const one_step_setting& setting, const BDD& target);
-// The same test deciding every candidate against one held basin of the target over the family of
-// every permanent control towards it, searched at its first use: for runs that ask for many
-// steps towards one target. The same answers as permanent_test.
-control_test permanent_family_test(const one_step_setting& setting, const BDD& target);
+// The same test deciding the candidates against one held basin of the target over the family of
+// every permanent control towards it, searched at its first use, or once `policy` says that it
+// pays (decide_by_family): for runs that ask for many steps towards one target. The same answers
+// as permanent_test.
+control_test permanent_family_test(const one_step_setting& setting, const BDD& target,
+                                   const std::shared_ptr<family_policy>& policy = nullptr);
 // The most drivers a valid permanent control from `source` into `target` can have: each driver
 // takes in the target exactly the value it is switched to, one the source lacks on it, so the
 // drivers are nodes with a bit on which the source takes a value the target never has. No level

@@ -9,6 +9,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 
 #include "control/common/all_pairs_report.h"
 #include "control/common/pair_parts.h"
@@ -53,15 +54,14 @@ struct sequential_kind {
       check;
 };
 
+// The kind of step; the permanent steps towards one attractor decide their candidates by a
+// held-basin search per level or against one held basin of it, as `policy` finds it pays.
 sequential_kind kind_of(sequence_step kind, const dynamics& network, const attractor_list& attractors,
-                        bdd_parameters* p) {
+                        bdd_parameters* p, const std::shared_ptr<family_policy>& policy = nullptr) {
   const std::vector<BDD>* v = &network.state_vars();
   const BDD initial = *p->initial_states;
-  // The setting of the validity tests of the held steps. Untraced, the permanent steps towards
-  // one attractor decide their candidates against one held basin of it; traced, each level's
-  // search runs, with its lines.
+  // The setting of the validity tests of the held steps.
   const one_step_setting setting{initial, network, true};
-  const bool per_aim = options["verbosity"] <= 0;
   const std::string quiet_no_direct = std::string(no_direct_path) + "\n";
   const std::string spaced_threshold = "\n" + std::string(zero_threshold) + "\n\n";
   auto basin = [=](int x) { return target_basin_by_blocks(network, initial, attractors[x]); };
@@ -108,8 +108,7 @@ sequential_kind kind_of(sequence_step kind, const dynamics& network, const attra
       quiet_no_direct,
       spaced_threshold,
       [=](int x, bool) {
-        const control_test valid =
-            per_aim ? permanent_family_test(setting, attractors[x]) : permanent_test(setting, attractors[x]);
+        const control_test valid = permanent_family_test(setting, attractors[x], policy);
         return step_aim{reaching(x), [=](int y, const BDD& region, int max_distance, BDD* left) {
                           return held_step(network, attractors[y], region, true, valid, max_distance, left);
                         }};
@@ -129,11 +128,24 @@ struct searched_step {
 };
 
 // The aims and steps already computed in one entry run: they depend on the two attractors
-// alone, so every pair of the run shares them. Kept only when nothing is traced.
+// alone, so every pair of the run shares them; and what decides, for the run, whether a permanent
+// aim's family pays.
 struct step_memo {
   std::map<int, step_aim> aims;
   std::map<std::pair<int, int>, searched_step> steps;
+  std::shared_ptr<family_policy> policy;
 };
+
+// A permanent family costs some times a level's search before the run has measured both: 8 on
+// the published networks where it pays (3 to 4 measured), far more where few levels ask for it.
+constexpr double family_prior = 8;
+
+// The memo of a run whose pairs step, each, from `sources` attractors into each aim.
+step_memo memo_for(int sources) {
+  step_memo memo;
+  memo.policy = std::make_shared<family_policy>(sources, family_prior);
+  return memo;
+}
 
 // A sequence stored under the attractor it starts from, in compact form: its total, the next
 // attractor, the step into it (a position in the search's table of steps), the position of
@@ -167,7 +179,6 @@ class sequence_search {
         source_(options["sourceindex"]),
         target_(options["targetindex"]),
         bound_(options["maxpert"]),
-        reuse_(options["verbosity"] <= 0),
         stored_(attractors.size()),
         extended_(attractors.size(), 0) {}
 
@@ -236,9 +247,8 @@ class sequence_search {
     }
   }
 
-  // The aim at attractor x, computed once when nothing is traced.
+  // The aim at attractor x, computed once.
   step_aim aim(int x, bool is_target) {
-    if (!reuse_) return kind_.aim_at(x, is_target);
     auto found = memo_->aims.find(x);
     if (found == memo_->aims.end()) found = memo_->aims.emplace(x, kind_.aim_at(x, is_target)).first;
     return found->second;
@@ -252,16 +262,10 @@ class sequence_search {
     return reachable & exclude_undesired_perturbations(attractors_[from], params_, perturbation_file_);
   }
 
-  // The step from attractor y into the aim at x (empty when its region is). When nothing is
-  // traced, it is computed once and searched only up to `max_distance`: a step beyond it could
-  // not keep a sequence within the bound. Traced runs search every step in full, each time.
-  // The step lives as long as the search.
+  // The step from attractor y into the aim at x (empty when its region is), computed once and
+  // searched only up to `max_distance`: a step beyond it could not keep a sequence within the
+  // bound. The step lives as long as the memo.
   const step_controls& step(const step_aim& aim, int x, int y, int max_distance) {
-    if (!reuse_) {
-      searched_step fresh;
-      search_step(aim, y, INT_MAX, &fresh);
-      return own_steps_.emplace_back(std::move(fresh.found));
-    }
     searched_step& known = memo_->steps[{x, y}];
     if (known.max_distance >= max_distance || !known.found.alternatives.empty()) return known.found;
     search_step(aim, y, max_distance, &known);
@@ -398,11 +402,10 @@ class sequence_search {
   const std::vector<int>& allowed_;
   const int source_, target_;
   int bound_;
-  const bool reuse_;
   std::vector<std::deque<stored_sequence>> stored_;  // per attractor, in the order found
   std::vector<size_t> extended_;                     // per attractor, the sequences extended
   std::vector<int> seeded_;                          // the attractors seeded, in order
-  std::deque<step_controls> own_steps_;              // steps not kept in the memo
+  std::deque<step_controls> own_steps_;              // steps narrowed by the kind's check
   std::vector<const step_controls*> step_table_;     // the steps the stored sequences take
 };
 
@@ -419,7 +422,7 @@ void print_sequence_pair_header() {
 seq_pair_result run_pair(sequence_step step, const dynamics& network, const attractor_list& attractors,
                          bdd_parameters* params, const std::string& perturbation_file,
                          const std::vector<int>& allowed, step_memo* memo) {
-  const sequential_kind kind = kind_of(step, network, attractors, params);
+  const sequential_kind kind = kind_of(step, network, attractors, params, memo->policy);
   const clock_reading start = read_clock();
   if (kind.header_in_search) print_sequence_pair_header();
   sequence_search search(kind, attractors, params, perturbation_file, allowed, memo);
@@ -450,7 +453,7 @@ void run_all_pairs(sequence_step step, const dynamics& network, const attractor_
   pair_times seconds = make_pair_times(n);
   pair_lists totals(n, std::vector<std::vector<int>>(n, std::vector<int>{0}));
   // The memo of steps found serves the pairs run in the same process.
-  step_memo memo;
+  step_memo memo = memo_for(static_cast<int>(allowed_list.size()) - 1);
   run_pair_parts(
       allowed_list,
       [&](int, int) {
@@ -482,7 +485,7 @@ void sequential_control(sequence_step step, const dynamics& network, const attra
     if (!kind_of(step, network, attractors, params).header_in_search) print_sequence_pair_header();
     if (!allowed(allowed_list, options["sourceindex"]) || !allowed(allowed_list, options["targetindex"]))
       reject_attractor_indices();
-    step_memo memo;
+    step_memo memo = memo_for(1);
     run_pair(step, network, attractors, params, perturbation_file, allowed_list, &memo);
   }
 }
@@ -490,8 +493,8 @@ void sequential_control(sequence_step step, const dynamics& network, const attra
 std::vector<seq_path> search_control_sequences(sequence_step kind, const attractor_list& attractors,
                                                bdd_parameters* params, const std::string& perturbation_file,
                                                const std::vector<int>& allowed) {
-  step_memo memo;
-  const sequential_kind step_kind = kind_of(kind, network_dynamics(*params), attractors, params);
+  step_memo memo = memo_for(1);
+  const sequential_kind step_kind = kind_of(kind, network_dynamics(*params), attractors, params, memo.policy);
   sequence_search search(step_kind, attractors, params, perturbation_file, allowed, &memo);
   search.run();
   return search.sequences();
@@ -518,7 +521,7 @@ void sequential_permanent_control(attractor_list attractors, bdd_parameters* par
 seq_pair_result sequential_instantaneous_control_onepair(attractor_list attractors, bdd_parameters* params,
                                                          std::string perturbation_file,
                                                          std::vector<int> allowed) {
-  step_memo memo;
+  step_memo memo = memo_for(1);
   return run_pair(sequence_step::instantaneous, network_dynamics(*params), attractors, params,
                   perturbation_file, allowed, &memo);
 }
@@ -526,7 +529,7 @@ seq_pair_result sequential_instantaneous_control_onepair(attractor_list attracto
 seq_pair_result sequential_temporary_control_onepair(attractor_list attractors, bdd_parameters* params,
                                                      std::string perturbation_file,
                                                      std::vector<int> allowed) {
-  step_memo memo;
+  step_memo memo = memo_for(1);
   return run_pair(sequence_step::temporary, network_dynamics(*params), attractors, params, perturbation_file,
                   allowed, &memo);
 }
@@ -534,7 +537,7 @@ seq_pair_result sequential_temporary_control_onepair(attractor_list attractors, 
 seq_pair_result sequential_permanent_control_onepair(attractor_list attractors, bdd_parameters* params,
                                                      std::string perturbation_file,
                                                      std::vector<int> allowed) {
-  step_memo memo;
+  step_memo memo = memo_for(1);
   return run_pair(sequence_step::permanent, network_dynamics(*params), attractors, params, perturbation_file,
                   allowed, &memo);
 }

@@ -138,6 +138,20 @@ std::map<std::pair<int, int>, std::string> reports_by_pair(const std::string& ou
   return reports;
 }
 
+// The lines of a pair's report that state its result: the messages, and the list of sequences
+// from its first "PATH" line on, without the trace lines of a verbose run.
+std::string result_lines(const std::string& report) {
+  std::istringstream lines(report);
+  std::string line, kept;
+  bool listing = false;
+  while (std::getline(lines, line)) {
+    listing = listing || line.find(" - #perturbations: ") != std::string::npos;
+    if (listing || line.rfind("There does not", 0) == 0 || line.rfind("The threshold", 0) == 0)
+      kept += line + "\n";
+  }
+  return kept;
+}
+
 const char* name_of(switch_kind kind) {
   return kind == switch_kind::instantaneous ? "instantaneous"
          : kind == switch_kind::temporary   ? "temporary"
@@ -283,7 +297,8 @@ TEST_F(SequentialControl, SequencesAreValidStepsWithinTheBound) {
 
 // All pairs in one run share the steps between attractors, each searched only as far as the
 // pair asking for it needs: every pair's report must be that of a run of the pair alone, with
-// and without a bound option.
+// and without a bound option; and a traced run, one program with the quiet one, reports the same
+// sequences.
 TEST_F(SequentialControl, AllPairsReportEachPairAsARunOfItsOwn) {
   using entry = void (*)(attractor_list, bdd_parameters*, std::string, std::string);
   const std::vector<std::pair<const char*, entry>> entries{
@@ -306,6 +321,16 @@ TEST_F(SequentialControl, AllPairsReportEachPairAsARunOfItsOwn) {
         run(attractors, &record, "", "");
         const std::map<std::pair<int, int>, std::string> all =
             reports_by_pair(testing::internal::GetCapturedStdout());
+        options["verbosity"] = 2;
+        testing::internal::CaptureStdout();
+        run(attractors, &record, "", "");
+        const std::map<std::pair<int, int>, std::string> traced =
+            reports_by_pair(testing::internal::GetCapturedStdout());
+        options["verbosity"] = 0;
+        ASSERT_EQ(traced.size(), all.size());
+        for (const auto& [pair, report] : all)
+          EXPECT_EQ(result_lines(traced.at(pair)), result_lines(report))
+              << "traced pair " << pair.first << " -> " << pair.second;
         options["allpairs"] = 0;
         ASSERT_EQ(all.size(), static_cast<size_t>(n * (n - 1)));
         for (const auto& [pair, report] : all) {
