@@ -19,13 +19,20 @@
 namespace {
 
 // `find(k)` for k = 0 .. count - 1, in that order, each as one part of a work (worker
-// processes).
+// processes): a set found in a worker comes back as bytes, one found in the run's own process
+// stays where it was found.
 template <class set_of>
 std::vector<BDD> sets_as_parts(size_t count, set_of find) {
-  std::vector<BDD> sets;
+  std::vector<BDD> sets(count);
   run_parts(
-      count, [&](size_t k) { return SaveDiagrams({find(k)}); },
-      [&](size_t, const std::string& bytes) { sets.push_back(LoadDiagrams(bytes).front()); });
+      count,
+      [&](size_t k) {
+        sets[k] = find(k);
+        return inside_worker_process() ? SaveDiagrams({sets[k]}) : std::string();
+      },
+      [&](size_t k, const std::string& bytes) {
+        if (!bytes.empty()) sets[k] = LoadDiagrams(bytes).front();
+      });
   return sets;
 }
 

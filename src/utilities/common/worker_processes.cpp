@@ -467,6 +467,8 @@ void run_parts(std::size_t count, const std::function<std::string(std::size_t)>&
   }
 }
 
+bool inside_worker_process() { return inside_worker; }
+
 void end_workers_now() {
   run_ending = true;
   for (std::atomic<pid_t>& pid : live) {

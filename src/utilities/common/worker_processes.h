@@ -34,5 +34,9 @@ void set_worker_limit(int workers, bool at_once = false);
 void run_parts(std::size_t count, const std::function<std::string(std::size_t)>& work,
                const std::function<void(std::size_t, const std::string&)>& take);
 
+// True inside a worker process: a part whose result the run takes in memory when it runs in
+// the run's own process sends bytes only from a worker.
+bool inside_worker_process();
+
 // Kills every worker at once; only async-signal-safe calls, for the signal handler.
 void end_workers_now();
