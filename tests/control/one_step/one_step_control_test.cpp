@@ -202,6 +202,9 @@ TEST_F(OneStepControl, LevelDecidedAtOnceAsCandidatesOneByOne) {
         const one_step_setting setting{initial, network(), by_blocks};
         BDD region = control_region(setting.network, attractors[j], initial);
         const control_test permanent_family = permanent_family_test(setting, attractors[j]);
+        // Per level for the first two levels, then against the family.
+        const control_test permanent_switching =
+            permanent_family_test(setting, attractors[j], std::make_shared<family_policy>(0, 0.5));
         for (int distance = 0; !region.IsZero();) {
           const std::vector<control_alternative> level =
               compute_driver_nodes_all(&manager(), region, attractors[i], &v, &distance);
@@ -215,6 +218,7 @@ TEST_F(OneStepControl, LevelDecidedAtOnceAsCandidatesOneByOne) {
             const std::vector<char> one_by_one = decided_one_by_one(setting, attractors[j], temporary, level);
             ASSERT_EQ(decide(level), one_by_one);
             if (!temporary) ASSERT_EQ(permanent_family(level), one_by_one) << "family";
+            if (!temporary) ASSERT_EQ(permanent_switching(level), one_by_one) << "per level, then family";
             // Beyond the permanent reach no level holds a valid permanent control.
             if (!temporary && distance > permanent_reach(attractors[i], attractors[j], &v))
               ASSERT_EQ(std::count(one_by_one.begin(), one_by_one.end(), 1), 0);
@@ -230,6 +234,36 @@ TEST_F(OneStepControl, LevelDecidedAtOnceAsCandidatesOneByOne) {
 
 // A level search stopped at each distance in turn and taken up again from the region it left
 // finds what one search finds: the same distance and the same valid candidates, in order.
+// The family pays for an aim once the levels expected for it reach the ratio of the costs: the
+// prior until a family is measured against the levels searched before it, then the measured one.
+TEST(FamilyPolicy, FamilyPaysOnceTheExpectedLevelsReachTheRatio) {
+  struct step {
+    const char* what;
+    int expected;
+    double prior;
+    std::vector<double> levels;  // seconds of the levels searched before a family
+    double family;               // seconds of that family, 0: none measured
+    int asked;
+    bool pays;
+  };
+  const std::vector<step> cases = {
+      {"a pair of its own", 1, 8, {}, 0, 0, false},
+      {"all pairs of many attractors", 26, 8, {}, 0, 0, true},
+      {"all pairs of few attractors", 3, 8, {}, 0, 0, false},
+      {"levels asked four times the prior", 1, 8, {}, 0, 32, true},
+      {"one level short of it", 1, 8, {}, 0, 31, false},
+      {"a family measured cheap", 3, 8, {1, 1}, 2, 0, true},
+      {"a family measured dear", 26, 8, {0.3}, 87, 0, false},
+      {"a family without levels keeps the prior", 26, 8, {}, 87, 0, true},
+  };
+  for (const step& c : cases) {
+    family_policy policy(c.expected, c.prior);
+    for (double seconds : c.levels) policy.level_took(seconds);
+    if (c.family > 0) policy.family_took(c.family);
+    EXPECT_EQ(policy.family_pays(c.asked), c.pays) << c.what;
+  }
+}
+
 TEST_F(OneStepControl, SearchTakenUpWhereItStoppedAsInOneGo) {
   std::mt19937 rng(23);
   int resumed = 0;
