@@ -12,7 +12,6 @@
 #include <memory>
 
 #include "control/common/all_pairs_report.h"
-#include "control/common/pair_parts.h"
 #include "control/common/attractor_indices.h"
 #include "control/common/candidate_search.h"
 #include "control/common/driver_nodes.h"
@@ -452,21 +451,21 @@ void run_all_pairs(sequence_step step, const dynamics& network, const attractor_
   const bool header_in_search = kind_of(step, network, attractors, params).header_in_search;
   pair_times seconds = make_pair_times(n);
   pair_lists totals(n, std::vector<std::vector<int>>(n, std::vector<int>{0}));
-  // The memo of steps found serves the pairs run in the same process.
+  // The pairs run in one process: they share the memo of steps, and the trace tells which pair
+  // found a step first.
   step_memo memo = memo_for(static_cast<int>(allowed_list.size()) - 1);
-  run_pair_parts(
-      allowed_list,
-      [&](int, int) {
-        if (!header_in_search) print_sequence_pair_header();
-        seq_pair_result result =
-            run_pair(step, network, attractors, params, perturbation_file, allowed_list, &memo);
-        std::sort(result.totals.begin(), result.totals.end());
-        return pair_outcome{result.seconds, result.totals};
-      },
-      [&](int s, int t, const pair_outcome& outcome) {
-        totals[s][t] = outcome.counts;
-        seconds[s][t] = outcome.seconds;
-      });
+  for (int s : allowed_list)
+    for (int t : allowed_list) {
+      if (s == t) continue;
+      options["sourceindex"] = s;
+      options["targetindex"] = t;
+      if (!header_in_search) print_sequence_pair_header();
+      seq_pair_result result =
+          run_pair(step, network, attractors, params, perturbation_file, allowed_list, &memo);
+      std::sort(result.totals.begin(), result.totals.end());
+      totals[s][t] = result.totals;
+      seconds[s][t] = result.seconds;
+    }
   print_all_pairs_summary(seconds, totals, seconds_since(start), true);
   std::cout << std::endl;
 }
