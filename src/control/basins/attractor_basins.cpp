@@ -126,7 +126,9 @@ std::optional<std::vector<BDD>> reaching_each(const dynamics& moves, const reduc
   // the order is fitted to the sets found so far, which the next search resembles (bbm-146:
   // the searches take a quarter), once the searches since the last fitting made four times the
   // nodes that fitting made: work counted in nodes made, the same in every run. The searches
-  // are parts of one work; a worker counts the searches it makes itself.
+  // run in the run's own process: the first ones fit the order and fill the caches that make
+  // the later ones cheap, which each worker would do again (zhang_tlgl's 156 searches took
+  // 1.6 s in one process and 2.9 s with eight workers).
   Cudd_ReorderingType method;
   const bool reorder = moves.manager()->ReorderingStatus(&method) == 1;
   long searched = 0, fitting = 0;  // nodes made by the searches since the last fitting, by it
@@ -135,7 +137,7 @@ std::optional<std::vector<BDD>> reaching_each(const dynamics& moves, const reduc
   transitions raced = moves.moves;
   raced.raced_after = 1L << 24;
   const dynamics widening = moves.with(raced);
-  return sets_as_parts(in_trap.size(), [&](size_t k) {
+  for (BDD& set : in_trap) {
     if (reorder && searched > 4 * fitting) {
       const long made = moves.manager()->ReadNodesMade();
       moves.manager()->ReduceHeap(method);
@@ -143,10 +145,10 @@ std::optional<std::vector<BDD>> reaching_each(const dynamics& moves, const reduc
       searched = 0;
     }
     const long made = moves.manager()->ReadNodesMade();
-    const BDD set = in_trap[k] | reaching(widening, in_trap[k], reduced.closure);
+    set |= reaching(widening, set, reduced.closure);
     searched += moves.manager()->ReadNodesMade() - made;
-    return set;
-  });
+  }
+  return in_trap;
 }
 
 // The strong basin of each attractor within the restriction. The trap set is `detected`, the

@@ -58,7 +58,9 @@ double start_seconds(std::size_t resident) {
 
 // How many workers the parts left get, when their estimated work is `seconds`: at most the
 // bound, the parts, as many as the memory available holds when each grows as large as the run
-// is now and a quarter more, and so few that each has at least twice its start's cost to do.
+// is now and a quarter more, and so few that each has at least four times its start's cost to
+// do (a worker also fills again the memos the run's first parts filled, which makes its first
+// parts slower than the run's).
 // 1: the parts are better done in the run's own process.
 std::size_t workers_for(std::size_t parts, double seconds) {
   if (inside_worker || parts < 2 || limit == 1) return 1;
@@ -73,7 +75,7 @@ std::size_t workers_for(std::size_t parts, double seconds) {
     workers = std::min(workers, std::max<std::size_t>(1, *available / each));
   }
   if (eager) return workers;
-  const double worth = seconds / (2 * start_seconds(*resident));
+  const double worth = seconds / (4 * start_seconds(*resident));
   return std::min(workers, static_cast<std::size_t>(std::max(1.0, worth)));
 }
 
@@ -438,14 +440,12 @@ void set_worker_limit(int workers, bool at_once) {
 void run_parts(std::size_t count, const std::function<std::string(std::size_t)>& work,
                const std::function<void(std::size_t, const std::string&)>& take) {
   // The parts run here, one after the other, until the time they took shows that the parts
-  // left pay for workers (from the first part on: a worker's start is cheap, so a first part
-  // that costs more than the others, as one that fills a memo does, costs little in workers
-  // started for nothing).
+  // left pay for workers (from two parts on: the first often costs more than the others).
   const clock_reading start = read_clock();
   std::size_t part = 0;
   std::size_t workers = 1;
   for (; part < count; ++part) {
-    if (part >= 1 || eager) {
+    if (part >= 2 || eager) {
       const double so_far = seconds_since(start);
       const double left =
           part == 0 ? 0 : so_far / static_cast<double>(part) * static_cast<double>(count - part);
