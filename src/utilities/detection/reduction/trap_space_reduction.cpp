@@ -324,15 +324,29 @@ class trap_space_search {
   }
 
   // The states of `within` that reach `target`, or none when the budget ends first. The search
-  // first runs in the order it starts from, within its budget: most end there, and a reordering
-  // would leave them an order that slows the searches after them. One that outgrows it goes on
-  // from what it reached with reordering let run, within the budget again: on large networks its
-  // sets grow far past the other sets of the trap space search.
+  // first runs in the order it starts from, within a 64th of its budget: most end there. One
+  // that outgrows it goes on from what it reached with reordering let run, within the whole
+  // budget: on large networks the order it starts from can make its sets grow far past the
+  // other sets of the trap space search, and past any budget. The order it then leaves fits its
+  // own sets, not those of the searches after it, so the order it started from is put back.
   std::optional<BDD> reaching(BDD target, const BDD& within) const {
-    if (saturated_within(target, within, budget.search_work)) return target;
-    const reordering_resumed resumed(paused);
-    if (saturated_within(target, within, budget.search_work)) return target;
-    return std::nullopt;
+    if (saturated_within(target, within, budget.search_work / 64)) return target;
+    const std::vector<int> start = variable_order();
+    std::optional<BDD> reached;
+    {
+      const reordering_resumed resumed(paused);
+      if (saturated_within(target, within, budget.search_work)) reached = target;
+    }
+    std::vector<int> order = start;
+    if (variable_order() != start) manager->ShuffleHeap(order.data());
+    return reached;
+  }
+
+  // Per level, the variable there.
+  std::vector<int> variable_order() const {
+    std::vector<int> order;
+    for (int level = 0; level < manager->ReadSize(); ++level) order.push_back(manager->ReadInvPerm(level));
+    return order;
   }
 
   // Widens `reached` by the states of `within` that reach it, the moves bottom up in the order
