@@ -78,7 +78,7 @@ transitions transitions::holding(Cudd* manager, const std::vector<BDD>& held, co
   held_table& known = manager->Attached<held_table>();
   auto found = known.find(key);
   if (found == known.end()) {
-    place_hold_variables(manager, held, v, pv);
+    place_hold_variables(manager, held, v);
     transitions result;
     if (functions_ != nullptr)
       result = transitions(std::make_shared<const network_functions>(functions_held_by(*functions_, held)));

@@ -33,21 +33,21 @@ std::vector<std::vector<size_t>> variable_bits(size_t bits) {
   return variables;
 }
 
-// Each state variable's bits (as positions into v) with the variables of those bits and their
-// twins, below the deepest of which the bits' hold variables go.
+// Each state variable's bits (as positions into v) with the variables of those bits, below the
+// deepest of which the bits' hold variables go: next to the values they hold, whatever the order
+// does with the bits' next-state twins (a family of controls is a union of cubes over both, which
+// grows with every bit between them).
 struct hold_layout {
   std::vector<std::vector<size_t>> bits;
   std::vector<std::vector<int>> anchors;
 };
 
-hold_layout layout_of(const std::vector<BDD>& v, const std::vector<BDD>& pv) {
+hold_layout layout_of(const std::vector<BDD>& v) {
   hold_layout layout;
   layout.bits = variable_bits(v.size());
   for (const std::vector<size_t>& bits : layout.bits) {
     layout.anchors.emplace_back();
-    for (size_t bit : bits)
-      for (const BDD* var : {&v[bit], &pv[bit]})
-        layout.anchors.back().push_back(static_cast<int>(var->NodeReadIndex()));
+    for (size_t bit : bits) layout.anchors.back().push_back(static_cast<int>(v[bit].NodeReadIndex()));
   }
   return layout;
 }
@@ -68,9 +68,8 @@ std::vector<BDD> make_hold_variables(Cudd* manager, const std::vector<BDD>& v) {
   return held;
 }
 
-void place_hold_variables(Cudd* manager, const std::vector<BDD>& held, const std::vector<BDD>& v,
-                          const std::vector<BDD>& pv) {
-  const hold_layout layout = layout_of(v, pv);
+void place_hold_variables(Cudd* manager, const std::vector<BDD>& held, const std::vector<BDD>& v) {
+  const hold_layout layout = layout_of(v);
   std::vector<std::vector<int>> placed;
   for (const std::vector<size_t>& bits : layout.bits) {
     placed.emplace_back();
@@ -98,7 +97,6 @@ BDD hold_point(Cudd* manager, const std::vector<BDD>& held, const BDD& cube, con
 line_relation relation_with_held_bits(Cudd* manager, const line_relation& relation,
                                       const std::vector<BDD>& held, const std::vector<BDD>& v,
                                       const std::vector<BDD>& pv) {
-  place_hold_variables(manager, held, v, pv);
   std::vector<int> bit_of(static_cast<size_t>(manager->ReadSize()), -1);
   for (size_t bit = 0; bit < v.size(); ++bit) bit_of[v[bit].NodeReadIndex()] = static_cast<int>(bit);
   // The bits of `changed` (current-state variables) frozen when held.

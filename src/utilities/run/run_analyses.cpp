@@ -33,6 +33,7 @@
 #include "utilities/run/control_selection.h"
 #include "utilities/detection/synchronous/synchronous_detection.h"
 #include "utilities/encoding/dynamics.h"
+#include "utilities/encoding/hold_variables.h"
 
 namespace {
 
@@ -136,6 +137,11 @@ void run_control(const analysis_mode& mode, const dynamics& network, bdd_paramet
                  const attractor_list& attractors) {
   const std::string& rm_pert = undesiredPerturbations_file;
   const std::string& rm_id = undesiredAttractorID_file;
+  // The hold variables go by their bits before any family of controls is built over them: left
+  // below every variable, a family's diagram grows with every bit between a node and its hold
+  // variable, and without reordering (-dao 1) nothing moves them.
+  if (control_holds_nodes(mode))
+    place_hold_variables(network.manager(), network.space->hold, network.state_vars());
   switch (selected_control(mode)) {
     case control_operation::instant_global:
       return instant_control_global(initial, network, attractors);
