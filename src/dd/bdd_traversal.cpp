@@ -176,12 +176,16 @@ class FlipConjunction {
     for (int node : nodes) h = (h ^ static_cast<std::uint32_t>(node)) * 0x9E3779B97F4A7C15ULL;
     return static_cast<std::size_t>(h >> 32) & (size_ - 1);
   }
+  // Element by element: the library's comparison of arrays calls memcmp.
+  static bool same(const Tuple& a, const Tuple& b) {
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
+  }
   // Open addressing over the first `size_` slots; a slot of another stamp is empty.
   bool known(const Tuple& nodes) const {
     for (std::size_t at = slot(nodes);; at = (at + 1) & (size_ - 1)) {
       const ZeroTuple& entry = table_[at];
       if (entry.stamp != stamp_) return false;
-      if (entry.nodes == nodes) return true;
+      if (same(entry.nodes, nodes)) return true;
     }
   }
   void keep(const Tuple& nodes) {
