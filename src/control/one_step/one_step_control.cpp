@@ -54,35 +54,31 @@ void family_policy::family_took(double seconds) {
   if (levels_ > 0 && level_seconds_ > 0) ratio_ = seconds / (level_seconds_ / levels_);
 }
 
-held_decision decide_by_family(const one_step_setting& setting, const BDD& target, const BDD& family,
-                               bool basin_target, const std::shared_ptr<family_policy>& policy) {
-  // The held basin over the family once searched, and the levels decided before it.
-  struct aim_state {
-    BDD basin;
-    int asked = 0;
-  };
-  auto state = std::make_shared<aim_state>();
-  return [setting, target, family, basin_target, policy, state](
+held_decision decide_by_family(const one_step_setting& setting, const BDD& target,
+                               const std::function<BDD()>& family, bool basin_target,
+                               const std::shared_ptr<family_policy>& policy) {
+  // The held basin over the family once searched.
+  auto basin = std::make_shared<BDD>();
+  return [setting, target, family, basin_target, policy, basin](
              const std::vector<control_alternative>& level, const std::vector<size_t>& positions,
              const std::vector<BDD>& controls, std::vector<char>* valid) {
     if (positions.empty()) return;
     const dynamics& network = setting.network;
-    if (state->basin.getNode() == nullptr) {
+    if (basin->getNode() == nullptr) {
       const clock_reading start = read_clock();
-      if (policy && !policy->family_pays(state->asked)) {
+      if (policy && !policy->family_pays()) {
         decide_by_held_basins(setting, level, positions, controls, target, basin_target, valid);
-        ++state->asked;
         policy->level_took(seconds_since(start));
         return;
       }
-      state->basin = held_basin_of_family(network, target, setting.initial, family, basin_target);
+      *basin = held_basin_of_family(network, target, setting.initial, family(), basin_target);
       if (policy) policy->family_took(seconds_since(start));
     }
     const std::vector<BDD>& held = hold_variables_of(network);
     for (size_t k = 0; k < positions.size(); ++k) {
       const BDD cube =
           level[positions[k]].first & hold_point(network.manager(), held, controls[k], network.state_vars());
-      if (!(cube & state->basin).IsZero()) (*valid)[positions[k]] = 1;
+      if (!(cube & *basin).IsZero()) (*valid)[positions[k]] = 1;
     }
   };
 }

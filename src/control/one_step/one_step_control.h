@@ -46,15 +46,18 @@ held_decision decide_per_level(const one_step_setting& setting, const BDD& targe
 
 // Which search pays for the levels a run decides towards one aim: a held-basin search per level,
 // or one held basin over the family of every control towards the aim, searched once, from which
-// every level is read off. The family costs some times a level's search (its ratio, taken as
-// `prior` until the run has measured both), and pays for an aim once the levels the run expects
-// to ask about it reach that ratio: `expected` levels per aim (the sources that the run steps
-// from into each aim), or the levels already asked about it once they reach four times the
-// ratio. Shared by the deciders of every aim of a run, which report what each search took.
+// every level is read off. The family costs some times a level's search (its ratio, taken as the
+// prior until the run has measured both), and pays for an aim when the levels the run expects to
+// ask about it reach that ratio: `expected` levels per aim, the sources that the run steps from
+// into each aim. Shared by the deciders of every aim of a run, which report what each search took.
 class family_policy {
  public:
+  // The ratio before the run has measured one: 8, on the published networks where the family
+  // pays 3 to 4 measured, and far more where few levels ask for it (about 290 on bbm-073).
+  static constexpr double prior = 8;
+
   family_policy(int expected, double prior) : expected_(expected), ratio_(prior) {}
-  bool family_pays(int asked) const { return expected_ >= ratio_ || asked >= 4 * ratio_; }
+  bool family_pays() const { return expected_ >= ratio_; }
   void level_took(double seconds);
   void family_took(double seconds);
 
@@ -66,11 +69,13 @@ class family_policy {
 };
 
 // The candidates decided per level (decide_per_level) while `policy` says that the family does not
-// pay, then against one held basin of `target` over `family`, a set of controls that holds every
-// control the decider is asked about (held_basin_of_family), searched once and kept by every copy
-// of the decider. Without a policy the family is searched at the first level.
-held_decision decide_by_family(const one_step_setting& setting, const BDD& target, const BDD& family,
-                               bool basin_target, const std::shared_ptr<family_policy>& policy = nullptr);
+// pay, then against one held basin of `target` over the set `family` makes, a set of controls
+// that holds every control the decider is asked about (held_basin_of_family), made and searched
+// once and kept by every copy of the decider. Without a policy the family is searched at the first
+// level.
+held_decision decide_by_family(const one_step_setting& setting, const BDD& target,
+                               const std::function<BDD()>& family, bool basin_target,
+                               const std::shared_ptr<family_policy>& policy = nullptr);
 
 // Builds a pair's validity test for its target attractor, computing once what every test of
 // the pair needs.

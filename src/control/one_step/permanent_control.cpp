@@ -2,6 +2,8 @@
 #include "control/one_step/permanent_control.h"
 
 #include <climits>
+#include <map>
+#include <memory>
 
 #include "control/one_step/one_step_control.h"
 #include "utilities/common/bdd_parameters.h"
@@ -65,7 +67,9 @@ control_test permanent_test(const one_step_setting& setting, const BDD& target) 
 
 control_test permanent_family_test(const one_step_setting& setting, const BDD& target,
                                    const std::shared_ptr<family_policy>& policy) {
-  const BDD family = permanent_family(setting.network, target);
+  // Made only when searched: a set over the hold variables left alive would weigh on reordering.
+  const dynamics network = setting.network;
+  auto family = [network, target] { return permanent_family(network, target); };
   return permanent_test_deciding(setting, target, decide_by_family(setting, target, family, false, policy));
 }
 
@@ -82,8 +86,20 @@ int permanent_reach(const BDD& source, const BDD& target, const std::vector<BDD>
 void permanent_control(const one_step_setting& setting, const attractor_list& attractors,
                        bdd_parameters* params, const std::string* perturbation_file,
                        const std::string& undesired_attractor_file) {
+  // Each target's test serves every source of the run: its levels are decided per level, or
+  // against the target's family held basin once the run's other sources make it pay.
+  const int sources = options["allpairs"] != 0 ? static_cast<int>(attractors.size()) - 1 : 1;
+  const auto policy = std::make_shared<family_policy>(sources, family_policy::prior);
+  std::map<int, control_test> tests;
+  auto test_of = [&](const one_step_setting& pair_setting, const BDD& target) {
+    auto found = tests.find(options["targetindex"]);
+    if (found == tests.end())
+      found =
+          tests.emplace(options["targetindex"], permanent_family_test(pair_setting, target, policy)).first;
+    return found->second;
+  };
   auto search = [&] {
-    return search_pair(setting, attractors, permanent_test, params, perturbation_file, 0, permanent_reach);
+    return search_pair(setting, attractors, test_of, params, perturbation_file, 0, permanent_reach);
   };
   auto header = [&setting] {
     const bool all_pairs = options["allpairs"] != 0;

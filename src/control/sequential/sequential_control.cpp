@@ -135,14 +135,10 @@ struct step_memo {
   std::shared_ptr<family_policy> policy;
 };
 
-// A permanent family costs some times a level's search before the run has measured both: 8 on
-// the published networks where it pays (3 to 4 measured), far more where few levels ask for it.
-constexpr double family_prior = 8;
-
 // The memo of a run whose pairs step, each, from `sources` attractors into each aim.
 step_memo memo_for(int sources) {
   step_memo memo;
-  memo.policy = std::make_shared<family_policy>(sources, family_prior);
+  memo.policy = std::make_shared<family_policy>(sources, family_policy::prior);
   return memo;
 }
 

@@ -202,8 +202,8 @@ TEST_F(OneStepControl, LevelDecidedAtOnceAsCandidatesOneByOne) {
         const one_step_setting setting{initial, network(), by_blocks};
         BDD region = control_region(setting.network, attractors[j], initial);
         const control_test permanent_family = permanent_family_test(setting, attractors[j]);
-        // Per level for the first two levels, then against the family.
-        const control_test permanent_switching =
+        // Decided per level by a policy for which the family never pays.
+        const control_test permanent_per_level =
             permanent_family_test(setting, attractors[j], std::make_shared<family_policy>(0, 0.5));
         for (int distance = 0; !region.IsZero();) {
           const std::vector<control_alternative> level =
@@ -218,7 +218,7 @@ TEST_F(OneStepControl, LevelDecidedAtOnceAsCandidatesOneByOne) {
             const std::vector<char> one_by_one = decided_one_by_one(setting, attractors[j], temporary, level);
             ASSERT_EQ(decide(level), one_by_one);
             if (!temporary) ASSERT_EQ(permanent_family(level), one_by_one) << "family";
-            if (!temporary) ASSERT_EQ(permanent_switching(level), one_by_one) << "per level, then family";
+            if (!temporary) ASSERT_EQ(permanent_per_level(level), one_by_one) << "per level by the policy";
             // Beyond the permanent reach no level holds a valid permanent control.
             if (!temporary && distance > permanent_reach(attractors[i], attractors[j], &v))
               ASSERT_EQ(std::count(one_by_one.begin(), one_by_one.end(), 1), 0);
@@ -234,7 +234,7 @@ TEST_F(OneStepControl, LevelDecidedAtOnceAsCandidatesOneByOne) {
 
 // A level search stopped at each distance in turn and taken up again from the region it left
 // finds what one search finds: the same distance and the same valid candidates, in order.
-// The family pays for an aim once the levels expected for it reach the ratio of the costs: the
+// The family pays for an aim when the levels expected for it reach the ratio of the costs: the
 // prior until a family is measured against the levels searched before it, then the measured one.
 TEST(FamilyPolicy, FamilyPaysOnceTheExpectedLevelsReachTheRatio) {
   struct step {
@@ -243,24 +243,22 @@ TEST(FamilyPolicy, FamilyPaysOnceTheExpectedLevelsReachTheRatio) {
     double prior;
     std::vector<double> levels;  // seconds of the levels searched before a family
     double family;               // seconds of that family, 0: none measured
-    int asked;
     bool pays;
   };
   const std::vector<step> cases = {
-      {"a pair of its own", 1, 8, {}, 0, 0, false},
-      {"all pairs of many attractors", 26, 8, {}, 0, 0, true},
-      {"all pairs of few attractors", 3, 8, {}, 0, 0, false},
-      {"levels asked four times the prior", 1, 8, {}, 0, 32, true},
-      {"one level short of it", 1, 8, {}, 0, 31, false},
-      {"a family measured cheap", 3, 8, {1, 1}, 2, 0, true},
-      {"a family measured dear", 26, 8, {0.3}, 87, 0, false},
-      {"a family without levels keeps the prior", 26, 8, {}, 87, 0, true},
+      {"a pair of its own", 1, 8, {}, 0, false},
+      {"all pairs of many attractors", 26, 8, {}, 0, true},
+      {"all pairs of few attractors", 3, 8, {}, 0, false},
+      {"as many sources as the prior", 8, 8, {}, 0, true},
+      {"a family measured cheap", 3, 8, {1, 1}, 2, true},
+      {"a family measured dear", 26, 8, {0.3}, 87, false},
+      {"a family without levels keeps the prior", 26, 8, {}, 87, true},
   };
   for (const step& c : cases) {
     family_policy policy(c.expected, c.prior);
     for (double seconds : c.levels) policy.level_took(seconds);
     if (c.family > 0) policy.family_took(c.family);
-    EXPECT_EQ(policy.family_pays(c.asked), c.pays) << c.what;
+    EXPECT_EQ(policy.family_pays(), c.pays) << c.what;
   }
 }
 
