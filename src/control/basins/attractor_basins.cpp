@@ -7,6 +7,7 @@
 
 #include "control/basins/block_wise_basin.h"
 #include "control/basins/held_basin.h"
+#include "control/basins/reach_widening.h"
 #include "utilities/common/clock.h"
 #include "utilities/common/options.h"
 #include "utilities/common/worker_processes.h"
@@ -35,6 +36,9 @@ std::vector<BDD> sets_as_parts(size_t count, set_of find) {
       });
   return sets;
 }
+// The work of a search of the states that reach an attractor over the whole closure before the
+// searches through nested trap spaces take over (nodes made and node tuples tested).
+constexpr long whole_work = 1L << 22;
 
 // The basin of each attractor, in attractor order.
 template <class basin_of>
@@ -137,7 +141,12 @@ std::optional<std::vector<BDD>> reaching_each(const dynamics& moves, const reduc
   transitions raced = moves.moves;
   raced.raced_after = 1L << 24;
   const dynamics widening = moves.with(raced);
-  for (BDD& set : in_trap) {
+  // Each is first searched over the whole closure, as far as a search that ends there goes; once
+  // one does not end, the others go through the nested trap spaces at once (reach_widening.h),
+  // which take the ones known to reach no attractor of the others.
+  const network_functions& functions = *reduced.by_functions.moves.functions();
+  std::vector<std::vector<BDD>> spaces;
+  for (size_t k = 0; k < in_trap.size(); ++k) {
     if (reorder && searched > 4 * fitting) {
       const long made = moves.manager()->ReadNodesMade();
       moves.manager()->ReduceHeap(method);
@@ -145,7 +154,19 @@ std::optional<std::vector<BDD>> reaching_each(const dynamics& moves, const reduc
       searched = 0;
     }
     const long made = moves.manager()->ReadNodesMade();
-    set |= reaching(widening, set, reduced.closure);
+    // A search stopped early leaves a set of no shape in particular, which would slow the next.
+    BDD whole = in_trap[k];
+    if (spaces.empty() && reaching_within_work(widening, whole, reduced.closure, whole_work)) {
+      in_trap[k] = whole;
+    } else {
+      if (spaces.empty())
+        for (const BDD& attractor : attractors)
+          spaces.push_back(nested_trap_spaces(moves.manager(), functions, attractor));
+      const BDD allowed = reduced.closure & !unreaching_spaces(moves.manager(), spaces, attractors, k,
+                                                               functions.state_vars.size());
+      in_trap[k] = widened_reach(widening, in_trap[k], spaces[k], allowed,
+                                 widening_stride(spaces[k], functions.state_vars.size()));
+    }
     searched += moves.manager()->ReadNodesMade() - made;
   }
   return in_trap;

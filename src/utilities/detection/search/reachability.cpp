@@ -161,6 +161,16 @@ BDD reaching(const dynamics& d, const BDD& target, const BDD& restriction) {
   return predecessors(d, target, restriction, how);
 }
 
+bool reaching_within_work(const dynamics& d, BDD& found, const BDD& restriction, long work_bound) {
+  reordering_paused paused(d.manager());
+  const relational_product pre(d.manager(), d.moves, {&d.next_state_vars()});
+  if (!pre.saturates(found) || !pre.saturates(restriction)) {
+    found |= reaching(d, found, restriction);
+    return true;
+  }
+  return pre.saturate_within_work(found, restriction, work_bound);
+}
+
 BDD predecessors_by_option(const dynamics& d, const BDD& target, const BDD& restriction, const BDD& excluded,
                            iteration_limits_rule limits) {
   backward_search how;

@@ -60,6 +60,10 @@ BDD predecessors(const dynamics& d, const BDD& target, const BDD& restriction,
 BDD successors(const dynamics& d, const BDD& source, const BDD& restriction, const BDD& excluded = BDD());
 // `predecessors` without messages and limits, for the searches' own checks.
 BDD reaching(const dynamics& d, const BDD& target, const BDD& restriction);
+// Widens `found` by the states of `restriction` that reach it, as `reaching` does, until the
+// search's work (nodes made and node tuples tested) passes `work_bound`; whether it got to the
+// fixpoint. Stopped early, `found` is widened in part, by states that do reach it.
+bool reaching_within_work(const dynamics& d, BDD& found, const BDD& restriction, long work_bound);
 // The states reached from `source` in one or more moves, anywhere, with the action variables
 // quantified as well; no iteration limit stops it.
 BDD reached_from(const dynamics& d, const BDD& source);

@@ -178,6 +178,11 @@ BDD relational_product::fixed_subspace(const BDD& set) const {
 }
 
 BDD relational_product::saturate(BDD found, const BDD& within) const {
+  saturate_within_work(found, within, -1);
+  return found;
+}
+
+bool relational_product::saturate_within_work(BDD& found, const BDD& within, long work_bound) const {
   // Each move with the restriction folded in once: a predecessor must lie in `within`, and a
   // successor lies in it when `within` holds with the changed bits read at their new values.
   std::vector<BDD> guarded(steps.size());
@@ -201,18 +206,23 @@ BDD relational_product::saturate(BDD found, const BDD& within) const {
   for (size_t l = 0; l < steps.size(); ++l)
     if (!guarded[l].IsZero()) moving.push_back(l);
   const std::vector<size_t> order = bottom_up(moving);
-  if (raced_after >= 0) return raced_saturation(found, order, guarded) & subspace;
-  if (chained) {
+  const long start = work();
+  auto within_work = [&] { return work_bound < 0 || work() - start <= work_bound; };
+  bool ended = true;
+  if (raced_after >= 0) {
+    found = raced_saturation(found, order, guarded, work_bound, ended);
+  } else if (chained) {
     size_t position = 0, idle = 0;
-    while (chained_step(found, order, guarded, position, idle)) {
+    while ((ended = within_work()) && chained_step(found, order, guarded, position, idle)) {
     }
-    return found & subspace;
+  } else {
+    std::vector<char> marks;
+    auto guard = [&](size_t l) -> const BDD& { return guarded[l]; };
+    while ((ended = within_work()) && saturation_step(found, order, guard, manager->bddOne(), marks)) {
+    }
   }
-  std::vector<char> marks;
-  auto guard = [&](size_t l) -> const BDD& { return guarded[l]; };
-  while (saturation_step(found, order, guard, manager->bddOne(), marks)) {
-  }
-  return found & subspace;
+  found &= subspace;
+  return ended;
 }
 
 bool relational_product::chained_step(BDD& found, const std::vector<size_t>& order,
@@ -228,8 +238,8 @@ bool relational_product::chained_step(BDD& found, const std::vector<size_t>& ord
 }
 
 BDD relational_product::raced_saturation(const BDD& found, const std::vector<size_t>& order,
-                                         const std::vector<BDD>& guarded) const {
-  auto work = [&] { return manager->ReadNodesMade() + manager->ReadTestSteps(); };
+                                         const std::vector<BDD>& guarded, long work_bound,
+                                         bool& ended) const {
   BDD restarting = found, chained_found = found;
   std::vector<char> marks;
   size_t position = 0, idle = 0;
@@ -237,6 +247,10 @@ BDD relational_product::raced_saturation(const BDD& found, const std::vector<siz
   const BDD everywhere = manager->bddOne();
   long restarting_work = 0, chained_work = raced_after;
   for (;;) {
+    if (work_bound >= 0 && restarting_work + chained_work - raced_after > work_bound) {
+      ended = false;
+      return restarting | chained_found;
+    }
     const long start = work();
     if (chained_work < restarting_work) {
       if (!chained_step(chained_found, order, guarded, position, idle)) return chained_found;

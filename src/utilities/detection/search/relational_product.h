@@ -39,6 +39,9 @@ class relational_product {
   // Chained moves (transitions::chained) are applied in that order round after round instead;
   // raced moves (transitions::raced_after) are searched both ways at once.
   BDD saturate(BDD found, const BDD& within) const;
+  // The same search stopped once its work (nodes made and node tuples tested) passes
+  // `work_bound`: whether it got to the fixpoint; stopped early, `found` holds what it found.
+  bool saturate_within_work(BDD& found, const BDD& within, long work_bound) const;
 
   // The moves of the line-by-line product, in the order of the functions or lines given: each a
   // flip function or a line relation (`move_relation`).
@@ -93,8 +96,11 @@ class relational_product {
                     size_t& position, size_t& idle) const;
   // The fixpoint from `found` by both ways of saturating, in turn, the chained way joining once
   // the other has done `raced_after` work (transitions::raced_after).
-  BDD raced_saturation(const BDD& found, const std::vector<size_t>& order,
-                       const std::vector<BDD>& guarded) const;
+  // Stops once the work passes `work_bound` when it is not negative, with `ended` false and the
+  // states both ways found.
+  BDD raced_saturation(const BDD& found, const std::vector<size_t>& order, const std::vector<BDD>& guarded,
+                       long work_bound, bool& ended) const;
+  long work() const { return manager->ReadNodesMade() + manager->ReadTestSteps(); }
   // Per move, whether `set` depends on a bit the move changes.
   std::vector<char> reads(const BDD& set) const;
   // What a saturated search knows of a move (saturation_step).

@@ -1,0 +1,68 @@
+// The states that reach an attractor, widened through the nested trap spaces around it.
+#include "control/basins/reach_widening.h"
+
+#include "utilities/detection/search/reachability.h"
+
+std::vector<BDD> nested_trap_spaces(Cudd* manager, const network_functions& functions, const BDD& attractor) {
+  const size_t n = functions.state_vars.size();
+  // Per bit, the flip function of its one-bit move; none when a move of several bits changes it.
+  std::vector<const BDD*> flip(n, nullptr);
+  std::vector<char> shared(n, 0);
+  for (const network_move& move : functions.moves)
+    for (unsigned bit : move.bits) {
+      if (move.flip.getNode() != nullptr && move.bits.size() == 1)
+        flip[bit] = &move.flip;
+      else
+        shared[bit] = 1;
+    }
+  // Sweeps over the bits in order: a bit joins once its move cannot fire in the space with the
+  // bit at the attractor's value, which fixing other bits may bring about.
+  std::vector<BDD> spaces;
+  BDD space = manager->bddOne();
+  std::vector<char> fixed(n, 0);
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (size_t b = 0; b < n; ++b) {
+      if (fixed[b] || flip[b] == nullptr || shared[b]) continue;
+      const BDD& var = functions.state_vars[b];
+      const BDD literal = attractor <= var ? var : attractor <= !var ? !var : BDD();
+      if (literal.getNode() == nullptr) continue;
+      const BDD inside = space & literal;
+      if (!(inside & *flip[b]).IsZero()) continue;
+      fixed[b] = 1;
+      space = inside;
+      spaces.push_back(space);
+      grown = true;
+    }
+  }
+  return spaces;
+}
+
+BDD widened_reach(const dynamics& d, const BDD& reached, const std::vector<BDD>& spaces, const BDD& allowed,
+                  size_t stride) {
+  BDD found = reached;
+  for (size_t level = spaces.size() + 1; level > 0;) {
+    level = level > stride ? level - stride : 0;
+    found |= reaching(d, found, level == 0 ? allowed : spaces[level - 1] & allowed);
+  }
+  return found;
+}
+
+size_t widening_stride(const std::vector<BDD>& spaces, size_t state_bits) {
+  const size_t free_bits = state_bits - spaces.size();
+  return 4 * free_bits > state_bits ? 1 : 16;
+}
+
+BDD unreaching_spaces(Cudd* manager, const std::vector<std::vector<BDD>>& spaces,
+                      const std::vector<BDD>& attractors, size_t k, size_t state_bits) {
+  BDD left_out = manager->bddZero();
+  for (size_t j = 0; j < spaces.size(); ++j) {
+    if (j == k) continue;
+    for (const BDD& space : spaces[j])
+      if ((space & attractors[k]).IsZero()) {
+        if (4 * space.SupportIndices().size() <= state_bits) left_out |= space;
+        break;
+      }
+  }
+  return left_out;
+}

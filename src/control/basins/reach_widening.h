@@ -1,0 +1,38 @@
+#pragma once
+// The states that reach one attractor, widened from a set known to reach it through nested trap
+// spaces that hold the attractor: a backward search over a large network from a single state
+// builds sets far larger than the set it ends with, while one that first covers a trap space
+// around the attractor, then the next larger one, and so on out to the whole space, adds at
+// each step the states of one more free bit, which stay close to what was found before.
+#include <vector>
+
+#include "dd/dd.h"
+#include "utilities/encoding/dynamics.h"
+#include "utilities/encoding/network_functions.h"
+
+// Trap spaces holding `attractor`, largest first, each inside the one before: each fixes one
+// bit more than the one before to the value the attractor gives it, chosen so that the bit's
+// move never fires once the space's bits have their values (so no move leaves the space). Only
+// bits of one-bit moves are fixed; none when the attractor fixes no such bit.
+std::vector<BDD> nested_trap_spaces(Cudd* manager, const network_functions& functions, const BDD& attractor);
+
+// `reached`, a set of states that reach the attractor (holding it), widened by every state of
+// `allowed` that reaches it through the moves of `d`: every state that reaches it when `allowed`
+// holds them all (each state of a run into the attractor reaches it too, so the runs stay
+// within `allowed`). `spaces` are the attractor's nested trap spaces; each search covers
+// `stride` more of them, from the smallest out to `allowed`.
+BDD widened_reach(const dynamics& d, const BDD& reached, const std::vector<BDD>& spaces, const BDD& allowed,
+                  size_t stride);
+
+// How many nested spaces each search covers: one at a time when the smallest space leaves more
+// than a quarter of the state bits free (each freed bit may multiply what the search builds),
+// else sixteen (the searches of single bits cost more than they save).
+size_t widening_stride(const std::vector<BDD>& spaces, size_t state_bits);
+
+// The states of the trap spaces of the other attractors that hold no state of attractor `k`
+// (none of which reaches it): per other attractor, the largest of its nested trap spaces
+// (`spaces`, parallel to `attractors`) that holds none, when it fixes at most a quarter of the
+// state bits; smaller ones leave out too few states to pay for the restriction they add to
+// every search.
+BDD unreaching_spaces(Cudd* manager, const std::vector<std::vector<BDD>>& spaces,
+                      const std::vector<BDD>& attractors, size_t k, size_t state_bits);
