@@ -132,7 +132,7 @@ std::vector<BDD> variables_of(const std::vector<ADD>& vars, const char* operatio
 
 // Sum of f over one variable: f with it at 0 plus f with it at 1.
 ADD sum_over(const ADD& f, int index) {
-  BDD positive = BddAccess::adopt(bdd_ithvar(index));
+  BDD positive = BddAccess::adopt(dd_layer::var_node(index));
   BDD negative = !positive;
   PartitionBuilder low, high;
   bool depends = false;
@@ -211,7 +211,7 @@ ADD ADD::ExistAbstract(const ADD& cube) const {
   BDD set = ones.set;
   BDD support = BddAccess::adopt(1);
   for (unsigned int index : set.SupportIndices())
-    support &= BddAccess::adopt(bdd_ithvar(static_cast<int>(index)));
+    support &= BddAccess::adopt(dd_layer::var_node(static_cast<int>(index)));
   if (set != support) fail("ExistAbstract: the cube must be a product of ADD variables");
   ADD result = *this;
   for (unsigned int index : set.SupportIndices()) result = sum_over(result, static_cast<int>(index));

@@ -121,7 +121,8 @@ BDD BDD::AndAbstract(const BDD& g, const BDD& cube, unsigned int) const {
 
 BDD BDD::Flip(unsigned int index) const {
   if (index >= static_cast<unsigned int>(bdd_varnum())) fail("Flip: variable index out of range");
-  return BDD(bdd_compose(node_, bdd_nithvar(static_cast<int>(index)), static_cast<int>(index)));
+  const int var = dd_layer::engine_var(static_cast<int>(index));
+  return BDD(bdd_compose(node_, bdd_nithvar(var), var));
 }
 
 BDD BDD::SwapVariables(const std::vector<BDD>& x, const std::vector<BDD>& y) const {
@@ -138,7 +139,8 @@ BDD BDD::ExistAbstractVars(const std::vector<BDD>& vars) const {
   for (const BDD& entry : vars) {
     require_positive_cube(entry.node_, "ExistAbstractVars");
     for (int node = entry.node_; node > 1; node = bdd_high(node))
-      if (std::binary_search(support.begin(), support.end(), static_cast<unsigned int>(bdd_var(node))))
+      if (std::binary_search(support.begin(), support.end(),
+                             static_cast<unsigned int>(dd_layer::index_of(bdd_var(node)))))
         levels.push_back(bdd_var2level(bdd_var(node)));
   }
   if (levels.empty()) return *this;

@@ -42,7 +42,7 @@ class node_writer {
       if (!high_done) pending.push_back(high);
       if (!low_done || !high_done) continue;
       pending.pop_back();
-      put(nodes_, static_cast<std::uint32_t>(bdd_var(node)));
+      put(nodes_, static_cast<std::uint32_t>(dd_layer::index_of(bdd_var(node))));
       put(nodes_, number(low));
       put(nodes_, number(high));
       numbers_.emplace(node, static_cast<std::uint32_t>(numbers_.size() + 2));

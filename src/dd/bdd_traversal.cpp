@@ -225,7 +225,7 @@ void for_each_path(int node, std::vector<int>& cube, Visit& visit) {
     if (node == 1) visit(cube);
     return;
   }
-  int index = bdd_var(node);
+  int index = dd_layer::index_of(bdd_var(node));
   cube[index] = 0;
   for_each_path(bdd_low(node), cube, visit);
   cube[index] = 1;
@@ -295,7 +295,7 @@ bool BDD::Eval(const std::vector<char>& values) const {
   require_handle(*this, "Eval");
   int node = node_;
   while (node > 1) {
-    const auto index = static_cast<size_t>(bdd_var(node));
+    const auto index = static_cast<size_t>(dd_layer::index_of(bdd_var(node)));
     if (index >= values.size()) fail("Eval: the assignment misses a variable of the function");
     node = values[index] != 0 ? bdd_high(node) : bdd_low(node);
   }
@@ -320,7 +320,7 @@ BddTable::BddTable(const BDD& f) : f_(f) {
     }
     auto at = [&entry](int child) { return child < 2 ? ~child : entry.at(child); };
     entry.emplace(node, static_cast<int>(nodes_.size()));
-    nodes_.push_back({static_cast<unsigned int>(bdd_var(node)), at(low), at(high)});
+    nodes_.push_back({static_cast<unsigned int>(dd_layer::index_of(bdd_var(node))), at(low), at(high)});
   }
   const int root = BddAccess::node(f);
   root_ = root < 2 ? ~root : entry.at(root);
@@ -375,7 +375,8 @@ BDD BDD::SplitSet(const std::vector<BDD>& vars, double m) const {
   std::sort(order.begin(), order.end());
   order.erase(std::unique(order.begin(), order.end()), order.end());
   for (unsigned int index : SupportIndices())
-    if (!std::binary_search(order.begin(), order.end(), bdd_var2level(static_cast<int>(index))))
+    if (!std::binary_search(order.begin(), order.end(),
+                            bdd_var2level(dd_layer::engine_var(static_cast<int>(index)))))
       fail("SplitSet: the set depends on a variable outside the list");
   int k = static_cast<int>(order.size());
   Density density;
@@ -397,6 +398,17 @@ BDD BDD::SplitSet(const std::vector<BDD>& vars, double m) const {
            (literal(index, true) & self(self, f1, pos + 1, wanted - in_else));
   };
   return split(split, node_, 0, m);
+}
+
+bool BDD::IsCube() const {
+  require_handle(*this, "IsCube");
+  int node = node_;
+  while (node > 1) {
+    const int low = bdd_low(node), high = bdd_high(node);
+    if (low != 0 && high != 0) return false;
+    node = low == 0 ? high : low;
+  }
+  return node == 1;
 }
 
 BDD BDD::LargestCube() const {
@@ -449,7 +461,7 @@ int BDD::nodeCount() const {
 unsigned int BDD::NodeReadIndex() const {
   require_handle(*this, "NodeReadIndex");
   if (node_ < 2) fail("NodeReadIndex of a constant");
-  return static_cast<unsigned int>(bdd_var(node_));
+  return static_cast<unsigned int>(dd_layer::index_of(bdd_var(node_)));
 }
 
 std::vector<unsigned int> BDD::SupportIndices() const {
@@ -457,7 +469,7 @@ std::vector<unsigned int> BDD::SupportIndices() const {
   // One node over two constants (a variable or its negation), as the callers that turn a
   // variable into its index ask many times: no walk.
   if (node_ > 1 && bdd_low(node_) < 2 && bdd_high(node_) < 2)
-    return {static_cast<unsigned int>(bdd_var(node_))};
+    return {static_cast<unsigned int>(dd_layer::index_of(bdd_var(node_)))};
   // A walk of our own: the engine's support operation keeps a buffer that does not
   // survive a restart of the engine.
   // The nodes met are marked in a table of the manager indexed by node id, under a stamp of
@@ -477,7 +489,7 @@ std::vector<unsigned int> BDD::SupportIndices() const {
     stack.pop_back();
     if (node < 2 || m.support_marks[static_cast<std::size_t>(node)] == stamp) continue;
     m.support_marks[static_cast<std::size_t>(node)] = stamp;
-    used[bdd_var(node)] = 1;
+    used[static_cast<std::size_t>(dd_layer::index_of(bdd_var(node)))] = 1;
     stack.push_back(bdd_low(node));
     stack.push_back(bdd_high(node));
   }
@@ -529,7 +541,8 @@ void BDD::print(int nvars, int verbosity) const {
 }
 
 bool ConjunctionIsZero(const std::vector<FlipFactor>& factors, unsigned int flip_index) {
-  FlipConjunction walk(factors, flip_index);
+  FlipConjunction walk(factors,
+                       static_cast<unsigned int>(dd_layer::engine_var(static_cast<int>(flip_index))));
   FlipConjunction::Tuple nodes{};
   for (std::size_t k = 0; k < factors.size(); ++k) nodes[k] = BddAccess::node(*factors[k].f);
   return walk.is_zero(nodes);

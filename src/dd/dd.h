@@ -126,6 +126,7 @@ class BDD {
   bool Leq(const BDD& other) const;  // this implies other (builds no node)
   bool IsZero() const;               // the constant false
   bool IsOne() const;                // the constant true
+  bool IsCube() const;  // a conjunction of literals (true included): one path to true (builds no node)
 
   BDD ExistAbstract(const BDD& cube,
                     unsigned int limit = 0) const;  // quantify the cube's (positive) variables; limit ignored
@@ -214,10 +215,12 @@ class ADD {
 class Cudd {
  public:
   // numVarsZ and numSlots are accepted and ignored; cacheSize is a lower bound of the
-  // operation cache; maxMemory (bytes, 0: no limit) bounds the node table.
+  // operation cache; maxMemory (bytes, 0: no limit) bounds the node table. A non-empty `order`
+  // (a permutation of the numVars variables) makes variable order[l] at level l: the order
+  // ShuffleHeap would impose, without its cost, which grows with the cube of the variables.
   explicit Cudd(unsigned int numVars = 0, unsigned int numVarsZ = 0,
                 unsigned int numSlots = CUDD_UNIQUE_SLOTS, unsigned int cacheSize = CUDD_CACHE_SLOTS,
-                unsigned long maxMemory = 0);
+                unsigned long maxMemory = 0, const std::vector<int>& order = {});
   ~Cudd();
   Cudd(const Cudd&) = delete;
   Cudd& operator=(const Cudd&) = delete;

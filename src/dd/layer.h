@@ -48,7 +48,11 @@ struct ZeroNode {
 };
 
 struct DdManager {
-  int size = 0;                      // number of variables
+  int size = 0;  // number of variables
+  // The engine's variable for each index and the index of each engine variable. The engine
+  // places a variable it makes at the level of its number; a manager made with an order makes
+  // the variable of level l the engine's variable l. Variables made later keep their index.
+  std::vector<int> engine_var, index_of;
   std::size_t node_table_bytes = 0;  // bytes per node of the engine (for memory reports)
   int cache_entries = 0;             // entries of each operation cache
   unsigned int max_cache_hard = 0, min_hit = 0, loose_up_to = 0;
@@ -100,6 +104,8 @@ namespace dd_layer {
 DdManager& manager();                      // the running manager (ends the process when there is none)
 [[noreturn]] void fail(const char* what);  // message on standard error, exit status 1
 int var_node(int index);                   // engine node of variable index, creating variables as needed
+int engine_var(int index);                 // the engine's variable for a variable index
+int index_of(int var);                     // the variable index of an engine variable
 // Automatic reordering when the live nodes reach `next_dyn`. Live nodes are counted after a
 // collection: the engine's own, or one made when the nodes in use (live or dead) reach
 // `check_at`. Checks and reorderings run when a result is adopted by a handle (a point where

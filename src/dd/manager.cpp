@@ -128,12 +128,19 @@ int var_node(int index) {
       bdd_setvarnum(index + 1);
     else
       bdd_extvarnum(index + 1 - m.size);
+    for (int made = m.size; made <= index; ++made) {
+      m.engine_var.push_back(made);
+      m.index_of.push_back(made);
+    }
     m.size = index + 1;
     m.blocks_current = false;
     if (late) m.late_variables_at = nodes_created();
   }
-  return bdd_ithvar(index);
+  return bdd_ithvar(m.engine_var[static_cast<std::size_t>(index)]);
 }
+
+int engine_var(int index) { return running->engine_var[static_cast<std::size_t>(index)]; }
+int index_of(int var) { return running->index_of[static_cast<std::size_t>(var)]; }
 
 bool reorder_due = false;
 int check_at = std::numeric_limits<int>::max();
@@ -173,13 +180,16 @@ void prepare_blocks() {
   if (m.blocks_current || m.size == 0) return;
   bdd_clrvarblocks();
   for (const VariableGroup& group : m.groups) {
-    auto [low, high] = std::minmax_element(group.indices.begin(), group.indices.end());
+    // The engine knows a block by the numbers of its first and last variables.
+    std::vector<int> vars;
+    for (int index : group.indices) vars.push_back(engine_var(index));
+    auto [low, high] = std::minmax_element(vars.begin(), vars.end());
     int first_level = bdd_var2level(*low), last_level = first_level;
-    for (int index : group.indices) {
-      first_level = std::min(first_level, bdd_var2level(index));
-      last_level = std::max(last_level, bdd_var2level(index));
+    for (int var : vars) {
+      first_level = std::min(first_level, bdd_var2level(var));
+      last_level = std::max(last_level, bdd_var2level(var));
     }
-    int span = static_cast<int>(group.indices.size()) - 1;
+    int span = static_cast<int>(vars.size()) - 1;
     if (*high - *low != span || last_level - first_level != span)
       fail("a variable group is no longer consecutive in the variable order");
     bdd_intaddvarblock(*low, *high, group.fixed ? BDD_REORDER_FIXED : BDD_REORDER_FREE);
@@ -252,9 +262,11 @@ using dd_layer::fail;
 
 // ---------------------------------------------------------------------------
 
-Cudd::Cudd(unsigned int numVars, unsigned int, unsigned int, unsigned int cacheSize,
-           unsigned long maxMemory) {
+Cudd::Cudd(unsigned int numVars, unsigned int, unsigned int, unsigned int cacheSize, unsigned long maxMemory,
+           const std::vector<int>& order) {
   if (running != nullptr) fail("a second manager was created while one is running");
+  if (!order.empty() && (order.size() != numVars || !is_permutation(order.data(), static_cast<int>(numVars))))
+    fail("Cudd: the order to make the variables in is not a permutation of them");
   int nodes = initial_nodes(numVars, maxMemory);
   int cache = initial_cache(nodes, cacheSize);
   bdd_error_hook(on_error);
@@ -279,6 +291,11 @@ Cudd::Cudd(unsigned int numVars, unsigned int, unsigned int, unsigned int cacheS
   manager_->cache_entries = cache;
   running = manager_;
   if (numVars > 0) dd_layer::var_node(static_cast<int>(numVars) - 1);
+  // The engine's variable l, made at level l, stands for index order[l].
+  for (std::size_t level = 0; level < order.size(); ++level) {
+    manager_->index_of[level] = order[level];
+    manager_->engine_var[static_cast<std::size_t>(order[level])] = static_cast<int>(level);
+  }
 }
 
 Cudd::~Cudd() {
@@ -327,7 +344,9 @@ void Cudd::ShuffleHeap(int* permutation) const {
   require_room_to_reorder();
   bdd_clrvarblocks();
   m.blocks_current = false;
-  bdd_setvarorder(permutation);
+  std::vector<int> vars(permutation, permutation + m.size);
+  for (int& index : vars) index = dd_layer::engine_var(index);
+  bdd_setvarorder(vars.data());
   m.order_changes++;
 }
 
@@ -403,11 +422,12 @@ MtrNode* Cudd_MakeTreeNode(DdManager* manager, unsigned int low, unsigned int si
   static char group_token;
   if (size == 0) return reinterpret_cast<MtrNode*>(&group_token);
   if (static_cast<int>(low) >= manager->size) dd_layer::var_node(static_cast<int>(low));
-  int first_level = bdd_var2level(static_cast<int>(low));
+  int first_level = bdd_var2level(dd_layer::engine_var(static_cast<int>(low)));
   int last_level = first_level + static_cast<int>(size) - 1;
   if (last_level >= manager->size) dd_layer::var_node(last_level);
   VariableGroup group{{}, type == MTR_FIXED};
-  for (int level = first_level; level <= last_level; ++level) group.indices.push_back(bdd_level2var(level));
+  for (int level = first_level; level <= last_level; ++level)
+    group.indices.push_back(dd_layer::index_of(bdd_level2var(level)));
   auto [lowest, highest] = std::minmax_element(group.indices.begin(), group.indices.end());
   if (*highest - *lowest != static_cast<int>(size) - 1)
     fail("Cudd_MakeTreeNode: a group must hold consecutive variable indices");
@@ -423,10 +443,10 @@ void Cudd_EndOnAllocationFailure() { std::set_new_handler(on_allocation_failure)
 
 int Cudd_ReadInvPerm(DdManager* manager, int level) {
   if (level < 0 || level >= manager->size) fail("ReadInvPerm: level out of range");
-  return bdd_level2var(level);
+  return dd_layer::index_of(bdd_level2var(level));
 }
 
 int Cudd_ReadPerm(DdManager* manager, int index) {
   if (index < 0 || index >= manager->size) fail("ReadPerm: index out of range");
-  return bdd_var2level(index);
+  return bdd_var2level(dd_layer::engine_var(index));
 }

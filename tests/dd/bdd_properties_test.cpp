@@ -1,5 +1,6 @@
-// BDD operations checked against brute-force truth tables over 10 variables, both in the
-// initial variable order and after a forced reordering with variable groups.
+// BDD operations checked against brute-force truth tables over 10 variables, in the initial
+// variable order and after a forced reordering with variable groups, with the variables made
+// in the order of their indices or in another order.
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,40 @@ namespace {
 constexpr int n = 10;
 constexpr int rounds = 12;
 
-class BddProperties : public ::testing::TestWithParam<bool> {
+// How a test's manager starts: its variables made in a random order (each group's members
+// together, in the order of their indices) or in the order of their indices, and scrambled.
+struct start {
+  bool made_in_order;
+  bool scrambled;
+};
+
+class BddProperties : public ::testing::TestWithParam<start> {
  protected:
-  Cudd mgr{n};
   std::mt19937 rng{20261212};
+  Cudd mgr{n, 0, CUDD_UNIQUE_SLOTS, CUDD_CACHE_SLOTS, 0, made_order(GetParam())};
 
   void SetUp() override {
-    if (GetParam()) scramble_order(mgr, rng);
+    if (GetParam().scrambled) scramble_order(mgr, rng);
+  }
+
+  // The order to make the variables in (none: the order of their indices), drawn apart from
+  // the tests' own draws.
+  static std::vector<int> made_order(const start& how) {
+    std::mt19937 own{7};
+    return how.made_in_order ? unit_order(own, false) : std::vector<int>{};
+  }
+
+  // The units of the groups of `scramble_order` (a pair 2-3, a triple 5-7) and the other
+  // variables in a random order, the triple's members shuffled when asked.
+  static std::vector<int> unit_order(std::mt19937& rng, bool shuffle_triple) {
+    std::vector<std::vector<int>> units{{0}, {1}, {2, 3}, {4}, {5, 6, 7}, {8}, {9}};
+    std::shuffle(units.begin(), units.end(), rng);
+    std::vector<int> order;
+    for (auto& unit : units) {
+      if (unit.size() == 3 && shuffle_triple) std::shuffle(unit.begin(), unit.end(), rng);
+      order.insert(order.end(), unit.begin(), unit.end());
+    }
+    return order;
   }
 
   // Declares groups (a fixed pair 2-3, a free triple 5-7), imposes a random order that
@@ -38,14 +66,7 @@ class BddProperties : public ::testing::TestWithParam<bool> {
   static void scramble_order(Cudd& mgr, std::mt19937& rng) {
     Cudd_MakeTreeNode(mgr.getManager(), 2, 2, MTR_FIXED);
     Cudd_MakeTreeNode(mgr.getManager(), 5, 3, MTR_DEFAULT);
-    std::vector<std::vector<int>> units{{0}, {1}, {2, 3}, {4}, {5, 6, 7}, {8}, {9}};
-    std::shuffle(units.begin(), units.end(), rng);
-    std::shuffle(units[0].begin(), units[0].end(), rng);
-    std::vector<int> order;
-    for (auto& unit : units) {
-      if (unit.size() == 3) std::shuffle(unit.begin(), unit.end(), rng);
-      order.insert(order.end(), unit.begin(), unit.end());
-    }
+    std::vector<int> order = unit_order(rng, true);
     mgr.ShuffleHeap(order.data());
     for (int level = 0; level < n; ++level) ASSERT_EQ(mgr.ReadInvPerm(level), order[level]);
     BDD pull = mgr.bddZero();
@@ -495,7 +516,7 @@ TEST_P(BddProperties, HandlesSurviveAForcedReordering) {
   }
   std::vector<DdNode*> identities;
   for (const BDD& f : functions) identities.push_back(f.getNode());
-  if (!GetParam()) Cudd_MakeTreeNode(mgr.getManager(), 0, 2, MTR_DEFAULT);
+  if (!GetParam().scrambled) Cudd_MakeTreeNode(mgr.getManager(), 2, 2, MTR_DEFAULT);
   BDD pull = mgr.bddZero();
   for (int i = 0; i + 5 < n; ++i) pull |= mgr.bddVar(i) & mgr.bddVar(n - 1 - i);
   EXPECT_EQ(Cudd_ReduceHeap(mgr.getManager(), CUDD_REORDER_SIFT, 0), 1);
@@ -670,9 +691,12 @@ TEST(ConjunctionIsZero, AgreesAcrossOrderChangesAndCollections) {
   EXPECT_GT(not_zero, 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, BddProperties, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "AfterGroupSifting" : "InitialOrder";
+INSTANTIATE_TEST_SUITE_P(Orders, BddProperties,
+                         ::testing::Values(start{false, false}, start{false, true}, start{true, false},
+                                           start{true, true}),
+                         [](const ::testing::TestParamInfo<start>& info) {
+                           return std::string(info.param.made_in_order ? "MadeInOrder" : "") +
+                                  (info.param.scrambled ? "AfterGroupSifting" : "InitialOrder");
                          });
 
 }  // namespace
