@@ -391,13 +391,10 @@ std::vector<basictype*> structural_sequence(const basic_agent& agent) {
   return sequence;
 }
 
-}  // namespace
-
 // Under the interleaved layout (ordering 2) each agent's levels are its variables' bits (each
 // variable's current and next bits together) and then its action bits: the variables are
 // placed in their structural sequence. Groups stay consecutive, so reordering keeps them.
-void impose_structural_order(Cudd* manager) {
-  if (options["ordering"] != 2) return;
+std::vector<int> structural_order() {
   std::vector<int> order;
   int offset = 0;
   for (basic_agent* agent : *agents) {
@@ -422,7 +419,20 @@ void impose_structural_order(Cudd* manager) {
     for (int m = 0; m < c; ++m) order.push_back(offset + 2 * s + m);
     offset += 2 * s + c;
   }
-  impose(manager, order);
+  return order;
+}
+
+}  // namespace
+
+std::vector<int> creation_order(bool structural) {
+  if (options["manualorder"] == 1) {
+    options["dyn"] = 2;
+    options["bddgroup"] = 0;
+    options["ordering"] = 1;
+    options["totalorder"] = 0;
+  }
+  if (!structural || options["ordering"] != 2) return {};
+  return structural_order();
 }
 
 namespace {
@@ -447,17 +457,26 @@ struct declared_order_lifetime {
   ~declared_order_lifetime() { declared_order() = declared{}; }
 };
 
-}  // namespace
+std::vector<int> current_order(Cudd* manager) {
+  std::vector<int> order(static_cast<size_t>(manager->ReadSize()));
+  for (size_t level = 0; level < order.size(); ++level)
+    order[level] = manager->ReadInvPerm(static_cast<int>(level));
+  return order;
+}
 
-void record_declared_order(Cudd* manager) {
+// Takes `order` (entry l: the variable at level l) as the order the manager's variables were
+// declared in.
+void record_order(Cudd* manager, std::vector<int> order) {
   manager->Attached<declared_order_lifetime>();
   declared& kept = declared_order();
   kept.manager = manager;
   kept.reports_restore = false;
-  kept.order.resize(static_cast<size_t>(manager->ReadSize()));
-  for (size_t level = 0; level < kept.order.size(); ++level)
-    kept.order[level] = manager->ReadInvPerm(static_cast<int>(level));
+  kept.order = std::move(order);
 }
+
+}  // namespace
+
+void record_declared_order(Cudd* manager) { record_order(manager, current_order(manager)); }
 
 std::string check_variable_order(const std::vector<int>& order, int count) {
   std::vector<bool> placed(static_cast<size_t>(count), false);
@@ -475,20 +494,9 @@ std::string check_variable_order(const std::vector<int>& order, int count) {
 
 namespace {
 
-std::vector<int> current_order(Cudd* manager) {
-  std::vector<int> order(static_cast<size_t>(manager->ReadSize()));
-  for (size_t level = 0; level < order.size(); ++level)
-    order[level] = manager->ReadInvPerm(static_cast<int>(level));
-  return order;
-}
-
 void impose_order(Cudd* manager, std::vector<int> order) {
   if (order != current_order(manager)) manager->ShuffleHeap(order.data());
 }
-
-}  // namespace
-
-namespace {
 
 // `order` (the variable of each level) with the variables of `added[a]` placed just below the
 // deepest variable of `anchors[a]`.
@@ -572,16 +580,13 @@ declared_order_view::~declared_order_view() {
 void allocate_bdd_variables(std::vector<BDD>* state_vars, std::vector<ADD>* state_add_vars,
                             std::vector<BDD>* next_state_vars, std::vector<ADD>* next_state_add_vars,
                             std::vector<BDD>* action_vars, Cudd* manager) {
-  if (options["manualorder"] == 1) {
-    options["dyn"] = 2;
-    options["bddgroup"] = 0;
-    options["ordering"] = 1;
-    options["totalorder"] = 0;
-  }
   variable_vectors vv{state_vars, state_add_vars, next_state_vars, next_state_add_vars, action_vars, manager};
   if (options["ordering"] != 1) {
     per_agent_blocks(vv);
-    record_declared_order(manager);
+    // Declared in the order of their indices, wherever the manager made them.
+    std::vector<int> indices(static_cast<size_t>(manager->ReadSize()));
+    for (size_t index = 0; index < indices.size(); ++index) indices[index] = static_cast<int>(index);
+    record_order(manager, std::move(indices));
     return;
   }
   current_then_next(vv);

@@ -19,13 +19,18 @@ void allocate_bdd_variables(std::vector<BDD>* state_vars, std::vector<ADD>* stat
                             std::vector<BDD>* action_vars, Cudd* manager);
 
 // Takes the manager's current order as the order its variables were declared in, the one
-// printed sets follow; `allocate_bdd_variables` calls it once the variables are placed.
+// printed sets follow. `allocate_bdd_variables` records the order it declares: the order of
+// the indices under the per-agent layouts, wherever the manager made them.
 void record_declared_order(Cudd* manager);
 
-// Under the default interleaved layout (option `ordering` 2), places each agent's variables in
-// the order the searches work best with: inputs and constants first, then the strongly
-// connected components of the regulatory graph, regulators first. Any other layout is kept.
-void impose_structural_order(Cudd* manager);
+// The order to make the variables in, before any exists (entry l: the variable index at level
+// l; empty: in the order of their indices), once the options an order given with -manualorder
+// implies are set. With `structural` under the default interleaved layout (option `ordering`
+// 2), each agent's variables come in the order the searches work best with: inputs and
+// constants first, then the strongly connected components of the regulatory graph,
+// regulators first. Making them so costs nothing, where moving them once made costs passes
+// over every pair of variables for every diagram.
+std::vector<int> creation_order(bool structural);
 
 // Makes `counts[a]` new variables for each anchor a (a list of variable indices, such as the bits of
 // one state variable) and places them, in the order made, just below the deepest variable of

@@ -30,11 +30,11 @@ void allocate_bits() {
   }
 }
 
-Cudd* create_manager() {
+Cudd* create_manager(const std::vector<int>& order) {
   unsigned cache = static_cast<unsigned>(options["cachesize"]);
   auto* manager = new Cudd(static_cast<unsigned>(2 * states_count + actions_count), 0, CUDD_UNIQUE_SLOTS,
                            cache > minimum_cache_slots ? cache : minimum_cache_slots,
-                           static_cast<unsigned long>(options["maxmem"]));
+                           static_cast<unsigned long>(options["maxmem"]), order);
   if (options["maxcachehard"] > 0) manager->SetMaxCacheHard(static_cast<unsigned>(options["maxcachehard"]));
   if (options["minhit"] > 0) manager->SetMinHit(static_cast<unsigned>(options["minhit"]));
   if (options["looseupto"] > 0) manager->SetLooseUpTo(static_cast<unsigned>(options["looseupto"]));
@@ -47,16 +47,13 @@ Cudd* create_manager() {
 
 bdd_parameters* create_manager_and_variables(const analysis_mode& mode, clock_reading* encoding_start) {
   allocate_bits();
-  Cudd* manager = create_manager();
+  // The searches through the network's functions start from the structural order, and their
+  // reports print in the declared one; every other analysis keeps the order it works in.
+  Cudd* manager = create_manager(creation_order(mode.functions_suffice));
   parameters = create_bdd_parameters(manager, agents->size(), is_istates, options["nomerge"] == 1);
   allocate_bdd_variables(parameters->state_vars, parameters->state_add_vars, parameters->next_state_vars,
                          parameters->next_state_add_vars, parameters->action_vars, manager);
-  // The searches through the network's functions start from the structural order, and their
-  // reports print in the declared one; every other analysis keeps the order it works in.
-  if (mode.functions_suffice) {
-    impose_structural_order(manager);
-    print_in_declared_order(manager);
-  }
+  if (mode.functions_suffice) print_in_declared_order(manager);
   // Made before any diagram reads a variable, so that reordering may move them (dd.h).
   if (control_holds_nodes(mode))
     *parameters->hold_vars = make_hold_variables(manager, *parameters->state_vars);
