@@ -9,9 +9,14 @@ namespace {
 
 // The smallest cube string, bit by bit: a bit the remaining set does not depend on is left
 // free on every path through it ("2"); otherwise the smallest path takes its false branch
-// when that branch holds a state.
+// when that branch holds a state. A cube's string is its literals.
 std::string attractor_key(BDD set, const std::vector<BDD>& state_vars) {
   std::string key;
+  if (set.IsCube()) {
+    const std::vector<int> cube = set.GetMinterm().front();
+    for (const BDD& bit : state_vars) key += static_cast<char>('0' + cube[bit.NodeReadIndex()]);
+    return key;
+  }
   for (const BDD& bit : state_vars) {
     const BDD low = (set & !bit).ExistAbstract(bit);
     const BDD high = (set & bit).ExistAbstract(bit);

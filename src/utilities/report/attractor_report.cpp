@@ -35,10 +35,7 @@ attractor_list report_attractors(const attractor_list& found, const std::vector<
   // be in that order without moving the variables (set_cover.h), which for a single cube takes
   // one step per literal; moving every variable costs passes over the whole node table, seconds
   // on networks of a thousand nodes, so it is done only when some set is not a cube.
-  const bool cubes = [&] {
-    const reordering_paused held(manager);
-    return std::all_of(found.begin(), found.end(), [](const BDD& set) { return set == set.LargestCube(); });
-  }();
+  const bool cubes = std::all_of(found.begin(), found.end(), [](const BDD& set) { return set.IsCube(); });
   std::optional<declared_order_view> declared;
   if (!cubes) declared.emplace(manager);
   const reordering_paused paused(manager);

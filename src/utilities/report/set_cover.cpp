@@ -89,12 +89,27 @@ void append_paths(declared_diagram* diagram, const BDD& set, size_t shown, std::
   (*cube)[index] = 2;
 }
 
-// The set's paths over the variables printed sets show (Cudd::ReadShownVariables).
+// The set's paths over the variables printed sets show (Cudd::ReadShownVariables). A cube has
+// one path in every order: its literals, read without building the diagram of the declared order.
 void print_paths(declared_diagram* diagram, const BDD& set, const Cudd& manager) {
-  std::vector<int> cube(static_cast<size_t>(manager.ReadSize()), 2);
+  const size_t shown = static_cast<size_t>(manager.ReadShownVariables());
   std::string text;
-  append_paths(diagram, set, static_cast<size_t>(manager.ReadShownVariables()), &cube, &text);
+  if (set.IsCube()) {
+    std::vector<int> cube = set.GetMinterm().front();
+    append_paths(diagram, manager.bddOne(), shown, &cube, &text);
+  } else {
+    std::vector<int> cube(static_cast<size_t>(manager.ReadSize()), 2);
+    append_paths(diagram, set, shown, &cube, &text);
+  }
   std::cout << text;
+}
+
+// The nodes of the set's diagram in the declared order (declared_diagram::node_count); a cube
+// has one per literal in every order, and the constant.
+int declared_node_count(declared_diagram* diagram, const BDD& set) {
+  if (!set.IsCube()) return diagram->node_count(set);
+  const std::vector<int> cube = set.GetMinterm().front();
+  return 1 + static_cast<int>(cube.size()) - static_cast<int>(std::count(cube.begin(), cube.end(), 2));
 }
 
 }  // namespace
@@ -119,8 +134,8 @@ void print_set_summary(const BDD& set, int width) {
   const reordering_paused paused(moved.manager);
   declared_diagram diagram(moved);
   char line[128];
-  std::snprintf(line, sizeof line, ": %d nodes %d leaves %g minterms\n", diagram.node_count(set), 1,
-                set.CountMinterm(width));
+  std::snprintf(line, sizeof line, ": %d nodes %d leaves %g minterms\n", declared_node_count(&diagram, set),
+                1, set.CountMinterm(width));
   std::cout << line;
   print_paths(&diagram, set, *moved.manager);
   std::cout << '\n' << std::flush;
@@ -151,9 +166,17 @@ std::vector<BDD> declared_sequence(Cudd* manager, const moved_order& moved, cons
 }
 
 // The set's first state over `sequence`, a variable at a time: each false where the set allows.
-// Each literal chosen goes to `chosen`.
+// Each literal chosen goes to `chosen`. A cube's literals give it at once.
 void walk_first_state(const BDD& set, const std::vector<BDD>& sequence,
                       const std::function<void(const BDD& literal, bool value)>& chosen) {
+  if (set.IsCube()) {
+    const std::vector<int> cube = set.GetMinterm().front();
+    for (const BDD& bit : sequence) {
+      const bool value = cube[bit.NodeReadIndex()] == 1;
+      chosen(value ? bit : !bit, value);
+    }
+    return;
+  }
   BDD rest = set;
   for (const BDD& bit : sequence) {
     const bool value = (rest & !bit).IsZero();
@@ -171,7 +194,8 @@ std::vector<BDD> in_declared_order(Cudd* manager, const std::vector<BDD>& vars) 
 
 BDD first_state(const BDD& set, const std::vector<BDD>& vars) {
   const moved_order moved = declared_order_if_moved();
-  if (moved.manager == nullptr || set.IsZero()) return set.PickOneMinterm(vars);
+  // A cube has one state first in every order: PickOneMinterm's.
+  if (moved.manager == nullptr || set.IsZero() || set.IsCube()) return set.PickOneMinterm(vars);
   const reordering_paused paused(moved.manager);
   BDD state = moved.manager->bddOne();
   walk_first_state(set, declared_sequence(moved.manager, moved, vars),
