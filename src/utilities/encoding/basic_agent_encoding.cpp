@@ -131,10 +131,7 @@ BDD basic_agent::encode_evolution_lines(bdd_parameters* params, bool form_relati
     progress(5, "        encoding assignements ...");
     std::set<std::string> assigned;
     for (assignment* a : *line->get_assignments()) assigned.insert(a->get_var()->get_variable_name());
-    std::vector<basictype*> untouched;
     std::vector<size_t> changed;
-    for (basictype* var : all)
-      if (assigned.count(var->get_name()) == 0) untouched.push_back(var);
     for (const std::string& name : assigned) {
       auto bits = positions.find(name);
       if (bits == positions.end())
@@ -149,6 +146,10 @@ BDD basic_agent::encode_evolution_lines(bdd_parameters* params, bool form_relati
     none_enabled &= !guard;
     if (!form_relation) continue;
     progress(5, "        encoding unchanged variables ...");
+    // Only the relation reads the frame of the variables the line leaves as they are.
+    std::vector<basictype*> untouched;
+    for (basictype* var : all)
+      if (assigned.count(var->get_name()) == 0) untouched.push_back(var);
     if (!untouched.empty()) move &= unchanged(params, untouched);
     progress(5, "        adding transition to the union ...");
     if (balanced)
