@@ -176,6 +176,8 @@ TEST(Memory, EveryAllocationFailureEndsWithOneMessage) {
 
 // Setting the variable order of a large network takes a table of a bit per pair of variables;
 // memory that cannot hold it ends the run with the message of exhausted memory, not a crash.
+// The run makes its variables where its searches want them and sets no order: an order given
+// with -manualorder is set once they are made.
 TEST(Memory, NoRoomToSetTheVariableOrderEndsWithTheMessage) {
   scratch_dir folder;
   std::string network;
@@ -184,9 +186,15 @@ TEST(Memory, NoRoomToSetTheVariableOrderEndsWithTheMessage) {
                " | n" + std::to_string(i + 3) + "\n";
   for (int k = 10000; k < 10003; ++k) network += "n" + std::to_string(k) + ", n" + std::to_string(k) + "\n";
   folder.write("net.bnet", network);
-  child_result r = run_quietly(folder, "net.bnet", [] {
+  std::string reversed;  // every current bit, then every next bit (-manualorder's layout), reversed
+  for (int index = 2 * 10003 - 1; index >= 0; --index) reversed += std::to_string(index) + (index ? "," : "");
+  const std::string binary = test_paths::talven_binary();
+  child_result r = run_child([&] {
+    if (chdir(folder.file("").c_str()) != 0) _exit(101);
     const rlimit small = {100 << 20, 100 << 20};
     setrlimit(RLIMIT_AS, &small);
+    execl(binary.c_str(), "talven", "-q", "-manualorder", reversed.c_str(), "net.bnet",
+          static_cast<char*>(nullptr));
   });
   EXPECT_EQ(r.err, "Error in the decision-diagram layer: Out of memory\n");
   EXPECT_EQ(r.status, 1);
