@@ -13,6 +13,9 @@
 // soundly variables made after other nodes once diagrams read them: from then
 // on automatic reordering and ReduceHeap do nothing, and ShuffleHeap fails. Make
 // the variables first (Cudd(numVars) makes them) wherever reordering matters.
+// The engine's set-up of any reordering grows with the cube of the variables: past a thousand
+// variables automatic reordering and ReduceHeap run only when the live nodes make sifting
+// cost a good share of that set-up, and do nothing otherwise.
 //
 // ADDs (functions from assignments to doubles) are kept as a partition of the
 // assignments into BDDs, one BDD per distinct value, sorted by value. Apply
@@ -238,6 +241,9 @@ class Cudd {
   BDD bddComputeCube(const std::vector<BDD>& vars) const;  // the conjunction of the variables (in any order)
 
   void ShuffleHeap(int* permutation) const;  // impose an order: entry l is the variable placed at level l
+  // Whether ShuffleHeap on a manager of that many variables, while no other diagram exists,
+  // takes a fraction of a second: beyond some thousand variables, make them in their order.
+  static bool CheapToShuffle(int variables);
   void ReduceHeap(int method = CUDD_REORDER_SIFT,
                   int minsize = 0) const;                    // reorder now (below minsize nodes: nothing)
   void AutodynEnable(int method = CUDD_REORDER_SIFT) const;  // reorder automatically as live nodes grow

@@ -91,6 +91,22 @@ void require_room_to_reorder() {
   std::free(probe);
 }
 
+// That table is filled by a loop over every pair of variables for every node referenced from
+// outside the engine, which every variable's two nodes are: some V^3 steps for V variables,
+// whatever the diagrams. Up to kFreeSetUp steps (a thousand variables) that is a fraction of a
+// second; beyond, a reordering runs only when its sifting, some (live nodes) x V steps, costs
+// at least a kSetUpShare-th of that, so that the set-up never takes over the run.
+constexpr double kFreeSetUp = 1 << 30;
+constexpr double kSetUpShare = 8;
+double set_up_steps(int variables) {
+  const double v = variables;
+  return v * v * v;
+}
+bool reordering_affordable(int variables) {
+  const double set_up = set_up_steps(variables);
+  return set_up <= kFreeSetUp || set_up <= kSetUpShare * static_cast<double>(bdd_getnodenum()) * variables;
+}
+
 bool is_permutation(const int* order, int size) {
   std::vector<char> seen(size, 0);
   for (int level = 0; level < size; ++level) {
@@ -157,11 +173,13 @@ void reorder_when_due() {
   if (m.autodyn_method >= 0 && !reorder_due) bdd_gbc();  // counts the live nodes
   reorder_due = false;
   if (m.autodyn_method >= 0 && m.size >= 2 && bdd_getnodenum() >= m.next_dyn && may_reorder()) {
-    const long live = bdd_getnodenum(), made = nodes_created();
-    before_sifting(live);
-    reorder(m.autodyn_method);
-    after_sifting(live, nodes_created() - made);
-    m.reorderings++;
+    if (reordering_affordable(m.size)) {
+      const long live = bdd_getnodenum(), made = nodes_created();
+      before_sifting(live);
+      reorder(m.autodyn_method);
+      after_sifting(live, nodes_created() - made);
+      m.reorderings++;
+    }
     m.next_dyn = std::max(4004, 2 * bdd_getnodenum());
   }
   schedule_check();
@@ -350,6 +368,8 @@ void Cudd::ShuffleHeap(int* permutation) const {
   m.order_changes++;
 }
 
+bool Cudd::CheapToShuffle(int variables) { return set_up_steps(variables) <= kFreeSetUp; }
+
 void Cudd::ReduceHeap(int method, int minsize) const { Cudd_ReduceHeap(manager_, method, minsize); }
 void Cudd::AutodynEnable(int method) const { Cudd_AutodynEnable(manager_, method); }
 void Cudd::AutodynDisable() const { Cudd_AutodynDisable(manager_); }
@@ -413,7 +433,8 @@ int Cudd_ReduceHeap(DdManager* manager, int method, int minsize) {
   if (method == CUDD_REORDER_SAME)
     method = manager->autodyn_method >= 0 ? manager->autodyn_method : CUDD_REORDER_SIFT;
   if (method == CUDD_REORDER_NONE || manager->size < 2 || manager->reorder_holds > 0) return 1;
-  if (bdd_getnodenum() < minsize || !dd_layer::may_reorder()) return 1;
+  if (bdd_getnodenum() < minsize || !dd_layer::may_reorder() || !reordering_affordable(manager->size))
+    return 1;
   dd_layer::reorder(method);
   return 1;
 }

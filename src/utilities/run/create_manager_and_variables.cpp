@@ -49,10 +49,15 @@ bdd_parameters* create_manager_and_variables(const analysis_mode& mode, clock_re
   allocate_bits();
   // The searches through the network's functions start from the structural order, and their
   // reports print in the declared one; every other analysis keeps the order it works in.
-  Cudd* manager = create_manager(creation_order(mode.functions_suffice));
+  std::vector<int> order = creation_order(mode.functions_suffice);
+  // The engine's sifting breaks its ties by the numbers it gave the variables: where setting
+  // the order costs little, they are made in the order of their indices and then moved.
+  const bool moved_once_made = !order.empty() && Cudd::CheapToShuffle(static_cast<int>(order.size()));
+  Cudd* manager = create_manager(moved_once_made ? std::vector<int>{} : order);
   parameters = create_bdd_parameters(manager, agents->size(), is_istates, options["nomerge"] == 1);
   allocate_bdd_variables(parameters->state_vars, parameters->state_add_vars, parameters->next_state_vars,
                          parameters->next_state_add_vars, parameters->action_vars, manager);
+  if (moved_once_made) manager->ShuffleHeap(order.data());
   if (mode.functions_suffice) print_in_declared_order(manager);
   // Made before any diagram reads a variable, so that reordering may move them (dd.h).
   if (control_holds_nodes(mode))
