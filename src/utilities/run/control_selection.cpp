@@ -187,21 +187,7 @@ bool reads_whole_relation(const analysis_mode& mode) {
     default:
       return true;
   }
-  switch (selected_control(mode)) {
-    case op::instant_merged:
-      return true;
-    case op::instant_blocks:
-    case op::temporary_blocks:
-    case op::temporary_bounded:
-    case op::permanent_blocks:
-    case op::permanent_bounded:
-    case op::sequential_instant:
-    case op::sequential_temporary:
-    case op::sequential_permanent:
-      return options["verbosity"] >= 2;
-    default:
-      return false;
-  }
+  return selected_control(mode) == op::instant_merged;
 }
 
 void refuse_unread_exclusion_files(const analysis_mode& mode) {

@@ -43,9 +43,8 @@ void refuse_unserved_analyses(const analysis_mode& mode);
 // then encoded; otherwise the network is kept as its functions (network_functions.h) and every
 // analysis searches them. They are read by the synchronous detection, -selfloop, -reduceRT and
 // -reverseRT (which print the relation's pair counts), the block encoder's messages of single
-// lines (verbosity 4 and above), the instantaneous control over merged blocks, and the
-// block-wise basins of a control by blocks at verbosity 2 and above, which trace the walk block
-// by block.
+// lines (verbosity 4 and above) and the instantaneous control over merged blocks. Controls by
+// blocks search the functions at every verbosity, so a traced run searches what a quiet one does.
 bool reads_whole_relation(const analysis_mode& mode);
 
 // Stops the run with status 1 when the selected control operation would leave out a file of

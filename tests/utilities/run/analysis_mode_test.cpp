@@ -22,17 +22,16 @@ TEST(AnalysisMode, DetectionsThatReadNoRelationTakeTheFunctions) {
       {{"-compositional", "2", "-basin", "-control", "ITC"}, true},
       {{"-compositional", "1"}, false},
       {{"-selfloop"}, false},
-      // Every control searches the functions, but over merged blocks, and by blocks where the
-      // block-wise basins trace their walk.
+      // Every control searches the functions but over merged blocks, at every verbosity.
       {{"-control", "OT"}, true},
       {{"-control", "OP", "-allpairs", "-v", "2"}, true},
       {{"-compositional", "2", "-control", "OT"}, true},
       {{"-compositional", "2", "-control", "OP", "-maxpert", "2"}, true},
       {{"-compositional", "2", "-control", "AST"}, true},
       {{"-compositional", "2", "-control", "OI"}, true},
-      {{"-compositional", "2", "-control", "OI", "-v", "2"}, false},
+      {{"-compositional", "2", "-control", "OI", "-v", "2"}, true},
       {{"-compositional", "2", "-control", "OI", "-allpairs", "-v", "2"}, true},
-      {{"-compositional", "2", "-control", "ASP", "-v", "2"}, false},
+      {{"-compositional", "2", "-control", "ASP", "-v", "2"}, true},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(test_options::use(c.words));
