@@ -123,8 +123,7 @@ void adopt_searched_blocks(const detection_result& detected, bdd_parameters* par
 // The strong basin of every attractor detection found, printed; the basins are not used further.
 // Only the global and the block-wise detection reach here: start-up refuses basins in any
 // other mode.
-void compute_basins(const analysis_mode& mode, const detection_result& detected, bdd_parameters* params,
-                    const BDD& initial) {
+void compute_basins(const analysis_mode& mode, const detection_result& detected, const BDD& initial) {
   if (mode.detection == detection_mode::global) {
     strong_basins(detected.network, initial, detected.attractors, detected.reduced);
     return;
@@ -216,7 +215,7 @@ int run_analyses(bdd_parameters* params, const analysis_mode& mode, BDD initial_
     check_attractor_numbers(detected.attractors);
   }
   if (options["basin"] == 1 || options["control"] == ITC || options["control"] == IFC)
-    compute_basins(mode, detected, params, initial_states);
+    compute_basins(mode, detected, initial_states);
   if (mode.asynchronous) run_control(mode, detected.network, params, initial_states, detected.attractors);
   clear_node_sccs();
   if (options["verbosity"] > 0)
