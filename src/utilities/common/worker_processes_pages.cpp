@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -61,21 +62,26 @@ std::vector<page_range> anonymous_mappings() {
   return found;
 }
 
-// The runs of pages of `mapping` in memory; runs a few pages apart are taken as one.
+// The runs of pages of `mapping` in memory; runs a few pages apart are taken as one. The
+// mapping is read a window at a time: a reserved mapping (a sanitizer's shadow, a large stack)
+// can span terabytes with few pages in memory.
 std::vector<page_range> resident_runs(const page_range& mapping) {
   const std::size_t page = page_size();
-  std::vector<unsigned char> in((mapping.end - mapping.start) / page);
-  std::vector<page_range> runs;
-  if (mincore(reinterpret_cast<void*>(mapping.start), mapping.end - mapping.start, in.data()) != 0)
-    return runs;
+  constexpr std::size_t window = std::size_t{1} << 16;  // pages a call to mincore reads
   constexpr std::size_t gap = 16;
-  for (std::size_t k = 0; k < in.size(); ++k) {
-    if ((in[k] & 1) == 0) continue;
-    const std::uintptr_t at = mapping.start + k * page;
-    if (!runs.empty() && at - runs.back().end <= gap * page)
-      runs.back().end = at + page;
-    else
-      runs.push_back({at, at + page});
+  std::vector<unsigned char> in(window);
+  std::vector<page_range> runs;
+  for (std::uintptr_t from = mapping.start; from < mapping.end; from += window * page) {
+    const std::size_t pages = std::min<std::size_t>(window, (mapping.end - from) / page);
+    if (mincore(reinterpret_cast<void*>(from), pages * page, in.data()) != 0) return runs;
+    for (std::size_t k = 0; k < pages; ++k) {
+      if ((in[k] & 1) == 0) continue;
+      const std::uintptr_t at = from + k * page;
+      if (!runs.empty() && at - runs.back().end <= gap * page)
+        runs.back().end = at + page;
+      else
+        runs.push_back({at, at + page});
+    }
   }
   return runs;
 }
@@ -111,6 +117,8 @@ void own_shared_pages() {
 }
 
 void reclaim_own_pages() {
+  // Under the address sanitizer no worker copied its pages, so none are the run's to reclaim.
+  if (address_sanitizer) return;
   for (const page_range& mapping : anonymous_mappings())
     for (const page_range& run : resident_runs(mapping))
       madvise(reinterpret_cast<void*>(run.start), run.end - run.start, MADV_POPULATE_WRITE);
