@@ -8,20 +8,8 @@
 #include "utilities/common/reordering_pause.h"
 #include "utilities/detection/search/reachability.h"
 #include "utilities/detection/search/strong_basin.h"
+#include "utilities/encoding/moves_memo.h"
 #include "utilities/model/domains.h"
-
-namespace {
-
-// The control regions found under one manager, by the moves, the sets and the variables they
-// were found from (kept, so that their nodes and the moves' identity stay theirs).
-struct known_region {
-  transitions moves;
-  std::vector<BDD> from;
-  BDD region;
-};
-using region_table = std::map<std::vector<const void*>, known_region>;
-
-}  // namespace
 
 BDD control_region(const dynamics& network, const BDD& target, const BDD& restriction) {
   // The actions are part of each move: searched through moves that still read them, the set
@@ -30,12 +18,7 @@ BDD control_region(const dynamics& network, const BDD& target, const BDD& restri
   auto find = [&] { return predecessors(with_state_moves(network), target, restriction) | target; };
   std::vector<BDD> from{target, restriction};
   from.insert(from.end(), network.state_vars().begin(), network.state_vars().end());
-  std::vector<const void*> key{network.moves.identity()};
-  for (const BDD& f : from) key.push_back(f.getNode());
-  region_table& known = network.manager()->Attached<region_table>();
-  auto found = known.find(key);
-  if (found == known.end()) found = known.emplace(key, known_region{network.moves, from, find()}).first;
-  return found->second.region;
+  return made_once<BDD>(network.manager(), network.moves, from, find);
 }
 
 BDD driver_values(Cudd* manager, const BDD& set, const node_set& drivers, const std::vector<BDD>* v) {

@@ -6,6 +6,7 @@
 
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/encoding/hold_variables.h"
+#include "utilities/encoding/moves_memo.h"
 #include "utilities/encoding/network_functions.h"
 
 dynamics network_dynamics(const bdd_parameters& record) {
@@ -54,39 +55,19 @@ transitions transitions::with_network_part(const line_relation& part) const {
   return result;
 }
 
-namespace {
-
-// The moves with held bits, made once per manager for the same moves and variables: every level
-// of every pair of a run asks for them. Each entry keeps the moves it was made from, so that no
-// other moves take their identity.
-struct held_moves {
-  transitions from;
-  std::vector<BDD> variables;
-  transitions held;
-};
-using held_table = std::map<std::vector<const void*>, held_moves>;
-
-}  // namespace
-
 transitions transitions::holding(Cudd* manager, const std::vector<BDD>& held, const std::vector<BDD>& v,
                                  const std::vector<BDD>& pv) const {
   std::vector<BDD> variables = held;
   variables.insert(variables.end(), v.begin(), v.end());
   variables.insert(variables.end(), pv.begin(), pv.end());
-  std::vector<const void*> key{identity()};
-  for (const BDD& var : variables) key.push_back(var.getNode());
-  held_table& known = manager->Attached<held_table>();
-  auto found = known.find(key);
-  if (found == known.end()) {
+  // Made once per manager for the same moves and variables: every level of every pair of a run
+  // asks for them.
+  transitions result = made_once<transitions>(manager, *this, variables, [&] {
     place_hold_variables(manager, held, v);
-    transitions result;
     if (functions_ != nullptr)
-      result = transitions(std::make_shared<const network_functions>(functions_held_by(*functions_, held)));
-    else
-      result = with_network_part(relation_with_held_bits(manager, network_part(*this), held, v, pv));
-    found = known.emplace(key, held_moves{*this, variables, result}).first;
-  }
-  transitions result = found->second.held;
+      return transitions(std::make_shared<const network_functions>(functions_held_by(*functions_, held)));
+    return with_network_part(relation_with_held_bits(manager, network_part(*this), held, v, pv));
+  });
   result.chained = chained;
   result.raced_after = raced_after;
   return result;
