@@ -138,9 +138,8 @@ std::optional<std::vector<BDD>> reaching_each(const dynamics& moves, const reduc
   long searched = 0, fitting = 0;  // nodes made by the searches since the last fitting, by it
   // The widening from the trap set races the two ways of saturating after a head start of
   // about a second's work for the restarting one, which small networks end within.
-  transitions raced = moves.moves;
-  raced.raced_after = 1L << 24;
-  const dynamics widening = moves.with(raced);
+  dynamics widening = moves;
+  widening.settings.saturation.raced_after = 1L << 24;
   // Each is first searched over the whole closure, as far as a search that ends there goes; once
   // one does not end, the others go through the nested trap spaces at once (reach_widening.h),
   // which take the ones known to reach no attractor of the others.

@@ -55,7 +55,7 @@ held_reach reach_within_family(const dynamics& network, const BDD& target, const
   // that reach a state of the space outside them. Every set lies within the family, so the
   // basins of other controls are never built.
   dynamics held = network.holding();
-  held.moves.chained = basin_target;
+  held.settings.saturation.chained = basin_target;
   held_reach found{with_state_moves(held), target & family, {}, {}, {}};
   const BDD within = restriction & family;
   found.space = basin_space(found.moves, within);

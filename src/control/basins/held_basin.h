@@ -36,7 +36,7 @@ BDD held_strong_basin_global(const dynamics& network, const BDD& target, const B
 // target runs only over the controls whose cubes can. One search over the whole network serves
 // both modes: built by blocks, the held basin is the same set. `basin_target` says that the
 // target is a whole strong basin (the temporary control's): the searches from it grow along its
-// whole border at once, and take every move in turn, round after round (transitions::chained);
+// whole border at once, and take every move in turn, round after round (saturation_order::chained);
 // from an attractor, saturation's restarts from the lowest move reach the fixpoint in far
 // fewer steps.
 std::vector<char> held_basins_meet(const dynamics& network, const BDD& target, const BDD& restriction,

@@ -49,10 +49,7 @@ const void* transitions::identity() const {
 transitions transitions::with_network_part(const line_relation& part) const {
   std::vector<BDD> parts = relation();
   parts[1] = part.relation;
-  transitions result(std::move(parts), part.lines, protocol_);
-  result.chained = chained;
-  result.raced_after = raced_after;
-  return result;
+  return transitions(std::move(parts), part.lines, protocol_);
 }
 
 transitions transitions::holding(Cudd* manager, const std::vector<BDD>& held, const std::vector<BDD>& v,
@@ -62,31 +59,22 @@ transitions transitions::holding(Cudd* manager, const std::vector<BDD>& held, co
   variables.insert(variables.end(), pv.begin(), pv.end());
   // Made once per manager for the same moves and variables: every level of every pair of a run
   // asks for them.
-  transitions result = made_once<transitions>(manager, *this, variables, [&] {
+  return made_once<transitions>(manager, *this, variables, [&] {
     place_hold_variables(manager, held, v);
     if (functions_ != nullptr)
       return transitions(std::make_shared<const network_functions>(functions_held_by(*functions_, held)));
     return with_network_part(relation_with_held_bits(manager, network_part(*this), held, v, pv));
   });
-  result.chained = chained;
-  result.raced_after = raced_after;
-  return result;
 }
 
 transitions transitions::within(const BDD& set, const std::vector<BDD>& v, const std::vector<BDD>& pv) const {
   if (functions_ == nullptr) return with_network_part(relation_within(network_part(*this), set, v, pv));
-  transitions result(std::make_shared<const network_functions>(functions_within(*functions_, set)));
-  result.chained = chained;
-  result.raced_after = raced_after;
-  return result;
+  return transitions(std::make_shared<const network_functions>(functions_within(*functions_, set)));
 }
 
 transitions transitions::guarded(const BDD& allowed) const {
   if (functions_ == nullptr) return with_network_part(relation_with_guard(network_part(*this), allowed));
-  transitions result(std::make_shared<const network_functions>(functions_guarded(*functions_, allowed)));
-  result.chained = chained;
-  result.raced_after = raced_after;
-  return result;
+  return transitions(std::make_shared<const network_functions>(functions_guarded(*functions_, allowed)));
 }
 
 dynamics dynamics::holding() const {

@@ -69,20 +69,6 @@ class transitions {
   // Only the moves that start in `allowed`, a set over the current bits and parameters.
   transitions guarded(const BDD& allowed) const;
 
-  // Saturated searches apply every move in turn, round after round, instead of going back to
-  // the lowest move after each one that adds states: the same fixpoint, reached in fewer steps
-  // when the sets are families over parameters (hold_variables.h) whose members progress at
-  // different moves.
-  bool chained = false;
-  // When not negative, saturated searches run both ways side by side once the restarting way
-  // has done this much work alone (nodes made and node tuples tested), each way given its turn
-  // while it has done less work than the other, and the first to end gives the fixpoint. Which
-  // way is fast depends on the sets: from one state, going back to the lowest move keeps the
-  // sets small; from a large set over a wide space, rounds of every move may reach the fixpoint
-  // in a few steps where the other way builds sets of tens of thousands of nodes. Searches that
-  // end within the head start pay nothing for the race. Overrides `chained`.
-  long raced_after = -1;
-
  private:
   std::shared_ptr<const network_functions> functions_;
   std::shared_ptr<const std::vector<BDD>> relation_;

@@ -63,9 +63,10 @@ BDD without_excluded(const dynamics& d, const BDD& set, const BDD& excluded) {
 // target itself within the restriction and the target, less the target: sets that hold the
 // whole target are far smaller than those with its states cut out, at every step.
 BDD saturated_predecessors(const relational_product& pre, const BDD& target, const BDD& found,
-                           const BDD& restriction) {
-  if (!(target & restriction).IsZero() || !pre.saturates(target)) return pre.saturate(found, restriction);
-  return pre.saturate(found | target, restriction | target) & !target;
+                           const BDD& restriction, const saturation_order& order) {
+  if (!(target & restriction).IsZero() || !pre.saturates(target))
+    return pre.saturate(found, restriction, order);
+  return pre.saturate(found | target, restriction | target, order) & !target;
 }
 
 }  // namespace
@@ -96,7 +97,7 @@ BDD predecessors(const dynamics& d, const BDD& target, const BDD& restriction, c
   std::deque<BDD> pending;
   if (!how.quantify_first && !limited && how.layers == nullptr && verbosity <= steps &&
       pre.saturates(frontier) && pre.saturates(restriction))
-    found = saturated_predecessors(pre, target, found, restriction);
+    found = saturated_predecessors(pre, target, found, restriction, d.settings.saturation);
   else
     pending.push_back(frontier);
   bool stopped = false;
@@ -168,7 +169,7 @@ bool reaching_within_work(const dynamics& d, BDD& found, const BDD& restriction,
     found |= reaching(d, found, restriction);
     return true;
   }
-  return pre.saturate_within_work(found, restriction, work_bound);
+  return pre.saturate_within_work(found, restriction, work_bound, d.settings.saturation);
 }
 
 BDD predecessors_by_option(const dynamics& d, const BDD& target, const BDD& restriction, const BDD& excluded,
@@ -199,7 +200,7 @@ BDD forward_layers(const dynamics& d, const BDD& source, const BDD& excluded,
   BDD found = layer;
   iteration_limits limits(limited, false);
   if (!limits.any() && post.saturates(layer) && post.saturates(restriction))
-    return post.saturate(found, restriction);
+    return post.saturate(found, restriction, d.settings.saturation);
   while (!layer.IsZero()) {
     layer = post.apply(layer, (restriction & !found).SwapVariables(v, pv)).SwapVariables(v, pv);
     found |= layer;

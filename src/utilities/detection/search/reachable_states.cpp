@@ -74,7 +74,7 @@ BDD forward_closure(const dynamics& d, const BDD& start, std::optional<closure_p
   if (!progress) return start.IsOne() ? start : start | reached_from(d, start);
   clock_reading started = read_clock();
   relational_product post(d.manager(), d.moves, {&d.state_vars(), &d.action_vars()});
-  BDD reached = post.saturates(start) ? post.saturate(start, d.manager()->bddOne())
+  BDD reached = post.saturates(start) ? post.saturate(start, d.manager()->bddOne(), d.settings.saturation)
                                       : forward_layers(d, start, post, *progress);
   if (progress->verbosity >= 3) std::cout << "Done\n";
   if (progress->timed)

@@ -22,8 +22,6 @@ relational_product::relational_product(Cudd* manager, const transitions& moves,
     : manager(manager),
       parts(moves.has_relation() ? moves.relation() : std::vector<BDD>()),
       cubes(parts.size()),
-      chained(moves.chained),
-      raced_after(moves.raced_after),
       parameters(manager->bddOne()) {
   // For each variable index, the last part that depends on it.
   std::vector<int> last_part(static_cast<size_t>(manager->ReadSize()), -1);
@@ -177,12 +175,13 @@ BDD relational_product::fixed_subspace(const BDD& set) const {
   return subspace;
 }
 
-BDD relational_product::saturate(BDD found, const BDD& within) const {
-  saturate_within_work(found, within, -1);
+BDD relational_product::saturate(BDD found, const BDD& within, const saturation_order& order) const {
+  saturate_within_work(found, within, -1, order);
   return found;
 }
 
-bool relational_product::saturate_within_work(BDD& found, const BDD& within, long work_bound) const {
+bool relational_product::saturate_within_work(BDD& found, const BDD& within, long work_bound,
+                                              const saturation_order& way) const {
   // Each move with the restriction folded in once: a predecessor must lie in `within`, and a
   // successor lies in it when `within` holds with the changed bits read at their new values.
   std::vector<BDD> guarded(steps.size());
@@ -209,9 +208,9 @@ bool relational_product::saturate_within_work(BDD& found, const BDD& within, lon
   const long start = work();
   auto within_work = [&] { return work_bound < 0 || work() - start <= work_bound; };
   bool ended = true;
-  if (raced_after >= 0) {
-    found = raced_saturation(found, order, guarded, work_bound, ended);
-  } else if (chained) {
+  if (way.raced_after >= 0) {
+    found = raced_saturation(found, order, guarded, way.raced_after, work_bound, ended);
+  } else if (way.chained) {
     size_t position = 0, idle = 0;
     while ((ended = within_work()) && chained_step(found, order, guarded, position, idle)) {
     }
@@ -238,7 +237,7 @@ bool relational_product::chained_step(BDD& found, const std::vector<size_t>& ord
 }
 
 BDD relational_product::raced_saturation(const BDD& found, const std::vector<size_t>& order,
-                                         const std::vector<BDD>& guarded, long work_bound,
+                                         const std::vector<BDD>& guarded, long raced_after, long work_bound,
                                          bool& ended) const {
   BDD restarting = found, chained_found = found;
   std::vector<char> marks;

@@ -36,12 +36,13 @@ class relational_product {
   // the search restarts from the bottom, so most steps work on the small functions near the
   // bottom of the order. A move whose changed bits the set does not depend on adds nothing and
   // is skipped. The result is the least fixpoint, the same set as a search layer by layer.
-  // Chained moves (transitions::chained) are applied in that order round after round instead;
-  // raced moves (transitions::raced_after) are searched both ways at once.
-  BDD saturate(BDD found, const BDD& within) const;
+  // `order` may chain the moves, applied in that order round after round instead, or race both
+  // ways at once (saturation_order).
+  BDD saturate(BDD found, const BDD& within, const saturation_order& order = {}) const;
   // The same search stopped once its work (nodes made and node tuples tested) passes
   // `work_bound`: whether it got to the fixpoint; stopped early, `found` holds what it found.
-  bool saturate_within_work(BDD& found, const BDD& within, long work_bound) const;
+  bool saturate_within_work(BDD& found, const BDD& within, long work_bound,
+                            const saturation_order& order = {}) const;
 
   // The moves of the line-by-line product, in the order of the functions or lines given: each a
   // flip function or a line relation (`move_relation`).
@@ -95,11 +96,11 @@ class relational_product {
   bool chained_step(BDD& found, const std::vector<size_t>& order, const std::vector<BDD>& guarded,
                     size_t& position, size_t& idle) const;
   // The fixpoint from `found` by both ways of saturating, in turn, the chained way joining once
-  // the other has done `raced_after` work (transitions::raced_after).
+  // the other has done `raced_after` work (saturation_order::raced_after).
   // Stops once the work passes `work_bound` when it is not negative, with `ended` false and the
   // states both ways found.
   BDD raced_saturation(const BDD& found, const std::vector<size_t>& order, const std::vector<BDD>& guarded,
-                       long work_bound, bool& ended) const;
+                       long raced_after, long work_bound, bool& ended) const;
   long work() const { return manager->ReadNodesMade() + manager->ReadTestSteps(); }
   // Per move, whether `set` depends on a bit the move changes.
   std::vector<char> reads(const BDD& set) const;
@@ -116,8 +117,6 @@ class relational_product {
   // The line-by-line product: whether it runs from current to next values (else from next to
   // current), the frame, the moves, the states that stay and the parameters quantified.
   bool by_moves = false;
-  bool chained = false;
-  long raced_after = -1;
   bool forward = true;
   std::vector<BDD> from, to;
   std::vector<step> steps;

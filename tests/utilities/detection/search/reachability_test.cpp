@@ -250,10 +250,9 @@ TEST(ReachabilityThroughFunctions, SameSetsAsThroughTheRelation) {
       const BDD from = enc.states(start), within = enc.states(allowed);
       const dynamics by_relation = private_dynamics(&enc.manager, enc.v, enc.pv, enc.moves(), enc.a);
       for (int style = 0; style < 3; ++style) {
-        transitions moves(functions);
-        moves.chained = style == 1;
-        moves.raced_after = style == 2 ? 0 : -1;
-        const dynamics by_functions = private_dynamics(&enc.manager, enc.v, enc.pv, moves, enc.a);
+        dynamics by_functions = private_dynamics(&enc.manager, enc.v, enc.pv, transitions(functions), enc.a);
+        by_functions.settings.saturation.chained = style == 1;
+        by_functions.settings.saturation.raced_after = style == 2 ? 0 : -1;
         EXPECT_EQ(reaching(by_functions, from, within), reaching(by_relation, from, within))
             << "trial " << trial << " round " << round << " style " << style;
         EXPECT_EQ(reached_from(by_functions, from), reached_from(by_relation, from))
