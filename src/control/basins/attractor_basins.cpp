@@ -82,9 +82,8 @@ std::vector<BDD> unions_of_others(Cudd* manager, const std::vector<BDD>& sets) {
 // states (less the self-loops, which no search sees); else the network's moves as pairs of states.
 dynamics search_moves(const dynamics& network, const reduced_closure& reduced) {
   const network_functions& functions = *reduced.by_functions.moves.functions();
-  const bool flips_only =
-      std::all_of(functions.moves.begin(), functions.moves.end(),
-                  [](const network_move& move) { return move.flip.getNode() != nullptr; });
+  const bool flips_only = std::all_of(functions.moves.begin(), functions.moves.end(),
+                                      [](const network_move& move) { return move.changes_one_bit(); });
   return flips_only || functions.parameters.IsOne() ? reduced.by_functions : with_state_moves(network);
 }
 

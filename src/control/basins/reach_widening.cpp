@@ -10,7 +10,7 @@ std::vector<BDD> nested_trap_spaces(Cudd* manager, const network_functions& func
   std::vector<char> shared(n, 0);
   for (const network_move& move : functions.moves)
     for (unsigned bit : move.bits) {
-      if (move.flip.getNode() != nullptr && move.bits.size() == 1)
+      if (move.changes_one_bit() && move.bits.size() == 1)
         flip[bit] = &move.flip;
       else
         shared[bit] = 1;

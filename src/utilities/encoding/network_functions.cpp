@@ -25,7 +25,7 @@ network_functions narrowed_moves(const network_functions& functions, Narrowing n
   result.fixed.assign(functions.state_vars.size(), 1);
   for (const network_move& move : functions.moves) {
     network_move kept = move;
-    BDD& relation = move.flip.getNode() != nullptr ? kept.flip : kept.line.relation;
+    BDD& relation = move.changes_one_bit() ? kept.flip : kept.line.relation;
     relation = narrowed(move, relation);
     if (relation.IsZero()) continue;
     for (unsigned bit : kept.bits) result.fixed[bit] = 0;
@@ -40,7 +40,7 @@ network_functions functions_held_by(const network_functions& functions, const st
   const std::vector<BDD>& v = functions.state_vars;
   const std::vector<BDD>& pv = functions.next_state_vars;
   return narrowed_moves(functions, [&](const network_move& move, const BDD& relation) {
-    if (move.flip.getNode() != nullptr) return relation & !held[move.bits.front()];
+    if (move.changes_one_bit()) return relation & !held[move.bits.front()];
     BDD kept = relation;
     for (unsigned bit : move.bits) kept &= !held[bit] | !(v[bit] ^ pv[bit]);
     return kept;
@@ -51,7 +51,7 @@ network_functions functions_within(const network_functions& functions, const BDD
   return narrowed_moves(functions, [&](const network_move& move, const BDD& relation) {
     // A move changes only its own bits: the next state lies in the set when the set holds with
     // those bits read at their next values.
-    if (move.flip.getNode() != nullptr)
+    if (move.changes_one_bit())
       return relation & set & set.Flip(functions.state_vars[move.bits.front()].NodeReadIndex());
     return relation & set & set.SwapVariables(move.line.changed, move.line.changed_next);
   });

@@ -22,6 +22,9 @@ struct network_move {
   std::vector<unsigned> bits;  // positions in the state vector of the bits it changes, ascending
   BDD flip;                    // one-bit moves: the states in which it changes its bit; else empty
   union_line line;             // other moves: the line (over current bits, next bits, parameters)
+
+  // Whether it is kept as a flip function (one Boolean bit), else as a line.
+  bool changes_one_bit() const { return flip.getNode() != nullptr; }
 };
 
 struct network_functions {

@@ -12,7 +12,7 @@ std::optional<std::vector<union_line>> network_lines(const transitions& moves, s
   }
   std::vector<union_line> lines;
   for (const network_move& move : functions->moves) {
-    if (move.flip.getNode() == nullptr) {
+    if (!move.changes_one_bit()) {
       lines.push_back(move.line);
       continue;
     }

@@ -12,7 +12,7 @@ namespace {
 // The states in which a move changes the state: its flip function, or for a line the states
 // with a move through it to another state.
 BDD firing_states(Cudd* manager, const network_functions& functions, const network_move& move) {
-  if (move.flip.getNode() != nullptr) return move.flip;
+  if (move.changes_one_bit()) return move.flip;
   const union_line& line = move.line;
   const BDD changes = !manager->Xeqy(line.changed, line.changed_next);
   BDD quantified = functions.parameters;
@@ -98,7 +98,7 @@ class trap_reduction {
     for (size_t m : candidates) {
       const network_move& move = functions.moves[m];
       inputs.emplace_back();
-      if (move.flip.getNode() == nullptr) continue;
+      if (!move.changes_one_bit()) continue;
       for (unsigned index : move.flip.SupportIndices()) {
         const long bit = bit_of[index];
         if (bit < 0 || static_cast<unsigned>(bit) == move.bits.front()) continue;
@@ -118,7 +118,7 @@ class trap_reduction {
   // with the bits its function reads still, the bit then stays where the move takes it.
   bool one_sided(size_t m) {
     const network_move& move = functions.moves[m];
-    if (move.flip.getNode() == nullptr) return false;
+    if (!move.changes_one_bit()) return false;
     const BDD& fires = firing_within(m);
     return (fires & fires.Flip(functions.state_vars[move.bits.front()].NodeReadIndex())).IsZero();
   }

@@ -20,7 +20,7 @@ constexpr signed char free_bit = -1;
 bool has_node_functions(const network_functions& functions) {
   if (!functions.parameters.IsOne()) return false;
   for (const network_move& move : functions.moves)
-    if (move.flip.getNode() == nullptr || move.bits.size() != 1) return false;
+    if (!move.changes_one_bit() || move.bits.size() != 1) return false;
   return true;
 }
 

@@ -17,14 +17,14 @@ explicit_moves::explicit_moves(Cudd* manager, const network_functions& functions
     : manager(manager), functions(functions) {
   for (const BDD& var : functions.state_vars) indices.push_back(var.SupportIndices().front());
   for (const network_move& move : functions.moves) {
-    only_flips = only_flips && move.flip.getNode() != nullptr;
-    flips.push_back(move.flip.getNode() != nullptr ? BddTable(move.flip) : BddTable());
+    only_flips = only_flips && move.changes_one_bit();
+    flips.push_back(move.changes_one_bit() ? BddTable(move.flip) : BddTable());
   }
   auto level = [&](unsigned index) { return manager->ReadPerm(static_cast<int>(index)); };
   by_level = indices;
   std::sort(by_level.begin(), by_level.end(), [&](unsigned x, unsigned y) { return level(x) < level(y); });
   for (size_t m = 0; m < functions.moves.size(); ++m)
-    if (functions.moves[m].flip.getNode() != nullptr) flips_by_level.push_back(m);
+    if (functions.moves[m].changes_one_bit()) flips_by_level.push_back(m);
   auto bit_level = [&](size_t m) { return level(indices[functions.moves[m].bits.front()]); };
   std::sort(flips_by_level.begin(), flips_by_level.end(),
             [&](size_t x, size_t y) { return bit_level(x) < bit_level(y); });
@@ -101,7 +101,7 @@ std::vector<assignment> explicit_moves::successors(const assignment& state) cons
   std::vector<assignment> out;
   BDD cube;
   for (const network_move& move : functions.moves) {
-    if (move.flip.getNode() != nullptr) {
+    if (move.changes_one_bit()) {
       if (!flips[static_cast<size_t>(&move - functions.moves.data())].Eval(state)) continue;
       out.push_back(state);
       const unsigned index = indices[move.bits.front()];

@@ -103,7 +103,7 @@ void relational_product::take_functions(const network_functions& functions,
   for (const network_move& move : functions.moves) {
     step s;
     for (unsigned bit : move.bits) s.changed_indices.push_back(from[bit].SupportIndices().front());
-    if (move.flip.getNode() != nullptr) {
+    if (move.changes_one_bit()) {
       s.relation = move.flip;
       s.is_flip = true;
       s.flip_index = s.changed_indices.front();
