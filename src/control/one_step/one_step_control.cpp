@@ -23,7 +23,7 @@ void decide_by_held_basins(const one_step_setting& setting, const std::vector<co
   const dynamics& network = setting.network;
   Cudd* manager = network.manager();
   const std::vector<BDD>& v = network.state_vars();
-  const std::vector<BDD>& held = hold_variables_of(network);
+  const std::vector<BDD>& held = network.hold_variables();
   // Each control is the point of the bits it holds with the values it holds them at.
   std::vector<BDD> held_controls, cubes;
   for (size_t k = 0; k < positions.size(); ++k) {
@@ -74,7 +74,7 @@ held_decision decide_by_family(const one_step_setting& setting, const BDD& targe
       *basin = held_basin_of_family(network, target, setting.initial, family(), basin_target);
       if (policy) policy->family_took(seconds_since(start));
     }
-    const std::vector<BDD>& held = hold_variables_of(network);
+    const std::vector<BDD>& held = network.hold_variables();
     for (size_t k = 0; k < positions.size(); ++k) {
       const BDD cube =
           level[positions[k]].first & hold_point(network.manager(), held, controls[k], network.state_vars());

@@ -46,7 +46,7 @@ control_test permanent_test_deciding(const one_step_setting& setting, const BDD&
 BDD permanent_family(const dynamics& network, const BDD& target) {
   Cudd* manager = network.manager();
   const std::vector<BDD>& v = network.state_vars();
-  const std::vector<BDD>& held = hold_variables_of(network);
+  const std::vector<BDD>& held = network.hold_variables();
   std::vector<BDD> when_held(held.size(), manager->bddZero());
   for (basictype* node : network_nodes())
     for (int bit = node->get_index_begin(); bit <= node->get_index_end(); ++bit) {

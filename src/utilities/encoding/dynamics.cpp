@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "utilities/common/bdd_parameters.h"
+#include "utilities/common/stop.h"
 #include "utilities/encoding/hold_variables.h"
 #include "utilities/encoding/moves_memo.h"
 #include "utilities/encoding/network_functions.h"
@@ -60,7 +61,6 @@ transitions transitions::holding(Cudd* manager, const std::vector<BDD>& held, co
   // Made once per manager for the same moves and variables: every level of every pair of a run
   // asks for them.
   return made_once<transitions>(manager, *this, variables, [&] {
-    place_hold_variables(manager, held, v);
     if (functions_ != nullptr)
       return transitions(std::make_shared<const network_functions>(functions_held_by(*functions_, held)));
     return with_network_part(relation_with_held_bits(manager, network_part(*this), held, v, pv));
@@ -77,8 +77,14 @@ transitions transitions::guarded(const BDD& allowed) const {
   return transitions(std::make_shared<const network_functions>(functions_guarded(*functions_, allowed)));
 }
 
+const std::vector<BDD>& dynamics::hold_variables() const {
+  if (space->hold.size() != state_vars().size())
+    stop_with_message("Error: this control holds nodes, and the run declared no hold variables for them.");
+  return space->hold;
+}
+
 dynamics dynamics::holding() const {
-  return with(moves.holding(manager(), hold_variables_of(*this), state_vars(), next_state_vars()));
+  return with(moves.holding(manager(), hold_variables(), state_vars(), next_state_vars()));
 }
 
 BDD dynamics::network_protocol() const {

@@ -57,8 +57,8 @@ class transitions {
   // The relation form with entry 1 (the network's) and the lines replaced by `part`.
   transitions with_network_part(const line_relation& part) const;
 
-  // The moves with every bit of `v` (twins `pv`) whose hold variable (entry by entry of `held`,
-  // placed by its bit first) is true kept at its value: a held flip is `flip & !hold`, a held line keeps each of its bits
+  // The moves with every bit of `v` (twins `pv`) whose hold variable (entry by entry of `held`)
+  // is true kept at its value: a held flip is `flip & !hold`, a held line keeps each of its bits
   // whose hold variable is true. Searched through them, a set over the state and the hold
   // variables is a family of sets, one per set of held bits.
   transitions holding(Cudd* manager, const std::vector<BDD>& held, const std::vector<BDD>& v,
@@ -102,8 +102,10 @@ struct dynamics {
   // Only the moves that stay inside `set` (transitions::within): for a subspace that fixes some
   // nodes, the dynamics with those nodes held.
   dynamics within(const BDD& set) const { return with(moves.within(set, state_vars(), next_state_vars())); }
-  // The moves with every bit whose hold variable is true held (transitions::holding), over the
-  // hold variables the space declares (the run stops with a message when it declares none).
+  // The hold variables of the frame's bits (hold_variables.h): those the space declares. Stops
+  // the run with a message when it declares none.
+  const std::vector<BDD>& hold_variables() const;
+  // The moves with every bit whose hold variable is true held (transitions::holding).
   dynamics holding() const;
   // The network agent's protocol as the block-wise analyses fold it into a block's moves:
   // true when the moves carry none apart.

@@ -1,7 +1,6 @@
 // Variables that describe a control as the bits it holds and their values.
 #include "utilities/encoding/hold_variables.h"
 
-#include "utilities/common/stop.h"
 #include "utilities/encoding/variable_order.h"
 #include "utilities/encoding/union_relation.h"
 #include "utilities/model/basic_agent.h"
@@ -76,13 +75,6 @@ void place_hold_variables(Cudd* manager, const std::vector<BDD>& held, const std
     for (size_t bit : bits) placed.back().push_back(static_cast<int>(held[bit].NodeReadIndex()));
   }
   place_variables_below(manager, layout.anchors, placed);
-}
-
-const std::vector<BDD>& hold_variables_of(const dynamics& network) {
-  const std::vector<BDD>& held = network.space->hold;
-  if (held.size() != network.state_vars().size())
-    stop_with_message("Error: this control holds nodes, and the run declared no hold variables for them.");
-  return held;
 }
 
 BDD hold_point(Cudd* manager, const std::vector<BDD>& held, const BDD& cube, const std::vector<BDD>& v) {

@@ -2,22 +2,18 @@
 // Variables that say, for each state bit, whether a control holds it. A held bit keeps its
 // value in every move, so the value it is held at is the state's own: with these variables a
 // set of states becomes a family of sets, one per set of held bits, and one search through the
-// moves with the held bits frozen (transitions::holding) answers for every control of the
+// moves with the held bits frozen (dynamics::holding) answers for every control of the
 // family at once, since no image or search renames or quantifies them.
 #include <vector>
 
 #include "dd/dd.h"
-#include "utilities/encoding/dynamics.h"
 #include "utilities/encoding/union_relation.h"
 
 // One hold variable per state bit of `v`, made anew below every variable and left out of
 // printed sets; place_hold_variables puts them by their bits. A run makes them once, with
-// its other variables, and its variable space carries them (variable_space.h).
+// its other variables, its variable space carries them (variable_space.h) and it places them
+// once, before its control builds any family over them.
 std::vector<BDD> make_hold_variables(Cudd* manager, const std::vector<BDD>& v);
-
-// The hold variables of the bits of the whole network's dynamics: those its space declares.
-// Stops the run with a message when it declares none.
-const std::vector<BDD>& hold_variables_of(const dynamics& network);
 
 // The point of the hold variables that holds exactly the bits `cube` (a cube over v) fixes.
 BDD hold_point(Cudd* manager, const std::vector<BDD>& held, const BDD& cube, const std::vector<BDD>& v);

@@ -136,9 +136,9 @@ void run_control(const analysis_mode& mode, const dynamics& network, bdd_paramet
                  const attractor_list& attractors) {
   const std::string& rm_pert = undesiredPerturbations_file;
   const std::string& rm_id = undesiredAttractorID_file;
-  // The hold variables go by their bits before any family of controls is built over them: left
-  // below every variable, a family's diagram grows with every bit between a node and its hold
-  // variable, and without reordering (-dao 1) nothing moves them.
+  // The hold variables go by their bits, once, before any family of controls is built over them:
+  // left below every variable, a family's diagram grows with every bit between a node and its
+  // hold variable, and without reordering (-dao 1) nothing moves them.
   if (control_holds_nodes(mode))
     place_hold_variables(network.manager(), network.space->hold, network.state_vars());
   switch (selected_control(mode)) {

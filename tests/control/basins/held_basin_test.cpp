@@ -128,7 +128,7 @@ TEST_F(HeldBasin, FamilyOfControlsAsTheExhaustiveBasinsOfEach) {
     load_network(net, control_by_blocks);
     const uint32_t nodes = (1u << net.size()) - 1;
     const dynamics moves = network();
-    const std::vector<BDD>& held = hold_variables_of(moves);
+    const std::vector<BDD>& held = moves.hold_variables();
     state_set restricted;
     for (uint32_t s = 0; s <= nodes; ++s)
       if (rng() % 4 != 0) restricted.push_back(s);
