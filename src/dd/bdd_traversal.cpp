@@ -217,20 +217,21 @@ class FlipConjunction {
   std::array<bool, kMax> flipped_{}, negated_{};
 };
 
-// Depth-first walk of the paths to true, else branch first; `visit` gets the cube
-// (one 0/1/2 entry per variable index).
-template <class Visit>
-void for_each_path(int node, std::vector<int>& cube, Visit& visit) {
+// Depth-first walk of the paths to true, else branch first: `assign(index, value)` gives the
+// value (0, 1, or 2 when the path leaves the variable free) each variable takes on the way,
+// `reach_true()` marks each path's end.
+template <class Assign, class ReachTrue>
+void for_each_path(int node, Assign& assign, ReachTrue& reach_true) {
   if (node < 2) {
-    if (node == 1) visit(cube);
+    if (node == 1) reach_true();
     return;
   }
   int index = dd_layer::index_of(bdd_var(node));
-  cube[index] = 0;
-  for_each_path(bdd_low(node), cube, visit);
-  cube[index] = 1;
-  for_each_path(bdd_high(node), cube, visit);
-  cube[index] = 2;
+  assign(index, 0);
+  for_each_path(bdd_low(node), assign, reach_true);
+  assign(index, 1);
+  for_each_path(bdd_high(node), assign, reach_true);
+  assign(index, 2);
 }
 
 // Closest cube: the distance and the cube of f nearest to g, for every pair met.
@@ -503,23 +504,29 @@ std::vector<std::vector<int>> BDD::GetMinterm() const {
   require_handle(*this, "GetMinterm");
   std::vector<std::vector<int>> cubes;
   std::vector<int> cube(dd_layer::manager().size, 2);
-  auto collect = [&cubes](const std::vector<int>& path) { cubes.push_back(path); };
-  for_each_path(node_, cube, collect);
+  auto assign = [&cube](int index, int value) { cube[static_cast<std::size_t>(index)] = value; };
+  auto collect = [&cubes, &cube] { cubes.push_back(cube); };
+  for_each_path(node_, assign, collect);
   return cubes;
 }
 
 void BDD::PrintMinterm() const {
   require_handle(*this, "PrintMinterm");
-  std::string text;
-  std::vector<int> cube(dd_layer::manager().size, 2);
-  const auto end = static_cast<std::size_t>(dd_layer::shown_variables());
-  auto write = [&text, end](const std::vector<int>& path) {
-    for (std::size_t i = 0; i < end; ++i) text += path[i] == 2 ? '-' : static_cast<char>('0' + path[i]);
-    text += "  1\n";
-  };
-  for_each_path(node_, cube, write);
-  std::cout << text;
+  CoverLine line;
+  auto assign = [&line](int index, int value) { line.Set(static_cast<unsigned int>(index), value); };
+  auto write = [&line] { line.Write(); };
+  for_each_path(node_, assign, write);
 }
+
+CoverLine::CoverLine() : text_(static_cast<std::size_t>(dd_layer::shown_variables()), '-') {
+  text_ += "  1\n";
+}
+
+void CoverLine::Set(unsigned int index, int value) {
+  if (index < text_.size() - 4) text_[index] = "01-"[value];
+}
+
+void CoverLine::Write() const { std::cout.write(text_.data(), static_cast<std::streamsize>(text_.size())); }
 
 void BDD::print(int nvars, int verbosity) const {
   if (verbosity <= 0) return;

@@ -169,6 +169,20 @@ class BDD {
   friend struct BddAccess;
 };
 
+// One line of a printed cover (BDD::PrintMinterm): "0", "1" or "-" per shown variable
+// (Cudd::ReadShownVariables), then "  1". A walk of the paths sets the variables of each path
+// in place and writes the line at the path's end, so a cover of any length is printed in the
+// memory of one line.
+class CoverLine {
+ public:
+  CoverLine();                              // every shown variable "-"
+  void Set(unsigned int index, int value);  // 0, 1, or 2 for "-"; a variable not shown is skipped
+  void Write() const;                       // the line on standard output
+
+ private:
+  std::string text_;
+};
+
 // ---------------------------------------------------------------------------
 // ADD: a function from assignments of the manager's variables to doubles.
 class ADD {

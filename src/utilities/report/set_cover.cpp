@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <functional>
 #include <iostream>
-#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -70,38 +69,35 @@ class declared_diagram {
   std::unordered_map<const DdNode*, split> splits;
 };
 
-// The paths of the set below the values `cube` gives the variables split on so far, one line each
-// over the first `shown` variables.
-void append_paths(declared_diagram* diagram, const BDD& set, size_t shown, std::vector<int>* cube,
-                  std::string* text) {
+// The paths of the set below the values `line` shows for the variables split on so far, each
+// line written at its path's end.
+void write_paths(declared_diagram* diagram, const BDD& set, CoverLine* line) {
   if (set.IsZero()) return;
   if (set.IsOne()) {
-    for (size_t i = 0; i < shown; ++i) *text += (*cube)[i] == 2 ? '-' : static_cast<char>('0' + (*cube)[i]);
-    *text += "  1\n";
+    line->Write();
     return;
   }
   const declared_diagram::split& made = diagram->at(set);
-  const size_t index = static_cast<size_t>(made.index);
-  (*cube)[index] = 0;
-  append_paths(diagram, made.low, shown, cube, text);
-  (*cube)[index] = 1;
-  append_paths(diagram, made.high, shown, cube, text);
-  (*cube)[index] = 2;
+  const auto index = static_cast<unsigned int>(made.index);
+  line->Set(index, 0);
+  write_paths(diagram, made.low, line);
+  line->Set(index, 1);
+  write_paths(diagram, made.high, line);
+  line->Set(index, 2);
 }
 
-// The set's paths over the variables printed sets show (Cudd::ReadShownVariables). A cube has
-// one path in every order: its literals, read without building the diagram of the declared order.
-void print_paths(declared_diagram* diagram, const BDD& set, const Cudd& manager) {
-  const size_t shown = static_cast<size_t>(manager.ReadShownVariables());
-  std::string text;
+// The set's paths over the variables printed sets show, a line at a time. A cube has one path
+// in every order: its literals, read without building the diagram of the declared order.
+void print_paths(declared_diagram* diagram, const BDD& set) {
+  CoverLine line;
   if (set.IsCube()) {
-    std::vector<int> cube = set.GetMinterm().front();
-    append_paths(diagram, manager.bddOne(), shown, &cube, &text);
+    const std::vector<int> cube = set.GetMinterm().front();
+    for (size_t index = 0; index < cube.size(); ++index)
+      line.Set(static_cast<unsigned int>(index), cube[index]);
+    line.Write();
   } else {
-    std::vector<int> cube(static_cast<size_t>(manager.ReadSize()), 2);
-    append_paths(diagram, set, shown, &cube, &text);
+    write_paths(diagram, set, &line);
   }
-  std::cout << text;
 }
 
 // The nodes of the set's diagram in the declared order (declared_diagram::node_count); a cube
@@ -122,7 +118,7 @@ void print_cover(const BDD& set) {
   }
   const reordering_paused paused(moved.manager);
   declared_diagram diagram(moved);
-  print_paths(&diagram, set, *moved.manager);
+  print_paths(&diagram, set);
 }
 
 void print_set_summary(const BDD& set, int width) {
@@ -137,7 +133,7 @@ void print_set_summary(const BDD& set, int width) {
   std::snprintf(line, sizeof line, ": %d nodes %d leaves %g minterms\n", declared_node_count(&diagram, set),
                 1, set.CountMinterm(width));
   std::cout << line;
-  print_paths(&diagram, set, *moved.manager);
+  print_paths(&diagram, set);
   std::cout << '\n' << std::flush;
 }
 

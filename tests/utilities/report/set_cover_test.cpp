@@ -138,6 +138,63 @@ TEST(SetCover, RandomSetsOfStatesUnderRandomOrders) {
   expect_declared_texts(&manager, declared, sets, orders, state_vars);
 }
 
+// The cover as one string, the form the printers built before they wrote it a line at a time:
+// the paths of the set's diagram with the variables in `declared`, else branch first.
+std::string cover_as_one_string(Cudd* manager, std::vector<int> declared, const BDD& set) {
+  std::vector<int> current = current_order(manager);
+  manager->ShuffleHeap(declared.data());
+  const auto shown = static_cast<size_t>(manager->ReadShownVariables());
+  std::string text;
+  for (const std::vector<int>& path : set.GetMinterm()) {
+    for (size_t i = 0; i < shown; ++i) text += path[i] == 2 ? '-' : static_cast<char>('0' + path[i]);
+    text += "  1\n";
+  }
+  manager->ShuffleHeap(current.data());
+  return text;
+}
+
+TEST(SetCover, StreamedCoversMatchTheWholeStringOnRandomSetsOfMultiBitVariables) {
+  // State variables of 1, 2, 3 and 4 bits, ten bits in all, bit k a current (2k) and a next
+  // (2k + 1) index. The bits of the last variable lie past the shown indices, as a search's
+  // own variables do, and are left out of the lines.
+  Cudd manager(20);
+  manager.ShowVariablesBelow(12);
+  std::vector<BDD> bits;
+  for (int k = 0; k < 10; ++k) bits.push_back(manager.bddVar(2 * k));
+  std::vector<int> declared(20);
+  std::iota(declared.begin(), declared.end(), 0);
+  record_declared_order(&manager);
+  std::mt19937 rng(7);
+  std::vector<BDD> sets{manager.bddZero(), manager.bddOne()};
+  for (int s = 0; s < 40; ++s) {
+    BDD set = manager.bddZero();
+    const unsigned cubes = 1 + rng() % 12;
+    for (unsigned c = 0; c < cubes; ++c) {
+      BDD cube = manager.bddOne();
+      for (const BDD& bit : bits)
+        if (rng() % 3 == 0) cube &= rng() % 2 ? bit : !bit;
+      set |= cube;
+    }
+    sets.push_back(set);
+    sets.push_back(!set);
+  }
+  std::vector<std::vector<int>> orders{declared};
+  for (int o = 0; o < 6; ++o) {
+    std::vector<int> order = declared;
+    std::shuffle(order.begin(), order.end(), rng);
+    orders.push_back(order);
+  }
+  for (std::vector<int> order : orders) {
+    manager.ShuffleHeap(order.data());
+    for (const BDD& set : sets) {
+      EXPECT_EQ(cover_text(set), cover_as_one_string(&manager, declared, set));
+      testing::internal::CaptureStdout();
+      set.PrintMinterm();
+      EXPECT_EQ(testing::internal::GetCapturedStdout(), cover_as_one_string(&manager, order, set));
+    }
+  }
+}
+
 TEST(SetCover, WithoutADeclaredOrderTheCurrentOneIsPrinted) {
   // A manager whose order nobody declared, including one made after a manager that had one.
   for (bool earlier_declared : {false, true}) {
