@@ -185,8 +185,10 @@ class trap_reduction {
     const bool forward = t.what == kind::forward;
     const relational_product& product = forward ? post : pre;
     const BDD within = t.what == kind::extended ? t.bound : manager->bddOne();
+    // Every move is woken as the searches' states grow, even where U and the bounds are forward
+    // closed: the budget counts the wakes' tests, and stops the reduction where it pays.
     const bool grew = product.saturation_step(
-        t.set, order, [this](size_t m) -> const BDD& { return guard(m); }, within, t.marks);
+        t.set, order, [this](size_t m) -> const BDD& { return guard(m); }, within, t.marks, false);
     if (!discards_when_done(t.what)) unpaid += work() - before;
     if (grew) {
       t.weight = t.set.storedNodeCount();

@@ -358,7 +358,8 @@ class trap_space_search {
     auto guard = [&guards](size_t m) -> const BDD& { return guards[m]; };
     std::vector<char> marks;
     const long start = work();
-    while (pre.saturation_step(reached, order, guard, within, marks))
+    const bool closed = pre.closed_search(reached, within);
+    while (pre.saturation_step(reached, order, guard, within, marks, closed))
       if (work() - start > work_bound) return false;
     return true;
   }

@@ -116,6 +116,44 @@ void relational_product::take_functions(const network_functions& functions,
     }
     steps.push_back(std::move(s));
   }
+  link_dependent_flips();
+}
+
+void relational_product::link_dependent_flips() {
+  // Per variable index, the flip moves that change it and those whose function reads it.
+  const size_t size = static_cast<size_t>(manager->ReadSize());
+  std::vector<std::vector<size_t>> changing(size), reading(size);
+  std::vector<std::vector<unsigned>> support(steps.size());
+  for (size_t l = 0; l < steps.size(); ++l) {
+    if (!steps[l].is_flip) continue;
+    changing[steps[l].flip_index].push_back(l);
+    support[l] = steps[l].relation.SupportIndices();
+    for (unsigned index : support[l]) reading[index].push_back(l);
+  }
+  for (size_t l = 0; l < steps.size(); ++l) {
+    if (!steps[l].is_flip) continue;
+    std::vector<size_t>& dependent = steps[l].dependent;
+    dependent = reading[steps[l].flip_index];
+    dependent.insert(dependent.end(), changing[steps[l].flip_index].begin(),
+                     changing[steps[l].flip_index].end());
+    for (unsigned index : support[l])
+      dependent.insert(dependent.end(), changing[index].begin(), changing[index].end());
+    std::sort(dependent.begin(), dependent.end());
+    dependent.erase(std::unique(dependent.begin(), dependent.end()), dependent.end());
+    dependent.erase(std::remove(dependent.begin(), dependent.end(), l), dependent.end());
+  }
+}
+
+bool relational_product::closed_under_flips(const BDD& within) const {
+  if (!std::all_of(steps.begin(), steps.end(), [](const step& s) { return s.is_flip; })) return false;
+  if (within.IsOne()) return true;
+  return std::all_of(steps.begin(), steps.end(), [&](const step& s) {
+    return ConjunctionIsZero({{&within}, {&s.relation}, {&within, true, true}}, s.flip_index);
+  });
+}
+
+bool relational_product::closed_search(const BDD& start, const BDD& within) const {
+  return closed_under_flips(within) && (!forward || start <= within);
 }
 
 bool relational_product::reads_none_of(const BDD& set, const std::vector<unsigned>& vars) const {
@@ -192,6 +230,7 @@ bool relational_product::saturate_within_work(BDD& found, const BDD& within, lon
                                    : within.SwapVariables(s.changed, s.changed_next);
     guarded[l] = s.relation & moved_within;
   }
+  const bool closed = closed_search(found, within);
   // Bits that never change keep the values the start set gives them: the search runs in that
   // subspace, over functions and sets that no longer read those bits.
   const BDD subspace = fixed_subspace(found);
@@ -209,7 +248,7 @@ bool relational_product::saturate_within_work(BDD& found, const BDD& within, lon
   auto within_work = [&] { return work_bound < 0 || work() - start <= work_bound; };
   bool ended = true;
   if (way.raced_after >= 0) {
-    found = raced_saturation(found, order, guarded, way.raced_after, work_bound, ended);
+    found = raced_saturation(found, order, guarded, way.raced_after, work_bound, closed, ended);
   } else if (way.chained) {
     size_t position = 0, idle = 0;
     while ((ended = within_work()) && chained_step(found, order, guarded, position, idle)) {
@@ -217,7 +256,8 @@ bool relational_product::saturate_within_work(BDD& found, const BDD& within, lon
   } else {
     std::vector<char> marks;
     auto guard = [&](size_t l) -> const BDD& { return guarded[l]; };
-    while ((ended = within_work()) && saturation_step(found, order, guard, manager->bddOne(), marks)) {
+    while ((ended = within_work()) &&
+           saturation_step(found, order, guard, manager->bddOne(), marks, closed)) {
     }
   }
   found &= subspace;
@@ -238,7 +278,7 @@ bool relational_product::chained_step(BDD& found, const std::vector<size_t>& ord
 
 BDD relational_product::raced_saturation(const BDD& found, const std::vector<size_t>& order,
                                          const std::vector<BDD>& guarded, long raced_after, long work_bound,
-                                         bool& ended) const {
+                                         bool closed, bool& ended) const {
   BDD restarting = found, chained_found = found;
   std::vector<char> marks;
   size_t position = 0, idle = 0;
@@ -255,7 +295,7 @@ BDD relational_product::raced_saturation(const BDD& found, const std::vector<siz
       if (!chained_step(chained_found, order, guarded, position, idle)) return chained_found;
       chained_work += work() - start;
     } else {
-      if (!saturation_step(restarting, order, guard, everywhere, marks)) return restarting;
+      if (!saturation_step(restarting, order, guard, everywhere, marks, closed)) return restarting;
       restarting_work += work() - start;
     }
   }
@@ -273,7 +313,7 @@ std::vector<size_t> relational_product::bottom_up(std::vector<size_t> moves) con
 
 bool relational_product::saturation_step(BDD& found, const std::vector<size_t>& order,
                                          const std::function<const BDD&(size_t)>& guard, const BDD& within,
-                                         std::vector<char>& marks) const {
+                                         std::vector<char>& marks, bool closed) const {
   if (marks.empty()) {
     const std::vector<char> read = reads(found);
     marks.assign(steps.size(), unknown);
@@ -296,13 +336,17 @@ bool relational_product::saturation_step(BDD& found, const std::vector<size_t>& 
     // A flip move adds nothing to the states it has just added: their flips lie in `found`.
     marks[l] = steps[l].is_flip ? idle : unknown;
     const std::vector<char> read = reads(fresh);
-    for (size_t m = 0; m < steps.size(); ++m) {
-      if (marks[m] != idle || !read[m] || guard(m).IsZero()) continue;
+    auto wake = [&](size_t m) {
+      if (marks[m] != idle || !read[m] || guard(m).IsZero()) return;
       if (!steps[m].is_flip)
         marks[m] = unknown;
       else if (!adds_nothing(steps[m], guard(m), fresh, found, within))
         marks[m] = adds;
-    }
+    };
+    if (closed && steps[l].is_flip)
+      std::for_each(steps[l].dependent.begin(), steps[l].dependent.end(), wake);
+    else
+      for (size_t m = 0; m < steps.size(); ++m) wake(m);
     return true;
   }
   return false;

@@ -60,9 +60,20 @@ class relational_product {
   // states D, it adds only what it adds from D. So after each step the idle moves that the new
   // states wake are tested on those states alone, and stay idle or are marked as adding. A
   // flip move not known to add is tested before its image is built.
+  // With `closed` (see `closed_search`), only the moves that depend on the move that added
+  // states are woken.
   bool saturation_step(BDD& found, const std::vector<size_t>& order,
                        const std::function<const BDD&(size_t)>& guard, const BDD& within,
-                       std::vector<char>& marks) const;
+                       std::vector<char>& marks, bool closed) const;
+  // Whether a saturated search from `start`, whose restrictions (`within` and those folded into
+  // the guards) are all sets forward closed under the moves, may wake only dependent moves:
+  // when every move is a flip and, for a search forward, `start` lies within `within`.
+  // Two flip moves depend on each other when one's function reads the bit the other changes.
+  // A move m idle on F stays idle once F grows by the states a move k independent of it adds:
+  // from a state s of F through k to s', m fires at s' as at s, to a state that k reaches from
+  // m's image of s, which lies in F, and that image lies in the forward-closed restrictions
+  // because s does.
+  bool closed_search(const BDD& start, const BDD& within) const;
 
  private:
   // One move of the line-by-line product: a flip function (`flip_index` its bit's variable)
@@ -74,6 +85,7 @@ class relational_product {
     std::vector<BDD> changed, changed_next;
     BDD cube;
     std::vector<unsigned> changed_indices;
+    std::vector<size_t> dependent;  // flip moves: the other flip moves that depend on it
   };
   void take_form(const union_form& form, const std::vector<char>& is_quantified);
   void take_functions(const network_functions& functions,
@@ -100,10 +112,14 @@ class relational_product {
   // Stops once the work passes `work_bound` when it is not negative, with `ended` false and the
   // states both ways found.
   BDD raced_saturation(const BDD& found, const std::vector<size_t>& order, const std::vector<BDD>& guarded,
-                       long raced_after, long work_bound, bool& ended) const;
+                       long raced_after, long work_bound, bool closed, bool& ended) const;
   long work() const { return manager->ReadNodesMade() + manager->ReadTestSteps(); }
   // Per move, whether `set` depends on a bit the move changes.
   std::vector<char> reads(const BDD& set) const;
+  // Whether the restriction `within` is forward closed under every move, all of them flips.
+  bool closed_under_flips(const BDD& within) const;
+  // Fills each flip move's `dependent` moves.
+  void link_dependent_flips();
   // What a saturated search knows of a move (saturation_step).
   enum mark : char { unknown = 0, idle = 1, adds = 2 };
   // The cube of the values `set` gives to every never-changing bit it fixes.

@@ -9,6 +9,7 @@
 #include "support/private_dynamics.h"
 #include "utilities/common/options.h"
 #include "utilities/detection/search/reachability.h"
+#include "utilities/detection/search/relational_product.h"
 #include "utilities/detection/search/strong_basin.h"
 #include "utilities/encoding/network_functions.h"
 
@@ -221,8 +222,8 @@ namespace {
 
 // Through the network's functions, saturated searches give the sets the relation gives, also
 // when inputs that never change (`x, x`) are fixed by the start set and the search runs in
-// their subspace; in each way of saturating (going back to the lowest move, rounds of every
-// move, both raced).
+// their subspace, and within any set or a forward-closed one; in each way of saturating (going
+// back to the lowest move, rounds of every move, both raced).
 TEST(ReachabilityThroughFunctions, SameSetsAsThroughTheRelation) {
   test_options::use();
   std::mt19937 rng(17);
@@ -247,16 +248,27 @@ TEST(ReachabilityThroughFunctions, SameSetsAsThroughTheRelation) {
         start.erase(std::remove_if(start.begin(), start.end(), [](uint32_t s) { return (s & 3) != 1; }),
                     start.end());
       if (start.empty()) continue;
-      const BDD from = enc.states(start), within = enc.states(allowed);
+      const BDD from = enc.states(start);
       const dynamics by_relation = private_dynamics(&enc.manager, enc.v, enc.pv, enc.moves(), enc.a);
-      for (int style = 0; style < 3; ++style) {
-        dynamics by_functions = private_dynamics(&enc.manager, enc.v, enc.pv, transitions(functions), enc.a);
-        by_functions.settings.saturation.chained = style == 1;
-        by_functions.settings.saturation.raced_after = style == 2 ? 0 : -1;
-        EXPECT_EQ(reaching(by_functions, from, within), reaching(by_relation, from, within))
-            << "trial " << trial << " round " << round << " style " << style;
-        EXPECT_EQ(reached_from(by_functions, from), reached_from(by_relation, from))
-            << "trial " << trial << " round " << round << " style " << style;
+      // Within a forward-closed set (what a random set reaches), the searches wake only the
+      // moves that depend on the one that added states.
+      const BDD seed = enc.states({static_cast<uint32_t>(rng() % (1u << enc.n))});
+      const BDD closed = seed | reached_from(by_relation, seed);
+      const relational_product backward(&enc.manager, transitions(functions), {&enc.pv});
+      ASSERT_TRUE(backward.closed_search(from, closed));
+      for (const BDD& within : {enc.states(allowed), closed}) {
+        for (int style = 0; style < 3; ++style) {
+          dynamics by_functions =
+              private_dynamics(&enc.manager, enc.v, enc.pv, transitions(functions), enc.a);
+          by_functions.settings.saturation.chained = style == 1;
+          by_functions.settings.saturation.raced_after = style == 2 ? 0 : -1;
+          EXPECT_EQ(reaching(by_functions, from, within), reaching(by_relation, from, within))
+              << "trial " << trial << " round " << round << " style " << style;
+          EXPECT_EQ(successors(by_functions, from, within), successors(by_relation, from, within))
+              << "trial " << trial << " round " << round << " style " << style;
+          EXPECT_EQ(reached_from(by_functions, from), reached_from(by_relation, from))
+              << "trial " << trial << " round " << round << " style " << style;
+        }
       }
     }
   }
