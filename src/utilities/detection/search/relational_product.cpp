@@ -194,6 +194,14 @@ bool relational_product::adds_nothing(const step& s, const BDD& relation, const 
   return ConjunctionIsZero(factors, s.flip_index);
 }
 
+bool relational_product::keeps(const BDD& set) const {
+  const BDD everywhere = manager->bddOne();
+  for (const step& s : steps)
+    if (s.is_flip ? !adds_nothing(s, s.relation, set, set, everywhere) : !(image(s, s.relation, set) <= set))
+      return false;
+  return true;
+}
+
 bool relational_product::saturates(const BDD& set) const {
   return by_moves && reads_none_of(set, to_indices);
 }

@@ -26,6 +26,12 @@ class relational_product {
   // The same AND `care`, a set over the result's variables; cheaper than conjoining after.
   BDD apply(const BDD& set, const BDD& care) const;
 
+  // Whether no move takes a state of `set` out of it, for a product taken line by line that
+  // quantifies the current-state variables (a forward one) and a set over those variables and the
+  // parameters: tested move by move, a flip move without building its image, and never the
+  // image through every move at once.
+  bool keeps(const BDD& set) const;
+
   // Saturated searches, for products taken line by line and sets over current-state variables.
   // True when `set` can be saturated.
   bool saturates(const BDD& set) const;

@@ -2,6 +2,7 @@
 #include "utilities/detection/search/strong_basin.h"
 
 #include "utilities/detection/search/reachability.h"
+#include "utilities/detection/search/relational_product.h"
 
 namespace {
 
@@ -43,11 +44,16 @@ BDD basin_within_closed_space(const dynamics& d, const BDD& target, const BDD& s
   return shrunk_basin(d, target, space, BDD(), false);
 }
 
-BDD basin_space(const dynamics& d, const BDD& restriction) {
-  if (restriction.IsOne()) return restriction;
+bool closed_under(const dynamics& d, const BDD& set) {
   const BDD all = d.manager()->bddOne();
-  if ((post(d, restriction, all) & !restriction).IsZero()) return restriction;
-  return restriction | successors(d, restriction, all);
+  const relational_product product(d.manager(), d.moves, {&d.state_vars()});
+  if (product.saturates(set)) return product.keeps(set);
+  return (post(d, set, all) & !set).IsZero();
+}
+
+BDD basin_space(const dynamics& d, const BDD& restriction) {
+  if (restriction.IsOne() || closed_under(d, restriction)) return restriction;
+  return restriction | successors(d, restriction, d.manager()->bddOne());
 }
 
 dynamics with_state_moves(const dynamics& d) {
