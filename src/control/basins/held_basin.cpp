@@ -1,11 +1,14 @@
 // Strong basins block by block, under the own dynamics or with nodes held.
 #include "control/basins/held_basin.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "control/basins/block_wise_basin.h"
+#include "control/basins/reach_widening.h"
 #include "utilities/detection/search/reachability.h"
 #include "utilities/detection/search/strong_basin.h"
+#include "utilities/encoding/network_functions.h"
 
 BDD strong_basin_by_blocks(const dynamics& network, const BDD& target, const BDD& restriction,
                            int trace_threshold) {
@@ -42,6 +45,63 @@ BDD balanced_union(Cudd* manager, std::vector<BDD> sets) {
 // Whether the two sets share a state.
 bool meet(const BDD& a, const BDD& b) { return !ConjunctionIsZero({{&a}, {&b}}, 0); }
 
+// The trap spaces of the held moves inside the part of one control (a cube over the state and
+// the hold variables), largest first, each inside the one before: each fixes one more free bit
+// at the one value that its held move cannot leave once the bits fixed before have their
+// values. A bit whose move fires from both values, or from neither, is left free.
+std::vector<BDD> held_trap_spaces(const network_functions& held, const BDD& control) {
+  const size_t n = held.state_vars.size();
+  // Per bit, the flip function of its one-bit move; none when a move of several bits changes it.
+  std::vector<const BDD*> flip(n, nullptr);
+  std::vector<char> shared(n, 0);
+  for (const network_move& move : held.moves)
+    for (unsigned bit : move.bits) {
+      if (move.flip.getNode() != nullptr)
+        flip[bit] = &move.flip;
+      else
+        shared[bit] = 1;
+    }
+  std::vector<BDD> spaces;
+  BDD space = control;
+  std::vector<char> fixed(n, 0);
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (size_t b = 0; b < n; ++b) {
+      if (fixed[b] || flip[b] == nullptr || shared[b]) continue;
+      const BDD& var = held.state_vars[b];
+      const bool stays_up = !meet(space & var, *flip[b]);
+      if (stays_up == !meet(space & !var, *flip[b])) continue;
+      fixed[b] = 1;
+      space &= stays_up ? var : !var;
+      spaces.push_back(space);
+      grown = true;
+    }
+  }
+  return spaces;
+}
+
+// The held trap spaces of a family of controls (`controls`, cubes over the state and the hold
+// variables), largest first: level i is, per control, its i-th trap space (its smallest past
+// the end of its chain). None when the moves are not the network's functions.
+std::vector<BDD> held_family_spaces(Cudd* manager, const dynamics& held, const std::vector<BDD>& controls) {
+  const network_functions* functions = held.moves.functions();
+  if (functions == nullptr) return {};
+  std::vector<std::vector<BDD>> chains;
+  size_t levels = 0;
+  for (const BDD& control : controls) {
+    chains.push_back(held_trap_spaces(*functions, control));
+    levels = std::max(levels, chains.back().size());
+  }
+  std::vector<BDD> spaces;
+  for (size_t i = 0; i < levels; ++i) {
+    std::vector<BDD> parts;
+    for (size_t k = 0; k < chains.size(); ++k)
+      parts.push_back(chains[k].empty() ? controls[k] : chains[k][std::min(i, chains[k].size() - 1)]);
+    spaces.push_back(balanced_union(manager, std::move(parts)));
+  }
+  return spaces;
+}
+
 // The first half of a held basin over a family: the space of its searches and the states of
 // the family that reach the target within it.
 struct held_reach {
@@ -49,8 +109,12 @@ struct held_reach {
   BDD aim, space, reach, reaching_kept;
 };
 
+// `controls`, when given, are the controls whose union is the family: the search then widens
+// the target through their held trap spaces (reach_widening.h), from the smallest out to the
+// whole space, where one search over the family from the target builds sets far larger than
+// the one it ends with.
 held_reach reach_within_family(const dynamics& network, const BDD& target, const BDD& restriction,
-                               const BDD& family, bool basin_target) {
+                               const BDD& family, bool basin_target, const std::vector<BDD>& controls = {}) {
   // The strong basin as strong_basin finds it: the states that reach the target, less those
   // that reach a state of the space outside them. Every set lies within the family, so the
   // basins of other controls are never built.
@@ -59,7 +123,13 @@ held_reach reach_within_family(const dynamics& network, const BDD& target, const
   held_reach found{with_state_moves(held), target & family, {}, {}, {}};
   const BDD within = restriction & family;
   found.space = basin_space(found.moves, within);
-  found.reach = predecessors(found.moves, found.aim, found.space) | found.aim;
+  const std::vector<BDD> spaces = held_family_spaces(network.manager(), held, controls);
+  // The last search, over the whole space, is the one a search without trap spaces makes.
+  BDD inner = found.aim;
+  if (!spaces.empty())
+    inner = widened_reach(found.moves, inner, {spaces.begin() + 1, spaces.end()},
+                          spaces.front() & found.space, 1);
+  found.reach = predecessors(found.moves, inner, found.space) | inner;
   found.reaching_kept = found.space == within ? found.reach : found.reach & within;
   return found;
 }
@@ -79,8 +149,8 @@ std::vector<char> held_basins_meet(const dynamics& network, const BDD& target, c
   std::vector<char> met(controls.size(), 0);
   if (controls.empty()) return met;
   Cudd* manager = network.manager();
-  const held_reach found =
-      reach_within_family(network, target, restriction, balanced_union(manager, controls), basin_target);
+  const held_reach found = reach_within_family(network, target, restriction,
+                                               balanced_union(manager, controls), basin_target, controls);
   // A cube in the target meets the basin; one that misses the states reaching the target
   // misses it; the others are decided by the second search, over their controls alone.
   std::vector<BDD> open;

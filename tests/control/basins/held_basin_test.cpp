@@ -15,6 +15,7 @@
 #include "support/private_dynamics.h"
 #include "utilities/common/options.h"
 #include "utilities/detection/search/reachability.h"
+#include "utilities/detection/search/strong_basin.h"
 #include "utilities/encoding/hold_variables.h"
 #include "utilities/encoding/network_functions.h"
 
@@ -41,6 +42,13 @@ boolean_network chain_a_to_b() {
   chain.regulators = {{0}, {0}};
   chain.tables = {{false, true}, {true, false}};
   return chain;
+}
+
+// The same dynamics with the network's moves as its functions, made from the relation's lines.
+dynamics function_form(Cudd* manager, const dynamics& relation_form) {
+  return relation_form.with(transitions(std::make_shared<const network_functions>(
+      functions_of_form(manager, *relation_form.moves.lines(), manager->bddOne(), relation_form.state_vars(),
+                        relation_form.next_state_vars()))));
 }
 
 // The nodes that keep one value throughout `states`, with that value.
@@ -127,7 +135,9 @@ TEST_F(HeldBasin, FamilyOfControlsAsTheExhaustiveBasinsOfEach) {
     const boolean_network net = test_networks::mixed_network(round, max_nodes, rng);
     load_network(net, control_by_blocks);
     const uint32_t nodes = (1u << net.size()) - 1;
-    const dynamics moves = network();
+    // Through the functions the searches widen through the controls' held trap spaces.
+    const dynamics forms[] = {network(), function_form(&manager(), network())};
+    const dynamics& moves = forms[round % 2];
     const std::vector<BDD>& held = moves.hold_variables();
     state_set restricted;
     for (uint32_t s = 0; s <= nodes; ++s)
@@ -215,11 +225,9 @@ TEST_F(HeldBasin, HeldMovesOfBothFormsMatchTheHeldStateGraph) {
     const boolean_network net = test_networks::random_network(2 + round % 4, 3, rng);
     load_network(net, {"-control", "OT"});
     const dynamics relation_form = network();
-    const dynamics function_form = relation_form.with(transitions(std::make_shared<const network_functions>(
-        functions_of_form(&manager(), *relation_form.moves.lines(), manager().bddOne(), v, pv))));
     const uint32_t nodes = (1u << net.size()) - 1;
     const BDD all = manager().bddOne();
-    for (const dynamics& moves : {relation_form, function_form}) {
+    for (const dynamics& moves : {relation_form, function_form(&manager(), relation_form)}) {
       const dynamics holding = moves.holding();
       const char* form = moves.moves.functions() != nullptr ? "functions" : "relation";
       for (uint32_t s = 0; s <= nodes; ++s)
@@ -237,6 +245,61 @@ TEST_F(HeldBasin, HeldMovesOfBothFormsMatchTheHeldStateGraph) {
           const BDD within = post(moves.within(cube), encode({s}), all) & !encode({s});
           EXPECT_EQ(decode(within), expected) << to_bnet(net) << form << " within " << mask << " from " << s;
         }
+    }
+  }
+}
+
+// Whether a family of controls is closed under the held moves, tested move by move, against the
+// image of the whole family and against the held state graph: families of random controls
+// (every part closed), each part cut to random states (mostly not closed), and plain sets under
+// the free moves, through the relation's lines and through the functions.
+TEST_F(HeldBasin, ClosureMoveByMoveIsTheImageTest) {
+  std::mt19937 rng(19);
+  for (int round = 0; round < 30; ++round) {
+    const boolean_network net = test_networks::mixed_network(round, 6, rng);
+    load_network(net, control_by_blocks);
+    const uint32_t nodes = (1u << net.size()) - 1;
+    const BDD all = manager().bddOne();
+    const dynamics relation_form = network();
+    for (const dynamics& free : {relation_form, function_form(&manager(), relation_form)}) {
+      const dynamics holding = free.holding();
+      for (int trial = 0; trial < 8; ++trial) {
+        BDD family = manager().bddZero(), cut = manager().bddZero();
+        std::vector<std::pair<uint32_t, BDD>> points;  // each control's held bits and hold point
+        for (int k = 0; k < 3; ++k) {
+          const held_nodes control{static_cast<uint32_t>(rng()) & nodes, static_cast<uint32_t>(rng())};
+          const BDD values = held_cube(&manager(), v, control);
+          const BDD point = hold_point(&manager(), hold, values, v);
+          family |= point & values;
+          state_set kept;
+          for (uint32_t s = 0; s <= nodes; ++s)
+            if (control.admits(s) && rng() % 3 != 0) kept.push_back(s);
+          cut |= point & encode(kept);
+          points.emplace_back(control.mask, point);
+        }
+        // Controls may share a hold point: closure is a property of each point's whole part.
+        bool cut_closed = true;
+        for (const auto& [mask, point] : points) {
+          const state_set part = decode((cut & point).ExistAbstractVars(hold));
+          for (uint32_t s : part)
+            for (uint32_t t : test_networks::held_successors(net, s, {mask, s}))
+              cut_closed = cut_closed && std::binary_search(part.begin(), part.end(), t);
+        }
+        const state_set plain = decode(cut.ExistAbstractVars(hold));
+        bool plain_closed = true;
+        for (uint32_t s : plain)
+          for (uint32_t t : test_networks::async_successors(net, s))
+            plain_closed = plain_closed && std::binary_search(plain.begin(), plain.end(), t);
+        const std::pair<const dynamics*, BDD> cases[] = {
+            {&holding, family}, {&holding, cut}, {&free, encode(plain)}};
+        const bool expected[] = {true, cut_closed, plain_closed};
+        for (size_t c = 0; c < 3; ++c) {
+          const auto& [moves, set] = cases[c];
+          EXPECT_EQ(closed_under(*moves, set), (post(*moves, set, all) & !set).IsZero())
+              << to_bnet(net) << "case " << c;
+          EXPECT_EQ(closed_under(*moves, set), expected[c]) << to_bnet(net) << "case " << c;
+        }
+      }
     }
   }
 }
