@@ -56,7 +56,7 @@ std::vector<BDD> held_trap_spaces(const network_functions& held, const BDD& cont
   std::vector<char> shared(n, 0);
   for (const network_move& move : held.moves)
     for (unsigned bit : move.bits) {
-      if (move.flip.getNode() != nullptr)
+      if (move.changes_one_bit())
         flip[bit] = &move.flip;
       else
         shared[bit] = 1;
