@@ -50,34 +50,11 @@ bool meet(const BDD& a, const BDD& b) { return !ConjunctionIsZero({{&a}, {&b}}, 
 // at the one value that its held move cannot leave once the bits fixed before have their
 // values. A bit whose move fires from both values, or from neither, is left free.
 std::vector<BDD> held_trap_spaces(const network_functions& held, const BDD& control) {
-  const size_t n = held.state_vars.size();
-  // Per bit, the flip function of its one-bit move; none when a move of several bits changes it.
-  std::vector<const BDD*> flip(n, nullptr);
-  std::vector<char> shared(n, 0);
-  for (const network_move& move : held.moves)
-    for (unsigned bit : move.bits) {
-      if (move.changes_one_bit())
-        flip[bit] = &move.flip;
-      else
-        shared[bit] = 1;
-    }
-  std::vector<BDD> spaces;
-  BDD space = control;
-  std::vector<char> fixed(n, 0);
-  for (bool grown = true; grown;) {
-    grown = false;
-    for (size_t b = 0; b < n; ++b) {
-      if (fixed[b] || flip[b] == nullptr || shared[b]) continue;
-      const BDD& var = held.state_vars[b];
-      const bool stays_up = !meet(space & var, *flip[b]);
-      if (stays_up == !meet(space & !var, *flip[b])) continue;
-      fixed[b] = 1;
-      space &= stays_up ? var : !var;
-      spaces.push_back(space);
-      grown = true;
-    }
-  }
-  return spaces;
+  return trap_space_chain(held, control, [](const BDD& space, const BDD& var, const BDD& flip) {
+    const bool stays_up = !meet(space & var, flip);
+    if (stays_up == !meet(space & !var, flip)) return BDD();
+    return stays_up ? var : !var;
+  });
 }
 
 // The held trap spaces of a family of controls (`controls`, cubes over the state and the hold
@@ -102,6 +79,10 @@ std::vector<BDD> held_family_spaces(Cudd* manager, const dynamics& held, const s
   return spaces;
 }
 
+// The work of the search over a whole family before the one through the controls' held trap
+// spaces takes over (nodes made and node tuples tested), as for the basins.
+constexpr long held_whole_work = 1L << 22;
+
 // The first half of a held basin over a family: the space of its searches and the states of
 // the family that reach the target within it.
 struct held_reach {
@@ -123,12 +104,21 @@ held_reach reach_within_family(const dynamics& network, const BDD& target, const
   held_reach found{with_state_moves(held), target & family, {}, {}, {}};
   const BDD within = restriction & family;
   found.space = basin_space(found.moves, within);
-  const std::vector<BDD> spaces = held_family_spaces(network.manager(), held, controls);
-  // The last search, over the whole space, is the one a search without trap spaces makes.
+  // First one search over the whole family, as far as a search that ends there goes; past that,
+  // the target widens through the controls' held trap spaces, each search going back to the
+  // lowest move after every move that adds states (from the small sets of the first spaces, the
+  // rounds of every move of a chained search take far more steps). The last search, over the
+  // whole space, is the one a search without trap spaces makes, from its fixpoint when the
+  // first search ended.
   BDD inner = found.aim;
-  if (!spaces.empty())
-    inner = widened_reach(found.moves, inner, {spaces.begin() + 1, spaces.end()},
-                          spaces.front() & found.space, 1);
+  if (!reaching_within_work(found.moves, inner, found.space, held_whole_work)) {
+    const std::vector<BDD> spaces = held_family_spaces(network.manager(), held, controls);
+    dynamics widening = found.moves;
+    widening.settings.saturation.chained = false;
+    inner = spaces.empty() ? found.aim
+                           : widened_reach(widening, found.aim, {spaces.begin() + 1, spaces.end()},
+                                           spaces.front() & found.space, 1);
+  }
   found.reach = predecessors(found.moves, inner, found.space) | inner;
   found.reaching_kept = found.space == within ? found.reach : found.reach & within;
   return found;

@@ -3,7 +3,8 @@
 
 #include "utilities/detection/search/reachability.h"
 
-std::vector<BDD> nested_trap_spaces(Cudd* manager, const network_functions& functions, const BDD& attractor) {
+std::vector<BDD> trap_space_chain(const network_functions& functions, const BDD& start,
+                                  const trap_literal& literal) {
   const size_t n = functions.state_vars.size();
   // Per bit, the flip function of its one-bit move; none when a move of several bits changes it.
   std::vector<const BDD*> flip(n, nullptr);
@@ -15,27 +16,35 @@ std::vector<BDD> nested_trap_spaces(Cudd* manager, const network_functions& func
       else
         shared[bit] = 1;
     }
-  // Sweeps over the bits in order: a bit joins once its move cannot fire in the space with the
-  // bit at the attractor's value, which fixing other bits may bring about.
+  // Sweeps over the bits in order: a bit joins once `literal` names a value for it, which fixing
+  // other bits may bring about.
   std::vector<BDD> spaces;
-  BDD space = manager->bddOne();
+  BDD space = start;
   std::vector<char> fixed(n, 0);
   for (bool grown = true; grown;) {
     grown = false;
     for (size_t b = 0; b < n; ++b) {
       if (fixed[b] || flip[b] == nullptr || shared[b]) continue;
-      const BDD& var = functions.state_vars[b];
-      const BDD literal = attractor <= var ? var : attractor <= !var ? !var : BDD();
-      if (literal.getNode() == nullptr) continue;
-      const BDD inside = space & literal;
-      if (!(inside & *flip[b]).IsZero()) continue;
+      const BDD value = literal(space, functions.state_vars[b], *flip[b]);
+      if (value.getNode() == nullptr) continue;
       fixed[b] = 1;
-      space = inside;
+      space &= value;
       spaces.push_back(space);
       grown = true;
     }
   }
   return spaces;
+}
+
+std::vector<BDD> nested_trap_spaces(Cudd* manager, const network_functions& functions, const BDD& attractor) {
+  // The bit at the attractor's value, once its move cannot fire there.
+  return trap_space_chain(functions, manager->bddOne(),
+                          [&](const BDD& space, const BDD& var, const BDD& flip) {
+                            const BDD literal = attractor <= var ? var : attractor <= !var ? !var : BDD();
+                            if (literal.getNode() == nullptr || !(space & literal & flip).IsZero())
+                              return BDD();
+                            return literal;
+                          });
 }
 
 BDD widened_reach(const dynamics& d, const BDD& reached, const std::vector<BDD>& spaces, const BDD& allowed,

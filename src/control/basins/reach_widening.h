@@ -4,11 +4,24 @@
 // builds sets far larger than the set it ends with, while one that first covers a trap space
 // around the attractor, then the next larger one, and so on out to the whole space, adds at
 // each step the states of one more free bit, which stay close to what was found before.
+#include <functional>
 #include <vector>
 
 #include "dd/dd.h"
 #include "utilities/encoding/dynamics.h"
 #include "utilities/encoding/network_functions.h"
+
+// The value to fix a bit at in a chain of trap spaces, given the space so far, the bit's
+// variable and the flip function of its one-bit move: a literal of the bit whose move never
+// fires in the space with the bit at that value, or an empty handle to leave the bit free (for
+// now: fixing other bits may change the answer).
+using trap_literal = std::function<BDD(const BDD& space, const BDD& var, const BDD& flip)>;
+
+// Trap spaces inside `start` (a space no move leaves), largest first, each inside the one before
+// and fixing one bit of a one-bit move more, at the value `literal` names; the bits are swept in
+// order until no bit joins.
+std::vector<BDD> trap_space_chain(const network_functions& functions, const BDD& start,
+                                  const trap_literal& literal);
 
 // Trap spaces holding `attractor`, largest first, each inside the one before: each fixes one
 // bit more than the one before to the value the attractor gives it, chosen so that the bit's
