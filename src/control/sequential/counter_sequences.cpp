@@ -115,12 +115,12 @@ void search_levels(int k, const BDD& target, const counter_levels& counter, cons
   basins->assign(k + 1, none);
   entries->assign(k, none);
   std::vector<BDD> relation = level_relation(network.moves.relation(), counter.holds[k]);
-  (*basins)[k] = strong_basin(network.with(&relation), target & counter.values[k], all);
+  (*basins)[k] = strong_basin(network.with(transitions(relation)), target & counter.values[k], all);
   for (int p = k - 1; p >= 0; --p) {
     (*entries)[p] = pre(network, (*basins)[p + 1], all) & counter.values[p];
     relation = level_relation(network.moves.relation(), counter.holds[p]);
     remove_direct_successors((*entries)[p], &relation, params);
-    (*basins)[p] = strong_basin(network.with(&relation), (*entries)[p], all) & counter.values[p];
+    (*basins)[p] = strong_basin(network.with(transitions(relation)), (*entries)[p], all) & counter.values[p];
   }
 }
 
@@ -134,7 +134,7 @@ std::pair<BDD, BDD> level_move(const BDD& start, int level, const std::vector<BD
   const std::vector<BDD>& v = network.state_vars();
   std::vector<BDD> ordinary = network.moves.relation();
   ordinary[1] &= counter_holds[level - 1];
-  const BDD reached = successors(network.with(&ordinary), start, all) | start;
+  const BDD reached = successors(network.with(transitions(ordinary)), start, all) | start;
   BDD from = reached & level_entries[level - 1];
   if (single && !from.IsZero()) from = from.PickOneMinterm(v);
   BDD to = post(network, from, all) & level_basins[level];

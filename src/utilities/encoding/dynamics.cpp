@@ -19,8 +19,7 @@ dynamics network_dynamics(const bdd_parameters& record) {
           record.blocks};
 }
 
-transitions::transitions(const std::vector<BDD>* parts)
-    : relation_(parts == nullptr ? nullptr : std::make_shared<const std::vector<BDD>>(*parts)) {}
+transitions::transitions() : relation_(std::make_shared<const std::vector<BDD>>()) {}
 
 transitions::transitions(std::vector<BDD> parts, std::shared_ptr<const union_form> lines, BDD protocol)
     : relation_(std::make_shared<const std::vector<BDD>>(std::move(parts))),

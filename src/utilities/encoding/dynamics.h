@@ -29,12 +29,15 @@ struct network_functions;
 // cheap, and moves that differ are made as new values.
 class transitions {
  public:
-  transitions() = default;
-  // Moves through relation parts, a copy of `*parts` (none when null).
-  transitions(const std::vector<BDD>* parts);                      // NOLINT: a vector converts
-  transitions(std::shared_ptr<const network_functions> functions)  // NOLINT
+  // No moves at all: a relation of no parts.
+  transitions();
+  // Moves through the network's functions.
+  explicit transitions(std::shared_ptr<const network_functions> functions)
       : functions_(std::move(functions)) {}
-  transitions(std::vector<BDD> parts, std::shared_ptr<const union_form> lines, BDD protocol = BDD());
+  // Moves through relation parts, with their lines (null when not known) and the network
+  // agent's protocol kept apart (an empty handle when folded in).
+  explicit transitions(std::vector<BDD> parts, std::shared_ptr<const union_form> lines = nullptr,
+                       BDD protocol = BDD());
 
   // The functions, or null for moves kept as a relation.
   const network_functions* functions() const { return functions_.get(); }

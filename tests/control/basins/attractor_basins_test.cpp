@@ -49,20 +49,21 @@ std::string without_times(std::string text) {
 class StrongBasins : public decomposition_fixture {
  protected:
   std::vector<BDD> global_basins(const attractor_list& attractors) {
-    return compute_basins_global(initial, &v, &pv, &manager(), attractors, &relation);
+    return compute_basins_global(initial, &v, &pv, &manager(), attractors, transitions(relation));
   }
   std::vector<BDD> weak_basins(const attractor_list& attractors) {
-    return compute_weak_basins_global(initial, &v, &pv, &manager(), attractors, &relation);
+    return compute_weak_basins_global(initial, &v, &pv, &manager(), attractors, transitions(relation));
   }
   std::vector<BDD> block_basins(const attractor_list& attractors) {
-    return compute_basins_bts(initial, &v, &pv, &protocols, &manager(), attractors, &relation);
+    return compute_basins_bts(initial, &v, &pv, &protocols, &manager(), attractors, transitions(relation));
   }
   std::vector<BDD> merged_basins(const attractor_list& attractors) {
-    return compute_basins_bts_merge(initial, &v, &pv, &protocols, &manager(), attractors, &relation,
-                                    merge_groups);
+    return compute_basins_bts_merge(initial, &v, &pv, &protocols, &manager(), attractors,
+                                    transitions(relation), merge_groups);
   }
   BDD target_basin(const BDD& target) {
-    return compute_target_basin_decomp(initial, &v, &pv, &protocols, &manager(), target, &relation);
+    return compute_target_basin_decomp(initial, &v, &pv, &protocols, &manager(), target,
+                                       transitions(relation));
   }
 
   // The sets narrowed to the initial states.
@@ -340,7 +341,7 @@ TEST_F(StrongBasins, OneBlockIsTheBasinOverItsRelation) {
   std::vector<BDD> block_relation{relation[0], protocols[1] & all_block_evol->at(0)};
   for (const BDD& attractor : found)
     EXPECT_EQ(target_basin(attractor), compute_asy_basin(attractor, manager().bddZero(), &v, &pv,
-                                                         &block_relation, &manager(), initial));
+                                                         transitions(block_relation), &manager(), initial));
 }
 
 // The report of one target's basin: nothing at verbosity 0; the time, the size and the cubes at

@@ -116,8 +116,8 @@ class ClosureComputation : public decomposition_fixture {
   }
   std::pair<BDD, BDD> basins(const BDD& target) {
     testing::internal::CaptureStdout();
-    std::pair<BDD, BDD> found =
-        compute_basins_closure(target, manager().bddZero(), &v, &pv, &relation, &manager(), initial);
+    std::pair<BDD, BDD> found = compute_basins_closure(target, manager().bddZero(), &v, &pv,
+                                                       transitions(relation), &manager(), initial);
     testing::internal::GetCapturedStdout();
     return found;
   }
@@ -219,7 +219,7 @@ TEST_F(ClosureComputation, LayeringStopsWhenNothingMoreCanBeLayered) {
   load("na, nb\nnb, nb\n", {"-compositional", "2"});
   const BDD only_01 = encode({2});
   testing::internal::CaptureStdout();
-  forward_closure({initial, only_01}, initial, &v, &pv, &manager(), &relation);
+  forward_closure({initial, only_01}, initial, &v, &pv, &manager(), transitions(relation));
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "Size of weak basin = 4\nSize of strong basin = 1\nSize of weak basin - strong basin = 3\n");
 }
@@ -228,8 +228,8 @@ TEST_F(ClosureComputation, LayeringStopsWhenNothingMoreCanBeLayered) {
 TEST_F(ClosureComputation, EmptyTargetHasNoPredecessors) {
   load("na, nb\nnb, nb\n", {"-compositional", "2"});
   testing::internal::CaptureStdout();
-  const BDD found = compute_predecessors_closure(manager().bddZero(), manager().bddZero(), &v, &pv, &relation,
-                                                 &manager(), initial);
+  const BDD found = compute_predecessors_closure(manager().bddZero(), manager().bddZero(), &v, &pv,
+                                                 transitions(relation), &manager(), initial);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_TRUE(found.IsZero());
 }

@@ -77,16 +77,18 @@ TEST_F(HeldBasin, MatchesExhaustiveSearchWithAndWithoutHeldNodes) {
     for (const BDD& attractor : detect()) {
       const state_set target = decode(attractor);
       const state_set basin = test_networks::exhaustive_strong_basin(net, target);
-      ASSERT_EQ(decode(compute_strong_basin_decomp(attractor, all, &v, &pv, &manager(), &relation)), basin)
+      ASSERT_EQ(
+          decode(compute_strong_basin_decomp(attractor, all, &v, &pv, &manager(), transitions(relation))),
+          basin)
           << to_bnet(net);
-      ASSERT_EQ(decode(compute_strong_basin_control(attractor, all, &v, &pv, &manager(), &relation,
-                                                    manager().bddOne())),
+      ASSERT_EQ(decode(compute_strong_basin_control(attractor, all, &v, &pv, &manager(),
+                                                    transitions(relation), manager().bddOne())),
                 basin);
 
       held_nodes kept = constant_nodes(target, n);
       kept.mask &= static_cast<uint32_t>(rng());
-      ASSERT_EQ(decode(compute_strong_basin_control(attractor, all, &v, &pv, &manager(), &relation,
-                                                    held_cube(&manager(), v, kept))),
+      ASSERT_EQ(decode(compute_strong_basin_control(attractor, all, &v, &pv, &manager(),
+                                                    transitions(relation), held_cube(&manager(), v, kept))),
                 test_networks::exhaustive_strong_basin(net, target, kept))
           << to_bnet(net) << "held " << kept.mask << " at " << kept.values;
 
@@ -94,9 +96,10 @@ TEST_F(HeldBasin, MatchesExhaustiveSearchWithAndWithoutHeldNodes) {
       state_set part;
       for (uint32_t s : basin)
         if (switched.admits(s)) part.push_back(s);
-      ASSERT_EQ(decode(compute_strong_basin_control(encode(part), all, &v, &pv, &manager(), &relation,
-                                                    held_cube(&manager(), v, switched))),
-                test_networks::exhaustive_strong_basin(net, part, switched))
+      ASSERT_EQ(
+          decode(compute_strong_basin_control(encode(part), all, &v, &pv, &manager(), transitions(relation),
+                                              held_cube(&manager(), v, switched))),
+          test_networks::exhaustive_strong_basin(net, part, switched))
           << to_bnet(net) << "held " << switched.mask << " at " << switched.values;
     }
   }
@@ -110,7 +113,7 @@ TEST_F(HeldBasin, OnlyTheFreeBasinTracesItsBlocks) {
   options["verbosity"] = 2;
   const BDD target = encode({0b10});
   testing::internal::CaptureStdout();
-  compute_strong_basin_decomp(target, initial, &v, &pv, &manager(), &relation);
+  compute_strong_basin_decomp(target, initial, &v, &pv, &manager(), transitions(relation));
   const std::string search = "    New computing predecessors ............ \n";
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "++++++++++++++++++ Start to process block 1: na  ++++++++++++++++++\n" + search +
@@ -118,7 +121,7 @@ TEST_F(HeldBasin, OnlyTheFreeBasinTracesItsBlocks) {
                 "++++++++++++++++++ Start to process block 0: na  nb  ++++++++++++++++++\n" +
                 search + "++++++++++++++++++ End of processing block 0 ++++++++++++++++++\n");
   testing::internal::CaptureStdout();
-  compute_strong_basin_control(target, initial, &v, &pv, &manager(), &relation, v[0]);
+  compute_strong_basin_control(target, initial, &v, &pv, &manager(), transitions(relation), v[0]);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), search + search);
 }
 

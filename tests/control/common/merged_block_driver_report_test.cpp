@@ -110,8 +110,8 @@ TEST_F(MergedBlockDriverReport, BlocksMatchExhaustiveSearch) {
       const attractor_list found = detect();
       ASSERT_GE(found.size(), 4u);
       testing::internal::CaptureStdout();
-      const std::vector<BDD> basins =
-          compute_basins_bts_merge(initial, &v, &pv, &protocols, &manager(), found, &relation, merge_groups);
+      const std::vector<BDD> basins = compute_basins_bts_merge(initial, &v, &pv, &protocols, &manager(),
+                                                               found, transitions(relation), merge_groups);
       testing::internal::GetCapturedStdout();
       const std::vector<block_report> blocks = read_blocks(report(found, basins));
       const std::vector<uint32_t> masks = test_merges::merged_block_masks();

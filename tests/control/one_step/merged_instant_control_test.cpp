@@ -60,18 +60,19 @@ class MergedInstantControl : public decomposition_fixture {
  protected:
   std::string plain_report(const attractor_list& found) {
     testing::internal::CaptureStdout();
-    instant_stc_decomp_merge(initial, &v, &pv, &protocols, &manager(), found, &relation, merge_groups);
+    instant_stc_decomp_merge(initial, &v, &pv, &protocols, &manager(), found, transitions(relation),
+                             merge_groups);
     return testing::internal::GetCapturedStdout();
   }
   std::string optimal_report(const attractor_list& found) {
     testing::internal::CaptureStdout();
-    optimal_source_target_control_merge(initial, &v, &pv, &protocols, &manager(), found, &relation,
-                                        merge_groups);
+    optimal_source_target_control_merge(initial, &v, &pv, &protocols, &manager(), found,
+                                        transitions(relation), merge_groups);
     return testing::internal::GetCapturedStdout();
   }
   std::string global_report(const attractor_list& found) {
     testing::internal::CaptureStdout();
-    instant_stc_global_allpairs(initial, &v, &pv, &manager(), found, &relation);
+    instant_stc_global_allpairs(initial, &v, &pv, &manager(), found, transitions(relation));
     return testing::internal::GetCapturedStdout();
   }
 

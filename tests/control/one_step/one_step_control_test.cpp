@@ -56,13 +56,17 @@ class OneStepControl : public decomposition_fixture {
     testing::internal::CaptureStdout();
     std::vector<control_alternative> found;
     if (temporary && by_blocks)
-      found = temp_stc_decomp_onepair(initial, &v, &pv, &manager(), attractors, &relation, &record, "");
+      found = temp_stc_decomp_onepair(initial, &v, &pv, &manager(), attractors, transitions(relation),
+                                      &record, "");
     else if (temporary)
-      found = temp_stc_global_onepair(initial, &v, &pv, &manager(), attractors, &relation, &record);
+      found =
+          temp_stc_global_onepair(initial, &v, &pv, &manager(), attractors, transitions(relation), &record);
     else if (by_blocks)
-      found = permanent_stc_decomp_onepair(initial, &v, &pv, &manager(), attractors, &relation, &record, "");
+      found = permanent_stc_decomp_onepair(initial, &v, &pv, &manager(), attractors, transitions(relation),
+                                           &record, "");
     else
-      found = permanent_stc_global_onepair(initial, &v, &pv, &manager(), attractors, &relation, &record, "");
+      found = permanent_stc_global_onepair(initial, &v, &pv, &manager(), attractors, transitions(relation),
+                                           &record, "");
     testing::internal::GetCapturedStdout();
     return found;
   }
@@ -323,7 +327,7 @@ TEST_F(OneStepControl, AllPairsLeaveTheLastPairInTheOptions) {
       options["allpairs"] = 1;
       options["undesiredAttractorID"] = left_out ? 1 : 0;
       testing::internal::CaptureStdout();
-      run(initial, &v, &pv, &manager(), attractors, &relation, &record, "", ids);
+      run(initial, &v, &pv, &manager(), attractors, transitions(relation), &record, "", ids);
       const std::string report = testing::internal::GetCapturedStdout();
       EXPECT_EQ(options["sourceindex"], left_out ? 1 : 2) << report;
       EXPECT_EQ(options["targetindex"], left_out ? 0 : 1) << report;

@@ -63,14 +63,14 @@ class OptimisedInstantControl : public decomposition_fixture {
     options["sourceindex"] = s;
     options["targetindex"] = t;
     testing::internal::CaptureStdout();
-    instant_stc_opt_decomp(initial, &v, &pv, &protocols, &manager(), found, &relation);
+    instant_stc_opt_decomp(initial, &v, &pv, &protocols, &manager(), found, transitions(relation));
     return testing::internal::GetCapturedStdout();
   }
   std::string global_pair(const attractor_list& found, int s, int t) {
     options["sourceindex"] = s;
     options["targetindex"] = t;
     testing::internal::CaptureStdout();
-    instant_stc_global(initial, &v, &pv, &manager(), found, &relation);
+    instant_stc_global(initial, &v, &pv, &manager(), found, transitions(relation));
     return testing::internal::GetCapturedStdout();
   }
   // Whether the target lies inside the source state's values on some block and the parent
@@ -86,7 +86,7 @@ class OptimisedInstantControl : public decomposition_fixture {
   }
   std::string all_pairs(const attractor_list& found) {
     testing::internal::CaptureStdout();
-    opt_STC_asy_decomp_repeat(initial, &v, &pv, &protocols, &manager(), found, &relation);
+    opt_STC_asy_decomp_repeat(initial, &v, &pv, &protocols, &manager(), found, transitions(relation));
     return testing::internal::GetCapturedStdout();
   }
 };

@@ -44,7 +44,7 @@ class PerturbationVerification : public decomposition_fixture {
   std::string verdict(const attractor_list& found, int target) {
     options["targetindex"] = target;
     testing::internal::CaptureStdout();
-    verify_temporary_control(initial, &v, &pv, &manager(), found, &relation, &record);
+    verify_temporary_control(initial, &v, &pv, &manager(), found, transitions(relation), &record);
     return testing::internal::GetCapturedStdout();
   }
   // The states of the network in which the nodes of `mask` show `values`.

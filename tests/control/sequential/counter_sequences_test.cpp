@@ -146,7 +146,7 @@ struct encoded_model {
   std::string run(const BDD& source) {
     return captured([&] {
       seq_instant_general(source, &model.state_vars, &model.next_state_vars, model.manager,
-                          &model.transition_parts, &model.params);
+                          transitions(model.transition_parts), &model.params);
     });
   }
 

@@ -154,7 +154,7 @@ TEST_F(TargetControlSearch, VerificationMatchesExhaustiveSearch) {
         const BDD control = held_cube(&manager(), v, held);
         EXPECT_EQ(captured([&] {
                     EXPECT_EQ(temporary_control_verification(basin_bdd, control, initial, &v, &pv, &manager(),
-                                                             &relation),
+                                                             transitions(relation)),
                               expected)
                         << to_bnet(net) << "held " << held.mask << " at " << held.values;
                   }),
@@ -163,7 +163,7 @@ TEST_F(TargetControlSearch, VerificationMatchesExhaustiveSearch) {
         ++checked;
       }
       EXPECT_FALSE(temporary_control_verification(basin_bdd, manager().bddZero(), initial, &v, &pv,
-                                                  &manager(), &relation));
+                                                  &manager(), transitions(relation)));
     }
   }
   EXPECT_GT(valid, checked / 10);
@@ -206,8 +206,8 @@ TEST_F(TargetControlSearch, VerificationReport) {
     options["verbosity"] = c.verbosity;
     control_debug = c.debug;
     EXPECT_EQ(captured([&] {
-                temporary_control_verification(basin, c.control, initial, &v, &pv, &manager(), &relation,
-                                               true);
+                temporary_control_verification(basin, c.control, initial, &v, &pv, &manager(),
+                                               transitions(relation), true);
               }),
               c.expected)
         << "verbosity " << c.verbosity << (c.debug ? " debug" : "");

@@ -70,8 +70,8 @@ class TemporaryTargetControl : public decomposition_fixture {
 
   // The report of an entry with `initial_states`, times written as T.
   std::string report(entry run, const attractor_list& attractors, const BDD& initial_states) {
-    return untimed(
-        captured([&] { run(initial_states, attractors, &v, &pv, &protocols, &manager(), &relation); }));
+    return untimed(captured(
+        [&] { run(initial_states, attractors, &v, &pv, &protocols, &manager(), transitions(relation)); }));
   }
   std::string report(entry run, const attractor_list& attractors) { return report(run, attractors, initial); }
 };
@@ -157,8 +157,9 @@ TEST_F(TemporaryTargetControl, OneAttractor) {
   load("a, !a\n", control_by_blocks);
   const attractor_list attractors = detect();
   ASSERT_EQ(attractors.size(), 1u);
-  EXPECT_STOPS(temporary_target_control(initial, attractors, &v, &pv, &protocols, &manager(), &relation), 0,
-               "^\n=+ TEMPORARY TARGET COTNROL \\(DECOMP\\) =+\nThere is only one attractor\\. \n$");
+  EXPECT_STOPS(
+      temporary_target_control(initial, attractors, &v, &pv, &protocols, &manager(), transitions(relation)),
+      0, "^\n=+ TEMPORARY TARGET COTNROL \\(DECOMP\\) =+\nThere is only one attractor\\. \n$");
   EXPECT_NE(report(temp_target_control, attractors).find(header(1)), std::string::npos);
 }
 
@@ -169,15 +170,15 @@ TEST_F(TemporaryTargetControl, RefusedSettings) {
     load(toggle, {"-compositional", "2"});
     const attractor_list attractors = detect();
     EXPECT_STOPS(
-        run(initial, attractors, &v, &pv, &protocols, &manager(), &relation), 1,
+        run(initial, attractors, &v, &pv, &protocols, &manager(), transitions(relation)), 1,
         "Error: temporary target control needs the block tables of -compositional 2 without -merge\\.");
     unload();
     load(toggle, control_by_blocks);
     std::vector<BDD> swapped{v[1], v[0]};
-    EXPECT_STOPS(run(initial, attractors, &swapped, &pv, &protocols, &manager(), &relation), 1,
+    EXPECT_STOPS(run(initial, attractors, &swapped, &pv, &protocols, &manager(), transitions(relation)), 1,
                  "Error: temporary target control needs a Boolean network of one state bit per node\\.");
     options["targetindex"] = 2;
-    EXPECT_STOPS(run(initial, attractors, &v, &pv, &protocols, &manager(), &relation), 1,
+    EXPECT_STOPS(run(initial, attractors, &v, &pv, &protocols, &manager(), transitions(relation)), 1,
                  "Please check the indices of source and target attractors\\.");
     unload();
   }
@@ -210,9 +211,9 @@ TEST_F(TemporaryTargetControl, ControlsAreValidByExhaustiveSearch) {
       std::vector<control_alternative> by_sccs, by_nodes;
       captured([&] {
         by_sccs = temp_target_control_onepair(attractors[t], initial, &v, &pv, &protocols, &manager(),
-                                              &relation, sccs, inputs, nodes);
+                                              transitions(relation), sccs, inputs, nodes);
         by_nodes = temporary_target_control_onepair(attractors[t], initial, &v, &pv, &protocols, &manager(),
-                                                    &relation, free, non_inputs);
+                                                    transitions(relation), free, non_inputs);
       });
       for (const auto* found : {&by_sccs, &by_nodes}) {
         std::set<DdNode*> seen;
@@ -228,12 +229,13 @@ TEST_F(TemporaryTargetControl, ControlsAreValidByExhaustiveSearch) {
       }
 
       const BDD region =
-          control_region(private_dynamics(&manager(), v, pv, &relation), attractors[t], initial);
+          control_region(private_dynamics(&manager(), v, pv, transitions(relation)), attractors[t], initial);
       const BDD cube = compute_cubes(region, &manager()).front();
       std::vector<BDD> tried;
       std::set<std::pair<uint32_t, uint32_t>> found, expected;
-      for (const auto& [control, drivers] : compute_temporary_target_control(
-               cube, encode(basin), initial, &v, &pv, &manager(), &relation, free, non_inputs, &tried)) {
+      for (const auto& [control, drivers] :
+           compute_temporary_target_control(cube, encode(basin), initial, &v, &pv, &manager(),
+                                            transitions(relation), free, non_inputs, &tried)) {
         const held_nodes held = fixed_values(decode(control), n);
         found.insert({held.mask, held.values & held.mask});
       }

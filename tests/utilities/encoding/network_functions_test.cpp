@@ -83,8 +83,10 @@ TEST(NetworkFunctions, MovesAreTheRelationsMovesToOtherStates) {
     std::vector<BDD>& pv = model.next_state_vars;
     std::vector<BDD>& a = model.action_vars;
     Cudd* manager = model.manager;
-    relational_product post(manager, parts, {&v, &a}), pre(manager, parts, {&pv, &a});
-    relational_product f_post(manager, functions, {&v, &a}), f_pre(manager, functions, {&pv, &a});
+    relational_product post(manager, transitions(*parts), {&v, &a}),
+        pre(manager, transitions(*parts), {&pv, &a});
+    relational_product f_post(manager, transitions(functions), {&v, &a}),
+        f_pre(manager, transitions(functions), {&pv, &a});
     for (const BDD& s : every_state(manager, v)) {
       const BDD next = s.SwapVariables(v, pv);
       EXPECT_EQ(f_post.apply(s) - next, post.apply(s) - next);
@@ -92,8 +94,8 @@ TEST(NetworkFunctions, MovesAreTheRelationsMovesToOtherStates) {
     }
     // Saturated searches through the functions give the searches through the relation.
     const BDD start = every_state(manager, v)[3];
-    const dynamics by_functions = private_dynamics(manager, v, pv, functions, a);
-    const dynamics by_parts = private_dynamics(manager, v, pv, parts, a);
+    const dynamics by_functions = private_dynamics(manager, v, pv, transitions(functions), a);
+    const dynamics by_parts = private_dynamics(manager, v, pv, transitions(*parts), a);
     EXPECT_EQ(reached_from(by_functions, start), reached_from(by_parts, start));
     EXPECT_EQ(reaching(by_functions, start, manager->bddOne()), reaching(by_parts, start, manager->bddOne()));
   }

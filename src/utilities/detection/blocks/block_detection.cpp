@@ -26,7 +26,7 @@ std::vector<BDD> block_detection::search(const BDD& start, const std::shared_ptr
   if (!moves_) return search_within(start, restriction, count);
   // The block's moves keep the start set closed: reduced to a trap set, it holds the same
   // bottom components, and the searches follow only the moves that still fire in it.
-  trap_set trap = reduce_to_trap_set(start, network_.of_block(frame_, moves_));
+  trap_set trap = reduce_to_trap_set(start, network_.of_block(frame_, transitions(moves_)));
   realise(std::move(trap.moves));
   return search_within(trap.states, restriction & trap.states, count);
 }

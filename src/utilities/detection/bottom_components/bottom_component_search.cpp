@@ -139,14 +139,16 @@ class state_codec {
   level_order pick_order, next_order;
 };
 
-// The relation parts with current and next values exchanged, so that the successors of a
-// state given over the next-state variables come out over the current-state variables.
-std::vector<BDD> reversed(const dynamics& d) {
+// The product through the relation parts with current and next values exchanged, so that the
+// successors of a state given over the next-state variables come out over the current-state
+// variables; none for moves kept as functions, which the search evaluates instead.
+std::optional<relational_product> reversed_image(const dynamics& d) {
+  if (d.moves.functions() != nullptr) return std::nullopt;
   std::vector<BDD> parts;
-  if (d.moves.functions() != nullptr) return parts;
   for (const BDD& part : d.moves.relation())
     parts.push_back(part.SwapVariables(d.state_vars(), d.next_state_vars()));
-  return parts;
+  return relational_product(d.manager(), transitions(std::move(parts)),
+                            {&d.next_state_vars(), &d.action_vars()}, false);
 }
 
 // One successor still to examine, and whether it was unsettled when its parent was entered.
@@ -175,8 +177,7 @@ class bottom_search {
         pick(pick),
         policy(policy),
         codec(d.manager(), *pick.current, *pick.next),
-        reversed_parts(reversed(d)),
-        image(d.manager(), &reversed_parts, {&d.next_state_vars(), &d.action_vars()}, false),
+        image(reversed_image(d)),
         moves(d.moves.functions() != nullptr
                   ? std::optional<explicit_moves>(std::in_place, d.manager(), *d.moves.functions())
                   : std::nullopt),
@@ -270,7 +271,7 @@ class bottom_search {
 
   // The successors as the image of the state's cube.
   void add_image_successors(frame& f) {
-    BDD successors = image.apply(f.state);
+    BDD successors = image->apply(f.state);
     std::vector<std::string> keys, unsettled_keys;
     BDD unsettled = successors - out.settled;
     if (codec.enumerate(successors, keys) &&
@@ -370,9 +371,8 @@ class bottom_search {
   state_numbers numbers;
   std::unordered_set<std::string> done;  // states of the components this search completed
   state_codec codec;
-  std::vector<BDD> reversed_parts;
-  relational_product image;             // through the relation: successors over the current variables
-  std::optional<explicit_moves> moves;  // through the functions, by evaluation
+  std::optional<relational_product> image;  // through the relation: successors over the current variables
+  std::optional<explicit_moves> moves;      // through the functions, by evaluation
   bool verbose;
   std::vector<frame> path;
   int next = 2;

@@ -123,10 +123,11 @@ std::vector<BDD> predecessor_layers(const dynamics& d, const BDD& target) {
 
 BDD compute_predecessors_rec(BDD target, BDD excluded, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
                              std::vector<BDD>*, std::vector<BDD>* relation, Cudd* manager, BDD) {
-  return split_predecessors(entry_dynamics(manager, *vars, *next_vars, relation), target, excluded);
+  return split_predecessors(entry_dynamics(manager, *vars, *next_vars, transitions(*relation)), target,
+                            excluded);
 }
 
 std::vector<BDD> compute_predecessors_vec(BDD target, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
                                           std::vector<BDD>*, std::vector<BDD>* relation, Cudd* manager, BDD) {
-  return predecessor_layers(entry_dynamics(manager, *vars, *next_vars, relation), target);
+  return predecessor_layers(entry_dynamics(manager, *vars, *next_vars, transitions(*relation)), target);
 }

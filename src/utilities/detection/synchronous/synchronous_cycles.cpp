@@ -135,24 +135,25 @@ BDD compute_syn_attractors(std::vector<BDD>* out, BDD set, std::vector<BDD>* var
                            std::vector<BDD>* next_vars, const std::vector<BDD>* action_vars,
                            std::vector<BDD>* relation, std::vector<ADD>* next_add_vars, Cudd* manager,
                            BDD restriction) {
-  return syn_attractors(entry_dynamics(manager, *vars, *next_vars, relation, *action_vars), out, set,
-                        next_add_vars, restriction);
+  return syn_attractors(entry_dynamics(manager, *vars, *next_vars, transitions(*relation), *action_vars), out,
+                        set, next_add_vars, restriction);
 }
 
 void decompose_nontrivial_loops(BDD loops, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
                                 std::vector<BDD>* relation, Cudd* manager, std::vector<BDD>* out) {
-  nontrivial_loops(entry_dynamics(manager, *vars, *next_vars, relation), loops, out);
+  nontrivial_loops(entry_dynamics(manager, *vars, *next_vars, transitions(*relation)), loops, out);
 }
 
 void compute_nontrivial_sccs(BDD candidates, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
                              const std::vector<BDD>* action_vars, std::vector<BDD>* relation, Cudd* manager,
                              BDD restriction, std::vector<BDD>* out) {
-  nontrivial_sccs(entry_dynamics(manager, *vars, *next_vars, relation, *action_vars), candidates, restriction,
-                  out);
+  nontrivial_sccs(entry_dynamics(manager, *vars, *next_vars, transitions(*relation), *action_vars),
+                  candidates, restriction, out);
 }
 
 void compute_nontrivial_sccs_vec(BDD candidates, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
                                  const std::vector<BDD>* action_vars, std::vector<BDD>* relation,
                                  Cudd* manager, BDD, std::vector<BDD>* out) {
-  nontrivial_sccs_vec(entry_dynamics(manager, *vars, *next_vars, relation, *action_vars), candidates, out);
+  nontrivial_sccs_vec(entry_dynamics(manager, *vars, *next_vars, transitions(*relation), *action_vars),
+                      candidates, out);
 }

@@ -54,7 +54,7 @@ void search(BDD set, BDD rel, node_vectors& vectors, search_context& context,
             attractor_list_with_relations* out) {
   context.relation[1] = rel;
   std::vector<BDD> found;
-  const dynamics block = context.network.of_block(vectors.frame, transitions(&context.relation));
+  const dynamics block = context.network.of_block(vectors.frame, transitions(context.relation));
   BDD fixed = syn_attractors(block, &found, set, &vectors.next_add_vars, set);
   while (!fixed.IsZero()) {
     BDD state = fixed.PickOneMinterm(vectors.frame->current);

@@ -109,6 +109,6 @@ BDD genuine_sccs_syn(const dynamics& d, const BDD& set, std::vector<ADD>* next_a
 BDD compute_genuine_sccs_syn(BDD set, std::vector<BDD>* vars, std::vector<BDD>* next_vars,
                              const std::vector<BDD>* action_vars, std::vector<BDD>* relation,
                              std::vector<ADD>* next_add_vars, Cudd* manager) {
-  return genuine_sccs_syn(entry_dynamics(manager, *vars, *next_vars, relation, *action_vars), set,
-                          next_add_vars);
+  return genuine_sccs_syn(entry_dynamics(manager, *vars, *next_vars, transitions(*relation), *action_vars),
+                          set, next_add_vars);
 }

@@ -25,7 +25,8 @@ TEST(RandomDescent, EndsWhereTheAllowedMovesEndOrTheWalkIsLong) {
     if (allowed.empty()) continue;
     uint32_t start = allowed[rng() % allowed.size()];
     const int moves = trial % 4 == 0 ? 0 : 1 + trial % 5;
-    const dynamics d = private_dynamics(space.manager, space.vars, space.next_vars, &relation, no_actions);
+    const dynamics d =
+        private_dynamics(space.manager, space.vars, space.next_vars, transitions(relation), no_actions);
     BDD end = random_descent(d, space.state(start), space.set(allowed), moves, walks);
     state_list ends = space.states_of(end);
     ASSERT_EQ(ends.size(), 1u);
@@ -76,8 +77,8 @@ TEST(RandomDescent, ByEvaluationWalksAsThroughTheRelation) {
       std::mt19937 by_relation(walk), by_functions(walk);
       BDD expected = random_descent(private_dynamics(&enc.manager, enc.v, enc.pv, enc.moves(), enc.a), start,
                                     within, moves, by_relation);
-      EXPECT_EQ(random_descent(private_dynamics(&enc.manager, enc.v, enc.pv, functions, enc.a), start, within,
-                               moves, by_functions),
+      EXPECT_EQ(random_descent(private_dynamics(&enc.manager, enc.v, enc.pv, transitions(functions), enc.a),
+                               start, within, moves, by_functions),
                 expected)
           << "trial " << trial << " walk " << walk;
       EXPECT_EQ(by_relation(), by_functions());

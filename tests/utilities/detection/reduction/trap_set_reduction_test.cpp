@@ -31,7 +31,7 @@ class relation_graph {
   explicit relation_graph(loaded_model& model)
       : model(model),
         parts(relation_parts(&model.params)),
-        post(model.manager, parts, {&model.state_vars, &model.action_vars}) {
+        post(model.manager, transitions(*parts), {&model.state_vars, &model.action_vars}) {
     for (uint32_t s = 0; s < count(); ++s) successors.push_back(states_in(image(state(s))));
   }
 

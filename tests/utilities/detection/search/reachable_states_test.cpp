@@ -41,7 +41,7 @@ TEST(ComputeReach, EveryWayGivesTheReachableStates) {
         test_options::use({"-e", experiment, "-q"});
         unsigned steps = 1;
         unsigned long word = 0;
-        const transitions moves = by_lines ? enc.moves() : transitions(&enc.relation);
+        const transitions moves = by_lines ? enc.moves() : transitions(enc.relation);
         BDD reached =
             compute_reach(enc.states(start), &enc.v, &enc.pv, &enc.a, moves, &enc.manager, &steps, 1, &word);
         EXPECT_EQ(enc.decode(reached), explicit_reach(net, start)) << experiment << " " << seed;
@@ -73,7 +73,7 @@ TEST(ComputeReach, EmptyStartAndMessages) {
     encoded_network enc(net);
     unsigned steps = 1;
     unsigned long word = 0;
-    const transitions moves = c.by_lines ? enc.moves() : transitions(&enc.relation);
+    const transitions moves = c.by_lines ? enc.moves() : transitions(enc.relation);
     testing::internal::CaptureStdout();
     EXPECT_TRUE(
         compute_reach(enc.manager.bddZero(), &enc.v, &enc.pv, &enc.a, moves, &enc.manager, &steps, 1, &word)

@@ -76,9 +76,10 @@ TEST(StrongBasin, IsTheShrinkingLoopWithinTheReachedStatesForAnyTargetAndRestric
     leaving += forward_closure(graph, allowed) == allowed ? 0 : 1;
     std::vector<BDD> relation{space.relation(graph)};
     Cudd* m = space.manager;
-    EXPECT_EQ(space.states_of(compute_asy_basin(space.set(target), m->bddZero(), &space.vars,
-                                                &space.next_vars, &relation, m, space.set(allowed))),
-              expected_basin(graph, target, allowed))
+    EXPECT_EQ(
+        space.states_of(compute_asy_basin(space.set(target), m->bddZero(), &space.vars, &space.next_vars,
+                                          transitions(relation), m, space.set(allowed))),
+        expected_basin(graph, target, allowed))
         << "round " << round;
   }
   EXPECT_GT(leaving, 20);
@@ -110,7 +111,7 @@ TEST(StrongBasin, TheChoiceAtEachMoveIsPartOfTheMove) {
     const state_list target = random_states(bits, rng);
     const state_list allowed = round % 2 ? random_states(bits, rng) : space.states_of(space.all_states());
     const BDD basin = compute_asy_basin(space.set(target), m->bddZero(), &space.vars, &space.next_vars,
-                                        &parts, m, space.set(allowed));
+                                        transitions(parts), m, space.set(allowed));
     EXPECT_EQ(basin, basin.ExistAbstract(choice)) << "round " << round;
     EXPECT_EQ(space.states_of(basin), expected_basin(either, target, allowed)) << "round " << round;
   }
@@ -153,7 +154,7 @@ TEST(StrongBasin, ChoicesArePartOfTheMoveAndHoldVariablesKeptApart) {
             variable_space{m, space.vars, space.next_vars, {choice}, hold, true}),
         shared_space({m, space.vars, space.next_vars, {}, hold})};
     for (const std::shared_ptr<const variable_space>& variables : spaces) {
-      const BDD basin = strong_basin(dynamics{variables, nullptr, transitions(&parts)}, space.set(target),
+      const BDD basin = strong_basin(dynamics{variables, nullptr, transitions(parts)}, space.set(target),
                                      space.all_states());
       EXPECT_EQ(basin, basin.ExistAbstract(choice)) << "round " << round;
       EXPECT_EQ(space.states_of((basin & !hold[0]).ExistAbstract(hold[0])), free_basin) << "round " << round;
