@@ -20,20 +20,15 @@
 namespace {
 
 // `find(k)` for k = 0 .. count - 1, in that order, each as one part of a work (worker
-// processes): a set found in a worker comes back as bytes, one found in the run's own process
-// stays where it was found.
+// processes).
 template <class set_of>
 std::vector<BDD> sets_as_parts(size_t count, set_of find) {
   std::vector<BDD> sets(count);
-  run_parts(
-      count,
-      [&](size_t k) {
-        sets[k] = find(k);
-        return inside_worker_process() ? SaveDiagrams({sets[k]}) : std::string();
-      },
-      [&](size_t k, const std::string& bytes) {
-        if (!bytes.empty()) sets[k] = LoadDiagrams(bytes).front();
-      });
+  work_parts<BDD> parts;
+  parts.run = find;
+  parts.encode = [](const BDD& set) { return SaveDiagrams({set}); };
+  parts.decode = [](const std::string& bytes) { return LoadDiagrams(bytes).front(); };
+  run_parts<BDD>(count, parts, [&](size_t k, const BDD& set) { sets[k] = set; });
   return sets;
 }
 // The work of a search of the states that reach an attractor over the whole closure before the

@@ -12,7 +12,11 @@
 
 namespace {
 
-// What a worker sends about one pair: its seconds and its count.
+// What the run needs of one pair: its seconds and its count.
+struct pair_outcome {
+  float seconds;
+  int count;
+};
 constexpr record_kind pair_result{{'P', 'A', 'I', 'R'}, 1};
 
 }  // namespace
@@ -29,22 +33,32 @@ void run_pairs_as_parts(int n, const std::vector<int>& left_out, const std::func
     options["sourceindex"] = pairs[k].first;
     options["targetindex"] = pairs[k].second;
   };
-  run_parts(
-      pairs.size(),
-      [&](std::size_t k) {
-        hold_pair(k);
-        const clock_reading start = read_clock();
-        const int count = run(pairs[k].first, pairs[k].second);
-        const auto seconds = static_cast<float>(seconds_since(start));
-        time_line(seconds);
-        return byte_writer(pair_result).put(seconds).put(count).bytes();
-      },
-      [&](std::size_t k, const std::string& bytes) {
-        hold_pair(k);
-        byte_reader result(bytes, pair_result);
-        const auto [i, j] = pairs[k];
-        (*times)[i][j] = result.get<float>();
-        (*counts)[i][j] = result.get<int>();
-        result.end();
-      });
+  work_parts<pair_outcome> parts;
+  parts.run = [&](std::size_t k) {
+    hold_pair(k);
+    const clock_reading start = read_clock();
+    const int count = run(pairs[k].first, pairs[k].second);
+    const auto seconds = static_cast<float>(seconds_since(start));
+    time_line(seconds);
+    return pair_outcome{seconds, count};
+  };
+  parts.encode = [](const pair_outcome& outcome) {
+    return byte_writer(pair_result).put(outcome.seconds).put(outcome.count).bytes();
+  };
+  parts.decode = [](const std::string& bytes) {
+    byte_reader result(bytes, pair_result);
+    pair_outcome outcome{};
+    outcome.seconds = result.get<float>();
+    outcome.count = result.get<int>();
+    result.end();
+    return outcome;
+  };
+  // What a pair's search fills for its target (the target's basin, its control test) serves
+  // every pair of that target.
+  parts.group = [&](std::size_t k) { return static_cast<std::size_t>(pairs[k].second); };
+  run_parts<pair_outcome>(pairs.size(), parts, [&](std::size_t k, pair_outcome outcome) {
+    hold_pair(k);
+    (*times)[pairs[k].first][pairs[k].second] = outcome.seconds;
+    (*counts)[pairs[k].first][pairs[k].second] = outcome.count;
+  });
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The ordered pairs of an all-pairs control as parts of one work (worker_processes.h): every
-// pair runs on its own, and the run prints the pairs' texts in the order of the pairs.
+// pair runs on its own, the pairs of one target in one process (what a pair fills for its target
+// serves the others), and the run prints the pairs' texts in the order of the pairs.
 #include <functional>
 #include <vector>
 

@@ -17,13 +17,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <utility>
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <unordered_map>
 #include <vector>
 
 #include "utilities/common/clock.h"
 #include "utilities/common/stop.h"
+#include "utilities/common/worker_memory.h"
 #include "utilities/common/worker_processes_pages.h"
 
 namespace {
@@ -40,13 +43,12 @@ std::atomic<bool> run_ending{false};
 
 int cores() { return static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN))); }
 
-// A field of /proc/meminfo (or /proc/self/status) in bytes; nothing when it cannot be read.
-std::optional<std::size_t> kilobytes_field(const char* file, const std::string& field) {
-  std::ifstream in(file);
+// The run's private pages in memory, in bytes (RssAnon of /proc/self/status); 0 when unknown.
+std::size_t private_resident() {
+  std::ifstream in("/proc/self/status");
   for (std::string line; std::getline(in, line);)
-    if (line.compare(0, field.size(), field) == 0)
-      return std::strtoull(line.c_str() + field.size(), nullptr, 10) * 1024;
-  return std::nullopt;
+    if (line.compare(0, 8, "RssAnon:") == 0) return std::strtoull(line.c_str() + 8, nullptr, 10) * 1024;
+  return 0;
 }
 
 // A worker's start costs about a second per 64 MiB the run holds: it copies the run's pages in
@@ -56,27 +58,24 @@ double start_seconds(std::size_t resident) {
   return std::max(0.02, static_cast<double>(resident) / (64.0 * (1 << 20)));
 }
 
-// How many workers the parts left get, when their estimated work is `seconds`: at most the
-// bound, the parts, as many as the memory available holds when each grows as large as the run
-// is now and a quarter more, and so few that each has at least four times its start's cost to
-// do (a worker also fills again the memos the run's first parts filled, which makes its first
-// parts slower than the run's).
-// 1: the parts are better done in the run's own process.
-std::size_t workers_for(std::size_t parts, double seconds) {
-  if (inside_worker || parts < 2 || limit == 1) return 1;
-  if (!eager && seconds < 4 * start_seconds(0)) return 1;
-  std::size_t workers = std::min(
-      {parts, static_cast<std::size_t>(limit > 0 ? limit : cores()), static_cast<std::size_t>(max_workers)});
-  const std::optional<std::size_t> available = kilobytes_field("/proc/meminfo", "MemAvailable:");
-  const std::optional<std::size_t> resident = kilobytes_field("/proc/self/status", "VmRSS:");
-  if (!resident) return workers;
-  if (available) {
-    const std::size_t each = *resident + *resident / 4 + (std::size_t{64} << 20);
-    workers = std::min(workers, std::max<std::size_t>(1, *available / each));
-  }
-  if (eager) return workers;
-  const double worth = seconds / (4 * start_seconds(*resident));
-  return std::min(workers, static_cast<std::size_t>(std::max(1.0, worth)));
+// How many workers the parts left get, in `groups` groups, when their estimated work is
+// `seconds`, and how many of them copy the run's pages: at most the bound and the groups, as
+// many as the memory holds (worker_memory.h), and so few that each has at least four times its
+// start's cost to do (a worker also fills again the memos the run's first parts filled, which
+// makes its first parts slower than the run's). One worker: the parts are better done in the
+// run's own process.
+worker_memory_plan workers_for(std::size_t groups, double seconds) {
+  if (inside_worker || groups < 2 || limit == 1) return {1, 0};
+  if (!eager && seconds < 4 * start_seconds(0)) return {1, 0};
+  const std::size_t wanted = std::min(
+      {groups, static_cast<std::size_t>(limit > 0 ? limit : cores()), static_cast<std::size_t>(max_workers)});
+  const std::size_t resident = private_resident();
+  worker_memory_plan plan = plan_worker_memory(wanted, resident, memory_available());
+  if (eager) return plan;
+  const double worth = seconds / (4 * start_seconds(resident));
+  plan.workers = std::min(plan.workers, static_cast<std::size_t>(std::max(1.0, worth)));
+  plan.copies = std::min(plan.copies, plan.workers);
+  return plan;
 }
 
 // Writes on a worker's channel; a channel whose other end is gone fails the write instead of
@@ -185,11 +184,14 @@ bool read_order(int fd, std::uint32_t* part) {
 // The byte a worker sends once it holds its own copy of the run's pages.
 constexpr char ready = 'r';
 
-[[noreturn]] void serve(pid_t run, int channel, const std::function<std::string(std::size_t)>& work) {
+// A worker's life: it copies the run's pages when `copy` says so, then does the parts the run
+// sends it until the run sends none.
+[[noreturn]] void serve(pid_t run, int channel, bool copy,
+                        const std::function<std::string(std::size_t)>& work) {
   inside_worker = true;
   for (std::atomic<pid_t>& pid : live) pid = 0;
   prepare_worker_signals(run);
-  own_shared_pages();
+  if (copy) own_shared_pages();
   if (!write_all(channel, &ready, 1)) _exit(1);
   static worker_state state;
   state.results = channel;
@@ -217,6 +219,7 @@ struct worker {
   std::optional<std::uint32_t> part;  // the part it works on
   std::string inbox;                  // bytes read and not yet a whole frame
   int slot = -1;
+  std::size_t group = SIZE_MAX;  // the group of its parts (part_queue)
 };
 
 void close_fd(int& fd) {
@@ -268,25 +271,55 @@ std::string ending(int status) {
   stop_with_message("Error: a worker process " + ending(status) + "; the run's results are incomplete.");
 }
 
+// The parts left of a work, by group: a worker takes the parts of one group after the other,
+// then the next group; the groups in the order of their first parts.
+class part_queue {
+ public:
+  part_queue(std::size_t first, std::size_t count, const std::function<std::size_t(std::size_t)>& group) {
+    std::unordered_map<std::size_t, std::size_t> group_of_key;
+    for (std::size_t part = first; part < count; ++part) {
+      const auto [at, added] = group_of_key.emplace(group ? group(part) : part, groups_.size());
+      if (added) groups_.emplace_back();
+      groups_[at->second].push_back(part);
+    }
+    taken_.resize(groups_.size());
+  }
+  std::size_t groups() const { return groups_.size(); }
+  // The next part for a worker that did the parts of group `*group` (none yet: -1).
+  std::optional<std::size_t> next(std::size_t* group) {
+    if (*group >= groups_.size() || taken_[*group] == groups_[*group].size()) {
+      if (next_group_ == groups_.size()) return std::nullopt;
+      *group = next_group_++;
+    }
+    return groups_[*group][taken_[*group]++];
+  }
+
+ private:
+  std::vector<std::vector<std::size_t>> groups_;
+  std::vector<std::size_t> taken_;  // per group, the parts given out
+  std::size_t next_group_ = 0;
+};
+
 class worker_pool {
  public:
-  // Workers for the parts `first` .. `count` - 1.
-  worker_pool(std::size_t first, std::size_t count, std::size_t workers,
+  // Workers for the parts `first` .. `count` - 1, the first `copies` of them copying the run's
+  // pages.
+  worker_pool(std::size_t first, std::size_t count, const worker_memory_plan& plan, part_queue queue,
               const std::function<std::string(std::size_t)>& work)
-      : count_(count), next_part_(first), printed_(first) {
+      : count_(count), queue_(std::move(queue)), printed_(first) {
     static const bool hooked = on_exit(end_all_workers, nullptr) == 0;
     (void)hooked;
     std::cout.flush();
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t run = getpid();
-    for (std::size_t k = 0; k < workers; ++k) start(run, work);
+    for (std::size_t k = 0; k < plan.workers; ++k) start(run, k < plan.copies, work);
     for (worker& w : workers_) give_part(w);
     for (worker& w : workers_) {
       char sent = 0;
       if (!read_all(w.channel, &sent, 1) || sent != ready) stop_on_lost_worker(workers_, w);
     }
-    reclaim_own_pages();
+    if (plan.copies > 0) reclaim_own_pages();
   }
   ~worker_pool() { end_workers(workers_); }
 
@@ -315,7 +348,7 @@ class worker_pool {
   }
 
  private:
-  void start(pid_t run, const std::function<std::string(std::size_t)>& work) {
+  void start(pid_t run, bool copy, const std::function<std::string(std::size_t)>& work) {
     int channel[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0)
       stop_with_message("Error: no channel for a worker process.");
@@ -323,7 +356,7 @@ class worker_pool {
     if (pid == 0) {
       for (worker& w : workers_) close(w.channel);
       close(channel[0]);
-      serve(run, channel[1], work);
+      serve(run, channel[1], copy, work);
     }
     close(channel[1]);
     worker w;
@@ -339,8 +372,8 @@ class worker_pool {
   }
 
   void give_part(worker& w) {
-    if (next_part_ < count_) {
-      const auto part = static_cast<std::uint32_t>(next_part_++);
+    if (const std::optional<std::size_t> next = queue_.next(&w.group)) {
+      const auto part = static_cast<std::uint32_t>(*next);
       w.part = part;
       if (write_all(w.channel, reinterpret_cast<const char*>(&part), sizeof part)) return;
       stop_on_lost_worker(workers_, w);
@@ -405,7 +438,8 @@ class worker_pool {
 
   std::size_t count_;
   std::vector<worker> workers_;
-  std::size_t next_part_ = 0, printed_ = 0;
+  part_queue queue_;
+  std::size_t printed_ = 0;
   std::vector<std::optional<frame>> done_ = std::vector<std::optional<frame>>(count_);
 };
 
@@ -437,25 +471,34 @@ void set_worker_limit(int workers, bool at_once) {
   eager = at_once;
 }
 
-void run_parts(std::size_t count, const std::function<std::string(std::size_t)>& work,
-               const std::function<void(std::size_t, const std::string&)>& take) {
+void run_part_runners(const part_runners& parts) {
   // The parts run here, one after the other, until the time they took shows that the parts
-  // left pay for workers (from two parts on: the first often costs more than the others).
+  // left pay for workers (from two parts on: the first often costs more than the others). The
+  // parts left are reckoned to cost what the last parts cost, when that is more than the mean
+  // so far: a work whose first parts are cheap and the rest not goes to workers as soon as
+  // its parts grow dear.
+  const std::size_t count = parts.count;
+  std::vector<double> ended_at;  // seconds from the start to the end of each part done here
   const clock_reading start = read_clock();
   std::size_t part = 0;
-  std::size_t workers = 1;
+  worker_memory_plan plan{1, 0};
+  std::optional<part_queue> left;
   for (; part < count; ++part) {
-    if (part >= 2 || eager) {
-      const double so_far = seconds_since(start);
-      const double left =
-          part == 0 ? 0 : so_far / static_cast<double>(part) * static_cast<double>(count - part);
-      workers = workers_for(count - part, left);
-      if (workers > 1) break;
+    if (!parts.one_process && (part >= 2 || eager)) {
+      const double so_far = part == 0 ? 0 : ended_at.back();
+      const std::size_t recent = std::max<std::size_t>(1, part / 4);
+      const double recent_seconds =
+          part == 0 ? 0 : so_far - (part > recent ? ended_at[part - recent - 1] : 0);
+      const double each = part == 0 ? 0 : std::max(so_far / part, recent_seconds / recent);
+      left.emplace(part, count, parts.group);
+      plan = workers_for(left->groups(), each * static_cast<double>(count - part));
+      if (plan.workers > 1) break;
     }
-    take(part, work(part));
+    parts.here(part);
+    ended_at.push_back(seconds_since(start));
   }
   if (part == count) return;
-  worker_pool pool(part, count, workers, work);
+  worker_pool pool(part, count, plan, std::move(*left), parts.there);
   for (; part < count; ++part) {
     const frame f = pool.next();
     if (f.header.stopped) pool.stop(f.text, f.header.status);
@@ -463,11 +506,9 @@ void run_parts(std::size_t count, const std::function<std::string(std::size_t)>&
     // A standard output that takes no more (a full disk) ends the run now: the exit hook of
     // standard output reports what was lost.
     if (!std::cout) pool.stop("", 1);
-    take(part, f.data);
+    parts.take(part, f.data);
   }
 }
-
-bool inside_worker_process() { return inside_worker; }
 
 void end_workers_now() {
   run_ending = true;

@@ -20,23 +20,51 @@ void reset_worker_limit();
 // Sets them directly (tests).
 void set_worker_limit(int workers, bool at_once = false);
 
-// Runs the parts 0 .. count - 1 of a work. `work(i)` does part i, printing on standard output
-// (std::cout) what the run prints there, and returns what the run needs of the part as bytes;
-// `take(i, bytes)` gets those bytes in the run's own process, for the parts in their order,
-// each right after the part's text is printed. The parts run in the run's own process, one
-// after the other, until the time they took shows that the parts left pay for the start of
-// workers (or at once, when eager); then in worker processes, as many at once as the bound and
-// the memory available allow (each counted as large as the run is now, and a quarter more).
-// Inside a worker, every part runs in the worker. A part that stops the process (stop_with_message,
-// exhausted memory) stops the run there, after the parts before it, with its text and status.
-// A worker that dies otherwise (a signal, an exit without its result) stops the run at once
-// with a message and status 1. No worker outlives the call, nor the run when it ends early.
-void run_parts(std::size_t count, const std::function<std::string(std::size_t)>& work,
-               const std::function<void(std::size_t, const std::string&)>& take);
+// The parts 0 .. count - 1 of a work, each giving the run a value. `run(i)` does part i,
+// printing on standard output (std::cout) what the run prints there, and returns what the run
+// needs of it; a part done in a worker comes back through `encode` and `decode` as bytes, one
+// done in the run's own process as it is. `group(i)`, when given, names the parts that fill
+// and read one memo: once the parts go to workers, a worker takes every part left of a group,
+// in their order, so that its memo serves them as the run's serves them in one process.
+// `one_process`: the parts read what the parts before them left in memory in a way the run's
+// output shows (a trace), so they all run in the run's own process.
+template <class value>
+struct work_parts {
+  std::function<value(std::size_t)> run;
+  std::function<std::string(const value&)> encode;
+  std::function<value(const std::string&)> decode;
+  std::function<std::size_t(std::size_t)> group = nullptr;
+  bool one_process = false;
+};
 
-// True inside a worker process: a part whose result the run takes in memory when it runs in
-// the run's own process sends bytes only from a worker.
-bool inside_worker_process();
+// What run_parts needs of a work, its values as bytes or as they are.
+struct part_runners {
+  std::size_t count;
+  std::function<void(std::size_t)> here;                      // part i, taken, in the run
+  std::function<std::string(std::size_t)> there;              // part i in a worker: its bytes
+  std::function<void(std::size_t, const std::string&)> take;  // in the run: a worker's bytes
+  std::function<std::size_t(std::size_t)> group;
+  bool one_process;
+};
+void run_part_runners(const part_runners& parts);
+
+// Runs the parts of a work; `take(i, value)` gets each part's value in the run's own process,
+// for the parts in their order, each right after the part's text is printed. The parts run in
+// the run's own process, one after the other, until the time they took shows that the parts
+// left pay for the start of workers (or at once, when eager); then in worker processes, as many
+// at once as the bound and the memory available allow. Inside a worker, every part runs in the
+// worker. A part that stops the process (stop_with_message, exhausted memory) stops the run
+// there, after the parts before it, with its text and status. A worker that dies otherwise (a
+// signal, an exit without its result) stops the run at once with a message and status 1. No
+// worker outlives the call, nor the run when it ends early.
+template <class value>
+void run_parts(std::size_t count, const work_parts<value>& parts,
+               const std::function<void(std::size_t, value)>& take) {
+  run_part_runners({count, [&](std::size_t k) { take(k, parts.run(k)); },
+                    [&](std::size_t k) { return parts.encode(parts.run(k)); },
+                    [&](std::size_t k, const std::string& bytes) { take(k, parts.decode(bytes)); },
+                    parts.group, parts.one_process});
+}
 
 // Kills every worker at once; only async-signal-safe calls, for the signal handler.
 void end_workers_now();

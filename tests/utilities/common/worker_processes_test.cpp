@@ -22,6 +22,12 @@ using test_processes::run_child;
 
 constexpr record_kind test_record{{'T', 'E', 'S', 'T'}, 1};
 
+// Parts whose values are their bytes.
+work_parts<std::string> byte_parts(const std::function<std::string(std::size_t)>& run) {
+  auto same = [](const std::string& bytes) { return bytes; };
+  return {run, same, same};
+}
+
 // The text part k prints: a line, and for every third part a long block, longer than a
 // channel holds at once, so that frames arrive in pieces.
 std::string part_text(std::size_t k) {
@@ -40,13 +46,12 @@ child_result run_counted_parts(int workers, std::size_t count,
     const pid_t run = getpid();
     std::string every_byte;
     for (int b = 0; b < 256; ++b) every_byte += static_cast<char>(b);
-    run_parts(
-        count,
-        [&](std::size_t k) {
+    run_parts<std::string>(
+        count, byte_parts([&](std::size_t k) {
           std::cout << part_text(k);
           if (inside) inside(k);
           return byte_writer(test_record).put(k).put_text(every_byte).put(getpid() != run).bytes();
-        },
+        }),
         [&](std::size_t k, const std::string& bytes) {
           byte_reader result(bytes, test_record);
           const auto sent = result.get<std::size_t>();
@@ -138,19 +143,61 @@ TEST(WorkerProcesses, AFullStandardOutputEndsTheWorkers) {
     dup2(full, STDOUT_FILENO);
     watch_standard_output();
     set_worker_limit(4, true);
-    run_parts(
-        40,
-        [](std::size_t k) {
-          std::cout << part_text(k);
-          sleep(k == 39 ? 60 : 0);
-          return std::string();
-        },
-        [](std::size_t, const std::string&) {});
+    run_parts<std::string>(40, byte_parts([](std::size_t k) {
+                             std::cout << part_text(k);
+                             sleep(k == 39 ? 60 : 0);
+                             return std::string();
+                           }),
+                           [](std::size_t, const std::string&) {});
     std::exit(0);
   });
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.rfind("Error: the results could not all be written to standard output", 0), 0u) << r.err;
   EXPECT_TRUE(watch.all_ended(2));
+}
+
+// Once the parts go to workers, the parts left of one group go to one worker in their order,
+// so that what one of them leaves in the worker's memory (a memo) serves the others; the run
+// still prints and takes the parts in their order. Parts that share a trace stay in the run.
+TEST(WorkerProcesses, AGroupGoesToOneWorkerAndSharedTracesStayInTheRun) {
+  for (const bool one_process : {false, true}) {
+    SCOPED_TRACE(one_process ? "one process" : "groups");
+    orphan_watch watch;
+    const child_result r = run_child([one_process] {
+      set_worker_limit(4, true);
+      static std::vector<std::size_t> done_here;  // the parts this process did, in order
+      work_parts<std::string> parts = byte_parts([](std::size_t k) {
+        std::cout << "part " << k << "\n";
+        std::string seen;
+        for (const std::size_t before : done_here)
+          if (before % 5 == k % 5) seen += std::to_string(before) + " ";
+        done_here.push_back(k);
+        return std::to_string(getpid()) + ":" + seen;
+      });
+      parts.group = [](std::size_t k) { return k % 5; };
+      parts.one_process = one_process;
+      std::vector<std::string> pid_of_group(5);
+      run_parts<std::string>(23, parts, [&](std::size_t k, const std::string& value) {
+        const std::string pid = value.substr(0, value.find(':'));
+        std::string expected;  // every part of its group before it, in order
+        for (std::size_t before = k % 5; before < k; before += 5) expected += std::to_string(before) + " ";
+        const bool same_worker = pid_of_group[k % 5].empty() || pid_of_group[k % 5] == pid;
+        pid_of_group[k % 5] = pid;
+        const bool here = pid == std::to_string(getpid());
+        std::cout << "took " << k << (value.substr(value.find(':') + 1) == expected ? "" : " missing")
+                  << (same_worker ? "" : " moved") << (here ? " here" : "") << "\n";
+      });
+      std::cout.flush();
+      _exit(0);
+    });
+    EXPECT_EQ(r.status, 0);
+    std::string expected;
+    for (int k = 0; k < 23; ++k)
+      expected +=
+          "part " + std::to_string(k) + "\ntook " + std::to_string(k) + (one_process ? " here" : "") + "\n";
+    EXPECT_EQ(r.out, expected);
+    EXPECT_TRUE(watch.all_ended());
+  }
 }
 
 TEST(WorkerProcesses, TheBoundComesFromTalvenJobs) {

@@ -151,14 +151,14 @@ TEST(SignalHandler, NoWorkerOutlivesTheRun) {
           // process reach the waiting main thread.
           run_with_large_stack(
               [](int, char**) {
-                run_parts(
-                    12,
-                    [](std::size_t k) {
-                      std::cout << (k == 0 ? "ready\n" : "late\n");
-                      if (k > 0) sleep(60);
-                      return std::string();
-                    },
-                    [](std::size_t, const std::string&) {});
+                work_parts<std::string> parts;
+                parts.run = [](std::size_t k) {
+                  std::cout << (k == 0 ? "ready\n" : "late\n");
+                  if (k > 0) sleep(60);
+                  return std::string();
+                };
+                parts.encode = parts.decode = [](const std::string& bytes) { return bytes; };
+                run_parts<std::string>(12, parts, [](std::size_t, const std::string&) {});
                 return 0;
               },
               0, nullptr);

@@ -57,26 +57,26 @@ size_t settle_regions(settlement& s, const std::shared_ptr<const state_space>& f
   const std::mt19937::result_type seed = (*walks)();
   search_policy unreported = policy;
   unreported.bottom_found = nullptr;
-  run_parts(
-      regions.size(),
-      [&](size_t k) {
-        std::mt19937 region_walks(seed + static_cast<std::mt19937::result_type>(k));
-        const search_outcome outcome =
-            search_from(searched, picked, (s.remaining & regions[k]).PickOneMinterm(pick), s.remaining,
-                        s.settled, unreported, &region_walks);
-        std::vector<BDD> sets{outcome.settled - s.settled, outcome.newly_settled};
-        sets.insert(sets.end(), outcome.found.begin(), outcome.found.end());
-        return SaveDiagrams(sets);
-      },
-      [&](size_t, const std::string& bytes) {
-        const std::vector<BDD> sets = LoadDiagrams(bytes);
-        s.settled |= sets[0];
-        s.newly_settled |= sets[1];
-        for (size_t k = 2; k < sets.size(); ++k) {
-          s.found.push_back(sets[k]);
-          if (policy.bottom_found) policy.bottom_found(sets[k]);
-        }
-      });
+  work_parts<std::vector<BDD>> parts;
+  parts.run = [&](size_t k) {
+    std::mt19937 region_walks(seed + static_cast<std::mt19937::result_type>(k));
+    const search_outcome outcome =
+        search_from(searched, picked, (s.remaining & regions[k]).PickOneMinterm(pick), s.remaining, s.settled,
+                    unreported, &region_walks);
+    std::vector<BDD> sets{outcome.settled - s.settled, outcome.newly_settled};
+    sets.insert(sets.end(), outcome.found.begin(), outcome.found.end());
+    return sets;
+  };
+  parts.encode = SaveDiagrams;
+  parts.decode = LoadDiagrams;
+  run_parts<std::vector<BDD>>(regions.size(), parts, [&](size_t, const std::vector<BDD>& sets) {
+    s.settled |= sets[0];
+    s.newly_settled |= sets[1];
+    for (size_t k = 2; k < sets.size(); ++k) {
+      s.found.push_back(sets[k]);
+      if (policy.bottom_found) policy.bottom_found(sets[k]);
+    }
+  });
   s.remaining &= !s.settled;
   then.completed(s);
   return s.found.size() - found_before;

@@ -1,0 +1,91 @@
+// The memory a run's workers may take, from /proc and the run's limits.
+#include "utilities/common/worker_memory.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace {
+
+// The first line of `file` that starts with `field`, read as a number of kilobytes (or of
+// bytes, when `unit` is 1); nothing when the file or the field is missing.
+std::optional<std::size_t> number_field(const std::string& file, const std::string& field,
+                                        std::size_t unit = 1024) {
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);)
+    if (line.compare(0, field.size(), field) == 0) {
+      const std::string value = line.substr(field.size());
+      if (value.find_first_of("0123456789") == std::string::npos) return std::nullopt;
+      return std::strtoull(value.c_str(), nullptr, 10) * unit;
+    }
+  return std::nullopt;
+}
+
+// The folder of the run's control group under `mount` (the version 2 group when `controller`
+// is empty, else the version 1 group of that controller), as /proc/self/cgroup names it; the
+// mount itself when the group's own folder is not seen there (a namespaced view).
+std::string group_folder(const std::string& mount, const std::string& controller, const std::string& file) {
+  std::ifstream in("/proc/self/cgroup");
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t first = line.find(':');
+    const std::size_t second = line.find(':', first + 1);
+    if (first == std::string::npos || second == std::string::npos) continue;
+    const std::string controllers = "," + line.substr(first + 1, second - first - 1) + ",";
+    if (controller.empty() ? controllers != ",,"
+                           : controllers.find("," + controller + ",") == std::string::npos)
+      continue;
+    const std::string folder = mount + line.substr(second + 1);
+    if (std::ifstream(folder + "/" + file)) return folder;
+  }
+  return mount;
+}
+
+// What the run's control group still allows: its limit less its use (cgroup v2, then v1);
+// nothing when there is no limit.
+std::optional<std::size_t> group_room() {
+  const std::string v2 = group_folder("/sys/fs/cgroup", "", "memory.max");
+  std::optional<std::size_t> limit = number_field(v2 + "/memory.max", "", 1);
+  std::optional<std::size_t> used = number_field(v2 + "/memory.current", "", 1);
+  if (!limit) {
+    const std::string v1 = group_folder("/sys/fs/cgroup/memory", "memory", "memory.limit_in_bytes");
+    limit = number_field(v1 + "/memory.limit_in_bytes", "", 1);
+    used = number_field(v1 + "/memory.usage_in_bytes", "", 1);
+  }
+  // A group without a limit reads "max" (v2) or a number near 2^63 (v1).
+  if (!limit || *limit >= (std::size_t{1} << 62)) return std::nullopt;
+  return *limit - std::min(*limit, used.value_or(0));
+}
+
+// The address space a process may still map under its limit (ulimit -v); nothing without one.
+std::optional<std::size_t> address_room() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
+  const std::size_t mapped = number_field("/proc/self/status", "VmSize:").value_or(limit.rlim_cur);
+  return limit.rlim_cur - std::min<std::size_t>(limit.rlim_cur, mapped);
+}
+
+}  // namespace
+
+std::size_t memory_available() {
+  std::size_t available = number_field("/proc/meminfo", "MemAvailable:").value_or(0);
+  if (const std::optional<std::size_t> room = group_room())
+    available = available == 0 ? *room : std::min(available, *room);
+  return available;
+}
+
+worker_memory_plan plan_worker_memory(std::size_t wanted, std::size_t resident, std::size_t available) {
+  worker_memory_plan plan{std::max<std::size_t>(1, wanted), 0};
+  if (available == 0) return plan;
+  const std::size_t each = resident + resident / 4 + (std::size_t{64} << 20);
+  plan.workers = std::min(plan.workers, std::max<std::size_t>(1, available / each));
+  // A copy is made next to the pages it replaces, a stretch at a time: it needs the room of
+  // the largest stretch, at most the run's pages.
+  const std::optional<std::size_t> room = address_room();
+  if (room && *room < resident) return plan;
+  plan.copies = resident == 0 ? plan.workers : std::min(plan.workers, available / 2 / resident);
+  return plan;
+}
