@@ -448,7 +448,9 @@ void run_all_pairs(sequence_step step, const dynamics& network, const attractor_
   pair_times seconds = make_pair_times(n);
   pair_lists totals(n, std::vector<std::vector<int>>(n, std::vector<int>{0}));
   // The pairs run in one process: they share the memo of steps, and the trace tells which pair
-  // found a step first.
+  // found a step first. Every pair reads steps into many attractors, so workers, even each
+  // with the pairs of one target, would each fill most of the memo again (calzone_cellfate
+  // ASP by blocks: 132 s of processor time with 8 workers against 39 s in one process).
   step_memo memo = memo_for(static_cast<int>(allowed_list.size()) - 1);
   for (int s : allowed_list)
     for (int t : allowed_list) {
