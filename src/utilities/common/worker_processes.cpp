@@ -6,6 +6,7 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,7 +25,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "utilities/common/clock.h"
 #include "utilities/common/stop.h"
 #include "utilities/common/worker_memory.h"
 #include "utilities/common/worker_processes_pages.h"
@@ -40,6 +40,13 @@ constexpr int max_workers = 256;
 std::atomic<pid_t> live[max_workers];
 // Set when a signal handler kills the workers to end the run: their deaths are then no news.
 std::atomic<bool> run_ending{false};
+
+// The processor time the run's process has taken, in seconds.
+double processor_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 int cores() { return static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN))); }
 
@@ -471,31 +478,34 @@ void set_worker_limit(int workers, bool at_once) {
   eager = at_once;
 }
 
+double seconds_left(const std::vector<double>& ended_at, std::size_t count) {
+  const std::size_t done = ended_at.size();
+  if (done == 0) return 0;
+  const std::size_t recent = std::min(done, std::max<std::size_t>(2, done / 8));
+  const double before_recent = done > recent ? ended_at[done - recent - 1] : 0;
+  const double each = std::max(ended_at.back() / static_cast<double>(done),
+                               (ended_at.back() - before_recent) / static_cast<double>(recent));
+  return each * static_cast<double>(count - done);
+}
+
 void run_part_runners(const part_runners& parts) {
-  // The parts run here, one after the other, until the time they took shows that the parts
-  // left pay for workers (from two parts on: the first often costs more than the others). The
-  // parts left are reckoned to cost what the last parts cost, when that is more than the mean
-  // so far: a work whose first parts are cheap and the rest not goes to workers as soon as
-  // its parts grow dear.
+  // The parts run here, one after the other, until the processor time they took shows that
+  // the parts left pay for workers (from two parts on: the first often costs more than the
+  // others).
   const std::size_t count = parts.count;
-  std::vector<double> ended_at;  // seconds from the start to the end of each part done here
-  const clock_reading start = read_clock();
+  std::vector<double> ended_at;  // processor seconds from the start to the end of each part done here
+  const double start = processor_seconds();
   std::size_t part = 0;
   worker_memory_plan plan{1, 0};
   std::optional<part_queue> left;
   for (; part < count; ++part) {
-    if (!parts.one_process && (part >= 2 || eager)) {
-      const double so_far = part == 0 ? 0 : ended_at.back();
-      const std::size_t recent = std::max<std::size_t>(1, part / 4);
-      const double recent_seconds =
-          part == 0 ? 0 : so_far - (part > recent ? ended_at[part - recent - 1] : 0);
-      const double each = part == 0 ? 0 : std::max(so_far / part, recent_seconds / recent);
+    if (part >= 2 || eager) {
       left.emplace(part, count, parts.group);
-      plan = workers_for(left->groups(), each * static_cast<double>(count - part));
+      plan = workers_for(left->groups(), seconds_left(ended_at, count));
       if (plan.workers > 1) break;
     }
     parts.here(part);
-    ended_at.push_back(seconds_since(start));
+    ended_at.push_back(processor_seconds() - start);
   }
   if (part == count) return;
   worker_pool pool(part, count, plan, std::move(*left), parts.there);

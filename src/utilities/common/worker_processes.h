@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Reads the bound on the workers a run has at once from TALVEN_JOBS (unset or empty: the
 // machine's cores; 1: no worker, every part runs in the run's own process), and whether works
@@ -26,15 +27,12 @@ void set_worker_limit(int workers, bool at_once = false);
 // done in the run's own process as it is. `group(i)`, when given, names the parts that fill
 // and read one memo: once the parts go to workers, a worker takes every part left of a group,
 // in their order, so that its memo serves them as the run's serves them in one process.
-// `one_process`: the parts read what the parts before them left in memory in a way the run's
-// output shows (a trace), so they all run in the run's own process.
 template <class value>
 struct work_parts {
   std::function<value(std::size_t)> run;
   std::function<std::string(const value&)> encode;
   std::function<value(const std::string&)> decode;
   std::function<std::size_t(std::size_t)> group = nullptr;
-  bool one_process = false;
 };
 
 // What run_parts needs of a work, its values as bytes or as they are.
@@ -44,14 +42,20 @@ struct part_runners {
   std::function<std::string(std::size_t)> there;              // part i in a worker: its bytes
   std::function<void(std::size_t, const std::string&)> take;  // in the run: a worker's bytes
   std::function<std::size_t(std::size_t)> group;
-  bool one_process;
 };
 void run_part_runners(const part_runners& parts);
 
+// The processor seconds the parts left of a work of `count` parts will take, from the ends of
+// the parts done (`ended_at`, processor seconds from the start of the first): each is reckoned
+// to cost what the last parts cost (the last eighth, two at least) when that is more than the
+// mean so far, so that a work whose first parts are cheap and the rest not goes to workers as
+// soon as its parts grow dear.
+double seconds_left(const std::vector<double>& ended_at, std::size_t count);
+
 // Runs the parts of a work; `take(i, value)` gets each part's value in the run's own process,
 // for the parts in their order, each right after the part's text is printed. The parts run in
-// the run's own process, one after the other, until the time they took shows that the parts
-// left pay for the start of workers (or at once, when eager); then in worker processes, as many
+// the run's own process, one after the other, until the processor time they took shows that
+// the parts left pay for the start of workers (or at once, when eager); then in worker processes, as many
 // at once as the bound and the memory available allow. Inside a worker, every part runs in the
 // worker. A part that stops the process (stop_with_message, exhausted memory) stops the run
 // there, after the parts before it, with its text and status. A worker that dies otherwise (a
@@ -63,7 +67,7 @@ void run_parts(std::size_t count, const work_parts<value>& parts,
   run_part_runners({count, [&](std::size_t k) { take(k, parts.run(k)); },
                     [&](std::size_t k) { return parts.encode(parts.run(k)); },
                     [&](std::size_t k, const std::string& bytes) { take(k, parts.decode(bytes)); },
-                    parts.group, parts.one_process});
+                    parts.group});
 }
 
 // Kills every worker at once; only async-signal-safe calls, for the signal handler.

@@ -158,45 +158,63 @@ TEST(WorkerProcesses, AFullStandardOutputEndsTheWorkers) {
 
 // Once the parts go to workers, the parts left of one group go to one worker in their order,
 // so that what one of them leaves in the worker's memory (a memo) serves the others; the run
-// still prints and takes the parts in their order. Parts that share a trace stay in the run.
-TEST(WorkerProcesses, AGroupGoesToOneWorkerAndSharedTracesStayInTheRun) {
-  for (const bool one_process : {false, true}) {
-    SCOPED_TRACE(one_process ? "one process" : "groups");
-    orphan_watch watch;
-    const child_result r = run_child([one_process] {
-      set_worker_limit(4, true);
-      static std::vector<std::size_t> done_here;  // the parts this process did, in order
-      work_parts<std::string> parts = byte_parts([](std::size_t k) {
-        std::cout << "part " << k << "\n";
-        std::string seen;
-        for (const std::size_t before : done_here)
-          if (before % 5 == k % 5) seen += std::to_string(before) + " ";
-        done_here.push_back(k);
-        return std::to_string(getpid()) + ":" + seen;
-      });
-      parts.group = [](std::size_t k) { return k % 5; };
-      parts.one_process = one_process;
-      std::vector<std::string> pid_of_group(5);
-      run_parts<std::string>(23, parts, [&](std::size_t k, const std::string& value) {
-        const std::string pid = value.substr(0, value.find(':'));
-        std::string expected;  // every part of its group before it, in order
-        for (std::size_t before = k % 5; before < k; before += 5) expected += std::to_string(before) + " ";
-        const bool same_worker = pid_of_group[k % 5].empty() || pid_of_group[k % 5] == pid;
-        pid_of_group[k % 5] = pid;
-        const bool here = pid == std::to_string(getpid());
-        std::cout << "took " << k << (value.substr(value.find(':') + 1) == expected ? "" : " missing")
-                  << (same_worker ? "" : " moved") << (here ? " here" : "") << "\n";
-      });
-      std::cout.flush();
-      _exit(0);
+// still prints and takes the parts in their order.
+TEST(WorkerProcesses, AGroupGoesToOneWorker) {
+  orphan_watch watch;
+  const child_result r = run_child([] {
+    set_worker_limit(4, true);
+    static std::vector<std::size_t> done_here;  // the parts this process did, in order
+    work_parts<std::string> parts = byte_parts([](std::size_t k) {
+      std::cout << "part " << k << "\n";
+      std::string seen;
+      for (const std::size_t before : done_here)
+        if (before % 5 == k % 5) seen += std::to_string(before) + " ";
+      done_here.push_back(k);
+      return std::to_string(getpid()) + ":" + seen;
     });
-    EXPECT_EQ(r.status, 0);
-    std::string expected;
-    for (int k = 0; k < 23; ++k)
-      expected +=
-          "part " + std::to_string(k) + "\ntook " + std::to_string(k) + (one_process ? " here" : "") + "\n";
-    EXPECT_EQ(r.out, expected);
-    EXPECT_TRUE(watch.all_ended());
+    parts.group = [](std::size_t k) { return k % 5; };
+    std::vector<std::string> pid_of_group(5);
+    run_parts<std::string>(23, parts, [&](std::size_t k, const std::string& value) {
+      const std::string pid = value.substr(0, value.find(':'));
+      std::string expected;  // every part of its group before it, in order
+      for (std::size_t before = k % 5; before < k; before += 5) expected += std::to_string(before) + " ";
+      const bool same_worker = pid_of_group[k % 5].empty() || pid_of_group[k % 5] == pid;
+      pid_of_group[k % 5] = pid;
+      const bool here = pid == std::to_string(getpid());
+      std::cout << "took " << k << (value.substr(value.find(':') + 1) == expected ? "" : " missing")
+                << (same_worker ? "" : " moved") << (here ? " here" : "") << "\n";
+    });
+    std::cout.flush();
+    _exit(0);
+  });
+  EXPECT_EQ(r.status, 0);
+  std::string expected;
+  for (int k = 0; k < 23; ++k) expected += "part " + std::to_string(k) + "\ntook " + std::to_string(k) + "\n";
+  EXPECT_EQ(r.out, expected);
+  EXPECT_TRUE(watch.all_ended());
+}
+
+// The parts left are reckoned at the cost of the last parts when they cost more than the mean:
+// a work whose first parts are cheap and the rest dear goes to workers once its parts grow dear.
+TEST(WorkerProcesses, ThePartsLeftCostWhatTheLastCostWhenThatIsMore) {
+  std::vector<double> cheap_then_dear(200, 0.0);
+  for (double at = 0.25; at <= 0.5; at += 0.25) cheap_then_dear.push_back(at);
+  std::vector<double> dear_then_cheap = {1, 2, 2.01, 2.02};
+  const struct {
+    const char* name;
+    std::vector<double> ended_at;
+    std::size_t count;
+    double left;
+  } cases[] = {
+      {"none done", {}, 10, 0},
+      {"even", {1, 2, 3, 4}, 10, 6},
+      {"cheap, then dear: the last 25 parts", cheap_then_dear, 212, 0.5 / 25 * 10},
+      {"dear, then cheap: the mean", dear_then_cheap, 14, 2.02 / 4 * 10},
+      {"two done", {0.5, 0.6}, 12, 0.3 * 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(seconds_left(c.ended_at, c.count), c.left, 1e-9);
   }
 }
 
