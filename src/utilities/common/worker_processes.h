@@ -35,7 +35,7 @@ struct work_parts {
   std::function<std::size_t(std::size_t)> group = nullptr;
 };
 
-// What run_parts needs of a work, its values as bytes or as they are.
+// What run_parts needs of a work, its values as bytes or as they are (the untyped form it calls).
 struct part_runners {
   std::size_t count;
   std::function<void(std::size_t)> here;                      // part i, taken, in the run
@@ -55,9 +55,9 @@ double seconds_left(const std::vector<double>& ended_at, std::size_t count);
 // Runs the parts of a work; `take(i, value)` gets each part's value in the run's own process,
 // for the parts in their order, each right after the part's text is printed. The parts run in
 // the run's own process, one after the other, until the processor time they took shows that
-// the parts left pay for the start of workers (or at once, when eager); then in worker processes, as many
-// at once as the bound and the memory available allow. Inside a worker, every part runs in the
-// worker. A part that stops the process (stop_with_message, exhausted memory) stops the run
+// the parts left pay for the start of workers (or at once, when eager); then in worker
+// processes, as many at once as the bound, the groups and the memory available allow (see
+// worker_memory.h). Inside a worker, every part runs in the worker. A part that stops the process (stop_with_message, exhausted memory) stops the run
 // there, after the parts before it, with its text and status. A worker that dies otherwise (a
 // signal, an exit without its result) stops the run at once with a message and status 1. No
 // worker outlives the call, nor the run when it ends early.
