@@ -32,6 +32,9 @@ std::vector<BDD> strong_basins_by_merged_blocks(const dynamics& network, const B
 
 // The strong basin of one target, block by block; reports it at verbosity 1 and above.
 BDD target_basin_by_blocks(const dynamics& network, const BDD& initial_states, const BDD& target);
+// The same for attractors[k], read off the run's reach of the attractors (attractor_reach.h).
+BDD target_basin_by_blocks(const dynamics& network, const BDD& initial_states,
+                           const attractor_list& attractors, size_t k);
 
 // The weak basin of each attractor: the attractor and every initial state from which it can be
 // reached, by runs that may leave the initial states. Prints each as "The weak basin of

@@ -9,7 +9,7 @@
 
 #include "control/common/all_pairs_report.h"
 #include "control/common/attractor_indices.h"
-#include "control/basins/held_basin.h"
+#include "control/basins/attractor_reach.h"
 #include "control/common/undesired_attractors.h"
 #include "control/common/undesired_perturbations.h"
 #include "control/common/control_report.h"
@@ -17,7 +17,6 @@
 #include "control/common/driver_nodes.h"
 #include "utilities/common/clock.h"
 #include "utilities/common/options.h"
-#include "utilities/detection/search/strong_basin.h"
 #include "utilities/model/domains.h"
 
 namespace {
@@ -123,7 +122,7 @@ void instant_control_global(const BDD& initial_states, const dynamics& network,
   print_instant_stc_global_banner();
   const clock_reading start = read_clock();
   const int s = options["sourceindex"], t = options["targetindex"];
-  const BDD basin = strong_basin(network, attractors[t], initial_states);
+  const BDD basin = attractor_strong_basin(network, initial_states, attractors, t, false);
   BDD reached = network.manager()->bddOne();
   const node_set drivers =
       compute_driver_nodes(network.manager(), basin, attractors[s], &reached, &network.state_vars());
@@ -140,7 +139,7 @@ void instant_control_blocks(const BDD& initial_states, const dynamics& network,
   const int s = options["sourceindex"], t = options["targetindex"];
   std::cout << std::endl;
   print_pair(s, t);
-  const BDD basin = strong_basin_by_blocks(network, attractors[t], initial_states);
+  const BDD basin = attractor_strong_basin(network, initial_states, attractors, t, true);
   const BDD region = allowed_region(basin, attractors[s], params, perturbation_file);
   report_alternatives(network, region, attractors[s], 2);
   print_time_line(start);
@@ -152,8 +151,9 @@ void instant_control_global_all_pairs(const BDD& initial_states, const dynamics&
   print_instant_stc_global_banner();
   Cudd* manager = network.manager();
   const std::vector<BDD>* v = &network.state_vars();
-  basin_cache basins(attractors.size(),
-                     [&](int j) { return strong_basin(network, attractors[j], initial_states); });
+  basin_cache basins(attractors.size(), [&](int j) {
+    return attractor_strong_basin(network, initial_states, attractors, j, false);
+  });
   run_all_pairs(static_cast<int>(attractors.size()), {}, std::string(43, '-') + "\n", [&](int i, int j) {
     const BDD source = source_state(attractors[i], *v);
     BDD reached = manager->bddOne();
@@ -183,7 +183,7 @@ void instant_control_blocks_all_pairs(const BDD& initial_states, const dynamics&
     print_undesired_attractor_ids(left_out);
   }
   basin_cache basins(attractors.size(), [&](int j) {
-    return strong_basin_by_blocks(network, attractors[j], initial_states, no_trace);
+    return attractor_strong_basin(network, initial_states, attractors, j, true, no_trace);
   });
   run_all_pairs(static_cast<int>(attractors.size()), left_out, "", [&](int i, int j) {
     const BDD source = source_state(attractors[i], network.state_vars());

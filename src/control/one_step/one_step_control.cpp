@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 
+#include "control/basins/attractor_reach.h"
 #include "control/common/all_pairs_report.h"
 #include "control/common/attractor_indices.h"
 #include "control/common/control_report.h"
@@ -122,7 +123,7 @@ std::vector<control_alternative> search_pair(const one_step_setting& setting,
                                              control_reach reach) {
   const BDD source = attractors[options["sourceindex"]];
   const BDD target = attractors[options["targetindex"]];
-  BDD region = control_region(setting.network, target, setting.initial);
+  BDD region = attractor_region(setting.network, setting.initial, attractors, options["targetindex"]);
   const control_test valid = make_test(setting, target);
   if (perturbation_file && options["undesiredPert"] == 1) {
     region &= exclude_undesired_perturbations(source, params, *perturbation_file);

@@ -1,6 +1,7 @@
 // One-step temporary source-target control.
 #include "control/one_step/temporary_control.h"
 
+#include "control/basins/attractor_reach.h"
 #include "control/basins/held_basin.h"
 #include "control/one_step/one_step_control.h"
 #include "utilities/common/bdd_parameters.h"
@@ -19,6 +20,16 @@ const char* const bounded_banner =
 BDD target_basin(const one_step_setting& s, const BDD& target) {
   if (s.by_blocks) return strong_basin_by_blocks(s.network, target, s.initial);
   return strong_basin(s.network, target, s.initial);
+}
+
+// The temporary test towards the target of the options, its strong basin read off the run's
+// reach of `attractors`.
+control_test_maker temporary_test_among(const attractor_list& attractors) {
+  return [attractors](const one_step_setting& setting, const BDD&) {
+    const BDD basin = attractor_strong_basin(setting.network, setting.initial, attractors,
+                                             options["targetindex"], setting.by_blocks);
+    return temporary_test_in_basin(setting, basin);
+  };
 }
 
 }  // namespace
@@ -56,7 +67,7 @@ std::vector<control_alternative> temporary_pair(const one_step_setting& setting,
     print_pair_header(options["allpairs"] == 1, false);
   else
     print_pair_header(options["allpairs"] == 0, true);
-  return search_pair(setting, attractors, temporary_test, params, perturbation_file, 0);
+  return search_pair(setting, attractors, temporary_test_among(attractors), params, perturbation_file, 0);
 }
 
 void temporary_control(const one_step_setting& setting, const attractor_list& attractors,
@@ -69,7 +80,8 @@ void temporary_control(const one_step_setting& setting, const attractor_list& at
 }
 
 void temporary_bounded_control(const one_step_setting& setting, const attractor_list& attractors) {
-  drive_bounded_control(bounded_banner, "execution time for control", setting, attractors, temporary_test);
+  drive_bounded_control(bounded_banner, "execution time for control", setting, attractors,
+                        temporary_test_among(attractors));
 }
 
 std::vector<control_alternative> temp_stc_global_onepair(BDD initial, std::vector<BDD>* v,

@@ -17,6 +17,7 @@
 #include "control/common/driver_nodes.h"
 #include "control/sequential/sequential_steps.h"
 #include "control/basins/attractor_basins.h"
+#include "control/basins/attractor_reach.h"
 #include "control/common/undesired_attractors.h"
 #include "control/common/undesired_perturbations.h"
 #include "control/one_step/one_step_control.h"
@@ -63,8 +64,8 @@ sequential_kind kind_of(sequence_step kind, const dynamics& network, const attra
   const one_step_setting setting{initial, network, true};
   const std::string quiet_no_direct = std::string(no_direct_path) + "\n";
   const std::string spaced_threshold = "\n" + std::string(zero_threshold) + "\n\n";
-  auto basin = [=](int x) { return target_basin_by_blocks(network, initial, attractors[x]); };
-  auto reaching = [=](int x) { return control_region(network, attractors[x], initial); };
+  auto basin = [=](int x) { return target_basin_by_blocks(network, initial, attractors, x); };
+  auto reaching = [=](int x) { return attractor_region(network, initial, attractors, x); };
   switch (kind) {
     case sequence_step::instantaneous:
       return {"========= ATTRACTOR-BASED SEQUENTIAL INSTANTANEOUS SOURCE-TARGET CONTROL (DECOMP) =========",

@@ -10,6 +10,7 @@
 #include "control/one_step/permanent_control.h"
 #include "control/sequential/sequential_control.h"
 #include "control/basins/attractor_basins.h"
+#include "control/basins/attractor_reach.h"
 #include "control/one_step/temporary_control.h"
 #include "control/common/undesired_attractors.h"
 #include "control/common/undesired_perturbations.h"
@@ -132,15 +133,21 @@ void compute_basins(const analysis_mode& mode, const detection_result& detected,
 }
 
 // Runs the control operation the options select (asynchronous runs only).
-void run_control(const analysis_mode& mode, const dynamics& network, bdd_parameters* p, const BDD& initial,
-                 const attractor_list& attractors) {
+void run_control(const analysis_mode& mode, const detection_result& detected, bdd_parameters* p,
+                 const BDD& initial) {
+  const dynamics& network = detected.network;
+  const attractor_list& attractors = detected.attractors;
   const std::string& rm_pert = undesiredPerturbations_file;
   const std::string& rm_id = undesiredAttractorID_file;
-  // The hold variables go by their bits, once, before any family of controls is built over them:
-  // left below every variable, a family's diagram grows with every bit between a node and its
-  // hold variable, and without reordering (-dao 1) nothing moves them.
-  if (control_holds_nodes(mode))
+  // The hold variables go by their bits before any family of controls is built over them: left
+  // below every variable, a family's diagram grows with every bit between a node and its hold
+  // variable, and without reordering (-dao 1) nothing moves them. They then lie inside the groups
+  // that an explicit reordering keeps together, which the reduction of the closure to a trap set
+  // may call for: the run's reach of the attractors (attractor_reach.h) is made before.
+  if (control_holds_nodes(mode)) {
+    run_reach(network, initial, attractors, detected.reduced);
     place_hold_variables(network.manager(), network.space->hold, network.state_vars());
+  }
   switch (selected_control(mode)) {
     case control_operation::instant_global:
       return instant_control_global(initial, network, attractors);
@@ -216,7 +223,7 @@ int run_analyses(bdd_parameters* params, const analysis_mode& mode, BDD initial_
   }
   if (options["basin"] == 1 || options["control"] == ITC || options["control"] == IFC)
     compute_basins(mode, detected, initial_states);
-  if (mode.asynchronous) run_control(mode, detected.network, params, initial_states, detected.attractors);
+  if (mode.asynchronous) run_control(mode, detected, params, initial_states);
   clear_node_sccs();
   if (options["verbosity"] > 0)
     std::cout << "execution time = " << seconds_since(run_start)
