@@ -79,7 +79,7 @@ template <class basin_within>
 std::vector<BDD> basins_through_trap(const dynamics& network, const BDD& restriction,
                                      const attractor_list& attractors,
                                      const std::optional<reduced_closure>& detected, basin_within within) {
-  attractor_reach& reach = run_reach(network, restriction, attractors, detected, true);
+  attractor_reach& reach = run_reach(network, restriction, attractors, detected);
   const std::optional<reduced_closure>& reduced = reach.reduced();
   if (!reduced)
     return per_attractor(attractors, [&](const BDD& attractor) { return within(attractor, restriction); });

@@ -79,7 +79,7 @@ dynamics closure_search_moves(const dynamics& network, const reduced_closure& re
 
 attractor_reach::attractor_reach(const dynamics& network, const BDD& restriction,
                                  const attractor_list& attractors,
-                                 const std::optional<reduced_closure>& reduced, bool fit_order)
+                                 const std::optional<reduced_closure>& reduced)
     : moves_(network), widening_(network), restriction_(restriction), attractors_(attractors) {
   reduced_ = reduced ? reduced : reduce_closure(network, basin_space(with_state_moves(network), restriction));
   if (!reduced_) return;
@@ -95,16 +95,17 @@ attractor_reach::attractor_reach(const dynamics& network, const BDD& restriction
   known_ = true;
   // With one attractor every state of the closure reaches it: no search is needed.
   widened_.assign(attractors.size(), attractors.size() == 1 ? 1 : 0);
+  basin_.resize(attractors.size());
   if (attractors.size() == 1) reach_[0] = reduced_->closure;
   widening_ = moves_;
   widening_.settings.saturation.raced_after = race_head_start;
-  reorder_ = fit_order && network.manager()->ReorderingStatus(&method_) == 1;
+  reorder_ = network.manager()->ReorderingStatus(&method_) == 1;
 }
 
 void attractor_reach::fit_order(long made_before) {
   Cudd* manager = moves_.manager();
   searched_ += manager->ReadNodesMade() - made_before;
-  if (!reorder_ || searched_ <= searches_per_fitting * fitting_) return;
+  if (!reorder_ || keep_order_ || searched_ <= searches_per_fitting * fitting_) return;
   const long made = manager->ReadNodesMade();
   manager->ReduceHeap(method_);
   fitting_ = manager->ReadNodesMade() - made;
@@ -120,7 +121,7 @@ const BDD& attractor_reach::reach(size_t k) {
   // one process and 2.9 s with eight workers).
   Cudd* manager = moves_.manager();
   std::optional<reordering_paused> paused;
-  if (!fit_order_) paused.emplace(manager);
+  if (keep_order_) paused.emplace(manager);
   const long made = manager->ReadNodesMade();
   // Each is first searched over the whole closure, as far as a search that ends there goes; once
   // one does not end, every later one goes through the nested trap spaces at once, which leave
@@ -143,25 +144,34 @@ const BDD& attractor_reach::reach(size_t k) {
   return reach_[k];
 }
 
-BDD attractor_reach::strong_basin(size_t k) {
-  // The states that reach another attractor are those that reach a state of the closure outside
-  // the reach of this one (which reaches some other attractor): one search, tried first unless
-  // every other reach is known, within the work the searches of the other reaches would take at
-  // least. Past it, they are searched one by one through their trap spaces.
-  const size_t others = attractors_.size() - 1;
-  const bool known_others =
-      std::count(widened_.begin(), widened_.end(), 1) - widened_[k] == static_cast<long>(others);
-  if (!known_others) {
+void attractor_reach::find_ahead(const std::vector<size_t>& targets, bool basins) {
+  if (!known_) return;
+  for (size_t k : targets) {
+    reach(k);
+    if (basins) strong_basin(k);
+  }
+}
+
+const BDD& attractor_reach::strong_basin(size_t k) {
+  if (basin_[k].getNode() != nullptr) return basin_[k];
+  // A state of the reach lies outside the basin exactly when it reaches a state of the closure
+  // outside the reach (which reaches some other attractor). Up to the first such state, that run
+  // stays within the reach: the states leaving it are those of the reach with a move out of it and
+  // the states that reach them within the reach. Unless every other reach is known, that one
+  // search over a set no larger than the reach is tried first, within the work the plain searches
+  // of the other reaches would take; past it, the other reaches are searched.
+  const long others = static_cast<long>(attractors_.size()) - 1;
+  if (std::count(widened_.begin(), widened_.end(), 1) - widened_[k] != others) {
+    const BDD& own = reach(k);
     reordering_paused paused(moves_.manager());
-    BDD leaving = reduced_->closure & !reach(k);
-    if (reaching_within_work(widening_, leaving, reduced_->closure,
-                             plain_search_work * static_cast<long>(others)))
-      return narrowed(k, reduced_->closure & !leaving);
+    BDD leaving = pre(moves_, reduced_->closure & !own, own);
+    if (reaching_within_work(widening_, leaving, own, plain_search_work * others))
+      return basin_[k] = narrowed(k, own & !leaving);
   }
   BDD reaching_others = moves_.manager()->bddZero();
   for (size_t j = 0; j < attractors_.size(); ++j)
     if (j != k) reaching_others |= reach(j);
-  return narrowed(k, reduced_->closure & !reaching_others);
+  return basin_[k] = narrowed(k, reduced_->closure & !reaching_others);
 }
 
 std::vector<BDD> attractor_reach::strong_basins() {
@@ -178,12 +188,12 @@ BDD attractor_reach::narrowed(size_t k, const BDD& basin) const {
 }
 
 attractor_reach& run_reach(const dynamics& network, const BDD& restriction, const attractor_list& attractors,
-                           const std::optional<reduced_closure>& reduced, bool fit_order) {
+                           const std::optional<reduced_closure>& reduced) {
   std::vector<BDD> from{restriction};
   from.insert(from.end(), attractors.begin(), attractors.end());
   from.insert(from.end(), network.state_vars().begin(), network.state_vars().end());
   return *made_once<std::shared_ptr<attractor_reach>>(network.manager(), network.moves, from, [&] {
-    return std::make_shared<attractor_reach>(network, restriction, attractors, reduced, fit_order);
+    return std::make_shared<attractor_reach>(network, restriction, attractors, reduced);
   });
 }
 
@@ -195,7 +205,7 @@ BDD attractor_strong_basin(const dynamics& network, const BDD& restriction, cons
   attractor_reach& reach = run_reach(network, restriction, attractors);
   if (!reach.known()) return strong_basin(network, attractors[k], restriction);
   const progress_line title = search_title(network);
-  const BDD basin = reach.strong_basin(k);
+  const BDD& basin = reach.strong_basin(k);
   title.close();
   return basin;
 }

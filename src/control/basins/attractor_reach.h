@@ -26,12 +26,10 @@ class attractor_reach {
   // detection made it; otherwise it is reduced here when the network's moves allow it. The states
   // of the trap set that reach each attractor are found at once: they must cover the trap set
   // (every state reaches some attractor) and no attractor may reach another, else the reach is not
-  // known and the callers search as before. With `fit_order` and automatic reordering on, the
-  // variable order is fitted between searches; without, no reordering runs while a reach is
-  // widened (a control run places its hold variables inside the groups of variables that
-  // reordering keeps together, which then no reordering may run on).
+  // known and the callers search as before. With automatic reordering on, the variable order is
+  // fitted between searches (bbm-050: OI's basin in 57 s, against more than 130 s in one order).
   attractor_reach(const dynamics& network, const BDD& restriction, const attractor_list& attractors,
-                  const std::optional<reduced_closure>& reduced, bool fit_order);
+                  const std::optional<reduced_closure>& reduced = std::nullopt);
 
   // Whether the reach of every attractor can be read.
   bool known() const { return known_; }
@@ -42,12 +40,20 @@ class attractor_reach {
   // The strong basin of attractor k within the restriction: the states of the closure that reach
   // no other attractor (every state they reach then reaches some attractor, and it is this one),
   // narrowed to the restriction with the attractor kept. Only when known.
-  BDD strong_basin(size_t k);
+  const BDD& strong_basin(size_t k);
   // The strong basin of every attractor, in attractor order.
   std::vector<BDD> strong_basins();
   // Whether the restriction is its own closure: then the states of the restriction that reach an
   // attractor through states of the restriction are its reach.
   bool restriction_closed() const { return known_ && reduced_->closure == restriction_; }
+  // Finds now the reach of each of `targets` and, with `basins`, their strong basins: what a
+  // control reads later, found while the variable order may still be fitted. Nothing when the
+  // reach is not known.
+  void find_ahead(const std::vector<size_t>& targets, bool basins);
+  // From now on no reordering runs while a reach is widened: a control that holds nodes places its
+  // hold variables inside the groups of variables that reordering keeps together, which then no
+  // reordering may run on.
+  void keep_order() { keep_order_ = true; }
 
  private:
   // Fits the variable order to the sets found so far when the searches since the last fitting
@@ -65,19 +71,19 @@ class attractor_reach {
   bool known_ = false;
   std::vector<BDD> reach_;                // per attractor: in the trap set, then over the closure
   std::vector<char> widened_;             // per attractor: whether reach_ covers the closure
+  std::vector<BDD> basin_;                // per attractor: its strong basin once found, else empty
   bool through_spaces_ = false;           // a plain search over the closure outgrew its work
   std::vector<std::vector<BDD>> spaces_;  // per attractor, its nested trap spaces, once needed
-  bool fit_order_ = false;
+  bool keep_order_ = false;
   bool reorder_ = false;
   Cudd_ReorderingType method_ = CUDD_REORDER_SIFT;
   long searched_ = 0, fitting_ = 0;  // nodes made by the searches since the last fitting, by it
 };
 
 // The reach of the run: one value per manager, moves, restriction and attractors, made when first
-// asked for (with `reduced` and `fit_order` as given then) and kept for the rest of the run.
+// asked for (with `reduced` as given then) and kept for the rest of the run.
 attractor_reach& run_reach(const dynamics& network, const BDD& restriction, const attractor_list& attractors,
-                           const std::optional<reduced_closure>& reduced = std::nullopt,
-                           bool fit_order = false);
+                           const std::optional<reduced_closure>& reduced = std::nullopt);
 
 // The strong basin of attractors[k] within the restriction, read off the run's reach when it is
 // known, else found by a search of its own: over the blocks when `by_blocks`, each block through

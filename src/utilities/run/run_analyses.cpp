@@ -132,6 +132,31 @@ void compute_basins(const analysis_mode& mode, const detection_result& detected,
   strong_basins_by_blocks(detected.network, initial, detected.attractors);
 }
 
+// Finds ahead, in the run's reach of the attractors (attractor_reach.h), what a control that holds
+// nodes reads of it: the reach of its targets (the pair's, or every attractor for all pairs and
+// the sequential methods) and, for the temporary controls, their strong basins. The control's
+// hold variables then go inside the groups of variables that reordering keeps together, after
+// which the reach keeps the variable order it has.
+void find_reach_ahead(const analysis_mode& mode, const detection_result& detected, const BDD& initial) {
+  attractor_reach& reach = run_reach(detected.network, initial, detected.attractors, detected.reduced);
+  const control_operation operation = selected_control(mode);
+  const bool sequential = operation == control_operation::sequential_temporary ||
+                          operation == control_operation::sequential_permanent;
+  const bool basins = sequential ? operation == control_operation::sequential_temporary
+                                 : operation == control_operation::temporary_global ||
+                                       operation == control_operation::temporary_blocks ||
+                                       operation == control_operation::temporary_bounded;
+  std::vector<size_t> targets;
+  const size_t count = detected.attractors.size();
+  const int target = options["targetindex"];
+  if (sequential || options["allpairs"] != 0)
+    for (size_t k = 0; k < count; ++k) targets.push_back(k);
+  else if (target >= 0 && static_cast<size_t>(target) < count)
+    targets.push_back(static_cast<size_t>(target));
+  reach.find_ahead(targets, basins);
+  reach.keep_order();
+}
+
 // Runs the control operation the options select (asynchronous runs only).
 void run_control(const analysis_mode& mode, const detection_result& detected, bdd_parameters* p,
                  const BDD& initial) {
@@ -142,10 +167,10 @@ void run_control(const analysis_mode& mode, const detection_result& detected, bd
   // The hold variables go by their bits before any family of controls is built over them: left
   // below every variable, a family's diagram grows with every bit between a node and its hold
   // variable, and without reordering (-dao 1) nothing moves them. They then lie inside the groups
-  // that an explicit reordering keeps together, which the reduction of the closure to a trap set
-  // may call for: the run's reach of the attractors (attractor_reach.h) is made before.
+  // of variables that reordering keeps together: what the control reads of the run's reach is
+  // found before.
   if (control_holds_nodes(mode)) {
-    run_reach(network, initial, attractors, detected.reduced);
+    find_reach_ahead(mode, detected, initial);
     place_hold_variables(network.manager(), network.space->hold, network.state_vars());
   }
   switch (selected_control(mode)) {

@@ -1,0 +1,76 @@
+// The reach of each attractor of a run and the strong basins read off it, against an exhaustive
+// search of random networks.
+#include "control/basins/attractor_reach.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "support/decomposition_fixture.h"
+#include "support/random_network.h"
+
+using test_networks::boolean_network;
+using test_networks::state_set;
+
+class AttractorReach : public decomposition_fixture {};
+
+// Every reach is the set of states that reach its attractor, and every strong basin the set of
+// states that reach its attractor and no other, whether the basin is asked for first (one search
+// within its own reach), after every reach (the union of the others), or within a closed set of
+// initial states smaller than the whole space.
+TEST_F(AttractorReach, RandomNetworksMatchExhaustiveSearch) {
+  std::mt19937 rng(70);
+  int known = 0, several = 0;
+  for (int round = 0; round < 400; ++round) {
+    const boolean_network net =
+        with_ordered_names(test_networks::random_network(2 + static_cast<int>(rng() % 7), 2, rng));
+    load_network(net, {"-compositional", "2", "-basin"});
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<state_set> attractors = test_networks::exhaustive_attractors(net);
+    const std::vector<state_set> weak = test_networks::exhaustive_weak_basins(net, attractors);
+    const std::vector<state_set> strong = test_networks::exhaustive_strong_basins(net, attractors);
+    attractor_list sets;
+    for (const state_set& attractor : attractors) sets.push_back(encode(attractor));
+    const size_t first = rng() % sets.size();
+    SCOPED_TRACE(test_networks::to_bnet(net) + "first asked " + std::to_string(first + 1));
+    attractor_reach basin_first(network(), manager().bddOne(), sets);
+    attractor_reach reach_first(network(), manager().bddOne(), sets);
+    if (!basin_first.known()) {
+      unload();
+      continue;
+    }
+    ++known;
+    several += sets.size() > 1 ? 1 : 0;
+    EXPECT_EQ(decode(basin_first.strong_basin(first)), strong[first]) << "asked first";
+    for (size_t k = 0; k < sets.size(); ++k) EXPECT_EQ(decode(reach_first.reach(k)), weak[k]) << k + 1;
+    const std::vector<BDD> basins = reach_first.strong_basins();
+    for (size_t k = 0; k < sets.size(); ++k) {
+      EXPECT_EQ(decode(reach_first.strong_basin(k)), strong[k]) << k + 1;
+      EXPECT_EQ(decode(basins[k]), strong[k]) << k + 1;
+    }
+    // Within the states that reach the first attractor (a set no move leaves backwards, so its
+    // complement is closed), the basins of the attractors there.
+    const BDD others = manager().bddOne() & !encode(weak[first]);
+    if (!others.IsZero()) {
+      attractor_list inside;
+      std::vector<size_t> kept;
+      for (size_t k = 0; k < sets.size(); ++k)
+        if (sets[k] <= others) {
+          inside.push_back(sets[k]);
+          kept.push_back(k);
+        }
+      attractor_reach narrowed(network(), others, inside);
+      for (size_t j = 0; narrowed.known() && j < inside.size(); ++j) {
+        EXPECT_EQ(decode(narrowed.reach(j)), decode(encode(weak[kept[j]]) & others))
+            << "within, " << kept[j] + 1;
+        EXPECT_EQ(decode(narrowed.strong_basin(j)), decode(encode(strong[kept[j]]) & others))
+            << "within, " << kept[j] + 1;
+      }
+    }
+    unload();
+  }
+  // The cases above hold many networks whose reach is known, most with several attractors.
+  EXPECT_GT(known, 200);
+  EXPECT_GT(several, 50);
+}
