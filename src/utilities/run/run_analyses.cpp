@@ -169,6 +169,8 @@ void run_control(const analysis_mode& mode, const detection_result& detected, bd
   // variable, and without reordering (-dao 1) nothing moves them. They then lie inside the groups
   // of variables that reordering keeps together: what the control reads of the run's reach is
   // found before.
+  // The reach takes the trap set the detection made, when it made one.
+  run_reach(network, initial, attractors, detected.reduced);
   if (control_holds_nodes(mode)) {
     find_reach_ahead(mode, detected, initial);
     place_hold_variables(network.manager(), network.space->hold, network.state_vars());
