@@ -291,7 +291,10 @@ class Cudd {
   std::size_t ReadMemoryInUse() const;  // bytes held by the engine's tables and caches
   int ReadInvPerm(int level) const;     // variable index at a level
   int ReadPerm(int index) const;        // level of a variable index
-  void info() const;                    // statistics report on standard output
+  // The variable and every other member of the declared groups that hold it, in no particular
+  // order: a variable moved in just below the deepest of them splits no group.
+  std::vector<int> ReadGroupMates(int index) const;
+  void info() const;  // statistics report on standard output
   // The same report written straight to a file descriptor without allocating or
   // locking (async-signal-safe), for a signal handler.
   void write_info(int fd) const;

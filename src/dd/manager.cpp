@@ -411,6 +411,14 @@ long Cudd::ReadNodesMade() const { return dd_layer::nodes_created(); }
 
 long Cudd::ReadTestSteps() const { return manager_->test_steps; }
 
+std::vector<int> Cudd::ReadGroupMates(int index) const {
+  std::vector<int> mates{index};
+  for (const VariableGroup& group : manager_->groups)
+    if (std::find(group.indices.begin(), group.indices.end(), index) != group.indices.end())
+      mates.insert(mates.end(), group.indices.begin(), group.indices.end());
+  return mates;
+}
+
 int Cudd::ReadInvPerm(int level) const { return Cudd_ReadInvPerm(manager_, level); }
 int Cudd::ReadPerm(int index) const { return Cudd_ReadPerm(manager_, index); }
 

@@ -33,9 +33,9 @@ std::vector<std::vector<size_t>> variable_bits(size_t bits) {
 }
 
 // Each state variable's bits (as positions into v) with the variables of those bits, below the
-// deepest of which the bits' hold variables go: next to the values they hold, whatever the order
-// does with the bits' next-state twins (a family of controls is a union of cubes over both, which
-// grows with every bit between them).
+// deepest of which the bits' hold variables go: next to the values they hold (a family of
+// controls is a union of cubes over both, which grows with every bit between them), past only
+// the bits that share a variable group with them, which the engine keeps together.
 struct hold_layout {
   std::vector<std::vector<size_t>> bits;
   std::vector<std::vector<int>> anchors;

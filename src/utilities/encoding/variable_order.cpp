@@ -494,6 +494,20 @@ std::string check_variable_order(const std::vector<int>& order, int count) {
 
 namespace {
 
+// Each anchor with every variable that shares a declared group with one of its own: variables
+// placed below the deepest of them never split a group, which the engine keeps at consecutive
+// levels (a current bit and its next-state twin, say, placed side by side).
+std::vector<std::vector<int>> with_group_mates(Cudd* manager, std::vector<std::vector<int>> anchors) {
+  for (std::vector<int>& anchor : anchors) {
+    const std::vector<int> own = anchor;
+    for (int index : own) {
+      const std::vector<int> mates = manager->ReadGroupMates(index);
+      anchor.insert(anchor.end(), mates.begin(), mates.end());
+    }
+  }
+  return anchors;
+}
+
 void impose_order(Cudd* manager, std::vector<int> order) {
   if (order != current_order(manager)) manager->ShuffleHeap(order.data());
 }
@@ -536,7 +550,7 @@ std::vector<std::vector<int>> new_variables_below(Cudd* manager, const std::vect
   place_variables_below(manager, anchors, added);
   declared& kept = declared_order();
   if (kept.manager == manager && kept.order.size() == before)
-    kept.order = with_variables_below(kept.order, anchors, added);
+    kept.order = with_variables_below(kept.order, with_group_mates(manager, anchors), added);
   return added;
 }
 
@@ -548,7 +562,7 @@ void place_variables_below(Cudd* manager, const std::vector<std::vector<int>>& a
   std::vector<int> others;
   for (int index : current_order(manager))
     if (is_placed[static_cast<size_t>(index)] == 0) others.push_back(index);
-  impose_order(manager, with_variables_below(others, anchors, placed));
+  impose_order(manager, with_variables_below(others, with_group_mates(manager, anchors), placed));
 }
 
 void print_in_declared_order(Cudd* manager) {

@@ -34,14 +34,16 @@ std::vector<int> creation_order(bool structural);
 
 // Makes `counts[a]` new variables for each anchor a (a list of variable indices, such as the bits of
 // one state variable) and places them, in the order made, just below the deepest variable of
-// their anchor, both in the current order and in the declared order kept for reports. Returns
-// the new indices anchor by anchor. No anchor may split a variable group.
+// their anchor, or below the deepest variable of a group that holds one of it, so that no
+// group is split; both in the current order and in the declared order kept for reports. Returns
+// the new indices anchor by anchor.
 std::vector<std::vector<int>> new_variables_below(Cudd* manager, const std::vector<std::vector<int>>& anchors,
                                                   const std::vector<int>& counts);
 
 // Moves the variables of `placed[a]`, in that order, just below the deepest variable of
-// `anchors[a]` in the current order (the variables of no list keep their relative order); does
-// nothing when they are there already. No anchor may split a variable group.
+// `anchors[a]` in the current order, or below the deepest variable of a group that holds one of
+// it, so that no group is split (the variables of no list keep their relative order); does
+// nothing when they are there already.
 void place_variables_below(Cudd* manager, const std::vector<std::vector<int>>& anchors,
                            const std::vector<std::vector<int>>& placed);
 

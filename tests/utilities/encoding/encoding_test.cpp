@@ -2,6 +2,8 @@
 // brute-force reading of the rules over every current state, next state and action code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <regex>
@@ -460,6 +462,41 @@ TEST(VariableOrder, ManualOrderMustBeAPermutation) {
       {{0, -1, 2, 3}, "variable -1 does not exist (the model has 4 variables)"},
   };
   for (const auto& c : cases) EXPECT_EQ(check_variable_order(c.order, 4), c.problem) << c.problem;
+}
+
+// Variables placed below a bit that shares a group with its next-state twin go below the whole
+// group, whichever of the two comes first, never between them: the engine keeps a group at
+// consecutive levels, and the first reordering after a placement that split one stopped the
+// run ("a variable group is no longer consecutive").
+TEST(VariableOrder, VariablesPlacedBelowABitSplitNoGroup) {
+  constexpr int bits = 4;
+  Cudd manager(2 * bits);
+  std::vector<std::vector<int>> anchors;
+  for (int k = 0; k < bits; ++k) {
+    Cudd_MakeTreeNode(manager.getManager(), 2 * k, 2, MTR_DEFAULT);
+    anchors.push_back({2 * k});
+  }
+  // Twins first in the second group: the anchor is then the deeper of the two.
+  std::vector<int> order{0, 1, 3, 2, 4, 5, 6, 7};
+  manager.ShuffleHeap(order.data());
+  const std::vector<std::vector<int>> held =
+      new_variables_below(&manager, anchors, std::vector<int>(bits, 1));
+  BDD f = manager.bddZero();
+  for (int k = 0; k < bits; ++k) {
+    const int first = std::min(manager.ReadPerm(2 * k), manager.ReadPerm(2 * k + 1));
+    EXPECT_EQ(std::max(manager.ReadPerm(2 * k), manager.ReadPerm(2 * k + 1)), first + 1) << k;
+    EXPECT_EQ(manager.ReadPerm(held[static_cast<size_t>(k)][0]), first + 2) << k;
+    f |= manager.bddVar(2 * k) & manager.bddVar(held[static_cast<size_t>(k)][0]) &
+         manager.bddVar(2 * ((k + 1) % bits) + 1);
+  }
+  ASSERT_FALSE(HasFailure());
+  // Moved again, and reordered: the groups stay whole.
+  std::vector<std::vector<int>> placed;
+  for (const std::vector<int>& variables : held) placed.push_back(variables);
+  place_variables_below(&manager, anchors, placed);
+  manager.ReduceHeap(CUDD_REORDER_SIFT, 0);
+  for (int k = 0; k < bits; ++k)
+    EXPECT_EQ(std::abs(manager.ReadPerm(2 * k) - manager.ReadPerm(2 * k + 1)), 1) << k;
 }
 
 }  // namespace
