@@ -86,6 +86,14 @@ dynamics dynamics::holding() const {
   return with(moves.holding(manager(), hold_variables(), state_vars(), next_state_vars()));
 }
 
+std::optional<dynamics> dynamics::by_functions() const {
+  if (moves.functions() != nullptr) return *this;
+  const union_form* lines = moves.lines().get();
+  if (lines == nullptr || lines->from.size() != state_vars().size()) return std::nullopt;
+  return with(transitions(std::make_shared<const network_functions>(
+      functions_of_form(manager(), *lines, manager()->bddOne(), state_vars(), next_state_vars()))));
+}
+
 BDD dynamics::network_protocol() const {
   return moves.protocol().getNode() != nullptr ? moves.protocol() : manager()->bddOne();
 }

@@ -4,6 +4,7 @@
 // (`network_dynamics`) and passes it to detection, basins and control; a block's dynamics is a
 // view of it, over the block's frame.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "dd/dd.h"
@@ -110,6 +111,9 @@ struct dynamics {
   const std::vector<BDD>& hold_variables() const;
   // The moves with every bit whose hold variable is true held (transitions::holding).
   dynamics holding() const;
+  // The same dynamics through functions: its own when its moves are kept as functions, else
+  // those of its relation's lines when they cover every bit of the frame; none otherwise.
+  std::optional<dynamics> by_functions() const;
   // The network agent's protocol as the block-wise analyses fold it into a block's moves:
   // true when the moves carry none apart.
   BDD network_protocol() const;

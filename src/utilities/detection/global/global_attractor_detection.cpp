@@ -37,7 +37,7 @@ class global_detection {
                    const trap_space_budget& trap_spaces, const report_style& style)
       : initial(initial),
         network(network),
-        functions(network.moves.shared_functions()),
+        moves(network.moves),
         policy(global_search_policy(policy)),
         deferred(network.manager()->bddZero()),
         limited(limited),
@@ -50,15 +50,11 @@ class global_detection {
     // Every attractor the initial states reach lies in their forward closure, and nothing
     // else does: the detection covers that set, so that settling one attractor's basin never
     // takes away the states that lead to another.
-    if (network.moves.has_relation()) {
-      relation = network.moves.relation();
-      relation_lines = network.moves.lines();
-    }
     searches.moves = searched();
     searches.restriction = searches.remaining = forward_closure(searches.moves, initial);
     reduce_covered(searches);
     narrow_by_trap_spaces(searches);
-    if (options["selfloop"] == 1 && relation.size() > 1) remove_fixed_points(searches);
+    if (options["selfloop"] == 1 && has_network_part()) remove_fixed_points(searches);
     const attractor_list found = settle(std::move(searches), nullptr, policy, strategy(), &walks).found;
     attractors.insert(attractors.end(), found.begin(), found.end());
     return {report_attractors(attractors, &network.state_vars(), network.manager(), style, start), network,
@@ -66,16 +62,11 @@ class global_detection {
   }
 
  private:
-  // What the searches follow: the functions when given, else the detector's relation.
-  transitions moves() {
-    return functions != nullptr ? transitions(functions) : transitions(relation, relation_lines);
-  }
-
   // The network's dynamics with the moves the searches follow.
-  dynamics searched() { return network.with(moves()); }
+  dynamics searched() { return network.with(moves); }
 
-  // Entry 1 of the detector's relation, with the lines of the whole relation when it has them.
-  line_relation own_part() { return network_part(transitions(relation, relation_lines)); }
+  // Whether the searches follow a relation with the network's part (entry 1).
+  bool has_network_part() const { return moves.has_relation() && moves.relation().size() > 1; }
 
   double count(const BDD& set) const {
     return set.CountMinterm(static_cast<int>(network.state_vars().size()));
@@ -93,8 +84,8 @@ class global_detection {
     if (!reduced) return;
     const trap_set& trap = reduced->trap;
     s.restriction = s.remaining = trap.states;
-    if (functions != nullptr) {
-      functions = std::make_shared<const network_functions>(trap.moves);
+    if (moves.functions() != nullptr) {
+      moves = transitions(std::make_shared<const network_functions>(trap.moves));
       s.moves = searched();
     }
     if (options["verbosity"] > 1)
@@ -105,7 +96,7 @@ class global_detection {
   // Narrows the covered set to the states that the network's trap spaces leave to search
   // (trap_space_reduction.h), when the searches follow the functions.
   void narrow_by_trap_spaces(settlement& s) {
-    if (functions == nullptr) return;
+    if (moves.functions() == nullptr) return;
     const std::optional<BDD> kept = reduce_by_trap_spaces(s.restriction, s.moves, trap_spaces);
     if (!kept || *kept == s.restriction) return;
     s.restriction = s.remaining = *kept;
@@ -120,14 +111,13 @@ class global_detection {
   // remaining states as attractors of one state each.
   void remove_fixed_points(settlement& s) {
     if (options["verbosity"] > 0) print_remaining(s);
-    const line_relation looped = relation_without_self_loops(network.manager(), own_part(),
+    const line_relation looped = relation_without_self_loops(network.manager(), network_part(moves),
                                                              network.state_vars(), network.next_state_vars());
     network.moves = network.moves.with_network_part(looped);
-    relation[1] = looped.relation;
-    relation_lines = looped.lines;
+    moves = moves.with_network_part(looped);
     s.moves = searched();
     BDD moving = Exists(network.manager(), &network.action_vars(),
-                        Exists(network.manager(), &network.next_state_vars(), relation[1]));
+                        Exists(network.manager(), &network.next_state_vars(), looped.relation));
     BDD fixed = s.remaining & !moving;
     std::cout << banner << " find " << count(fixed) << " attractor (selfloops) " << banner << "\n";
     print_set_summary(fixed, static_cast<int>(network.state_vars().size()));
@@ -145,11 +135,11 @@ class global_detection {
   // Keeps only the moves between states that later searches still visit: the remaining ones
   // and, under strategy 0, the deferred ones, which it searches once no state remains.
   void narrow_relation(settlement& s, bool reorder) {
-    if (options["reduceRT"] <= 0 || relation.size() < 2) return;
+    if (options["reduceRT"] <= 0 || !has_network_part()) return;
     const bool deferring = policy.restart == 0;
-    const BDD kept = reduce_RT(deferring ? s.remaining | (deferred & !s.settled) : s.remaining,
-                               &network.state_vars(), &network.next_state_vars(), &network.action_vars(),
-                               &relation, &relation_lines, network.manager(), reorder);
+    const BDD kept =
+        reduce_RT(deferring ? s.remaining | (deferred & !s.settled) : s.remaining, &network.state_vars(),
+                  &network.next_state_vars(), &network.action_vars(), &moves, network.manager(), reorder);
     s.moves = searched();
     s.remaining &= kept;
     if (deferring) deferred &= kept;
@@ -231,10 +221,10 @@ class global_detection {
     bool reorder = options["dao"] != 1;
     if (reorder) enable_reordering(network.manager());
     BDD forward;
-    if (options["reverseRT"] == 1 && relation.size() > 1) {
+    if (options["reverseRT"] == 1 && has_network_part()) {
       const line_relation back =
-          reversed_relation(own_part(), network.state_vars(), network.next_state_vars());
-      std::vector<BDD> reversed{relation[0].SwapVariables(network.state_vars(), network.next_state_vars()),
+          reversed_relation(network_part(moves), network.state_vars(), network.next_state_vars());
+      std::vector<BDD> reversed{moves.part(0).SwapVariables(network.state_vars(), network.next_state_vars()),
                                 back.relation};
       forward =
           predecessors_by_option(network.with(transitions(reversed, back.lines)), state, s.remaining) | state;
@@ -259,10 +249,10 @@ class global_detection {
 
   BDD initial;
   dynamics network;  // the network's: entry 1 of its relation loses its self-loops (-selfloop)
-  std::shared_ptr<const network_functions> functions;  // when given, followed instead of the relation
-  std::optional<reduced_closure> reduced;              // the covered set reduced, with the moves inside it
-  std::vector<BDD> relation;  // the detector's own copy, narrowed by reduce_RT, and its lines
-  std::shared_ptr<const union_form> relation_lines;
+  // The moves the searches follow: the network's, reduced to the trap set through the functions,
+  // narrowed by reduce_RT through the relation.
+  transitions moves;
+  std::optional<reduced_closure> reduced;  // the covered set reduced, with the moves inside it
   // The attractors: the fixed points that removing the self-loops finds, then the searches'.
   attractor_list attractors;
   search_policy policy;   // the options' policy with this detection's reports
@@ -305,23 +295,22 @@ bool global_detection_reads_relation() {
 }
 
 BDD reduce_RT(BDD remaining, const std::vector<BDD>* v, const std::vector<BDD>* pv, const std::vector<BDD>* a,
-              std::vector<BDD>* relation, std::shared_ptr<const union_form>* lines, Cudd* manager,
-              bool reorder) {
-  const BDD& part = (*relation)[1];
+              transitions* moves, Cudd* manager, bool reorder) {
+  BDD part = moves->part(1);
   // Entry 1 and the lines narrowed together.
   auto narrow = [&](const transitions& narrowed) {
-    (*relation)[1] = narrowed.part(1);
-    *lines = narrowed.lines();
+    *moves = narrowed;
+    part = moves->part(1);
   };
   const int pair_vars = 2 * static_cast<int>(v->size());
   std::cout << "Reducing transition relation from " << part.CountMinterm(pair_vars) << " to " << std::flush;
   clock_reading start = read_clock();
-  narrow(transitions(*relation, *lines).within(remaining, *v, *pv));
+  narrow(moves->within(remaining, *v, *pv));
   std::cout << part.CountMinterm(pair_vars) << "\n";
   if (options["reduceRT"] == 1) return remaining;
   bool trimmed = false;
   BDD targets;
-  const BDD stuck = states_without_moves(remaining, *relation, *pv, *a, manager);
+  const BDD stuck = states_without_moves(remaining, moves->relation(), *pv, *a, manager);
   for (;;) {
     BDD moving = Exists(manager, a, Exists(manager, pv, part));
     targets = Exists(manager, a, Exists(manager, v, part)).SwapVariables(*v, *pv);
@@ -333,7 +322,7 @@ BDD reduce_RT(BDD remaining, const std::vector<BDD>* v, const std::vector<BDD>* 
       enable_reordering(manager);
       trimmed = true;
     }
-    narrow(transitions(*relation, *lines).guarded(!sources));
+    narrow(moves->guarded(!sources));
     std::cout << " " << part.CountMinterm(pair_vars) << std::flush;
   }
   if (trimmed) {

@@ -39,12 +39,11 @@ detection_result detect_attractor_asy_within(const BDD& closed, dynamics network
 // (-selfloop, -reduceRT, -reverseRT).
 bool global_detection_reads_relation();
 
-// Restricts entry 1 of `relation` (and `lines`, the whole relation's lines when known, with it)
-// to moves between states of `remaining`; with option
+// Restricts entry 1 of the relation of `moves` (and its lines with it) to moves between states
+// of `remaining`; with option
 // `reduceRT` 2 it then drops, pass after pass, the moves out of states that have no
 // predecessor. Returns the remaining set: unchanged in mode 1, in mode 2 without the states
 // whose moves were dropped (the states that still have a predecessor, and those without any
 // move).
 BDD reduce_RT(BDD remaining, const std::vector<BDD>* state_vars, const std::vector<BDD>* next_state_vars,
-              const std::vector<BDD>* action_vars, std::vector<BDD>* relation,
-              std::shared_ptr<const union_form>* lines, Cudd* manager, bool reorder);
+              const std::vector<BDD>* action_vars, transitions* moves, Cudd* manager, bool reorder);

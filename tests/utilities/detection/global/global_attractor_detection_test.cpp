@@ -181,13 +181,12 @@ TEST(GlobalAttractorDetection, TrimmingKeepsStatesWithoutMoves) {
       {!enc.state(2), {0, 2, 3}},
   };
   for (const trimming_case& c : cases) {
-    std::vector<BDD> relation{c.other_part, network};
-    std::shared_ptr<const union_form> lines;
+    transitions moves(std::vector<BDD>{c.other_part, network});
     testing::internal::CaptureStdout();
-    BDD kept = reduce_RT(enc.all_states(), &enc.v, &enc.pv, &enc.a, &relation, &lines, &enc.manager, false);
+    BDD kept = reduce_RT(enc.all_states(), &enc.v, &enc.pv, &enc.a, &moves, &enc.manager, false);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(enc.decode(kept), c.kept);
-    EXPECT_EQ(relation[1], move(3, 3));
+    EXPECT_EQ(moves.part(1), move(3, 3));
   }
 }
 
