@@ -116,10 +116,11 @@ void relational_product::take_functions(const network_functions& functions,
     }
     steps.push_back(std::move(s));
   }
-  link_dependent_flips();
 }
 
-void relational_product::link_dependent_flips() {
+void relational_product::link_dependent_flips() const {
+  if (!dependent.empty()) return;
+  dependent.resize(steps.size());
   // Per variable index, the flip moves that change it and those whose function reads it.
   const size_t size = static_cast<size_t>(manager->ReadSize());
   std::vector<std::vector<size_t>> changing(size), reading(size);
@@ -132,15 +133,14 @@ void relational_product::link_dependent_flips() {
   }
   for (size_t l = 0; l < steps.size(); ++l) {
     if (!steps[l].is_flip) continue;
-    std::vector<size_t>& dependent = steps[l].dependent;
-    dependent = reading[steps[l].flip_index];
-    dependent.insert(dependent.end(), changing[steps[l].flip_index].begin(),
-                     changing[steps[l].flip_index].end());
+    std::vector<size_t>& linked = dependent[l];
+    linked = reading[steps[l].flip_index];
+    linked.insert(linked.end(), changing[steps[l].flip_index].begin(), changing[steps[l].flip_index].end());
     for (unsigned index : support[l])
-      dependent.insert(dependent.end(), changing[index].begin(), changing[index].end());
-    std::sort(dependent.begin(), dependent.end());
-    dependent.erase(std::unique(dependent.begin(), dependent.end()), dependent.end());
-    dependent.erase(std::remove(dependent.begin(), dependent.end(), l), dependent.end());
+      linked.insert(linked.end(), changing[index].begin(), changing[index].end());
+    std::sort(linked.begin(), linked.end());
+    linked.erase(std::unique(linked.begin(), linked.end()), linked.end());
+    linked.erase(std::remove(linked.begin(), linked.end(), l), linked.end());
   }
 }
 
@@ -153,7 +153,9 @@ bool relational_product::closed_under_flips(const BDD& within) const {
 }
 
 bool relational_product::closed_search(const BDD& start, const BDD& within) const {
-  return closed_under_flips(within) && (!forward || start <= within);
+  if (!closed_under_flips(within) || (forward && !(start <= within))) return false;
+  link_dependent_flips();
+  return true;
 }
 
 bool relational_product::reads_none_of(const BDD& set, const std::vector<unsigned>& vars) const {
@@ -352,7 +354,7 @@ bool relational_product::saturation_step(BDD& found, const std::vector<size_t>& 
         marks[m] = adds;
     };
     if (closed && steps[l].is_flip)
-      std::for_each(steps[l].dependent.begin(), steps[l].dependent.end(), wake);
+      std::for_each(dependent[l].begin(), dependent[l].end(), wake);
     else
       for (size_t m = 0; m < steps.size(); ++m) wake(m);
     return true;

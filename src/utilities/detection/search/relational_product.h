@@ -91,7 +91,6 @@ class relational_product {
     std::vector<BDD> changed, changed_next;
     BDD cube;
     std::vector<unsigned> changed_indices;
-    std::vector<size_t> dependent;  // flip moves: the other flip moves that depend on it
   };
   void take_form(const union_form& form, const std::vector<char>& is_quantified);
   void take_functions(const network_functions& functions,
@@ -124,8 +123,8 @@ class relational_product {
   std::vector<char> reads(const BDD& set) const;
   // Whether the restriction `within` is forward closed under every move, all of them flips.
   bool closed_under_flips(const BDD& within) const;
-  // Fills each flip move's `dependent` moves.
-  void link_dependent_flips();
+  // Fills `dependent`, once.
+  void link_dependent_flips() const;
   // What a saturated search knows of a move (saturation_step).
   enum mark : char { unknown = 0, idle = 1, adds = 2 };
   // The cube of the values `set` gives to every never-changing bit it fixes.
@@ -146,4 +145,6 @@ class relational_product {
   BDD parameters;
   std::vector<unsigned> from_indices, to_indices;  // the frame's variables (sorted)
   std::vector<BDD> never_changing;                 // through the functions: the bits no move changes
+  // Per flip move, the other flip moves that depend on it: made by the first closed search.
+  mutable std::vector<std::vector<size_t>> dependent;
 };
