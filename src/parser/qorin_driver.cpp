@@ -2,8 +2,10 @@
 #include "parser/qorin_driver.h"
 
 #include <iostream>
+#include <sstream>
 
 #include "parser/qorin-parser.hh"
+#include "utilities/common/printable_text.h"
 
 std::string qorin_driver::parse(const std::string &file_name) {
   file = file_name;
@@ -17,6 +19,9 @@ std::string qorin_driver::parse(const std::string &file_name) {
 }
 
 void qorin_driver::error(const yy::location &where, const std::string &message) {
-  std::cerr << where << ": " << message << std::endl;
+  // The message may quote the model's bytes, and the location names the file: both escaped.
+  std::ostringstream line;
+  line << where << ": " << message;
+  std::cerr << printable(line.str()) << std::endl;
   error_flag = true;
 }

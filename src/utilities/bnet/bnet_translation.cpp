@@ -13,6 +13,7 @@
 #include "utilities/common/file_replacement.h"
 #include "utilities/common/input_file.h"
 #include "utilities/common/large_stack.h"
+#include "utilities/common/printable_text.h"
 #include "utilities/common/running_step.h"
 #include "utilities/common/stop.h"
 
@@ -253,24 +254,6 @@ void write_initial_states(const bnet_network& network, std::ostringstream& out) 
   out << "\t\t" << constants << ";\n";
 }
 
-// The bnet file's name as the comment after the mark writes it: every control character (a line
-// end would end the comment) as a C escape, so that the comment stays one line.
-std::string comment_text(const std::string& name) {
-  std::string text;
-  for (const char c : name) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7f) {
-      text += c;
-    } else if (c == '\n' || c == '\t' || c == '\r') {
-      text += c == '\n' ? "\\n" : c == '\t' ? "\\t" : "\\r";
-    } else {
-      const char* const digits = "0123456789abcdef";
-      text += std::string("\\x") + digits[byte >> 4] + digits[byte & 0xf];
-    }
-  }
-  return text;
-}
-
 // Whether the file begins with the mark of a translation.
 bool is_generated(const std::string& name) {
   std::ifstream in(name);
@@ -421,7 +404,8 @@ std::string tovl_text(const bnet_network& network) {
 void generate_TOVL_file(const bnet_network& network, const std::string& input_name,
                         const std::string& output_name) {
   refuse_foreign_output(input_name, output_name);
-  const std::string text = generated_file_mark + comment_text(input_name) + "\n" + tovl_text(network);
+  // The file's name escaped (a line end in it would end the comment after the mark).
+  const std::string text = generated_file_mark + printable(input_name) + "\n" + tovl_text(network);
   const std::string failure = replace_file(output_name, text);
   if (!failure.empty()) stop_with_message("Error: cannot write " + output_name + " (" + failure + ").");
 }

@@ -1,7 +1,6 @@
 // The control operation the options select, and the exclusion files each operation reads.
 #include "utilities/run/control_selection.h"
 
-#include <iostream>
 #include <string>
 
 #include "utilities/common/options.h"
@@ -99,23 +98,19 @@ std::string method_word(int control) {
   }
 }
 
-// Stops with the fixed line of a refusal after the reason, on standard error.
-[[noreturn]] void refuse(const std::string& reason, const std::string& fixed_line) {
-  std::cerr << reason << std::endl;
-  stop_with_message(fixed_line);
-}
-
 // Refuses a control the detection mode cannot serve, with what is wrong.
 void refuse_unserved_control(const analysis_mode& mode) {
   const std::string method = "-control " + method_word(options["control"]);
   switch (selected_control(mode)) {
     case op::refused_instant:
       if (options["optimise"] != 0)
-        refuse(method +
-                   " by blocks has no variant with -optimise: leave out -optimise, or run it over the "
-                   "whole network (-compositional 0).",
-               "ERROR.");
-      refuse(method + " over merged blocks runs one pair: leave out -allpairs or -merge.", "ERROR.");
+        stop_with_reason(
+            method +
+                " by blocks has no variant with -optimise: leave out -optimise, or run it over the "
+                "whole network (-compositional 0).",
+            "ERROR.");
+      stop_with_reason(method + " over merged blocks runs one pair: leave out -allpairs or -merge.",
+                       "ERROR.");
     case op::refused_by_mode:
       if (options["control"] == OT || options["control"] == OP)
         stop_with_message("Error: " + method +
@@ -134,7 +129,7 @@ void refuse_unserved_analyses(const analysis_mode& mode) {
   if (!mode.asynchronous) return;
   const bool basins = options["basin"] == 1 || options["control"] == ITC || options["control"] == IFC;
   if (basins && mode.detection != detection_mode::global && mode.detection != detection_mode::blocks)
-    refuse(
+    stop_with_reason(
         "The strong basins are searched over the whole network (-compositional 0) or by plain blocks "
         "(-compositional 2 without -merge).",
         "Error: please check the command.");

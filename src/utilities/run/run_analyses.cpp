@@ -3,6 +3,7 @@
 
 #include <iostream>
 #include <optional>
+#include <string>
 
 #include "control/one_step/instant_control.h"
 #include "control/one_step/merged_instant_control.h"
@@ -100,7 +101,11 @@ detection_result detect(const analysis_mode& mode, dynamics network, bdd_paramet
     case detection_mode::none:
       break;
   }
-  stop_with_message("Error: please check the command.");
+  stop_with_reason(
+      "The attractors are detected over the whole network (-compositional 0) or by blocks "
+      "(-compositional 2), not with -compositional " +
+          std::to_string(options["compositional"]) + ".",
+      "Error: please check the command.");
 }
 
 // The decomposition tables brought in line with the blocks a detection searched: their relations
