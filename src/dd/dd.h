@@ -239,6 +239,8 @@ class Cudd {
                 unsigned int numSlots = CUDD_UNIQUE_SLOTS, unsigned int cacheSize = CUDD_CACHE_SLOTS,
                 unsigned long maxMemory = 0, const std::vector<int>& order = {});
   ~Cudd();
+  // The least maxMemory a manager starts with: its smallest node table, and a node beyond.
+  static unsigned long LeastMaxMemory();
   Cudd(const Cudd&) = delete;
   Cudd& operator=(const Cudd&) = delete;
 

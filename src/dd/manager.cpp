@@ -56,10 +56,12 @@ void on_reorder(int before) {
 // small table keeps both its initialisation and the passes over it cheap: every collection
 // and every sifting scans the whole table. The table doubles when a collection frees too
 // little.
+// The smallest table is a prime, as the engine makes every table: it is then made this size.
+constexpr long kLeastNodes = 4099;
 int initial_nodes(unsigned int variables, unsigned long max_memory) {
   long nodes = std::clamp(static_cast<long>(variables) << 11, 1L << 16, 1L << 20);
   if (max_memory > 0) nodes = std::min(nodes, static_cast<long>(max_memory / kNodeBytes / 2));
-  return static_cast<int>(std::max(nodes, 1L << 12));
+  return static_cast<int>(std::max(nodes, kLeastNodes));
 }
 
 // Entries of each operation cache: one per four nodes (the caches grow with the table);
@@ -367,6 +369,9 @@ void Cudd::ShuffleHeap(int* permutation) const {
   bdd_setvarorder(vars.data());
   m.order_changes++;
 }
+
+// The engine takes a bound on the nodes only above the table it has.
+unsigned long Cudd::LeastMaxMemory() { return (kLeastNodes + 1) * kNodeBytes; }
 
 bool Cudd::CheapToShuffle(int variables) { return set_up_steps(variables) <= kFreeSetUp; }
 
