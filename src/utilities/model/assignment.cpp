@@ -216,7 +216,7 @@ BDD assignment::integer_constraint(bdd_parameters* params) const {
     const std::optional<bit_quotient> value = term_value(params->manager, var_value, *params->state_vars);
     if (!value) return std::nullopt;
     const bit_quotient next{variable_value(params->manager, x_domain, N), std::nullopt};
-    return compare_values(params->manager, CMP_EQ, next, *value);
+    return compare_values(params->manager, CMP_EQ, next, *value, budget);
   };
   const auto by_splitting = [&] {
     return split_assignment(params->manager, x_domain, N, var_value, *params->state_vars, budget);

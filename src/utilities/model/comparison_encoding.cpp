@@ -238,7 +238,7 @@ BDD logic_expression::compare_integers(bdd_parameters* params) {
     const std::optional<bit_quotient> right_bits =
         left_bits ? term_value(manager, operand1, *params->state_vars) : std::nullopt;
     if (!right_bits) return std::nullopt;
-    return compare_values(manager, op, *left_bits, *right_bits);
+    return compare_values(manager, op, *left_bits, *right_bits, budget);
   };
   const auto by_splitting = [&] {
     return split_comparison(manager, op, operand0, operand1, *params->state_vars, budget);

@@ -2,6 +2,7 @@
 #include "utilities/model/integer_bits.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <utility>
 
@@ -107,6 +108,38 @@ BDD equal(Cudd* manager, const bit_integer& a, const bit_integer& b) {
   return same;
 }
 
+// The nodes the equality of a and b needs in the current order, foreseen before it is built:
+// an equality of wide values whose bits the order keeps apart has exponentially many. The
+// pairs of single-variable bits (a variable or its negation on each side, each variable in one
+// such bit) alone need 2^k nodes at a cut of the order with k of them open (one variable above
+// the cut, the other below): the k values above leave 2^k functions below. The other bits (the
+// top bit of a split code) read the same variables and add their own conditions. 0 when no
+// pair is open.
+double equality_nodes_foreseen(const Cudd& manager, const bit_integer& a, const bit_integer& b) {
+  const size_t width = std::max(a.bits.size(), b.bits.size());
+  const std::vector<BDD> x = at_width(a, width), y = at_width(b, width);
+  const auto single = [](const BDD& bit) {
+    return !bit.IsZero() && !bit.IsOne() && bit.storedNodeCount() == 1;
+  };
+  std::vector<int> singles(static_cast<size_t>(manager.ReadSize()), 0);  // single bits of each variable
+  for (const std::vector<BDD>* side : {&x, &y})
+    for (const BDD& bit : *side)
+      if (single(bit)) ++singles[bit.NodeReadIndex()];
+  std::vector<std::pair<int, int>> edges;  // +1 where a pair opens, -1 where it closes
+  for (size_t i = 0; i < width; ++i) {
+    if (!single(x[i]) || !single(y[i])) continue;
+    const unsigned int u = x[i].NodeReadIndex(), v = y[i].NodeReadIndex();
+    if (singles[u] != 1 || singles[v] != 1) continue;
+    const int lu = manager.ReadPerm(static_cast<int>(u)), lv = manager.ReadPerm(static_cast<int>(v));
+    edges.emplace_back(std::min(lu, lv), 1);
+    edges.emplace_back(std::max(lu, lv), -1);
+  }
+  std::sort(edges.begin(), edges.end());
+  int open = 0, widest = 0;
+  for (const auto& [level, change] : edges) widest = std::max(widest, open += change);
+  return widest == 0 ? 0 : std::ldexp(1.0, widest);
+}
+
 // Where "a op b" holds: one comparison chain or one equality, whatever the operator.
 BDD compare_integers(Cudd* manager, unsigned char op, const bit_integer& a, const bit_integer& b) {
   switch (op) {
@@ -189,8 +222,11 @@ std::optional<bit_quotient> term_value(Cudd* manager, expression* term, const st
 }
 
 std::optional<BDD> compare_values(Cudd* manager, unsigned char op, const bit_quotient& left,
-                                  const bit_quotient& right) {
+                                  const bit_quotient& right, NodeBudget& budget) {
   if (left.denominator && right.denominator) return std::nullopt;
+  if ((op == CMP_EQ || op == CMP_NEQ) && !left.denominator && !right.denominator)
+    budget.Foresee(static_cast<long>(
+        std::min(equality_nodes_foreseen(*manager, left.numerator, right.numerator), 0x1p62)));
   if (left.denominator)
     return compare_quotient(manager, op, left.numerator, *left.denominator, right.numerator);
   if (right.denominator)

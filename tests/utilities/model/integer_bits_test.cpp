@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <random>
+#include <string>
 
 #include "support/encoding_fixture.h"
 #include "support/model_terms.h"
@@ -112,6 +113,7 @@ TEST_F(IntegerBits, ComparisonsEqualTheValueByValueEncoding) {
   terms.insert(terms.end(), divided.begin(), divided.end());
   const size_t integers = integer_terms().size();
   Cudd* manager = &space.manager();
+  NodeBudget budget(1L << 40, [] { FAIL() << "a comparison overran its budget"; });
   for (unsigned char op = CMP_EQ; op <= CMP_GE; ++op)
     for (size_t l = 0; l < terms.size(); ++l)
       for (size_t r = 0; r < terms.size(); ++r) {
@@ -121,7 +123,7 @@ TEST_F(IntegerBits, ComparisonsEqualTheValueByValueEncoding) {
         const auto left = term_value(manager, comparison->get_operand(0), space.v());
         const auto right = term_value(manager, comparison->get_operand(1), space.v());
         ASSERT_TRUE(left && right);
-        const std::optional<BDD> bits = compare_values(manager, op, *left, *right);
+        const std::optional<BDD> bits = compare_values(manager, op, *left, *right, budget);
         ASSERT_TRUE(bits.has_value());
         const BDD expected = relation_of(manager, op, value_add(comparison->get_operand(0)),
                                          value_add(comparison->get_operand(1)))
@@ -135,6 +137,7 @@ TEST_F(IntegerBits, ComparisonsEqualTheValueByValueEncoding) {
 // may reach 2^52), the encoding keeps the value ADDs.
 TEST_F(IntegerBits, TermsOutsideTheBitLevelFormKeepTheirValueAdds) {
   Cudd* manager = &space.manager();
+  NodeBudget budget(1L << 40, [] { FAIL() << "a comparison overran its budget"; });
   const std::vector<std::pair<term_case, term_case>> pairs = {
       {arith(TERM_DIVIDE, var(i), var(j)), arith(TERM_DIVIDE, var(k), constant(2))},
       {arith(TERM_PLUS, arith(TERM_DIVIDE, var(k), constant(2)), var(j)), var(i)},
@@ -148,7 +151,7 @@ TEST_F(IntegerBits, TermsOutsideTheBitLevelFormKeepTheirValueAdds) {
       std::unique_ptr<logic_expression> comparison = t.cmp(op, left_case.make(), right_case.make());
       const auto left = term_value(manager, comparison->get_operand(0), space.v());
       const auto right = term_value(manager, comparison->get_operand(1), space.v());
-      EXPECT_FALSE(left && right && compare_values(manager, op, *left, *right));
+      EXPECT_FALSE(left && right && compare_values(manager, op, *left, *right, budget));
       const BDD expected = relation_of(manager, op, value_add(comparison->get_operand(0)),
                                        value_add(comparison->get_operand(1)))
                                .BddThreshold(1);
@@ -248,4 +251,31 @@ TEST(IntegerBitsRandom, RandomTermsEqualTheValueByValueEncoding) {
       EXPECT_TRUE(rule.encode_bdd(params, manager->bddOne()) == expected_rule);
     }
   }
+}
+
+// An equality of two 30-bit values whose bits the order keeps apart (every bit of one above
+// every bit of the other) has 2^30 nodes: it is refused before any of it is built, and so is
+// its negation. The same values interleaved cost a few nodes per bit and pass.
+TEST(IntegerBitsBudget, EqualityTheOrderMakesTooLargeIsRefusedBeforeItIsBuilt) {
+  constexpr int width = 30;
+  for (bool interleaved : {false, true})
+    for (unsigned char op : {CMP_EQ, CMP_NEQ}) {
+      SCOPED_TRACE(std::string(interleaved ? "interleaved " : "apart ") + operator_texts[op]);
+      const auto compare = [&] {
+        Cudd manager(2 * width);
+        bit_integer x{{}, 0, (1LL << width) - 1}, y = x;
+        for (int b = 0; b < width; ++b) {
+          x.bits.push_back(manager.bddVar(interleaved ? 2 * b : b));
+          y.bits.push_back(manager.bddVar(interleaved ? 2 * b + 1 : width + b));
+        }
+        x.bits.push_back(manager.bddZero());
+        y.bits.push_back(manager.bddZero());
+        NodeBudget* running = nullptr;
+        NodeBudget budget(1L << 24, [&running] { std::_Exit(running->Created() < 1000 ? 3 : 4); });
+        running = &budget;
+        compare_values(&manager, op, {x, {}}, {y, {}}, budget);
+        std::_Exit(0);
+      };
+      EXPECT_EXIT(compare(), testing::ExitedWithCode(interleaved ? 0 : 3), "");
+    }
 }
