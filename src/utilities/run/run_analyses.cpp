@@ -174,13 +174,18 @@ void run_control(const analysis_mode& mode, const detection_result& detected, bd
   // variable, and without reordering (-dao 1) nothing moves them. They then lie inside the groups
   // of variables that reordering keeps together: what the control reads of the run's reach is
   // found before.
+  // A run without a control makes no reach: it would search from every attractor for nothing.
+  const control_operation operation = selected_control(mode);
+  if (operation == control_operation::none || operation == control_operation::refused_instant ||
+      operation == control_operation::refused_by_mode)
+    return;
   // The reach takes the trap set the detection made, when it made one.
   run_reach(network, initial, attractors, detected.reduced);
   if (control_holds_nodes(mode)) {
     find_reach_ahead(mode, detected, initial);
     place_hold_variables(network.manager(), network.space->hold, network.state_vars());
   }
-  switch (selected_control(mode)) {
+  switch (operation) {
     case control_operation::instant_global:
       return instant_control_global(initial, network, attractors);
     case control_operation::instant_global_all_pairs:
