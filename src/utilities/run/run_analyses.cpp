@@ -169,11 +169,6 @@ void run_control(const analysis_mode& mode, const detection_result& detected, bd
   const attractor_list& attractors = detected.attractors;
   const std::string& rm_pert = undesiredPerturbations_file;
   const std::string& rm_id = undesiredAttractorID_file;
-  // The hold variables go by their bits before any family of controls is built over them: left
-  // below every variable, a family's diagram grows with every bit between a node and its hold
-  // variable, and without reordering (-dao 1) nothing moves them. They then lie inside the groups
-  // of variables that reordering keeps together: what the control reads of the run's reach is
-  // found before.
   // A run without a control makes no reach: it would search from every attractor for nothing.
   const control_operation operation = selected_control(mode);
   if (operation == control_operation::none || operation == control_operation::refused_instant ||
@@ -181,6 +176,11 @@ void run_control(const analysis_mode& mode, const detection_result& detected, bd
     return;
   // The reach takes the trap set the detection made, when it made one.
   run_reach(network, initial, attractors, detected.reduced);
+  // The hold variables go by their bits before any family of controls is built over them: left
+  // below every variable, a family's diagram grows with every bit between a node and its hold
+  // variable, and without reordering (-dao 1) nothing moves them. They then lie inside the groups
+  // of variables that reordering keeps together: what the control reads of the run's reach is
+  // found before.
   if (control_holds_nodes(mode)) {
     find_reach_ahead(mode, detected, initial);
     place_hold_variables(network.manager(), network.space->hold, network.state_vars());

@@ -107,7 +107,7 @@ class trap_reduction {
       for (size_t m : candidates) {
         const network_move& move = functions.moves[m];
         const unsigned bit = move.bits.front();
-        if (move.flip.getNode() == nullptr || value[bit].getNode() != nullptr) continue;
+        if (!move.changes_one_bit() || value[bit].getNode() != nullptr) continue;
         const BDD fires = with_values(move.flip, value, bit_of);
         const BDD& var = functions.state_vars[bit];
         if (fires != var && fires != !var) continue;
