@@ -23,6 +23,7 @@
 #include <optional>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "utilities/common/stop.h"
@@ -71,9 +72,12 @@ double start_seconds(std::size_t resident) {
 // start's cost to do (a worker also fills again the memos the run's first parts filled, which
 // makes its first parts slower than the run's). One worker: the parts are better done in the
 // run's own process.
-worker_memory_plan workers_for(std::size_t groups, double seconds) {
-  if (inside_worker || groups < 2 || limit == 1) return {1, 0};
+// The groups are counted only when the cheaper tests leave workers possible.
+worker_memory_plan workers_for(const std::function<std::size_t()>& count_groups, double seconds) {
+  if (inside_worker || limit == 1) return {1, 0};
   if (!eager && seconds < 4 * start_seconds(0)) return {1, 0};
+  const std::size_t groups = count_groups();
+  if (groups < 2) return {1, 0};
   const std::size_t wanted = std::min(
       {groups, static_cast<std::size_t>(limit > 0 ? limit : cores()), static_cast<std::size_t>(max_workers)});
   const std::size_t resident = private_resident();
@@ -278,6 +282,29 @@ std::string ending(int status) {
   stop_with_message("Error: a worker process " + ending(status) + "; the run's results are incomplete.");
 }
 
+// The number of groups among the parts from each part on, counted once for all: a group
+// counts up to its last part. Without groups, each part is one.
+class groups_left {
+ public:
+  groups_left(std::size_t count, const std::function<std::size_t(std::size_t)>& group)
+      : count_(count), group_(group) {}
+  std::size_t from(std::size_t first) {
+    if (!group_) return count_ - first;
+    if (from_.empty()) {
+      from_.assign(count_ + 1, 0);
+      std::unordered_set<std::size_t> seen;
+      for (std::size_t part = count_; part-- > 0;)
+        from_[part] = from_[part + 1] + (seen.insert(group_(part)).second ? 1 : 0);
+    }
+    return from_[first];
+  }
+
+ private:
+  std::size_t count_;
+  const std::function<std::size_t(std::size_t)>& group_;
+  std::vector<std::size_t> from_;  // per first part, once counted
+};
+
 // The parts left of a work, by group: a worker takes the parts of one group after the other,
 // then the next group; the groups in the order of their first parts.
 class part_queue {
@@ -291,7 +318,6 @@ class part_queue {
     }
     taken_.resize(groups_.size());
   }
-  std::size_t groups() const { return groups_.size(); }
   // The next part for a worker that did the parts of group `*group` (none yet: -1).
   std::optional<std::size_t> next(std::size_t* group) {
     if (*group >= groups_.size() || taken_[*group] == groups_[*group].size()) {
@@ -497,18 +523,17 @@ void run_part_runners(const part_runners& parts) {
   const double start = processor_seconds();
   std::size_t part = 0;
   worker_memory_plan plan{1, 0};
-  std::optional<part_queue> left;
+  groups_left groups(count, parts.group);
   for (; part < count; ++part) {
     if (part >= 2 || eager) {
-      left.emplace(part, count, parts.group);
-      plan = workers_for(left->groups(), seconds_left(ended_at, count));
+      plan = workers_for([&] { return groups.from(part); }, seconds_left(ended_at, count));
       if (plan.workers > 1) break;
     }
     parts.here(part);
     ended_at.push_back(processor_seconds() - start);
   }
   if (part == count) return;
-  worker_pool pool(part, count, plan, std::move(*left), parts.there);
+  worker_pool pool(part, count, plan, part_queue(part, count, parts.group), parts.there);
   for (; part < count; ++part) {
     const frame f = pool.next();
     if (f.header.stopped) pool.stop(f.text, f.header.status);

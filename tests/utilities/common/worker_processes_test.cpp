@@ -194,6 +194,32 @@ TEST(WorkerProcesses, AGroupGoesToOneWorker) {
   EXPECT_TRUE(watch.all_ended());
 }
 
+// Deciding whether workers pay reads each part's group a bounded number of times, however many
+// parts there are: never when workers cannot start (TALVEN_JOBS=1), once per part when they
+// might but do not (one group).
+TEST(WorkerProcesses, ThePartsGroupsAreReadOnceNotOncePerPart) {
+  const struct {
+    const char* name;
+    int workers;
+    bool at_once;
+    std::size_t most_reads;
+  } cases[] = {{"one job", 1, false, 0}, {"one job, at once", 1, true, 0}, {"one group", 8, true, 3000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_worker_limit(c.workers, c.at_once);
+    std::size_t reads = 0, taken = 0;
+    work_parts<std::string> parts = byte_parts([](std::size_t) { return std::string(); });
+    parts.group = [&](std::size_t) {
+      ++reads;
+      return std::size_t{0};
+    };
+    run_parts<std::string>(3000, parts, [&](std::size_t, const std::string&) { ++taken; });
+    EXPECT_EQ(taken, 3000u);
+    EXPECT_LE(reads, c.most_reads);
+  }
+  reset_worker_limit();
+}
+
 // The parts left are reckoned at the cost of the last parts when they cost more than the mean:
 // a work whose first parts are cheap and the rest dear goes to workers once its parts grow dear.
 TEST(WorkerProcesses, ThePartsLeftCostWhatTheLastCostWhenThatIsMore) {
