@@ -26,10 +26,11 @@ std::optional<std::size_t> number_field(const std::string& file, const std::stri
 }
 
 // The folder of the run's control group under `mount` (the version 2 group when `controller`
-// is empty, else the version 1 group of that controller), as /proc/self/cgroup names it; the
-// mount itself when the group's own folder is not seen there (a namespaced view).
-std::string group_folder(const std::string& mount, const std::string& controller, const std::string& file) {
-  std::ifstream in("/proc/self/cgroup");
+// is empty, else the version 1 group of that controller), as /proc/self/cgroup under `root`
+// names it; the mount itself when the group's own folder is not seen there (a namespaced view).
+std::string group_folder(const std::string& root, const std::string& mount, const std::string& controller,
+                         const std::string& file) {
+  std::ifstream in(root + "/proc/self/cgroup");
   for (std::string line; std::getline(in, line);) {
     const std::size_t first = line.find(':');
     const std::size_t second = line.find(':', first + 1);
@@ -46,12 +47,13 @@ std::string group_folder(const std::string& mount, const std::string& controller
 
 // What the run's control group still allows: its limit less its use (cgroup v2, then v1);
 // nothing when there is no limit.
-std::optional<std::size_t> group_room() {
-  const std::string v2 = group_folder("/sys/fs/cgroup", "", "memory.max");
+std::optional<std::size_t> group_room(const std::string& root) {
+  const std::string v2 = group_folder(root, root + "/sys/fs/cgroup", "", "memory.max");
   std::optional<std::size_t> limit = number_field(v2 + "/memory.max", "", 1);
   std::optional<std::size_t> used = number_field(v2 + "/memory.current", "", 1);
   if (!limit) {
-    const std::string v1 = group_folder("/sys/fs/cgroup/memory", "memory", "memory.limit_in_bytes");
+    const std::string v1 =
+        group_folder(root, root + "/sys/fs/cgroup/memory", "memory", "memory.limit_in_bytes");
     limit = number_field(v1 + "/memory.limit_in_bytes", "", 1);
     used = number_field(v1 + "/memory.usage_in_bytes", "", 1);
   }
@@ -70,22 +72,23 @@ std::optional<std::size_t> address_room() {
 
 }  // namespace
 
-std::size_t memory_available() {
-  std::size_t available = number_field("/proc/meminfo", "MemAvailable:").value_or(0);
-  if (const std::optional<std::size_t> room = group_room())
-    available = available == 0 ? *room : std::min(available, *room);
+std::optional<std::size_t> memory_available(const std::string& root) {
+  std::optional<std::size_t> available = number_field(root + "/proc/meminfo", "MemAvailable:");
+  if (const std::optional<std::size_t> room = group_room(root))
+    available = available ? std::min(*available, *room) : *room;
   return available;
 }
 
-worker_memory_plan plan_worker_memory(std::size_t wanted, std::size_t resident, std::size_t available) {
+worker_memory_plan plan_worker_memory(std::size_t wanted, std::size_t resident,
+                                      std::optional<std::size_t> available) {
   worker_memory_plan plan{std::max<std::size_t>(1, wanted), 0};
-  if (available == 0) return plan;
+  if (!available) return plan;
   const std::size_t each = resident + resident / 4 + (std::size_t{64} << 20);
-  plan.workers = std::min(plan.workers, std::max<std::size_t>(1, available / each));
+  plan.workers = std::min(plan.workers, std::max<std::size_t>(1, *available / each));
   // A copy is made next to the pages it replaces, a stretch at a time: it needs the room of
   // the largest stretch, at most the run's pages.
   const std::optional<std::size_t> room = address_room();
   if (room && *room < resident) return plan;
-  plan.copies = resident == 0 ? plan.workers : std::min(plan.workers, available / 2 / resident);
+  plan.copies = resident == 0 ? plan.workers : std::min(plan.workers, *available / 2 / resident);
   return plan;
 }
