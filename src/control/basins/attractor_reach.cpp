@@ -16,13 +16,6 @@
 
 namespace {
 
-// The work (nodes made and node tuples tested) a search of one attractor's reach may take over the
-// whole closure before the searches through nested trap spaces take over: about a tenth of a
-// second here, which the reach searches of networks of up to a hundred nodes end within, so that
-// they keep the plain search, while on larger ones a search from a single state that goes on past
-// it builds sets far larger than the reach it ends with.
-constexpr long plain_search_work = 1L << 22;
-
 // The work after which the saturations of the widening race the chained way against the
 // restarting one (saturation_order::raced_after): about a second, which the searches of small networks
 // end within, so that only the searches that take long pay for the race.
@@ -125,20 +118,17 @@ const BDD& attractor_reach::reach(size_t k) {
   const long made = manager->ReadNodesMade();
   // Each is first searched over the whole closure, as far as a search that ends there goes; once
   // one does not end, every later one goes through the nested trap spaces at once, which leave
-  // out the spaces of other attractors that hold none of its states. A search stopped early
-  // leaves a set of no shape in particular, which would slow the next: it is dropped.
-  BDD whole = reach_[k];
-  if (!through_spaces_ && reaching_within_work(widening_, whole, reduced_->closure, plain_search_work)) {
-    reach_[k] = whole;
-  } else {
-    through_spaces_ = true;
-    const size_t bits = functions_->state_vars.size();
-    if (spaces_.empty())
-      for (const BDD& attractor : attractors_)
-        spaces_.push_back(nested_trap_spaces(manager, *functions_, attractor));
-    const BDD allowed = reduced_->closure & !unreaching_spaces(manager, spaces_, attractors_, k, bits);
-    reach_[k] = widened_reach(widening_, reach_[k], spaces_[k], allowed, widening_stride(spaces_[k], bits));
-  }
+  // out the spaces of other attractors that hold none of its states.
+  const bool ended =
+      search_else_widen(widening_, widening_, reach_[k], reduced_->closure, !through_spaces_, [&] {
+        const size_t bits = functions_->state_vars.size();
+        if (spaces_.empty())
+          for (const BDD& attractor : attractors_)
+            spaces_.push_back(nested_trap_spaces(manager, *functions_, attractor));
+        const BDD allowed = reduced_->closure & !unreaching_spaces(manager, spaces_, attractors_, k, bits);
+        return widening_route{spaces_[k], allowed, widening_stride(spaces_[k], bits)};
+      });
+  through_spaces_ = !ended;
   widened_[k] = 1;
   fit_order(made);
   return reach_[k];

@@ -79,10 +79,6 @@ std::vector<BDD> held_family_spaces(Cudd* manager, const dynamics& held, const s
   return spaces;
 }
 
-// The work of the search over a whole family before the one through the controls' held trap
-// spaces takes over (nodes made and node tuples tested), as for the basins.
-constexpr long held_whole_work = 1L << 22;
-
 // The first half of a held basin over a family: the space of its searches and the states of
 // the family that reach the target within it.
 struct held_reach {
@@ -110,15 +106,15 @@ held_reach reach_within_family(const dynamics& network, const BDD& target, const
   // rounds of every move of a chained search take far more steps). The last search, over the
   // whole space, is the one a search without trap spaces makes, from its fixpoint when the
   // first search ended.
+  dynamics widening = found.moves;
+  widening.settings.saturation.chained = false;
   BDD inner = found.aim;
-  if (!reaching_within_work(found.moves, inner, found.space, held_whole_work)) {
+  search_else_widen(found.moves, widening, inner, found.space, true, [&] {
     const std::vector<BDD> spaces = held_family_spaces(network.manager(), held, controls);
-    dynamics widening = found.moves;
-    widening.settings.saturation.chained = false;
-    inner = spaces.empty() ? found.aim
-                           : widened_reach(widening, found.aim, {spaces.begin() + 1, spaces.end()},
-                                           spaces.front() & found.space, 1);
-  }
+    // Without trap spaces nothing widens: the search below finds every state.
+    if (spaces.empty()) return widening_route{{}, found.aim};
+    return widening_route{{spaces.begin() + 1, spaces.end()}, spaces.front() & found.space};
+  });
   found.reach = predecessors(found.moves, inner, found.space) | inner;
   found.reaching_kept = found.space == within ? found.reach : found.reach & within;
   return found;

@@ -57,6 +57,18 @@ BDD widened_reach(const dynamics& d, const BDD& reached, const std::vector<BDD>&
   return found;
 }
 
+bool search_else_widen(const dynamics& plain, const dynamics& widening, BDD& found, const BDD& space,
+                       bool plain_first, const std::function<widening_route()>& route) {
+  BDD whole = found;
+  if (plain_first && reaching_within_work(plain, whole, space, plain_search_work)) {
+    found = whole;
+    return true;
+  }
+  const widening_route through = route();
+  found = widened_reach(widening, found, through.spaces, through.allowed, through.stride);
+  return false;
+}
+
 size_t widening_stride(const std::vector<BDD>& spaces, size_t state_bits) {
   const size_t free_bits = state_bits - spaces.size();
   return 4 * free_bits > state_bits ? 1 : 16;

@@ -29,6 +29,31 @@ std::vector<BDD> trap_space_chain(const network_functions& functions, const BDD&
 // bits of one-bit moves are fixed; none when the attractor fixes no such bit.
 std::vector<BDD> nested_trap_spaces(Cudd* manager, const network_functions& functions, const BDD& attractor);
 
+// The work (nodes made and node tuples tested) a plain search of a reach may take before the
+// searches through nested trap spaces take over: about a tenth of a second here, which the reach
+// searches of networks of up to a hundred nodes end within, so that they keep the plain search,
+// while on larger ones a search from a small set that goes on past it builds sets far larger than
+// the reach it ends with.
+constexpr long plain_search_work = 1L << 22;
+
+// Where a reach widens once its plain search outgrows its work: nested trap spaces, largest first,
+// the set the widening searches within (every state of the plain search's space that reaches the
+// aim lies in it, or is left to the caller) and how many spaces each search covers.
+struct widening_route {
+  std::vector<BDD> spaces;
+  BDD allowed;
+  size_t stride = 1;
+};
+
+// The one policy of every reach: widens `found` (states that reach some aim, holding it) by the
+// states of `space` that reach it through the moves of `plain`, with one search over `space`
+// within plain_search_work, unless `plain_first` is false; when that search does not end, or was
+// skipped, `found` widens instead through the trap spaces of `route()` with the moves of `widening`
+// (widened_reach). A search stopped early leaves a set of no shape in particular, which would slow
+// the next: it is dropped. Returns whether the plain search ended.
+bool search_else_widen(const dynamics& plain, const dynamics& widening, BDD& found, const BDD& space,
+                       bool plain_first, const std::function<widening_route()>& route);
+
 // `reached`, a set of states that reach the attractor (holding it), widened by every state of
 // `allowed` that reaches it through the moves of `d`: every state that reaches it when `allowed`
 // holds them all (each state of a run into the attractor reaches it too, so the runs stay
