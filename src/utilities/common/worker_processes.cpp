@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -22,10 +23,9 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "utilities/common/part_queue.h"
 #include "utilities/common/stop.h"
 #include "utilities/common/worker_memory.h"
 #include "utilities/common/worker_processes_pages.h"
@@ -230,7 +230,9 @@ struct worker {
   std::optional<std::uint32_t> part;  // the part it works on
   std::string inbox;                  // bytes read and not yet a whole frame
   int slot = -1;
-  std::size_t group = SIZE_MAX;  // the group of its parts (part_queue)
+  std::size_t group = SIZE_MAX;                 // the group of its parts (part_queue)
+  bool ended = false;                           // told that no part is left for it
+  std::chrono::steady_clock::time_point given;  // when it was given its part
 };
 
 void close_fd(int& fd) {
@@ -281,57 +283,6 @@ std::string ending(int status) {
   end_workers(workers);
   stop_with_message("Error: a worker process " + ending(status) + "; the run's results are incomplete.");
 }
-
-// The number of groups among the parts from each part on, counted once for all: a group
-// counts up to its last part. Without groups, each part is one.
-class groups_left {
- public:
-  groups_left(std::size_t count, const std::function<std::size_t(std::size_t)>& group)
-      : count_(count), group_(group) {}
-  std::size_t from(std::size_t first) {
-    if (!group_) return count_ - first;
-    if (from_.empty()) {
-      from_.assign(count_ + 1, 0);
-      std::unordered_set<std::size_t> seen;
-      for (std::size_t part = count_; part-- > 0;)
-        from_[part] = from_[part + 1] + (seen.insert(group_(part)).second ? 1 : 0);
-    }
-    return from_[first];
-  }
-
- private:
-  std::size_t count_;
-  const std::function<std::size_t(std::size_t)>& group_;
-  std::vector<std::size_t> from_;  // per first part, once counted
-};
-
-// The parts left of a work, by group: a worker takes the parts of one group after the other,
-// then the next group; the groups in the order of their first parts.
-class part_queue {
- public:
-  part_queue(std::size_t first, std::size_t count, const std::function<std::size_t(std::size_t)>& group) {
-    std::unordered_map<std::size_t, std::size_t> group_of_key;
-    for (std::size_t part = first; part < count; ++part) {
-      const auto [at, added] = group_of_key.emplace(group ? group(part) : part, groups_.size());
-      if (added) groups_.emplace_back();
-      groups_[at->second].push_back(part);
-    }
-    taken_.resize(groups_.size());
-  }
-  // The next part for a worker that did the parts of group `*group` (none yet: -1).
-  std::optional<std::size_t> next(std::size_t* group) {
-    if (*group >= groups_.size() || taken_[*group] == groups_[*group].size()) {
-      if (next_group_ == groups_.size()) return std::nullopt;
-      *group = next_group_++;
-    }
-    return groups_[*group][taken_[*group]++];
-  }
-
- private:
-  std::vector<std::vector<std::size_t>> groups_;
-  std::vector<std::size_t> taken_;  // per group, the parts given out
-  std::size_t next_group_ = 0;
-};
 
 class worker_pool {
  public:
@@ -404,15 +355,30 @@ class worker_pool {
     workers_.push_back(std::move(w));
   }
 
+  // Gives the worker its next part; without one, it waits for a split of a group or, when
+  // none can come, is told that no part is left.
   void give_part(worker& w) {
-    if (const std::optional<std::size_t> next = queue_.next(&w.group)) {
-      const auto part = static_cast<std::uint32_t>(*next);
+    const part_queue::order next = queue_.next(&w.group);
+    if (next.part) {
+      const auto part = static_cast<std::uint32_t>(*next.part);
       w.part = part;
+      w.given = std::chrono::steady_clock::now();
       if (write_all(w.channel, reinterpret_cast<const char*>(&part), sizeof part)) return;
       stop_on_lost_worker(workers_, w);
     }
     w.part.reset();
+    if (!next.wait) end_parts(w);
+  }
+
+  void end_parts(worker& w) {
+    w.ended = true;
     shutdown(w.channel, SHUT_WR);
+  }
+
+  // The workers waiting for a part, asked again once a part ended (it may make a split pay).
+  void give_waiting_parts() {
+    for (worker& w : workers_)
+      if (w.channel >= 0 && !w.part && !w.ended) give_part(w);
   }
 
   void wait_for_frames() {
@@ -462,9 +428,12 @@ class worker_pool {
       done_[f.header.part] = std::move(f);
       if (done_[*w.part]->header.stopped) {
         w.part.reset();
-        shutdown(w.channel, SHUT_WR);
+        end_parts(w);
       } else {
+        queue_.took(w.group,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - w.given).count());
         give_part(w);
+        give_waiting_parts();
       }
     }
   }

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -191,6 +192,35 @@ TEST(WorkerProcesses, AGroupGoesToOneWorker) {
   std::string expected;
   for (int k = 0; k < 23; ++k) expected += "part " + std::to_string(k) + "\ntook " + std::to_string(k) + "\n";
   EXPECT_EQ(r.out, expected);
+  EXPECT_TRUE(watch.all_ended());
+}
+
+// A group whose parts cost enough is split: a worker left without parts takes the later half of
+// its parts left (and fills its memo again), and the run still prints and takes every part in
+// its order.
+TEST(WorkerProcesses, AGroupOfDearPartsIsSplitBetweenWorkers) {
+  orphan_watch watch;
+  const child_result r = run_child([] {
+    set_worker_limit(3, true);
+    work_parts<std::string> parts = byte_parts([](std::size_t k) {
+      std::cout << "part " << k << "\n";
+      if (k < 12) usleep(40'000);
+      return std::to_string(getpid());
+    });
+    parts.group = [](std::size_t k) { return std::size_t{k < 12 ? 0u : 1u}; };
+    std::vector<std::string> pids;
+    run_parts<std::string>(13, parts, [&](std::size_t k, const std::string& pid) {
+      std::cout << "took " << k << "\n";
+      if (k < 12 && std::find(pids.begin(), pids.end(), pid) == pids.end()) pids.push_back(pid);
+    });
+    std::cout << "workers " << (pids.size() > 1 ? "several" : "one") << "\n";
+    std::cout.flush();
+    _exit(0);
+  });
+  EXPECT_EQ(r.status, 0);
+  std::string expected;
+  for (int k = 0; k < 13; ++k) expected += "part " + std::to_string(k) + "\ntook " + std::to_string(k) + "\n";
+  EXPECT_EQ(r.out, expected + "workers several\n");
   EXPECT_TRUE(watch.all_ended());
 }
 
