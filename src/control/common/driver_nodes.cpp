@@ -210,7 +210,7 @@ BDD setting_of(Cudd* manager, const BDD& cube, const node_set& drivers, const st
   std::vector<bool> driver_index(static_cast<size_t>(manager->ReadSize()), false);
   for (basictype* node : drivers)
     for (int bit = node->get_index_begin(); bit <= node->get_index_end(); ++bit)
-      driver_index[v[bit].SupportIndices().front()] = true;
+      driver_index[v[bit].NodeReadIndex()] = true;
   std::vector<BDD> others;
   for (unsigned index : cube.SupportIndices())
     if (!driver_index[index]) others.push_back(manager->bddVar(static_cast<int>(index)));

@@ -17,21 +17,55 @@ bool moves_nothing(const basic_agent& agent) {
          (agent.get_evolution() == nullptr || agent.get_evolution()->empty());
 }
 
+// Per variable index up to the last of `state_vars`, its position there or -1.
+std::vector<int> bits_at(const std::vector<BDD>& state_vars) {
+  unsigned end = 0;
+  for (const BDD& var : state_vars) end = std::max(end, var.NodeReadIndex() + 1);
+  std::vector<int> at(end, -1);
+  for (size_t bit = 0; bit < state_vars.size(); ++bit)
+    at[state_vars[bit].NodeReadIndex()] = static_cast<int>(bit);
+  return at;
+}
+
+// The state bits the function of `move` reads (network_move::reads), in `f`'s frame.
+std::vector<unsigned> bits_read(const network_functions& f, const network_move& move) {
+  const BDD function =
+      move.changes_one_bit() ? f.state_vars[move.bits.front()] ^ move.flip : move.line.relation;
+  std::vector<unsigned> reads;
+  for (unsigned index : function.SupportIndices())
+    if (f.bit_of(index) >= 0) reads.push_back(static_cast<unsigned>(f.bit_of(index)));
+  std::sort(reads.begin(), reads.end());
+  return reads;
+}
+
+// The frame of `f` with `moves` as its moves, which hold what they read, and what they tell of each
+// bit: whether one changes it (`fixed`) and which read it (`readers`).
+network_functions with_moves(const network_functions& frame, std::vector<network_move> moves) {
+  network_functions f{frame.state_vars, frame.next_state_vars, std::move(moves), frame.parameters, {}, {},
+                      frame.bit_at};
+  f.fixed.assign(f.state_vars.size(), 1);
+  f.readers.assign(f.state_vars.size(), {});
+  for (size_t m = 0; m < f.moves.size(); ++m) {
+    for (unsigned bit : f.moves[m].bits) f.fixed[bit] = 0;
+    for (unsigned bit : f.moves[m].reads) f.readers[bit].push_back(m);
+  }
+  return f;
+}
+
 // The functions with each move's relation (its flip or its line's) replaced by `narrowed` of
 // it; moves left with no firing are dropped, and the bits they alone changed fixed.
 template <typename Narrowing>
 network_functions narrowed_moves(const network_functions& functions, Narrowing narrowed) {
-  network_functions result{functions.state_vars, functions.next_state_vars, {}, functions.parameters, {}};
-  result.fixed.assign(functions.state_vars.size(), 1);
+  std::vector<network_move> moves;
   for (const network_move& move : functions.moves) {
     network_move kept = move;
     BDD& relation = move.changes_one_bit() ? kept.flip : kept.line.relation;
     relation = narrowed(move, relation);
     if (relation.IsZero()) continue;
-    for (unsigned bit : kept.bits) result.fixed[bit] = 0;
-    result.moves.push_back(std::move(kept));
+    kept.reads = bits_read(functions, kept);
+    moves.push_back(std::move(kept));
   }
-  return result;
+  return with_moves(functions, std::move(moves));
 }
 
 }  // namespace
@@ -62,23 +96,26 @@ network_functions functions_guarded(const network_functions& functions, const BD
                         [&](const network_move&, const BDD& relation) { return relation & allowed; });
 }
 
+network_functions functions_only(const network_functions& functions, const std::vector<size_t>& kept) {
+  std::vector<network_move> moves;
+  for (size_t m : kept) moves.push_back(functions.moves[m]);
+  return with_moves(functions, std::move(moves));
+}
+
 network_functions functions_of_form(Cudd* manager, const union_form& form, const BDD& guard,
                                     const std::vector<BDD>& v, const std::vector<BDD>& pv) {
   network_functions f;
   f.state_vars = v;
   f.next_state_vars = pv;
   f.parameters = manager->bddOne();
-  f.fixed.assign(v.size(), 1);
-  std::vector<int> position(static_cast<size_t>(manager->ReadSize()), -1);
-  std::vector<char> in_frame(position.size(), 0);
-  for (size_t j = 0; j < v.size(); ++j) {
-    position[v[j].NodeReadIndex()] = static_cast<int>(j);
-    in_frame[v[j].NodeReadIndex()] = in_frame[pv[j].NodeReadIndex()] = 1;
-  }
+  f.bit_at = bits_at(v);
+  std::vector<char> in_frame(static_cast<size_t>(manager->ReadSize()), 0);
+  for (size_t j = 0; j < v.size(); ++j) in_frame[v[j].NodeReadIndex()] = in_frame[pv[j].NodeReadIndex()] = 1;
+  std::vector<network_move> moves;
   for (const union_line& line : form.lines) {
     network_move move;
     for (const BDD& var : line.changed)
-      move.bits.push_back(static_cast<unsigned>(position[var.NodeReadIndex()]));
+      move.bits.push_back(static_cast<unsigned>(f.bit_of(var.NodeReadIndex())));
     std::sort(move.bits.begin(), move.bits.end());
     const BDD relation = line.relation & guard;
     BDD line_parameters = manager->bddOne();
@@ -94,10 +131,10 @@ network_functions functions_of_form(Cudd* manager, const union_form& form, const
       move.line = union_line{relation, line.changed, line.changed_next};
       if (relation.IsZero()) continue;
     }
-    for (unsigned bit : move.bits) f.fixed[bit] = 0;
-    f.moves.push_back(std::move(move));
+    move.reads = bits_read(f, move);
+    moves.push_back(std::move(move));
   }
-  return f;
+  return with_moves(f, std::move(moves));
 }
 
 bool encode_network_functions(bdd_parameters* params) {

@@ -22,6 +22,10 @@ struct network_move {
   std::vector<unsigned> bits;  // positions in the state vector of the bits it changes, ascending
   BDD flip;                    // one-bit moves: the states in which it changes its bit; else empty
   union_line line;             // other moves: the line (over current bits, next bits, parameters)
+  // The positions of the state bits its function reads, ascending: for a one-bit move the
+  // function its flip stands for (x xor flip, the node's function), which reads its own bit only
+  // where that function does; for a line, the current bits its relation reads.
+  std::vector<unsigned> reads;
 
   // Whether it is kept as a flip function (one Boolean bit), else as a line.
   bool changes_one_bit() const { return flip.getNode() != nullptr; }
@@ -32,6 +36,11 @@ struct network_functions {
   std::vector<network_move> moves;               // at most one per set of changed bits
   BDD parameters;           // the cube of the variables other than state bits that lines read (actions)
   std::vector<char> fixed;  // per state bit: no move ever changes it
+  std::vector<std::vector<size_t>> readers;  // per state bit: the moves whose function reads it, ascending
+  std::vector<int> bit_at;                   // per variable index up to the last state bit's: its bit or -1
+
+  // The state bit of the variable of index `index`, or -1 when it is none.
+  int bit_of(unsigned index) const { return index < bit_at.size() ? bit_at[index] : -1; }
 };
 
 // Records the moves of the run's network in `params->functions`, when one agent owns every
@@ -53,6 +62,9 @@ network_functions functions_held_by(const network_functions& functions, const st
 network_functions functions_within(const network_functions& functions, const BDD& set);
 // Only the moves that start in `allowed` (over current bits and parameters).
 network_functions functions_guarded(const network_functions& functions, const BDD& allowed);
+// Only the moves of `functions` listed in `kept` (positions, ascending); a bit none of them changes
+// is fixed.
+network_functions functions_only(const network_functions& functions, const std::vector<size_t>& kept);
 
 // Appends an agent's relation part (protocol AND evolution) to the run's parts, with its lines
 // when the evolution's are known, its protocol to the protocols and, unless -discardpe (without

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "support/loaded_model.h"
+#include "support/network_relation.h"
+#include "support/random_network.h"
 #include "support/run_options.h"
 #include "support/tovl_text.h"
 #include "support/private_dynamics.h"
@@ -113,6 +117,59 @@ TEST(NetworkFunctions, RecordsWhichBitsNeverChange) {
   loaded_model still("net.tovl", cases[2].text);
   ASSERT_TRUE(encode_network_functions(&still.params));
   EXPECT_EQ(still.params.functions->fixed, (std::vector<char>{1, 0, 0}));
+}
+
+// The bits that `f`'s move m reads, by evaluation over every state of `enc`: those on which the
+// function its flip stands for (its bit xor the flip) depends.
+std::vector<unsigned> bits_read_by_evaluation(const test_networks::encoded_network& enc,
+                                              const network_functions& f, size_t m) {
+  const unsigned b = f.moves[m].bits.front();
+  auto function = [&](uint32_t s) {
+    std::vector<char> values(static_cast<size_t>(enc.manager.ReadSize()), 0);
+    for (int k = 0; k < enc.n; ++k) values[enc.v[static_cast<size_t>(k)].NodeReadIndex()] = (s >> k) & 1;
+    return static_cast<bool>((s >> b) & 1) != f.moves[m].flip.Eval(values);
+  };
+  std::vector<unsigned> reads;
+  for (int c = 0; c < enc.n; ++c) {
+    bool depends = false;
+    for (uint32_t s = 0; s < (1u << enc.n) && !depends; ++s) depends = function(s) != function(s ^ (1u << c));
+    if (depends) reads.push_back(static_cast<unsigned>(c));
+  }
+  return reads;
+}
+
+// Each move carries the bits its function reads, each bit its readers and every variable its
+// bit, as made from the lines and once narrowed to a set (where a flip reads the set's bits too)
+// or to some of the moves.
+TEST(NetworkFunctions, MovesCarryWhatTheyRead) {
+  std::mt19937 rng(5);
+  for (int trial = 0; trial < 8; ++trial) {
+    const test_networks::boolean_network net = test_networks::random_network(5, 3, rng);
+    test_networks::encoded_network enc(net);
+    Cudd* manager = &enc.manager;
+    const network_functions whole = functions_of_form(manager, *enc.lines, manager->bddOne(), enc.v, enc.pv);
+    test_networks::state_set some;
+    for (uint32_t s = 0; s < (1u << enc.n); ++s)
+      if (rng() % 3 != 0) some.push_back(s);
+    const network_functions within = functions_within(whole, enc.states(some));
+    const network_functions first_two = functions_only(whole, {0, 1});
+    for (const network_functions* f : {&whole, &within, &first_two}) {
+      std::vector<std::vector<size_t>> readers(enc.v.size());
+      std::vector<char> fixed(enc.v.size(), 1);
+      for (size_t m = 0; m < f->moves.size(); ++m) {
+        EXPECT_EQ(f->moves[m].reads, bits_read_by_evaluation(enc, *f, m))
+            << "trial " << trial << " move " << m;
+        for (unsigned bit : f->moves[m].reads) readers[bit].push_back(m);
+        fixed[f->moves[m].bits.front()] = 0;
+      }
+      EXPECT_EQ(f->readers, readers) << "trial " << trial;
+      EXPECT_EQ(f->fixed, fixed) << "trial " << trial;
+      for (size_t b = 0; b < enc.v.size(); ++b) {
+        EXPECT_EQ(f->bit_of(enc.v[b].NodeReadIndex()), static_cast<int>(b));
+        EXPECT_EQ(f->bit_of(enc.pv[b].NodeReadIndex()), -1);
+      }
+    }
+  }
 }
 
 TEST(NetworkFunctions, RefusedWhenTwoAgentsMove) {

@@ -35,8 +35,8 @@ class state_codec {
  public:
   state_codec(Cudd* manager, const std::vector<BDD>& pick_vars, const std::vector<BDD>& next_pick_vars)
       : manager(manager), vars(pick_vars), next_vars(next_pick_vars) {
-    for (const BDD& var : vars) indices.push_back(var.SupportIndices().front());
-    for (const BDD& var : next_vars) next_indices.push_back(var.SupportIndices().front());
+    for (const BDD& var : vars) indices.push_back(var.NodeReadIndex());
+    for (const BDD& var : next_vars) next_indices.push_back(var.NodeReadIndex());
     position.assign(static_cast<size_t>(manager->ReadSize()), -1);
     for (size_t j = 0; j < indices.size(); ++j) position[indices[j]] = static_cast<int>(j);
   }

@@ -73,7 +73,7 @@ BDD random_descent(const dynamics& d, const BDD& start, const BDD& within, int m
   const std::vector<BDD>& v = d.state_vars();
   relational_product image(d.manager(), d.moves, {&d.state_vars(), &d.action_vars()}, false);
   std::vector<unsigned> indices;
-  for (const BDD& var : v) indices.push_back(var.SupportIndices().front());
+  for (const BDD& var : v) indices.push_back(var.NodeReadIndex());
   BDD state = start;
   for (int move = 0; move < moves; ++move) {
     BDD successors = image.apply(state).SwapVariables(v, d.next_state_vars()) & !state;

@@ -139,24 +139,17 @@ class trap_reduction {
     return vars.IsOne() ? f : f.AndAbstract(literals, vars);
   }
 
-  // Per candidate: the moves of the other bits its flip function reads; a bit that is not a
-  // state bit, which never moves, has none.
+  // Per candidate: the moves of the other bits its function reads.
   std::vector<std::vector<size_t>> moves_read(const std::vector<size_t>& candidates,
                                               const std::vector<std::vector<size_t>>& movers) const {
-    std::vector<long> bit_of(static_cast<size_t>(manager->ReadSize()), -1);
-    for (size_t bit = 0; bit < functions.state_vars.size(); ++bit)
-      bit_of[functions.state_vars[bit].NodeReadIndex()] = static_cast<long>(bit);
     std::vector<std::vector<size_t>> inputs;
     for (size_t m : candidates) {
       const network_move& move = functions.moves[m];
       inputs.emplace_back();
       if (!move.changes_one_bit()) continue;
-      for (unsigned index : move.flip.SupportIndices()) {
-        const long bit = bit_of[index];
-        if (bit < 0 || static_cast<unsigned>(bit) == move.bits.front()) continue;
-        inputs.back().insert(inputs.back().end(), movers[static_cast<size_t>(bit)].begin(),
-                             movers[static_cast<size_t>(bit)].end());
-      }
+      for (unsigned bit : move.reads)
+        if (bit != move.bits.front())
+          inputs.back().insert(inputs.back().end(), movers[bit].begin(), movers[bit].end());
     }
     return inputs;
   }
@@ -308,15 +301,10 @@ class trap_reduction {
   }
 
   network_functions active_moves() {
-    network_functions kept = functions;
-    kept.moves.clear();
-    kept.fixed.assign(functions.fixed.size(), 1);
-    for (size_t m = 0; m < functions.moves.size(); ++m) {
-      if (firing_within(m).IsZero()) continue;
-      kept.moves.push_back(functions.moves[m]);
-      for (unsigned bit : functions.moves[m].bits) kept.fixed[bit] = 0;
-    }
-    return kept;
+    std::vector<size_t> kept;
+    for (size_t m = 0; m < functions.moves.size(); ++m)
+      if (!firing_within(m).IsZero()) kept.push_back(m);
+    return functions_only(functions, kept);
   }
 
   Cudd* manager;

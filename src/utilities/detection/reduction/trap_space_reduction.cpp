@@ -37,18 +37,17 @@ class trap_space_search {
         closed(closed),
         kept(manager->bddZero()) {
     const size_t n = value.size();
-    bit_of_index.assign(static_cast<size_t>(manager->ReadSize()), -1);
-    for (size_t b = 0; b < n; ++b) bit_of_index[value[b].NodeReadIndex()] = static_cast<int>(b);
-    for (size_t b = 0; b < n; ++b) update.push_back(value[b]);
-    for (const network_move& move : functions->moves) update[move.bits.front()] ^= move.flip;
+    // A bit no move changes keeps its value: its function is the bit itself.
+    update = value;
+    for (size_t b = 0; b < n; ++b) inputs.push_back({b});
+    for (const network_move& move : functions->moves) {
+      update[move.bits.front()] ^= move.flip;
+      inputs[move.bits.front()].assign(move.reads.begin(), move.reads.end());
+    }
     readers.resize(n);
-    inputs.resize(n);
     for (size_t b = 0; b < n; ++b) {
       falls.push_back(!update[b]);
-      for (unsigned index : update[b].SupportIndices()) {
-        readers[bit_of_index[index]].push_back(b);
-        inputs[b].push_back(bit_of_index[index]);
-      }
+      for (size_t c : inputs[b]) readers[c].push_back(b);
     }
     stays.resize(n);
     every_move.resize(functions->moves.size());
@@ -74,11 +73,10 @@ class trap_space_search {
   }
 
  private:
-  // The pairs (value, free) of the subspaces on which `f`, a function of state bits, is true
-  // everywhere: each bit it reads, when free, is taken for all its values.
-  BDD constant_on_space(BDD f) const {
-    for (unsigned index : f.SupportIndices()) {
-      const size_t b = static_cast<size_t>(bit_of_index[index]);
+  // The pairs (value, free) of the subspaces on which `f`, a function of the state bits `reads`,
+  // is true everywhere: each bit it reads, when free, is taken for all its values.
+  BDD constant_on_space(BDD f, const std::vector<size_t>& reads) const {
+    for (size_t b : reads) {
       const BDD all_values = !((!f).ExistAbstract(value[b]));
       f = (free[b] & all_values) | ((!free[b]) & f);
     }
@@ -89,8 +87,8 @@ class trap_space_search {
   // its value, made on the first call.
   const BDD& keeping(size_t b) const {
     if (stays[b].getNode() == nullptr)
-      stays[b] =
-          free[b] | (value[b] & constant_on_space(update[b])) | ((!value[b]) & constant_on_space(!update[b]));
+      stays[b] = free[b] | (value[b] & constant_on_space(update[b], inputs[b])) |
+                 ((!value[b]) & constant_on_space(!update[b], inputs[b]));
     return stays[b];
   }
 
@@ -407,7 +405,6 @@ class trap_space_search {
   trap_space_budget budget;
   BDD closed;
   BDD kept;
-  std::vector<int> bit_of_index;             // per variable index, its state bit or -1
   std::vector<BDD> update, falls;            // per bit, its function and the function's negation
   std::vector<std::vector<size_t>> readers;  // per bit, the bits whose functions read it
   std::vector<std::vector<size_t>> inputs;   // per bit, the bits its function reads

@@ -15,7 +15,7 @@ constexpr int table_after_reads = 64;
 
 explicit_moves::explicit_moves(Cudd* manager, const network_functions& functions)
     : manager(manager), functions(functions) {
-  for (const BDD& var : functions.state_vars) indices.push_back(var.SupportIndices().front());
+  for (const BDD& var : functions.state_vars) indices.push_back(var.NodeReadIndex());
   for (const network_move& move : functions.moves) {
     only_flips = only_flips && move.changes_one_bit();
     flips.push_back(move.changes_one_bit() ? BddTable(move.flip) : BddTable());
@@ -28,10 +28,9 @@ explicit_moves::explicit_moves(Cudd* manager, const network_functions& functions
   auto bit_level = [&](size_t m) { return level(indices[functions.moves[m].bits.front()]); };
   std::sort(flips_by_level.begin(), flips_by_level.end(),
             [&](size_t x, size_t y) { return bit_level(x) < bit_level(y); });
-  if (!only_flips) return;
-  readers.resize(static_cast<size_t>(manager->ReadSize()));
+  mover.assign(functions.state_vars.size(), 0);
   for (size_t m = 0; m < functions.moves.size(); ++m)
-    for (unsigned index : functions.moves[m].flip.SupportIndices()) readers[index].push_back(m);
+    if (functions.moves[m].changes_one_bit()) mover[functions.moves[m].bits.front()] = m;
 }
 
 std::vector<char> explicit_moves::firing(const assignment& state) const {
@@ -41,7 +40,10 @@ std::vector<char> explicit_moves::firing(const assignment& state) const {
 }
 
 void explicit_moves::refire(std::vector<char>& fires, const assignment& state, unsigned index) const {
-  for (size_t m : readers[index]) fires[m] = flips[m].Eval(state);
+  // The flip of the move that changed the bit reads it even where the node's function does not.
+  const auto bit = static_cast<size_t>(functions.bit_of(index));
+  fires[mover[bit]] = flips[mover[bit]].Eval(state);
+  for (size_t m : functions.readers[bit]) fires[m] = flips[m].Eval(state);
 }
 
 std::vector<assignment> explicit_moves::successors(const assignment& state,
@@ -115,8 +117,8 @@ std::vector<assignment> explicit_moves::successors(const assignment& state) cons
       std::vector<size_t> free;
       assignment next = state;
       for (size_t j = 0; j < move.line.changed.size(); ++j) {
-        const unsigned from = move.line.changed[j].SupportIndices().front();
-        const int value = path[move.line.changed_next[j].SupportIndices().front()];
+        const unsigned from = move.line.changed[j].NodeReadIndex();
+        const int value = path[move.line.changed_next[j].NodeReadIndex()];
         if (value == 2) free.push_back(from);
         next[from] = value == 1;
       }

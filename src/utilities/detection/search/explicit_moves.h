@@ -25,7 +25,8 @@ class explicit_moves {
   // only, and every path of their set's diagram is one full state.
   bool flips_only() const { return only_flips; }
   // When every move flips one bit, a walk keeps which moves fire (`firing`, per move) and
-  // after each step evaluates again only the moves that read the bit it changed (`refire`);
+  // after each step evaluates again only the move that changed a bit (of variable index `index`)
+  // and the moves whose function reads it (`refire`);
   // `successors` from them gives what `successors(state)` gives.
   std::vector<char> firing(const assignment& state) const;
   void refire(std::vector<char>& fires, const assignment& state, unsigned index) const;
@@ -47,7 +48,7 @@ class explicit_moves {
   std::vector<size_t> flips_by_level;  // the flip moves, their bits from the top level down
   bool only_flips = true;
   std::vector<BddTable> flips;                  // per move, its flip function's table (flip moves)
-  std::vector<std::vector<size_t>> readers;     // per variable index, the flip moves that read it
+  std::vector<size_t> mover;                    // per state bit, the flip move that changes it
   mutable BDD examined;                         // the set `holds` last read, and whether it
   mutable bool examined_by_evaluation = false;  // reads state bits only
   mutable int examined_reads = 0;               // the reads of it so far, and its table once

@@ -11,7 +11,7 @@ namespace {
 
 std::vector<unsigned> indices_of(const std::vector<BDD>& vars) {
   std::vector<unsigned> indices;
-  for (const BDD& var : vars) indices.push_back(var.SupportIndices().front());
+  for (const BDD& var : vars) indices.push_back(var.NodeReadIndex());
   return indices;
 }
 
@@ -34,16 +34,17 @@ relational_product::relational_product(Cudd* manager, const transitions& moves,
   std::vector<BDD> leading_vars;
   for (const std::vector<BDD>* vars : quantified)
     for (const BDD& var : *vars) {
-      unsigned index = var.SupportIndices().front();
+      unsigned index = var.NodeReadIndex();
       is_quantified[index] = 1;
       int part = last_part[index];
       (part < 0 ? leading_vars : part_vars[static_cast<size_t>(part)]).push_back(var);
     }
   leading = manager->bddComputeCube(leading_vars);
   for (size_t i = 0; i < parts.size(); ++i) cubes[i] = manager->bddComputeCube(part_vars[i]);
-  if (moves.functions() != nullptr)
+  if (moves.functions() != nullptr) {
+    functions = moves.shared_functions();
     take_functions(*moves.functions(), quantified);
-  else if (by_lines && moves.has_relation() && moves.lines() != nullptr)
+  } else if (by_lines && moves.has_relation() && moves.lines() != nullptr)
     take_form(*moves.lines(), is_quantified);
 }
 
@@ -102,7 +103,7 @@ void relational_product::take_functions(const network_functions& functions,
     if (functions.fixed[bit] != 0) never_changing.push_back(from[bit]);
   for (const network_move& move : functions.moves) {
     step s;
-    for (unsigned bit : move.bits) s.changed_indices.push_back(from[bit].SupportIndices().front());
+    for (unsigned bit : move.bits) s.changed_indices.push_back(from[bit].NodeReadIndex());
     if (move.changes_one_bit()) {
       s.relation = move.flip;
       s.is_flip = true;
@@ -121,23 +122,20 @@ void relational_product::take_functions(const network_functions& functions,
 void relational_product::link_dependent_flips() const {
   if (!dependent.empty()) return;
   dependent.resize(steps.size());
-  // Per variable index, the flip moves that change it and those whose function reads it.
-  const size_t size = static_cast<size_t>(manager->ReadSize());
-  std::vector<std::vector<size_t>> changing(size), reading(size);
-  std::vector<std::vector<unsigned>> support(steps.size());
+  // Per state bit, the flip moves that change it; the steps are the functions' moves.
+  std::vector<std::vector<size_t>> changing(from.size());
+  for (size_t l = 0; l < steps.size(); ++l)
+    if (steps[l].is_flip) changing[functions->moves[l].bits.front()].push_back(l);
   for (size_t l = 0; l < steps.size(); ++l) {
     if (!steps[l].is_flip) continue;
-    changing[steps[l].flip_index].push_back(l);
-    support[l] = steps[l].relation.SupportIndices();
-    for (unsigned index : support[l]) reading[index].push_back(l);
-  }
-  for (size_t l = 0; l < steps.size(); ++l) {
-    if (!steps[l].is_flip) continue;
+    const network_move& move = functions->moves[l];
+    const unsigned bit = move.bits.front();
     std::vector<size_t>& linked = dependent[l];
-    linked = reading[steps[l].flip_index];
-    linked.insert(linked.end(), changing[steps[l].flip_index].begin(), changing[steps[l].flip_index].end());
-    for (unsigned index : support[l])
-      linked.insert(linked.end(), changing[index].begin(), changing[index].end());
+    for (size_t m : functions->readers[bit])
+      if (steps[m].is_flip) linked.push_back(m);
+    linked.insert(linked.end(), changing[bit].begin(), changing[bit].end());
+    for (unsigned read : move.reads)
+      linked.insert(linked.end(), changing[read].begin(), changing[read].end());
     std::sort(linked.begin(), linked.end());
     linked.erase(std::unique(linked.begin(), linked.end()), linked.end());
     linked.erase(std::remove(linked.begin(), linked.end(), l), linked.end());

@@ -2,6 +2,7 @@
 // The relational product of a set with the moves of a dynamics (dynamics.h), and the saturated
 // searches through them: what every image and reachability operation is built on.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "dd/dd.h"
@@ -143,8 +144,9 @@ class relational_product {
   std::vector<step> steps;
   BDD stay;
   BDD parameters;
-  std::vector<unsigned> from_indices, to_indices;  // the frame's variables (sorted)
-  std::vector<BDD> never_changing;                 // through the functions: the bits no move changes
+  std::vector<unsigned> from_indices, to_indices;      // the frame's variables (sorted)
+  std::vector<BDD> never_changing;                     // through the functions: the bits no move changes
+  std::shared_ptr<const network_functions> functions;  // the functions, when the moves are kept so
   // Per flip move, the other flip moves that depend on it: made by the first closed search.
   mutable std::vector<std::vector<size_t>> dependent;
 };

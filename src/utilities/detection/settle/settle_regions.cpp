@@ -11,13 +11,11 @@ namespace {
 
 // The pick bits that no move of `functions` changes.
 std::vector<BDD> unchanged_bits(const network_functions& functions, const std::vector<BDD>& pick) {
-  std::vector<unsigned> moved;
-  for (const network_move& move : functions.moves)
-    for (unsigned b : move.bits) moved.push_back(functions.state_vars[b].NodeReadIndex());
-  std::sort(moved.begin(), moved.end());
   std::vector<BDD> unchanged;
-  for (const BDD& bit : pick)
-    if (!std::binary_search(moved.begin(), moved.end(), bit.NodeReadIndex())) unchanged.push_back(bit);
+  for (const BDD& var : pick) {
+    const int bit = functions.bit_of(var.NodeReadIndex());
+    if (bit < 0 || functions.fixed[static_cast<size_t>(bit)] != 0) unchanged.push_back(var);
+  }
   return unchanged;
 }
 

@@ -36,7 +36,7 @@ struct search_context {
 // The next-state ADD variables paired with the next-state variables.
 std::vector<ADD> add_twins(const std::vector<BDD>& next_vars, Cudd* manager) {
   std::vector<ADD> result;
-  for (const BDD& var : next_vars) result.push_back(manager->addVar(var.SupportIndices()[0]));
+  for (const BDD& var : next_vars) result.push_back(manager->addVar(static_cast<int>(var.NodeReadIndex())));
   return result;
 }
 
