@@ -445,6 +445,7 @@ std::string convert_model_format(std::string file_name) {
     stop_with_message("Error: unsupported model format -- " + file_name);
   output_name += ".tovl";
   convertBnetToTovl(file_name, output_name);
-  std::cout << "Convert the model format: " << file_name << " -> " << output_name << std::endl;
+  std::cout << "Convert the model format: " << printable(file_name) << " -> " << printable(output_name)
+            << std::endl;
   return output_name;
 }

@@ -9,6 +9,7 @@
 #include "utilities/common/help.h"
 #include "utilities/common/irregular_file.h"
 #include "utilities/common/options.h"
+#include "utilities/common/printable_text.h"
 #include "utilities/common/running_step.h"
 #include "utilities/common/stop.h"
 #include "utilities/common/worker_processes.h"
@@ -37,9 +38,10 @@ void refuse_irregular_side_files() {
   }
 }
 
+// The arguments as typed, their control bytes escaped as every message escapes them.
 void print_command_line(int argc, char* argv[]) {
   std::cout << "Command line:";
-  for (int i = 0; i < argc; ++i) std::cout << ' ' << argv[i];
+  for (int i = 0; i < argc; ++i) std::cout << ' ' << printable(argv[i]);
   std::cout << std::endl;
 }
 

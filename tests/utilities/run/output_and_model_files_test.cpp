@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/scratch_dir.h"
 #include "utilities/bnet/bnet_translation.h"
@@ -27,15 +28,27 @@ std::string chain_network() {
   return text;
 }
 
-// Runs the program with "-q" on `model` inside `folder`, after `prepare` has set up the child.
-child_result run_quietly(
-    const scratch_dir& folder, const std::string& model, const std::function<void()>& prepare = [] {}) {
+// Runs the program as "talven" with `arguments` inside `folder`, after `prepare` has set up the
+// child.
+child_result run_talven(
+    const scratch_dir& folder, std::vector<std::string> arguments,
+    const std::function<void()>& prepare = [] {}) {
   const std::string binary = test_paths::talven_binary();
+  arguments.insert(arguments.begin(), "talven");
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
   return run_child([&] {
     if (chdir(folder.file("").c_str()) != 0) _exit(101);
     prepare();
-    execl(binary.c_str(), "talven", "-q", model.c_str(), static_cast<char*>(nullptr));
+    execv(binary.c_str(), argv.data());
   });
+}
+
+// Runs the program with "-q" on `model` inside `folder`, after `prepare` has set up the child.
+child_result run_quietly(
+    const scratch_dir& folder, const std::string& model, const std::function<void()>& prepare = [] {}) {
+  return run_talven(folder, {"-q", model}, prepare);
 }
 
 // A model that is no regular file is refused before it is opened: a fifo would block the open
@@ -147,6 +160,20 @@ TEST(StandardOutput, AFileSizeLimitIsAFailedWrite) {
   });
   EXPECT_EQ(r.err, "Error: the results could not all be written to standard output.\n");
   EXPECT_EQ(r.status, 1);
+}
+
+// A model name's control bytes are written escaped in every line that quotes it: the echo of
+// the command line and the line of the translation, so that a terminal takes none for a command.
+TEST(ModelFile, ANamesControlBytesAreEscaped) {
+  scratch_dir folder;
+  folder.write("a\x1b[2Jb.bnet", "x, x\n");
+  child_result r = run_talven(folder, {"a\x1b[2Jb.bnet"});
+  EXPECT_NE(r.out.find("\nCommand line: talven a\\x1b[2Jb.bnet\n"
+                       "Convert the model format: a\\x1b[2Jb.bnet -> a\\x1b[2Jb.tovl\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(r.status, 0);
 }
 
 // Memory that cannot be had while the model is read ends the run with one message naming the
