@@ -28,6 +28,18 @@ std::string chain_network() {
   return text;
 }
 
+// The strong basin of one attractor of this network is where the pairs x_i, y_i are all equal
+// (or g is set): its cover has a line for each of the 2^pairs ways they can be equal.
+std::string gated_pairs_network(int pairs) {
+  std::string text = "e, !e\ng, g | e\n", differ;
+  for (int i = 1; i <= pairs; ++i) {
+    const std::string x = "x" + std::to_string(i), y = "y" + std::to_string(i);
+    text += x + ", " + x + " | g\n" + y + ", " + y + " | g\n";
+    differ += (i > 1 ? " | " : "") + x + " & !" + y + " | !" + x + " & " + y;
+  }
+  return text + "o, o | (" + differ + ") & !g\n";
+}
+
 // Runs the program as "talven" with `arguments` inside `folder`, after `prepare` has set up the
 // child.
 child_result run_talven(
@@ -160,6 +172,38 @@ TEST(StandardOutput, AFileSizeLimitIsAFailedWrite) {
   });
   EXPECT_EQ(r.err, "Error: the results could not all be written to standard output.\n");
   EXPECT_EQ(r.status, 1);
+}
+
+// A cover may have no practical end: when its output fails, on a full device or at the file
+// size limit (whose signal the run may inherit with its default action, ending the process), the
+// run ends at once with the message of lost results. A limit on processor time ends a run that
+// would go on.
+TEST(StandardOutput, ACoverEndsTheRunOnceItsOutputFails) {
+  scratch_dir folder;
+  folder.write("net.bnet", gated_pairs_network(30));
+  const struct {
+    const char* name;
+    void (*prepare)();
+  } cases[] = {
+      {"full device", [] { dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO); }},
+      {"file size limit",
+       [] {
+         dup2(open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+         std::signal(SIGXFSZ, SIG_DFL);
+         const rlimit some_blocks = {1 << 16, 1 << 16};
+         setrlimit(RLIMIT_FSIZE, &some_blocks);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    child_result r = run_talven(folder, {"-q", "-basin", "net.bnet"}, [&c] {
+      const rlimit a_minute = {60, 60};
+      setrlimit(RLIMIT_CPU, &a_minute);
+      c.prepare();
+    });
+    EXPECT_EQ(r.err, "Error: the results could not all be written to standard output.\n");
+    EXPECT_EQ(r.status, 1);
+  }
 }
 
 // A model name's control bytes are written escaped in every line that quotes it: the echo of
