@@ -28,7 +28,6 @@ void refuse_merge_without_blocks() {
 
 void set_up_decomposition(bdd_parameters* params) {
   const bool merged = options["merge"] == 1;
-  refuse_merge_without_blocks();
   // The tables describe one dependency graph: that of the one agent with evolution lines.
   int evolving = 0;
   for (basic_agent* agent : *agents)

@@ -18,13 +18,13 @@ extern std::vector<std::vector<int>>* merge_groups;
 void reset_merge_groups();
 
 // Refuses -merge with a -compositional value below 2 (status 1): without blocks the merge
-// file would be ignored.
+// file would be ignored. Start-up asks it before the model is read.
 void refuse_merge_without_blocks();
 
 // Creates the decomposition tables and decomposes every agent's dependency graph into
 // its strongly connected components; with -merge (and -compositional 2 or more) reads
 // the merge file into `merge_groups`. Refuses with status 1, before anything is encoded,
-// a model in which several agents have evolution lines, -merge below -compositional 2, a
+// a model in which several agents have evolution lines, a
 // merge file that cannot be read or does not group the components parents first, and a
 // -newtoporder list that is not an order of the components with every parent first.
 void set_up_decomposition(bdd_parameters* params);

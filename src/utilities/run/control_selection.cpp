@@ -133,7 +133,16 @@ void refuse_unserved_analyses(const analysis_mode& mode) {
         "The strong basins are searched over the whole network (-compositional 0) or by plain blocks "
         "(-compositional 2 without -merge).",
         "Error: please check the command.");
-  if (mode.detection != detection_mode::none) refuse_unserved_control(mode);
+  if (mode.detection == detection_mode::none && options["control"] != GSI) refuse_undetected_mode();
+  refuse_unserved_control(mode);
+}
+
+void refuse_undetected_mode() {
+  stop_with_reason(
+      "The attractors are detected over the whole network (-compositional 0) or by blocks "
+      "(-compositional 2), not with -compositional " +
+          std::to_string(options["compositional"]) + ".",
+      "Error: please check the command.");
 }
 
 control_operation selected_control(const analysis_mode& mode) {

@@ -35,9 +35,13 @@ control_operation selected_control(const analysis_mode& mode);
 bool control_holds_nodes(const analysis_mode& mode);
 
 // Stops the run with status 1, before the model is read, when the options ask for strong basins
-// or a control that no operation of the detection mode serves, and says what is wrong. A run
-// whose options fit no detector at all is left to the detection, which refuses it.
+// or a control that no operation of the detection mode serves, or for a detection that no
+// detector serves (any -compositional but 0 and 2, unless -control GSI skips the detection),
+// and says what is wrong.
 void refuse_unserved_analyses(const analysis_mode& mode);
+// The refusal of a detection no detector serves: why on standard error, the fixed line on
+// standard output, status 1.
+[[noreturn]] void refuse_undetected_mode();
 
 // Whether the run's analyses read the whole relation or the block tables' relations, which are
 // then encoded; otherwise the network is kept as its functions (network_functions.h) and every

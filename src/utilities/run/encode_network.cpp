@@ -67,7 +67,6 @@ void refuse_environment_that_stops(bdd_parameters* params) {
 }  // namespace
 
 BDD encode_network(bdd_parameters* params, const analysis_mode& mode, const clock_reading& encoding_start) {
-  refuse_merge_without_blocks();
   if (mode.decomposed) {
     set_up_decomposition(params);
     // Read from the tables when first asked for, once the encoders below have filled them.

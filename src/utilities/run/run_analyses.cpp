@@ -101,11 +101,7 @@ detection_result detect(const analysis_mode& mode, dynamics network, bdd_paramet
     case detection_mode::none:
       break;
   }
-  stop_with_reason(
-      "The attractors are detected over the whole network (-compositional 0) or by blocks "
-      "(-compositional 2), not with -compositional " +
-          std::to_string(options["compositional"]) + ".",
-      "Error: please check the command.");
+  refuse_undetected_mode();  // start-up refuses it already
 }
 
 // The decomposition tables brought in line with the blocks a detection searched: their relations

@@ -72,6 +72,7 @@ clock_reading start_up(int argc, char* argv[]) {
   const std::string jobs_problem = read_worker_limit();
   if (!jobs_problem.empty()) stop_with_message(jobs_problem);
   refuse_irregular_side_files();
+  refuse_merge_without_blocks();
   const analysis_mode mode = analysis_mode_from_options();
   refuse_unserved_analyses(mode);
   refuse_unread_exclusion_files(mode);
