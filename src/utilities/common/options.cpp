@@ -8,6 +8,7 @@
 #include <sstream>
 #include <utility>
 
+#include "dd/dd.h"
 #include "utilities/common/help.h"
 
 std::map<std::string, int> options;
@@ -166,6 +167,9 @@ struct option_rule {
   int offset = 0;                   // added to an accepted number before storing
   bool show_typed = false;          // a rejection shows the word, not the number
   bool* accepted_marker = nullptr;  // set once a value is accepted
+  // The message that refuses a value (the word and its number, when it has one) in place of the
+  // rejection line, or empty: for values the rule takes apart from its range.
+  std::string (*refusal)(const std::string& word, std::optional<int> value) = nullptr;
   std::string* text_global = nullptr;
   std::vector<int>** list_global = nullptr;
 };
@@ -212,6 +216,49 @@ option_rule shown_as_typed(option_rule r) {
   return r;
 }
 
+// A decimal integer written whole: an optional sign and at least one digit, nothing else
+// (no blanks, no trailing text); nothing for any other word or a number outside the int range.
+std::optional<int> to_number(const std::string& word) {
+  std::size_t i = word.empty() || (word[0] != '+' && word[0] != '-') ? 0 : 1;
+  if (i == word.size()) return std::nullopt;
+  long long magnitude = 0;
+  for (; i < word.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(word[i]))) return std::nullopt;
+    magnitude = magnitude * 10 + (word[i] - '0');
+    if (magnitude > -static_cast<long long>(INT_MIN)) return std::nullopt;
+  }
+  const long long value = word[0] == '-' ? -magnitude : magnitude;
+  if (value > INT_MAX) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+// A whole number (digits after an optional plus sign) too large for an int.
+bool above_int_range(const std::string& word) {
+  const std::size_t first_digit = word.rfind('+', 0) == 0 ? 1 : 0;
+  return word.size() > first_digit &&
+         word.find_first_not_of("0123456789", first_digit) == std::string::npos && !to_number(word);
+}
+
+// -maxmem bounds the decision diagrams' memory in bytes: 0 for no bound, else at least what
+// they start with and at most what an int holds. A bound out of that range is refused with it.
+std::string memory_bound_refusal(const std::string& word, std::optional<int> value) {
+  const unsigned long least = Cudd::LeastMaxMemory();
+  const std::string shown_least = std::to_string(least);
+  if (value && *value > 0 && static_cast<unsigned long>(*value) < least)
+    return "Error: -maxmem " + std::to_string(*value) + " is below the " + shown_least +
+           " bytes the decision diagrams need to start: give at least " + shown_least + " (or 0, no bound).";
+  if (above_int_range(word))
+    return "Error: -maxmem " + word + " is above the largest bound it takes: give from " + shown_least +
+           " to " + std::to_string(INT_MAX) + " bytes (or 0, no bound).";
+  return "";
+}
+
+option_rule memory_bound(const char* word, const char* key) {
+  option_rule r = number({word}, key, 0);
+  r.refusal = memory_bound_refusal;
+  return r;
+}
+
 option_rule attractor_number(const char* word, const char* key) {
   option_rule r = shown_as_typed(number({word}, key, 1));
   r.offset = -1;
@@ -249,7 +296,7 @@ std::vector<option_rule> make_option_rules() {
       // Decision-diagram manager, variable order and encoding.
       // Each slot of the six operation caches takes 24 bytes: 2^22 slots are 600 MB.
       number({"-cachesize"}, "cachesize", 0, 1 << 22),
-      number({"-maxmem"}, "maxmem", 0),
+      memory_bound("-maxmem", "maxmem"),
       number({"-maxcachehard"}, "maxcachehard", 0),
       number({"-minhit"}, "minhit", 0),
       number({"-looseupto"}, "looseupto", 0),
@@ -331,22 +378,6 @@ const option_rule* find_rule(const std::string& word) {
   return found == by_word.end() ? nullptr : found->second;
 }
 
-// A decimal integer written whole: an optional sign and at least one digit, nothing else
-// (no blanks, no trailing text); nothing for any other word or a number outside the int range.
-std::optional<int> to_number(const std::string& word) {
-  std::size_t i = word.empty() || (word[0] != '+' && word[0] != '-') ? 0 : 1;
-  if (i == word.size()) return std::nullopt;
-  long long magnitude = 0;
-  for (; i < word.size(); ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(word[i]))) return std::nullopt;
-    magnitude = magnitude * 10 + (word[i] - '0');
-    if (magnitude > -static_cast<long long>(INT_MIN)) return std::nullopt;
-  }
-  const long long value = word[0] == '-' ? -magnitude : magnitude;
-  if (value > INT_MAX) return std::nullopt;
-  return static_cast<int>(value);
-}
-
 // The pieces of a word between commas; a comma at the end adds no piece and an
 // empty word has none.
 std::vector<std::string> split_items(const std::string& word) {
@@ -373,6 +404,11 @@ void report_invalid_expression(std::ostream& report, const std::string& text) {
 
 void apply_number(std::ostream& report, const option_rule& rule, const std::string& word) {
   std::optional<int> value = to_number(word);
+  const std::string refusal = rule.refusal ? rule.refusal(word, value) : "";
+  if (!refusal.empty()) {
+    report << refusal << std::endl;
+    return;
+  }
   if (!value || *value < rule.low || *value > rule.high) {
     report_rejected(report, rule.show_typed || !value ? word : std::to_string(*value), rule);
     return;

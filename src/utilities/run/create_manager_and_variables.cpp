@@ -2,13 +2,11 @@
 #include "utilities/run/run_phases.h"
 
 #include <iostream>
-#include <string>
 
 #include "utilities/model/basic_agent.h"
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/model/globals.h"
 #include "utilities/common/options.h"
-#include "utilities/common/stop.h"
 #include "utilities/encoding/hold_variables.h"
 #include "utilities/encoding/variable_space.h"
 #include "utilities/encoding/variable_order.h"
@@ -32,17 +30,8 @@ void allocate_bits() {
   }
 }
 
-// A bound on the manager's memory below what it starts with is refused, with the least that works.
-void refuse_too_little_memory() {
-  const unsigned long least = Cudd::LeastMaxMemory();
-  if (options["maxmem"] == 0 || static_cast<unsigned long>(options["maxmem"]) >= least) return;
-  stop_with_message("Error: -maxmem " + std::to_string(options["maxmem"]) + " is below the " +
-                    std::to_string(least) + " bytes the decision diagrams need to start: give at least " +
-                    std::to_string(least) + " (or 0, no bound).");
-}
-
+// The option reader refuses a -maxmem bound below what the manager starts with.
 Cudd* create_manager(const std::vector<int>& order) {
-  refuse_too_little_memory();
   unsigned cache = static_cast<unsigned>(options["cachesize"]);
   auto* manager = new Cudd(static_cast<unsigned>(2 * states_count + actions_count), 0, CUDD_UNIQUE_SLOTS,
                            cache > minimum_cache_slots ? cache : minimum_cache_slots,
