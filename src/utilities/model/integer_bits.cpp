@@ -2,6 +2,7 @@
 #include "utilities/model/integer_bits.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iterator>
 #include <utility>
@@ -108,14 +109,35 @@ BDD equal(Cudd* manager, const bit_integer& a, const bit_integer& b) {
   return same;
 }
 
-// The nodes the equality of a and b needs in the current order, foreseen before it is built:
-// an equality of wide values whose bits the order keeps apart has exponentially many. The
-// pairs of single-variable bits (a variable or its negation on each side, each variable in one
-// such bit) alone need 2^k nodes at a cut of the order with k of them open (one variable above
-// the cut, the other below): the k values above leave 2^k functions below. The other bits (the
-// top bit of a split code) read the same variables and add their own conditions. 0 when no
-// pair is open.
-double equality_nodes_foreseen(const Cudd& manager, const bit_integer& a, const bit_integer& b) {
+// The levels of a pair of single-variable bits of an equality, the upper one first.
+using level_pair = std::pair<int, int>;
+
+// The nodes of the conjunction of the equalities of the first `count` pairs at the levels of
+// their variables down to `deepest`. The pairs are conditions on disjoint variables, so the
+// conjunction has, at the level of a pair's variable, a node for every value of the pairs open
+// there (one variable above the level, the other at or below it): 2^k nodes with k open.
+double conjunction_nodes(const std::vector<level_pair>& pairs, size_t count, int deepest) {
+  double nodes = 0;
+  for (size_t p = 0; p < count; ++p)
+    for (const int level : {pairs[p].first, pairs[p].second}) {
+      if (level > deepest) continue;
+      int open = 0;
+      for (size_t q = 0; q < count; ++q) open += pairs[q].first < level && level <= pairs[q].second;
+      nodes += std::ldexp(1.0, open);
+    }
+  return nodes;
+}
+
+// The nodes an equality of a and b (or its negation) makes in the current order, foreseen
+// before it is built: an equality of wide values whose bits the order keeps apart has
+// exponentially many. They are counted for the pairs of single-variable bits (a variable or
+// its negation on each side, each variable in one such bit): `equal` conjoins the bits from the
+// top one down, and each conjunction keeps the nodes of the one before at the levels below the
+// pair it adds and makes those at and above that pair's lower variable; a negation makes the
+// equality's nodes once more. The other bits (the top bit of a split code) read the same
+// variables and add their own conditions.
+double equality_nodes_foreseen(const Cudd& manager, const bit_integer& a, const bit_integer& b,
+                               bool negated) {
   const size_t width = std::max(a.bits.size(), b.bits.size());
   const std::vector<BDD> x = at_width(a, width), y = at_width(b, width);
   const auto single = [](const BDD& bit) {
@@ -125,19 +147,19 @@ double equality_nodes_foreseen(const Cudd& manager, const bit_integer& a, const 
   for (const std::vector<BDD>* side : {&x, &y})
     for (const BDD& bit : *side)
       if (single(bit)) ++singles[bit.NodeReadIndex()];
-  std::vector<std::pair<int, int>> edges;  // +1 where a pair opens, -1 where it closes
-  for (size_t i = 0; i < width; ++i) {
+  std::vector<level_pair> pairs;  // in the order `equal` conjoins them
+  for (size_t i = width; i-- > 0;) {
     if (!single(x[i]) || !single(y[i])) continue;
     const unsigned int u = x[i].NodeReadIndex(), v = y[i].NodeReadIndex();
     if (singles[u] != 1 || singles[v] != 1) continue;
     const int lu = manager.ReadPerm(static_cast<int>(u)), lv = manager.ReadPerm(static_cast<int>(v));
-    edges.emplace_back(std::min(lu, lv), 1);
-    edges.emplace_back(std::max(lu, lv), -1);
+    pairs.emplace_back(std::min(lu, lv), std::max(lu, lv));
   }
-  std::sort(edges.begin(), edges.end());
-  int open = 0, widest = 0;
-  for (const auto& [level, change] : edges) widest = std::max(widest, open += change);
-  return widest == 0 ? 0 : std::ldexp(1.0, widest);
+  double made = 0;
+  for (size_t count = 1; count <= pairs.size(); ++count)
+    made += conjunction_nodes(pairs, count, pairs[count - 1].second);
+  if (negated) made += conjunction_nodes(pairs, pairs.size(), INT_MAX);
+  return made;
 }
 
 // Where "a op b" holds: one comparison chain or one equality, whatever the operator.
@@ -226,7 +248,7 @@ std::optional<BDD> compare_values(Cudd* manager, unsigned char op, const bit_quo
   if (left.denominator && right.denominator) return std::nullopt;
   if ((op == CMP_EQ || op == CMP_NEQ) && !left.denominator && !right.denominator)
     budget.Foresee(static_cast<long>(
-        std::min(equality_nodes_foreseen(*manager, left.numerator, right.numerator), 0x1p62)));
+        std::min(equality_nodes_foreseen(*manager, left.numerator, right.numerator, op == CMP_NEQ), 0x1p62)));
   if (left.denominator)
     return compare_quotient(manager, op, left.numerator, *left.denominator, right.numerator);
   if (right.denominator)

@@ -279,3 +279,49 @@ TEST(IntegerBitsBudget, EqualityTheOrderMakesTooLargeIsRefusedBeforeItIsBuilt) {
       EXPECT_EXIT(compare(), testing::ExitedWithCode(interleaved ? 0 : 3), "");
     }
 }
+
+// An equality is refused before it is built just when building it would overrun the budget:
+// under a budget a few nodes a bit short of what the build makes (measured without a bound), it
+// is refused before any node is made; under one a few nodes a bit beyond, it is built. In
+// orders that keep the two values' bits apart either way round, interleave them or shuffle
+// them, the equality and its negation.
+TEST(IntegerBitsBudget, AnEqualityIsRefusedBeforeItIsBuiltJustWhenItWouldOverrun) {
+  constexpr int width = 12;
+  constexpr long margin = 2 * width + 2;
+  std::vector<std::vector<int>> orders(5, std::vector<int>(2 * width));  // the variable at each level
+  for (int level = 0; level < 2 * width; ++level) {
+    orders[0][level] = level;                                      // x above y
+    orders[1][level] = 2 * width - 1 - level;                      // y above x, both reversed
+    orders[2][level] = level % 2 ? width + level / 2 : level / 2;  // interleaved
+  }
+  std::mt19937 random(7);
+  for (int k = 3; k < 5; ++k) {
+    orders[k] = orders[0];
+    std::shuffle(orders[k].begin(), orders[k].end(), random);
+  }
+  // The nodes the comparison makes under a budget of `limit`; a refusal ends the process with
+  // status 3 when nothing was made, 4 otherwise.
+  const auto compare = [](std::vector<int> order, unsigned char op, long limit) {
+    Cudd manager(2 * width);
+    manager.ShuffleHeap(order.data());
+    bit_integer x{{}, 0, (1LL << width) - 1}, y = x;
+    for (int b = 0; b < width; ++b) {
+      x.bits.push_back(manager.bddVar(b));
+      y.bits.push_back(manager.bddVar(width + b));
+    }
+    x.bits.push_back(manager.bddZero());
+    y.bits.push_back(manager.bddZero());
+    NodeBudget* running = nullptr;
+    NodeBudget budget(limit, [&running] { std::_Exit(running->Created() == 0 ? 3 : 4); });
+    running = &budget;
+    compare_values(&manager, op, {x, {}}, {y, {}}, budget);
+    return budget.Created();
+  };
+  for (size_t k = 0; k < orders.size(); ++k)
+    for (unsigned char op : {CMP_EQ, CMP_NEQ}) {
+      SCOPED_TRACE("order " + std::to_string(k) + " " + operator_texts[op]);
+      const long made = compare(orders[k], op, 1L << 40);
+      EXPECT_EXIT((compare(orders[k], op, made - margin), std::_Exit(0)), testing::ExitedWithCode(3), "");
+      EXPECT_EXIT((compare(orders[k], op, made + margin), std::_Exit(0)), testing::ExitedWithCode(0), "");
+    }
+}
