@@ -16,6 +16,7 @@
 #include "control/common/candidate_search.h"
 #include "control/common/driver_nodes.h"
 #include "control/sequential/sequential_steps.h"
+#include "control/sequential/step_bytes.h"
 #include "control/basins/attractor_basins.h"
 #include "control/basins/attractor_reach.h"
 #include "control/common/undesired_attractors.h"
@@ -24,8 +25,10 @@
 #include "control/one_step/permanent_control.h"
 #include "control/one_step/temporary_control.h"
 #include "utilities/common/bdd_parameters.h"
+#include "utilities/common/byte_record.h"
 #include "utilities/common/clock.h"
 #include "utilities/common/options.h"
+#include "utilities/common/worker_processes.h"
 
 namespace {
 
@@ -41,14 +44,17 @@ struct step_aim {
 };
 
 // What sets one kind of step apart: its banner, whether the search prints the pair header, its
-// messages, the aim at an attractor (`is_target` for the target of the pair), and the check of
-// a step put in front of a stored sequence (none: every step is kept).
+// messages, the aim at an attractor, and the check of a step put in front of a stored sequence
+// (none: every step is kept). An aim reads the states that reach its attractor (`region_of`),
+// its strong basin by blocks (`basin_of`), or both (none: an empty function); `aim_from` makes
+// it of them (an empty handle for a set it does not read).
 struct sequential_kind {
   const char* banner;
   bool header_in_search;
   std::string no_direct_text;
   std::string threshold_text;
-  std::function<step_aim(int attractor, bool is_target)> aim_at;
+  std::function<BDD(int attractor)> region_of, basin_of;
+  std::function<step_aim(int attractor, const BDD& region, const BDD& basin)> aim_from;
   std::function<step_controls(const step_controls&, int reached, const std::vector<int>& after,
                               const step_refs& steps)>
       check;
@@ -72,8 +78,10 @@ sequential_kind kind_of(sequence_step kind, const dynamics& network, const attra
               false,
               "\n" + std::string(no_direct_path) + "\n\n",
               std::string(zero_threshold) + "\n\n",
-              [=](int x, bool) {
-                return step_aim{basin(x), [=](int y, const BDD& region, int, BDD*) {
+              nullptr,
+              basin,
+              [=](int, const BDD&, const BDD& target_basin) {
+                return step_aim{target_basin, [=](int y, const BDD& region, int, BDD*) {
                                   return instant_step(network, attractors[y], region);
                                 }};
               },
@@ -83,15 +91,9 @@ sequential_kind kind_of(sequence_step kind, const dynamics& network, const attra
               true,
               quiet_no_direct,
               spaced_threshold,
-              [=](int x, bool is_target) {
-                BDD region, target_basin;
-                if (is_target) {
-                  region = reaching(x);
-                  target_basin = basin(x);
-                } else {
-                  target_basin = basin(x);
-                  region = reaching(x);
-                }
+              reaching,
+              basin,
+              [=](int, const BDD& region, const BDD& target_basin) {
                 const control_test valid = temporary_test_in_basin(setting, target_basin);
                 return step_aim{region, [=](int y, const BDD& r, int max_distance, BDD* left) {
                                   return held_step(network, attractors[y], r, false, valid, max_distance,
@@ -102,30 +104,40 @@ sequential_kind kind_of(sequence_step kind, const dynamics& network, const attra
     case sequence_step::permanent:
       break;
   }
-  return {
-      "========= ATTRACTOR-BASED SEQUENTIAL PERMANENT SOURCE-TARGET CONTROL (DECOMP) =========",
-      true,
-      quiet_no_direct,
-      spaced_threshold,
-      [=](int x, bool) {
-        const control_test valid = permanent_family_test(setting, attractors[x], policy);
-        return step_aim{reaching(x), [=](int y, const BDD& region, int max_distance, BDD* left) {
-                          return held_step(network, attractors[y], region, true, valid, max_distance, left);
-                        }};
-      },
-      [=](const step_controls& step, int x, const std::vector<int>& after, const step_refs& steps) {
-        return valid_seq_perm_control(step, attractors[x], after, steps, attractors, v, network.manager());
-      }};
+  return {"========= ATTRACTOR-BASED SEQUENTIAL PERMANENT SOURCE-TARGET CONTROL (DECOMP) =========",
+          true,
+          quiet_no_direct,
+          spaced_threshold,
+          reaching,
+          nullptr,
+          [=](int x, const BDD& region, const BDD&) {
+            const control_test valid = permanent_family_test(setting, attractors[x], policy);
+            return step_aim{region, [=](int y, const BDD& r, int max_distance, BDD* left) {
+                              return held_step(network, attractors[y], r, true, valid, max_distance, left);
+                            }};
+          },
+          [=](const step_controls& step, int x, const std::vector<int>& after, const step_refs& steps) {
+            return valid_seq_perm_control(step, attractors[x], after, steps, attractors, v,
+                                          network.manager());
+          }};
 }
 
-// A step with the largest distance searched for it (-1: not searched yet) and, while it has no
-// alternative, the states of its region at no distance searched: a search to a larger distance
-// goes on from the level after the last one searched.
-struct searched_step {
-  step_controls found;
-  int max_distance = -1;
-  BDD left;
+// The sets an aim at attractor x reads, found in the order the traces show them: the region
+// first for the target of a pair, else the basin first.
+struct aim_sets {
+  BDD region, basin;
 };
+aim_sets sets_of_aim(const sequential_kind& kind, int x, bool is_target) {
+  aim_sets sets;
+  if (kind.region_of && is_target) sets.region = kind.region_of(x);
+  if (kind.basin_of) sets.basin = kind.basin_of(x);
+  if (kind.region_of && !is_target) sets.region = kind.region_of(x);
+  return sets;
+}
+
+// A step is kept with the largest distance searched for it (-1: not searched yet) and, while it
+// has no alternative, the states of its region at no distance searched: a search to a larger
+// distance goes on from the level after the last one searched (searched_step).
 
 // The aims and steps already computed in one entry run: they depend on the two attractors
 // alone, so every pair of the run shares them; and what decides, for the run, whether a permanent
@@ -142,6 +154,31 @@ step_memo memo_for(int sources) {
   memo.policy = std::make_shared<family_policy>(sources, family_policy::prior);
   return memo;
 }
+
+// Where the steps of a run start and may land: the attractors, the run's record and the
+// "-rmPert" file.
+struct step_setting {
+  const attractor_list& attractors;
+  bdd_parameters* params;
+  const std::string& perturbation_file;
+
+  // The region narrowed to the states in reach of attractor `from` (those that keep its
+  // Environment), and by its "-rmPert" constraint when asked for.
+  BDD narrowed(const BDD& region, int from) const {
+    const BDD reachable = within_reach(region, attractors[from], *params->state_vars);
+    if (options["undesiredPert"] != 1) return reachable;
+    return reachable & exclude_undesired_perturbations(attractors[from], params, perturbation_file);
+  }
+
+  // Searches the step from y into the aim up to `max_distance`, going on from where `known` was
+  // left.
+  void search_step(const step_aim& aim, int y, int max_distance, searched_step* known) const {
+    if (max_distance < 0) return;
+    if (known->max_distance < 0) known->left = narrowed(aim.region, y);
+    if (!known->left.IsZero()) known->found = aim.step(y, known->left, max_distance, &known->left);
+    known->max_distance = max_distance;
+  }
+};
 
 // A sequence stored under the attractor it starts from, in compact form: its total, the next
 // attractor, the step into it (a position in the search's table of steps), the position of
@@ -170,7 +207,7 @@ class sequence_search {
         memo_(memo),
         attractors_(attractors),
         params_(params),
-        perturbation_file_(perturbation_file),
+        setting_{attractors, params, perturbation_file},
         allowed_(allowed),
         source_(options["sourceindex"]),
         target_(options["targetindex"]),
@@ -181,7 +218,7 @@ class sequence_search {
   // Runs the search with its messages and prints the sequences found from the source.
   void run() {
     const step_aim target = aim(target_, true);
-    const BDD direct_region = narrowed(target.region, source_);
+    const BDD direct_region = setting_.narrowed(target.region, source_);
     if (direct_region.IsZero()) {
       std::cout << kind_.no_direct_text << std::flush;
     } else {
@@ -246,16 +283,11 @@ class sequence_search {
   // The aim at attractor x, computed once.
   step_aim aim(int x, bool is_target) {
     auto found = memo_->aims.find(x);
-    if (found == memo_->aims.end()) found = memo_->aims.emplace(x, kind_.aim_at(x, is_target)).first;
+    if (found == memo_->aims.end()) {
+      const aim_sets sets = sets_of_aim(kind_, x, is_target);
+      found = memo_->aims.emplace(x, kind_.aim_from(x, sets.region, sets.basin)).first;
+    }
     return found->second;
-  }
-
-  // The region narrowed to the states in reach of attractor `from` (those that keep its
-  // Environment), and by its "-rmPert" constraint when asked for.
-  BDD narrowed(const BDD& region, int from) const {
-    const BDD reachable = within_reach(region, attractors_[from], *params_->state_vars);
-    if (options["undesiredPert"] != 1) return reachable;
-    return reachable & exclude_undesired_perturbations(attractors_[from], params_, perturbation_file_);
   }
 
   // The step from attractor y into the aim at x (empty when its region is), computed once and
@@ -264,16 +296,8 @@ class sequence_search {
   const step_controls& step(const step_aim& aim, int x, int y, int max_distance) {
     searched_step& known = memo_->steps[{x, y}];
     if (known.max_distance >= max_distance || !known.found.alternatives.empty()) return known.found;
-    search_step(aim, y, max_distance, &known);
+    setting_.search_step(aim, y, max_distance, &known);
     return known.found;
-  }
-
-  // Searches the step from y up to `max_distance`, going on from where `known` was left.
-  void search_step(const step_aim& aim, int y, int max_distance, searched_step* known) const {
-    if (max_distance < 0) return;
-    if (known->max_distance < 0) known->left = narrowed(aim.region, y);
-    if (!known->left.IsZero()) known->found = aim.step(y, known->left, max_distance, &known->left);
-    known->max_distance = max_distance;
   }
 
   // The one-step sequence of `found` from `key` into the target, replacing any other.
@@ -394,7 +418,7 @@ class sequence_search {
   step_memo* memo_;
   const attractor_list& attractors_;
   bdd_parameters* params_;
-  const std::string& perturbation_file_;
+  const step_setting setting_;
   const std::vector<int>& allowed_;
   const int source_, target_;
   int bound_;
@@ -441,6 +465,82 @@ bool allowed(const std::vector<int>& list, int attractor) {
   return std::find(list.begin(), list.end(), attractor) != list.end();
 }
 
+constexpr record_kind aim_record{{'A', 'I', 'M', 'S'}, 1};
+
+// The sets of an aim as bytes: which it holds, then those it holds.
+std::string aim_as_bytes(const aim_sets& sets) {
+  const bool region = sets.region.getNode() != nullptr, basin = sets.basin.getNode() != nullptr;
+  std::vector<BDD> held;
+  for (const BDD* set : {&sets.region, &sets.basin})
+    if (set->getNode() != nullptr) held.push_back(*set);
+  return byte_writer(aim_record).put(region).put(basin).put_text(SaveDiagrams(held)).bytes();
+}
+
+aim_sets aim_from_bytes(const std::string& bytes) {
+  byte_reader in(bytes, aim_record);
+  const bool region = in.get<bool>(), basin = in.get<bool>();
+  const std::vector<BDD> held = LoadDiagrams(in.get_text());
+  in.end();
+  aim_sets sets;
+  if (region) sets.region = held.at(0);
+  if (basin) sets.basin = held.at(region ? 1 : 0);
+  return sets;
+}
+
+// Fills the memo of an all-pairs run before its pairs run, as parts of one work (worker
+// processes): the pairs together search the step from every allowed attractor into the aim at
+// every other (as the direct step of one pair, as far as the bound allows), so each is searched
+// that far at once. The parts are, per allowed attractor x, the aim at x, then the step from each
+// other attractor into it; the parts of x read that aim and go to one worker as a group. What the
+// pairs then read of the memo is what they would have found, so they print the same.
+void find_steps_ahead(sequence_step step, const dynamics& network, const attractor_list& attractors,
+                      bdd_parameters* params, const step_setting& setting, const std::vector<int>& allowed,
+                      step_memo* memo) {
+  struct ahead {
+    int x, y;  // y < 0: the aim at x itself
+  };
+  std::vector<ahead> parts_list;
+  for (int x : allowed) {
+    parts_list.push_back({x, -1});
+    for (int y : allowed)
+      if (y != x) parts_list.push_back({x, y});
+  }
+  const int farthest = options["maxpert"] == 0 ? INT_MAX : options["maxpert"];
+  // What the parts find in the process that runs them, for the parts after them there.
+  step_memo found = memo_for(static_cast<int>(allowed.size()) - 1);
+  const sequential_kind kind = kind_of(step, network, attractors, params, found.policy);
+  std::map<int, aim_sets> sets_found;
+  auto aim_at = [&](int x) -> const step_aim& {
+    auto known = found.aims.find(x);
+    if (known == found.aims.end()) {
+      const aim_sets& sets = sets_found[x] = sets_of_aim(kind, x, false);
+      known = found.aims.emplace(x, kind.aim_from(x, sets.region, sets.basin)).first;
+    }
+    return known->second;
+  };
+  work_parts<std::string> parts;
+  parts.run = [&](std::size_t k) {
+    const ahead& part = parts_list[k];
+    const step_aim& aim = aim_at(part.x);
+    if (part.y < 0) return aim_as_bytes(sets_found[part.x]);
+    searched_step searched;
+    setting.search_step(aim, part.y, farthest, &searched);
+    return step_as_bytes(searched);
+  };
+  parts.encode = parts.decode = [](const std::string& bytes) { return bytes; };
+  parts.group = [&](std::size_t k) { return static_cast<std::size_t>(parts_list[k].x); };
+  const sequential_kind memo_kind = kind_of(step, network, attractors, params, memo->policy);
+  run_parts<std::string>(parts_list.size(), parts, [&](std::size_t k, const std::string& bytes) {
+    const ahead& part = parts_list[k];
+    if (part.y >= 0) {
+      memo->steps[{part.x, part.y}] = step_from_bytes(bytes);
+      return;
+    }
+    const aim_sets sets = aim_from_bytes(bytes);
+    memo->aims.emplace(part.x, memo_kind.aim_from(part.x, sets.region, sets.basin));
+  });
+}
+
 void run_all_pairs(sequence_step step, const dynamics& network, const attractor_list& attractors,
                    bdd_parameters* params, const std::string& perturbation_file,
                    const std::vector<int>& allowed_list, const clock_reading& start) {
@@ -449,10 +549,15 @@ void run_all_pairs(sequence_step step, const dynamics& network, const attractor_
   pair_times seconds = make_pair_times(n);
   pair_lists totals(n, std::vector<std::vector<int>>(n, std::vector<int>{0}));
   // The pairs run in one process: they share the memo of steps, and the trace tells which pair
-  // found a step first. Every pair reads steps into many attractors, so workers, even each
-  // with the pairs of one target, would each fill most of the memo again (calzone_cellfate
-  // ASP by blocks: 132 s of processor time with 8 workers against 39 s in one process).
+  // found a step first. Workers that each took the pairs of one target would each fill most of
+  // the memo again (calzone_cellfate ASP by blocks: 132 s of processor time with 8 workers
+  // against 39 s in one process), so when the run may have workers the memo is rather filled
+  // ahead in them. Only at verbosity 0: above it the searches trace what they find as they run,
+  // in the order the pairs ask for it.
   step_memo memo = memo_for(static_cast<int>(allowed_list.size()) - 1);
+  if (options["verbosity"] == 0 && workers_possible() && allowed_list.size() > 1)
+    find_steps_ahead(step, network, attractors, params, {attractors, params, perturbation_file}, allowed_list,
+                     &memo);
   for (int s : allowed_list)
     for (int t : allowed_list) {
       if (s == t) continue;

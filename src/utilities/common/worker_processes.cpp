@@ -74,7 +74,7 @@ double start_seconds(std::size_t resident) {
 // run's own process.
 // The groups are counted only when the cheaper tests leave workers possible.
 worker_memory_plan workers_for(const std::function<std::size_t()>& count_groups, double seconds) {
-  if (inside_worker || limit == 1) return {1, 0};
+  if (!workers_possible()) return {1, 0};
   if (!eager && seconds < 4 * start_seconds(0)) return {1, 0};
   const std::size_t groups = count_groups();
   if (groups < 2) return {1, 0};
@@ -467,6 +467,8 @@ void reset_worker_limit() {
   limit = 0;
   eager = false;
 }
+
+bool workers_possible() { return !inside_worker && limit != 1; }
 
 void set_worker_limit(int workers, bool at_once) {
   limit = workers;

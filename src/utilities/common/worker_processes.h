@@ -21,6 +21,9 @@ void reset_worker_limit();
 // Sets them directly (tests).
 void set_worker_limit(int workers, bool at_once = false);
 
+// Whether a work may go to workers at all: not inside a worker, nor under TALVEN_JOBS=1.
+bool workers_possible();
+
 // The parts 0 .. count - 1 of a work, each giving the run a value. `run(i)` does part i,
 // printing on standard output (std::cout) what the run prints there, and returns what the run
 // needs of it; a part done in a worker comes back through `encode` and `decode` as bytes, one

@@ -65,6 +65,17 @@ TEST(WorkerRuns, PrintTheSameBytesWithOneAndWithEightWorkers) {
   cases.push_back({sequential, {"-compositional", "2", "-control", "ASI", "-allpairs", "-maxpert", "2"}});
   cases.push_back({sequential, {"-compositional", "2", "-control", "AST", "-allpairs", "-v", "1"}});
   cases.push_back({sequential, {"-compositional", "0", "-control", "ASP", "-allpairs"}});
+  // At verbosity 0 the steps between attractors are found ahead in workers, then the pairs read
+  // them: steps held or not, bounded or not, with attractors left out.
+  for (const char* control : {"ASI", "AST", "ASP"})
+    cases.push_back({"pyboolnet/klamt_tcr.bnet", {"-compositional", "2", "-control", control, "-allpairs"}});
+  cases.push_back(
+      {"pyboolnet/klamt_tcr.bnet", {"-compositional", "2", "-control", "ASP", "-allpairs", "-maxpert", "3"}});
+  cases.push_back(
+      {sequential,
+       {"-compositional", "2", "-control", "AST", "-allpairs", "-rmID", dir.write("ids.txt", "5\n")}});
+  cases.push_back({"../golden/models/held_bit_outside_initial.tovl",
+                   {"-compositional", "2", "-control", "ASP", "-allpairs", "-maxpert", "1"}});
   cases.push_back({"pyboolnet/klamt_tcr.bnet", {"-compositional", "0", "-basin"}});
   cases.push_back({"pyboolnet/klamt_tcr.bnet", {"-compositional", "2", "-basin", "-v", "1"}});
   for (auto [model, words] : cases) {
