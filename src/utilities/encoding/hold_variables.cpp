@@ -75,6 +75,12 @@ void place_hold_variables(Cudd* manager, const std::vector<BDD>& held, const std
     for (size_t bit : bits) placed.back().push_back(static_cast<int>(held[bit].NodeReadIndex()));
   }
   place_variables_below(manager, layout.anchors, placed);
+  // They share no variable group with their bits, so a reordering would sift each one alone
+  // through every level, and the families of controls over them grow with every bit it passes:
+  // sifting builds each of those diagrams on its way, and its first pass over a few thousand
+  // nodes of a 28-node network's families did not end in minutes, where the whole control
+  // without it takes one.
+  manager->AutodynDisable();
 }
 
 BDD hold_point(Cudd* manager, const std::vector<BDD>& held, const BDD& cube, const std::vector<BDD>& v) {

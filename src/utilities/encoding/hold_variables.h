@@ -20,7 +20,8 @@ BDD hold_point(Cudd* manager, const std::vector<BDD>& held, const BDD& cube, con
 
 // Puts the hold variables `held` (of the bits of `v`) just below their bits: made below every
 // variable, they are moved at will by reordering while no diagram reads them, and a family of
-// controls over them grows with every bit between a node and its hold variable.
+// controls over them grows with every bit between a node and its hold variable. Automatic
+// reordering is then off for good: the order stays as placed.
 void place_hold_variables(Cudd* manager, const std::vector<BDD>& held, const std::vector<BDD>& v);
 
 // The relation with every bit whose hold variable is true kept at its value in every move.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/loaded_model.h"
+#include "utilities/encoding/hold_variables.h"
 #include "utilities/encoding/variable_order.h"
 #include "support/run_options.h"
 #include "utilities/model/basic_agent.h"
@@ -497,6 +498,32 @@ TEST(VariableOrder, VariablesPlacedBelowABitSplitNoGroup) {
   manager.ReduceHeap(CUDD_REORDER_SIFT, 0);
   for (int k = 0; k < bits; ++k)
     EXPECT_EQ(std::abs(manager.ReadPerm(2 * k) - manager.ReadPerm(2 * k + 1)), 1) << k;
+}
+
+// Hold variables placed by their bits stay there under automatic reordering: they share no group
+// with their bits, and a sifting that moved each alone through every level built the families
+// of controls over them larger at every step, without end on a 28-node network. Here a set that
+// pairs each bit with the hold variable of its mirror bit grows to some 2^16 nodes in the placed
+// order, far past where automatic reordering would step in and pair them up.
+TEST(VariableOrder, PlacedHoldVariablesKeepTheirPlaceUnderAutomaticReordering) {
+  constexpr int bits = 16;
+  Cudd manager(2 * bits);
+  std::vector<BDD> v;
+  for (int k = 0; k < bits; ++k) {
+    Cudd_MakeTreeNode(manager.getManager(), 2 * k, 2, MTR_DEFAULT);
+    v.push_back(manager.bddVar(2 * k));
+  }
+  const std::vector<BDD> held = make_hold_variables(&manager, v);
+  manager.AutodynEnable(CUDD_REORDER_SIFT);
+  place_hold_variables(&manager, held, v);
+  std::vector<int> placed;
+  for (int index = 0; index < manager.ReadSize(); ++index) placed.push_back(manager.ReadPerm(index));
+  BDD mirrored = manager.bddZero();
+  for (int k = 0; k < bits; ++k)
+    mirrored |= v[static_cast<size_t>(k)] & held[static_cast<size_t>(bits - 1 - k)];
+  EXPECT_GT(mirrored.nodeCount(), 1 << 15);
+  for (int index = 0; index < manager.ReadSize(); ++index)
+    EXPECT_EQ(manager.ReadPerm(index), placed[static_cast<size_t>(index)]) << "variable " << index;
 }
 
 }  // namespace
