@@ -44,6 +44,31 @@ void require_handle(const BDD& f, const char* operation) {
   if (BddAccess::node(f) < 0) fail((std::string(operation) + " on an empty BDD handle").c_str());
 }
 
+// Calls `visit` once for every node (not a constant) reached from `root`. The nodes met are
+// marked in a table of the manager indexed by node id, under a stamp of this walk's own: a set
+// of node ids would allocate for every node.
+template <typename Visit>
+void for_each_node(int root, Visit visit) {
+  DdManager& m = dd_layer::manager();
+  const auto nodes = static_cast<std::size_t>(bdd_getallocnum());
+  if (m.support_marks.size() < nodes) m.support_marks.resize(nodes, 0);
+  if (++m.support_stamp == 0) {
+    std::fill(m.support_marks.begin(), m.support_marks.end(), 0);
+    m.support_stamp = 1;
+  }
+  const unsigned stamp = m.support_stamp;
+  std::vector<int> stack{root};
+  while (!stack.empty()) {
+    const int node = stack.back();
+    stack.pop_back();
+    if (node < 2 || m.support_marks[static_cast<std::size_t>(node)] == stamp) continue;
+    m.support_marks[static_cast<std::size_t>(node)] = stamp;
+    visit(node);
+    stack.push_back(bdd_low(node));
+    stack.push_back(bdd_high(node));
+  }
+}
+
 // Fraction of all assignments that satisfy each node.
 class Density {
  public:
@@ -472,33 +497,51 @@ std::vector<unsigned int> BDD::SupportIndices() const {
   // variable into its index ask many times: no walk.
   if (node_ > 1 && bdd_low(node_) < 2 && bdd_high(node_) < 2)
     return {static_cast<unsigned int>(dd_layer::index_of(bdd_var(node_)))};
-  // A walk of our own: the engine's support operation keeps a buffer that does not
-  // survive a restart of the engine.
-  // The nodes met are marked in a table of the manager indexed by node id, under a stamp of
-  // this walk's own: a set of node ids would allocate for every node.
-  DdManager& m = dd_layer::manager();
-  std::vector<char> used(m.size, 0);
-  const auto nodes = static_cast<std::size_t>(bdd_getallocnum());
-  if (m.support_marks.size() < nodes) m.support_marks.resize(nodes, 0);
-  if (++m.support_stamp == 0) {
-    std::fill(m.support_marks.begin(), m.support_marks.end(), 0);
-    m.support_stamp = 1;
-  }
-  const unsigned stamp = m.support_stamp;
-  std::vector<int> stack{node_};
-  while (!stack.empty()) {
-    int node = stack.back();
-    stack.pop_back();
-    if (node < 2 || m.support_marks[static_cast<std::size_t>(node)] == stamp) continue;
-    m.support_marks[static_cast<std::size_t>(node)] = stamp;
-    used[static_cast<std::size_t>(dd_layer::index_of(bdd_var(node)))] = 1;
-    stack.push_back(bdd_low(node));
-    stack.push_back(bdd_high(node));
-  }
+  // A walk of our own: the engine's support operation keeps a buffer that does not survive a
+  // restart of the engine. The indices are gathered as the nodes are met, not marked in a table of
+  // every variable: on a manager of many variables a small function's support costs its nodes.
   std::vector<unsigned int> indices;
-  for (std::size_t i = 0; i < used.size(); ++i)
-    if (used[i]) indices.push_back(static_cast<unsigned int>(i));
+  for_each_node(node_, [&indices](int node) {
+    indices.push_back(static_cast<unsigned int>(dd_layer::index_of(bdd_var(node))));
+  });
+  std::sort(indices.begin(), indices.end());
+  indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
   return indices;
+}
+
+BDD BDD::ImpliedCube(const std::vector<BDD>& vars) const {
+  require_handle(*this, "ImpliedCube");
+  if (node_ == 0) return *this;
+  // A variable is fixed to 1 when no path to true takes its else branch or skips its level, and
+  // to 0 alike: one walk of the nodes marks, per level, the values the paths give it, a skipped
+  // level (between a node and its child, above the root, below a node's edge to true) taking
+  // both, counted over ranges of levels as differences.
+  const auto levels = static_cast<std::size_t>(bdd_varnum());
+  std::vector<char> takes(levels + 1, 0);  // per level: 1 the value 0, 2 the value 1
+  std::vector<int> skipped(levels + 1, 0);
+  auto skip = [&skipped, levels](int from, int to) {
+    skipped[static_cast<std::size_t>(from)] += 1;
+    skipped[std::min(static_cast<std::size_t>(to), levels)] -= 1;
+  };
+  skip(0, level(node_));
+  for_each_node(node_, [&](int node) {
+    const int at = level(node);
+    for (int value : {0, 1}) {
+      const int child = value == 0 ? bdd_low(node) : bdd_high(node);
+      if (child == 0) continue;
+      takes[static_cast<std::size_t>(at)] |= static_cast<char>(1 << value);
+      skip(at + 1, level(child));
+    }
+  });
+  for (std::size_t l = 1; l < levels; ++l) skipped[l] += skipped[l - 1];
+  std::vector<std::pair<int, bool>> literals;
+  for (const BDD& v : vars) {
+    if (v.node_ < 2 || bdd_low(v.node_) != 0 || bdd_high(v.node_) != 1)
+      fail("ImpliedCube: a list entry is not a variable");
+    const auto l = static_cast<std::size_t>(level(v.node_));
+    if (skipped[l] == 0 && takes[l] != 3) literals.emplace_back(bdd_var(v.node_), takes[l] == 2);
+  }
+  return cube_of(std::move(literals));
 }
 
 std::vector<std::vector<int>> BDD::GetMinterm() const {

@@ -152,6 +152,8 @@ class BDD {
   int nodeCount() const;        // nodes as with complemented edges (f and !f share), the constant included
   int storedNodeCount() const;  // nodes as the engine stores them, constants excluded: a cheap size
   std::vector<unsigned int> SupportIndices() const;  // indices of the variables this depends on, ascending
+  BDD ImpliedCube(const std::vector<BDD>& vars)
+      const;  // the literals of vars (variables) that this implies, as a cube; false for false
   unsigned int NodeReadIndex() const;  // index of the top node's variable: a variable's own index
   std::vector<std::vector<int>> GetMinterm()
       const;        // paths to true, else branch first; one 0/1/2 entry per manager variable

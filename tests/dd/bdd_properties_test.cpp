@@ -295,6 +295,34 @@ TEST_P(BddProperties, PickOneMintermTakesTheElseBranchFirst) {
   }
 }
 
+// The cube of the literals a set implies, against the values its assignments give each variable:
+// on random sets narrowed by random literals (so that some are implied), single assignments, and
+// the constants.
+TEST_P(BddProperties, ImpliedCubeHoldsTheValuesEveryAssignmentGives) {
+  for (int round = 0; round < 4 * rounds; ++round) {
+    Table tf = round == 0 ? Table(std::size_t{1} << n, true) : random_table();
+    if (round % 4 == 1) {
+      const auto only = static_cast<std::uint32_t>(rng() % tf.size());
+      for (std::uint32_t a = 0; a < tf.size(); ++a) tf[a] = a == only;
+    }
+    for (int i : round % 4 == 2 ? std::vector<int>{} : random_subset())
+      if (std::bernoulli_distribution(0.6)(rng)) {
+        const bool value = std::bernoulli_distribution(0.5)(rng);
+        for (std::uint32_t a = 0; a < tf.size(); ++a) tf[a] = tf[a] && bit(a, i) == value;
+      }
+    const std::vector<int> vars =
+        round % 2 ? random_subset() : std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    BDD expected = truth::count(tf) == 0 ? mgr.bddZero() : mgr.bddOne();
+    for (int i : vars)
+      for (bool value : {false, true}) {
+        bool every = truth::count(tf) > 0;
+        for (std::uint32_t a = 0; a < tf.size(); ++a) every = every && (!tf[a] || bit(a, i) == value);
+        if (every) expected &= value ? mgr.bddVar(i) : !mgr.bddVar(i);
+      }
+    EXPECT_EQ(build(tf).ImpliedCube(var_list(vars)), expected) << "round " << round;
+  }
+}
+
 TEST_P(BddProperties, CountsSupportAndNodes) {
   for (int round = 0; round < rounds; ++round) {
     Table tf = random_table();

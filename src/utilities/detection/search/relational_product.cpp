@@ -208,17 +208,7 @@ bool relational_product::saturates(const BDD& set) const {
 
 BDD relational_product::fixed_subspace(const BDD& set) const {
   if (never_changing.empty() || set.IsZero()) return manager->bddOne();
-  // A bit the set fixes takes the value it has in any one state of the set: the set lies in
-  // the cube of one state's values when it fixes them all (a single state always does), and
-  // otherwise each value is tested alone.
-  const BDD one_state = set.PickOneMinterm(never_changing);
-  if (set <= one_state) return one_state;
-  BDD subspace = manager->bddOne();
-  for (const BDD& var : never_changing) {
-    const BDD value = one_state <= var ? var : !var;
-    if (set <= value) subspace &= value;
-  }
-  return subspace;
+  return set.ImpliedCube(never_changing);
 }
 
 BDD relational_product::saturate(BDD found, const BDD& within, const saturation_order& order) const {
@@ -243,8 +233,9 @@ bool relational_product::saturate_within_work(BDD& found, const BDD& within, lon
   // subspace, over functions and sets that no longer read those bits.
   const BDD subspace = fixed_subspace(found);
   if (!subspace.IsOne()) {
-    BDD bits = manager->bddOne();
-    for (unsigned index : subspace.SupportIndices()) bits &= manager->bddVar(static_cast<int>(index));
+    std::vector<BDD> vars;
+    for (unsigned index : subspace.SupportIndices()) vars.push_back(manager->bddVar(static_cast<int>(index)));
+    const BDD bits = manager->bddComputeCube(vars);
     found = found.ExistAbstract(bits);
     for (BDD& g : guarded) g = g.AndAbstract(subspace, bits);
   }
