@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "utilities/common/reordering_pause.h"
+#include "utilities/detection/reduction/settled_bits.h"
 #include "utilities/detection/search/relational_product.h"
 
 namespace {
@@ -73,7 +75,7 @@ class trap_reduction {
         candidates.push_back(m);
     candidates = post.bottom_up(candidates);
     std::reverse(candidates.begin(), candidates.end());
-    fix_constant_bits(candidates);
+    fix_copied_bits(candidates);
     const std::vector<std::vector<size_t>> inputs = moves_read(candidates, movers);
     for (bool fixed = true; fixed;) {
       fixed = false;
@@ -88,55 +90,20 @@ class trap_reduction {
     }
   }
 
-  // The bits that settle while U is a subspace (the whole space at first, then bits fixed to
-  // values), found bit by bit on small functions. In a subspace a move's firing states are its
-  // flip function with the fixed bits it reads set to their values, a function of a few bits;
-  // where that is the bit itself (or its negation), the bit settles to the other value. The
-  // values are kept as values and U becomes their cube once, at the end: in the loop over U,
-  // every bit fixed would cost operations on the whole cube, quadratic in the bits on a chain
-  // of copies. What this leaves to settle, the loop over U fixes.
-  void fix_constant_bits(const std::vector<size_t>& candidates) {
-    if (!universe.IsOne()) return;
-    std::vector<long> bit_of(static_cast<size_t>(manager->ReadSize()), -1);
-    for (size_t bit = 0; bit < functions.state_vars.size(); ++bit)
-      bit_of[functions.state_vars[bit].NodeReadIndex()] = static_cast<long>(bit);
-    std::vector<BDD> value(functions.state_vars.size());  // per bit fixed, its literal
-    std::vector<unsigned> fixed;
-    for (bool any = true; any;) {
-      any = false;
-      for (size_t m : candidates) {
-        const network_move& move = functions.moves[m];
-        const unsigned bit = move.bits.front();
-        if (!move.changes_one_bit() || value[bit].getNode() != nullptr) continue;
-        const BDD fires = with_values(move.flip, value, bit_of);
-        const BDD& var = functions.state_vars[bit];
-        if (fires != var && fires != !var) continue;
-        value[bit] = fires == var ? !var : var;
-        fixed.push_back(bit);
-        any = true;
+  // The bits that settle to functions of bits that no longer move, while U is a subspace, found
+  // on the moves' small functions (settled_bits.h). What this leaves to settle, the loop over U
+  // fixes.
+  void fix_copied_bits(const std::vector<size_t>& candidates) {
+    const std::optional<settled_bits> settled = settle_bits(manager, functions, firing, candidates, universe);
+    if (!settled) return;
+    narrow_to(settled->states, static_cast<long>(settled->bits.size()));
+    // A move that no longer fires in U adds nothing to any search: its relation within U, at most
+    // the self-loops of a line, is dropped with its firing states, without a conjunction with U.
+    for (size_t m = 0; m < firing.size(); ++m)
+      if (settled->still_moves[m]) {
+        firing[m] = guards[m] = manager->bddZero();
+        stamps[m] = generation;
       }
-    }
-    if (fixed.empty()) return;
-    // Built from the bottom of the order up, each literal joins above the cube: linear.
-    std::sort(fixed.begin(), fixed.end(), [&](unsigned x, unsigned y) {
-      return manager->ReadPerm(static_cast<int>(functions.state_vars[x].NodeReadIndex())) >
-             manager->ReadPerm(static_cast<int>(functions.state_vars[y].NodeReadIndex()));
-    });
-    BDD cube = manager->bddOne();
-    for (unsigned bit : fixed) cube = value[bit] & cube;
-    discard(!cube);
-  }
-
-  // `f` with the state bits it reads that `value` fixes set to their values.
-  BDD with_values(const BDD& f, const std::vector<BDD>& value, const std::vector<long>& bit_of) const {
-    BDD literals = manager->bddOne(), vars = manager->bddOne();
-    for (unsigned index : f.SupportIndices()) {
-      const long bit = bit_of[index];
-      if (bit < 0 || value[static_cast<size_t>(bit)].getNode() == nullptr) continue;
-      literals &= value[static_cast<size_t>(bit)];
-      vars &= functions.state_vars[static_cast<size_t>(bit)];
-    }
-    return vars.IsOne() ? f : f.AndAbstract(literals, vars);
   }
 
   // Per candidate: the moves of the other bits its function reads.
@@ -268,10 +235,14 @@ class trap_reduction {
   }
 
   void discard(const BDD& states) {
-    if (states.IsZero()) return;
-    universe -= states;
+    if (!states.IsZero()) narrow_to(universe - states, 1);
+  }
+
+  // U becomes `states`, a smaller trap set, after `count` discards.
+  void narrow_to(const BDD& states, long count) {
+    universe = states;
     ++generation;
-    ++discards;
+    discards += count;
     work_at_discard = work();
     unpaid = 0;
   }

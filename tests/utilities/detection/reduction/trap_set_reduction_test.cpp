@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <random>
@@ -153,6 +154,19 @@ void check_model(reduction_tally& tally, const std::string& file_name, const std
   for (uint32_t s = 0; s < graph.count(); ++s)
     if (rng() % 8 == 0) some.push_back(s);
   check_reductions(tally, model, graph, closure(graph, some));
+  // The subspace with the bits no move changes at random values, which no move leaves.
+  const network_functions& functions = *model.params.functions;
+  uint32_t values = 0, fixed = 0;
+  for (size_t bit = 0; bit < functions.fixed.size(); ++bit)
+    if (functions.fixed[bit] != 0) {
+      fixed |= 1u << bit;
+      values |= (rng() % 2) << bit;
+    }
+  if (fixed == 0) return;
+  std::vector<uint32_t> subspace;
+  for (uint32_t s = 0; s < graph.count(); ++s)
+    if ((s & fixed) == values) subspace.push_back(s);
+  check_reductions(tally, model, graph, subspace);
 }
 
 TEST(TrapSetReduction, RandomNetworksKeepEveryAttractorInAClosedSet) {
@@ -216,6 +230,59 @@ reduction_figures reduce_states(const std::string& bnet, long least_work,
           trap.discards,
           trap.work,
           trap.stopped};
+}
+
+// A network whose first `inputs` nodes keep their values (`n, n`) and whose other nodes each read
+// 1 to 3 nodes before them through a random table; with `loop`, two nodes read each other as
+// well, and the nodes after them read bits that may keep moving.
+test_networks::boolean_network feed_forward_network(int inputs, int n, bool loop, std::mt19937& rng) {
+  test_networks::boolean_network net;
+  for (int i = 0; i < n; ++i) {
+    net.names.push_back("n" + std::to_string(i));
+    std::vector<int> regs;
+    if (i < inputs) {
+      regs.push_back(i);
+    } else {
+      const int reads = 1 + static_cast<int>(rng() % 3);
+      for (int k = 0; k < reads; ++k) {
+        const int r = static_cast<int>(rng() % static_cast<uint32_t>(i));
+        if (std::find(regs.begin(), regs.end(), r) == regs.end()) regs.push_back(r);
+      }
+      // The loop: n-4 and n-3 read each other, and the last two nodes read n-3.
+      const int partner = i == n - 4 ? n - 3 : i == n - 3 ? n - 4 : i > n - 3 ? n - 3 : -1;
+      if (loop && partner >= 0 && std::find(regs.begin(), regs.end(), partner) == regs.end())
+        regs.push_back(partner);
+    }
+    std::vector<bool> table(size_t{1} << regs.size());
+    for (size_t row = 0; row < table.size(); ++row) table[row] = i < inputs ? row == 1 : rng() % 2 == 1;
+    net.regulators.push_back(regs);
+    net.tables.push_back(table);
+  }
+  return net;
+}
+
+// Below bits that keep their values, every bit settles to a function of them, found without a
+// single saturation step: from every state the reduction leaves exactly the fixed points, one per
+// value of the inputs. With two nodes that read each other among them, the reductions still keep
+// every attractor in a closed set.
+TEST(TrapSetReduction, BitsBelowStillOnesSettleToFunctionsOfThem) {
+  test_options::use({"-q"});
+  std::mt19937 rng(35);
+  reduction_tally tally;
+  for (int round = 0; round < 18; ++round) {
+    SCOPED_TRACE("network " + std::to_string(round));
+    const bool loop = round % 3 == 2;
+    const test_networks::boolean_network net = feed_forward_network(1 + round % 3, 5 + round % 4, loop, rng);
+    const std::string bnet = test_networks::to_bnet(net);
+    check_model(tally, "net.bnet", bnet, rng);
+    if (loop) continue;
+    const auto attractors = test_networks::exhaustive_attractors(net);
+    const reduction_figures figures = reduce_states(bnet, 0);
+    EXPECT_EQ(figures.states, static_cast<double>(attractors.size()));
+    EXPECT_EQ(figures.steps, 0);
+    EXPECT_EQ(figures.moves, 0u);
+  }
+  EXPECT_GT(tally.reduced, 100);
 }
 
 // The budget counts the work the engine does, never time: the same network reduced under the
