@@ -50,11 +50,11 @@ void union_form_builder::add_line(const BDD& relation, const std::vector<size_t>
   std::vector<size_t> key = bits;
   std::sort(key.begin(), key.end());
   key.erase(std::unique(key.begin(), key.end()), key.end());
-  for (pending_line& line : lines)
-    if (line.bits == key) {
-      line.relation |= relation;
-      return;
-    }
+  const auto [at, added] = line_of.emplace(key, lines.size());
+  if (!added) {
+    lines[at->second].relation |= relation;
+    return;
+  }
   lines.push_back({relation, std::move(key)});
 }
 
@@ -70,6 +70,7 @@ union_form union_form_builder::take() {
     form.lines.push_back(std::move(line));
   }
   lines.clear();
+  line_of.clear();
   return std::move(form);
 }
 

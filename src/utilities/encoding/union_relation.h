@@ -9,6 +9,7 @@
 // the lines' small images. The encoders hand that form out beside the BDD they return, and the
 // dynamics of an analysis (dynamics.h) carry it to the image operations.
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,7 @@ class union_form_builder {
 
   union_form form;
   std::vector<pending_line> lines;
+  std::map<std::vector<size_t>, size_t> line_of;  // per set of changed bits, its entry of `lines`
 };
 
 // The form of `relation`, over the frame (from, to) and parameters, with one line per group of

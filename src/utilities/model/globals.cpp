@@ -2,6 +2,7 @@
 #include "utilities/model/globals.h"
 
 #include "utilities/model/basic_agent.h"
+#include "utilities/model/table_searches.h"
 
 bdd_parameters* parameters = nullptr;
 int REORDERING = 14;
@@ -34,6 +35,7 @@ void forget_model_tables() {
   is_istates = is_sstates = is_tstates = nullptr;
   key_var = nullptr;
   key_vars = nullptr;
+  reset_table_searches();
 }
 
 void reset_model_globals() {
@@ -52,5 +54,6 @@ void create_model_tables() {
   logic_expression_table = new std::vector<bool_expression*>();
   logic_expression_table1 = new std::vector<bool_expression*>();
   variable_table = new std::vector<variable*>();
+  reset_table_searches();
   string_table->push_back(new std::string("Environment"));
 }

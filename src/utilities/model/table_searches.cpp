@@ -1,6 +1,7 @@
 // Searches of the model's interning tables.
 #include "utilities/model/table_searches.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "utilities/model/conditions.h"
@@ -17,10 +18,30 @@ int first_match(const std::vector<Entry>* table, Match match) {
   return -1;
 }
 
+// The first index of each name of the string table, over its entries up to `indexed`: the parser
+// interns every name it reads, and a scan of the table for each would cost the square of the
+// names. Entries are only ever appended, so the index catches up with the table as it grows.
+struct name_index {
+  const std::vector<std::string*>* table = nullptr;
+  size_t indexed = 0;
+  std::unordered_map<std::string, int> first;
+};
+name_index names;
+
 }  // namespace
 
+void reset_table_searches() { names = name_index(); }
+
 int search_string_table(std::string* s) {
-  return first_match(string_table, [&](std::string* entry) { return *entry == *s; });
+  if (string_table == nullptr) return -1;
+  if (names.table != string_table || names.indexed > string_table->size()) {
+    reset_table_searches();
+    names.table = string_table;
+  }
+  for (; names.indexed < string_table->size(); ++names.indexed)
+    names.first.emplace(*(*string_table)[names.indexed], static_cast<int>(names.indexed));
+  const auto found = names.first.find(*s);
+  return found == names.first.end() ? -1 : found->second;
 }
 
 int search_variable_table(variable* v) {
