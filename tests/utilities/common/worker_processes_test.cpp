@@ -224,6 +224,27 @@ TEST(WorkerProcesses, AGroupOfDearPartsIsSplitBetweenWorkers) {
   EXPECT_TRUE(watch.all_ended());
 }
 
+// A worker that dies while others wait for a split of a group ends the run as any lost worker
+// does, and takes the waiting workers with it.
+TEST(WorkerProcesses, AWorkerThatDiesWhileOthersWaitEndsTheRun) {
+  orphan_watch watch;
+  const child_result r = run_child([] {
+    set_worker_limit(4, true);
+    work_parts<std::string> parts = byte_parts([](std::size_t k) {
+      if (k < 8) usleep(30'000);
+      if (k == 6) raise(SIGKILL);
+      return std::string();
+    });
+    parts.group = [](std::size_t k) { return std::size_t{k < 8 ? 0u : 1u}; };
+    run_parts<std::string>(9, parts, [](std::size_t, const std::string&) {});
+    _exit(0);
+  });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "Error: a worker process was killed by signal 9 (Killed); the run's results are incomplete.\n");
+  EXPECT_TRUE(watch.all_ended());
+}
+
 // Deciding whether workers pay reads each part's group a bounded number of times, however many
 // parts there are: never when workers cannot start (TALVEN_JOBS=1), once per part when they
 // might but do not (one group).
