@@ -74,6 +74,9 @@ TEST(WorkerRuns, PrintTheSameBytesWithOneAndWithEightWorkers) {
   cases.push_back(
       {sequential,
        {"-compositional", "2", "-control", "AST", "-allpairs", "-rmID", dir.write("ids.txt", "5\n")}});
+  cases.push_back({sequential,
+                   {"-compositional", "2", "-control", "AST", "-allpairs", "-rmPert",
+                    dir.write("pert.txt", "R: a,b,c\n")}});
   cases.push_back({"../golden/models/held_bit_outside_initial.tovl",
                    {"-compositional", "2", "-control", "ASP", "-allpairs", "-maxpert", "1"}});
   cases.push_back({"pyboolnet/klamt_tcr.bnet", {"-compositional", "0", "-basin"}});
