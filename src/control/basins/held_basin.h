@@ -31,10 +31,13 @@ BDD held_strong_basin_global(const dynamics& network, const BDD& target, const B
 // `cubes[k]` lies within it. Returns, for each control, whether its cube meets the strong basin
 // of `target` within `restriction` under the dynamics with its bits held at its values. The
 // held bits are frozen at whatever values a state gives them, so the states of one control form
-// a part of the space that no move enters or leaves: one search over the union of the controls
-// answers for each of them, and the backward search from the states that cannot reach the
-// target runs only over the controls whose cubes can. One search over the whole network serves
-// both modes: built by blocks, the held basin is the same set. `basin_target` says that the
+// a part of the space that no move enters or leaves, and every run from a cube stays within the
+// held trap space around it: one search over the union of those spaces answers for each control.
+// A cube whose trap space reaches the target everywhere meets the basin; walks from the few
+// states of a cube find runs that leave the states reaching the target; only the cubes left to
+// decide pay the backward search from the states that cannot reach the target, over their own
+// trap spaces. One search over the whole network serves both modes: built by blocks, the held
+// basin is the same set. `basin_target` says that the
 // target is a whole strong basin (the temporary control's): the searches from it grow along its
 // whole border at once, and take every move in turn, round after round (saturation_order::chained);
 // from an attractor, saturation's restarts from the lowest move reach the fixpoint in far

@@ -1,6 +1,8 @@
 // The states that reach an attractor, widened through the nested trap spaces around it.
 #include "control/basins/reach_widening.h"
 
+#include <algorithm>
+
 #include "utilities/detection/search/reachability.h"
 
 std::vector<BDD> trap_space_chain(const network_functions& functions, const BDD& start,
@@ -35,6 +37,70 @@ std::vector<BDD> trap_space_chain(const network_functions& functions, const BDD&
   }
   return spaces;
 }
+
+BDD trap_space_around(const network_functions& functions, const BDD& set) {
+  const std::vector<BDD>& v = functions.state_vars;
+  std::vector<char> fixed(v.size(), 0);
+  std::vector<BDD> free;
+  for (size_t b = 0; b < v.size(); ++b) {
+    fixed[b] = set.Leq(v[b]) || set.Leq(!v[b]);
+    if (!fixed[b]) free.push_back(v[b]);
+  }
+  BDD space = set.ExistAbstractVars(free);
+  for (bool freed = true; freed;) {
+    freed = false;
+    for (const network_move& move : functions.moves) {
+      free.clear();
+      for (unsigned bit : move.bits)
+        if (fixed[bit]) free.push_back(v[bit]);
+      if (free.empty() || !meet(space, move.changes_one_bit() ? move.flip : move.line.relation)) continue;
+      for (unsigned bit : move.bits) fixed[bit] = 0;
+      space = space.ExistAbstractVars(free);
+      freed = true;
+    }
+  }
+  return space;
+}
+
+std::vector<BDD> held_trap_spaces(const network_functions& held, const BDD& control) {
+  return trap_space_chain(held, control, [](const BDD& space, const BDD& var, const BDD& flip) {
+    const bool stays_up = !meet(space & var, flip);
+    if (stays_up == !meet(space & !var, flip)) return BDD();
+    return stays_up ? var : !var;
+  });
+}
+
+std::vector<BDD> held_family_spaces(Cudd* manager, const dynamics& held, const std::vector<BDD>& controls) {
+  const network_functions* functions = held.moves.functions();
+  if (functions == nullptr) return {};
+  std::vector<std::vector<BDD>> chains;
+  size_t levels = 0;
+  for (const BDD& control : controls) {
+    chains.push_back(held_trap_spaces(*functions, control));
+    levels = std::max(levels, chains.back().size());
+  }
+  std::vector<BDD> spaces;
+  for (size_t i = 0; i < levels; ++i) {
+    std::vector<BDD> parts;
+    for (size_t k = 0; k < chains.size(); ++k)
+      parts.push_back(chains[k].empty() ? controls[k] : chains[k][std::min(i, chains[k].size() - 1)]);
+    spaces.push_back(balanced_union(manager, std::move(parts)));
+  }
+  return spaces;
+}
+
+BDD balanced_union(Cudd* manager, std::vector<BDD> sets) {
+  if (sets.empty()) return manager->bddZero();
+  while (sets.size() > 1) {
+    std::vector<BDD> joined;
+    for (size_t k = 0; k + 1 < sets.size(); k += 2) joined.push_back(sets[k] | sets[k + 1]);
+    if (sets.size() % 2 == 1) joined.push_back(sets.back());
+    sets = std::move(joined);
+  }
+  return sets.front();
+}
+
+bool meet(const BDD& a, const BDD& b) { return !ConjunctionIsZero({{&a}, {&b}}, 0); }
 
 std::vector<BDD> nested_trap_spaces(Cudd* manager, const network_functions& functions, const BDD& attractor) {
   // The bit at the attractor's value, once its move cannot fire there.

@@ -23,6 +23,30 @@ using trap_literal = std::function<BDD(const BDD& space, const BDD& var, const B
 std::vector<BDD> trap_space_chain(const network_functions& functions, const BDD& start,
                                   const trap_literal& literal);
 
+// A small trap space holding `set`: the subcube of the state bits that `set` fixes, each bit freed
+// once a move may change it within the space so far, until no move changes a fixed bit (a move of
+// several bits frees them all once it may fire). Every run from a state of `set` stays within it;
+// the variables other than state bits keep the values `set` gives them.
+BDD trap_space_around(const network_functions& functions, const BDD& set);
+
+// The trap spaces of the held moves inside the part of one control (a cube over the state and
+// the hold variables), largest first, each inside the one before: each fixes one more free bit
+// at the one value that its held move cannot leave once the bits fixed before have their
+// values. A bit whose move fires from both values, or from neither, is left free.
+std::vector<BDD> held_trap_spaces(const network_functions& held, const BDD& control);
+
+// The held trap spaces of a family of controls (`controls`, parts of the state and hold
+// variables that no held move leaves), largest first: level i is, per control, its i-th trap
+// space (its smallest past the end of its chain). None when the moves are not the network's
+// functions.
+std::vector<BDD> held_family_spaces(Cudd* manager, const dynamics& held, const std::vector<BDD>& controls);
+
+// The disjunction of the sets, taken pairwise so that every step joins sets of like size.
+BDD balanced_union(Cudd* manager, std::vector<BDD> sets);
+
+// Whether the two sets share a state (makes no node).
+bool meet(const BDD& a, const BDD& b);
+
 // Trap spaces holding `attractor`, largest first, each inside the one before: each fixes one
 // bit more than the one before to the value the attractor gives it, chosen so that the bit's
 // move never fires once the space's bits have their values (so no move leaves the space). Only

@@ -96,3 +96,54 @@ TEST_F(ReachWidening, SearchWithinWorkStopsWithPartOfTheStates) {
     unload();
   }
 }
+
+// The trap space around a set, against the smallest subcube that holds the set and that no move
+// leaves (the subcubes no move leaves are closed under intersection): every subcube of random
+// networks, around single states, pairs of states and random sets.
+TEST_F(ReachWidening, TrapSpaceAroundIsTheSmallestHoldingTheSet) {
+  std::mt19937 rng(29);
+  int narrower = 0;
+  for (int round = 0; round < 200; ++round) {
+    const boolean_network net =
+        with_ordered_names(test_networks::random_network(2 + static_cast<int>(rng() % 5), 2, rng));
+    load_network(net, {"-compositional", "2", "-basin"});
+    ASSERT_FALSE(HasFatalFailure());
+    const network_functions functions =
+        functions_of_form(&manager(), *network().moves.lines(), manager().bddOne(), v, pv);
+    const uint32_t states = 1u << net.size();
+    // Per subcube (the bits it fixes, their values), whether no move leaves it.
+    auto inside = [](uint32_t s, uint32_t fixed, uint32_t values) { return (s & fixed) == (values & fixed); };
+    std::vector<std::pair<uint32_t, uint32_t>> traps;
+    for (uint32_t fixed = 0; fixed < states; ++fixed)
+      for (uint32_t values = 0; values < states; ++values) {
+        if ((values & ~fixed) != 0) continue;
+        bool closed = true;
+        for (uint32_t s = 0; s < states && closed; ++s)
+          if (inside(s, fixed, values))
+            for (uint32_t next : test_networks::async_successors(net, s))
+              closed = closed && inside(next, fixed, values);
+        if (closed) traps.emplace_back(fixed, values);
+      }
+    const uint32_t first = static_cast<uint32_t>(rng()) % states;
+    state_set random;
+    for (uint32_t s = 0; s < states; ++s)
+      if (rng() % 4 == 0) random.push_back(s);
+    for (const state_set& set : {state_set{first}, state_set{first, first ^ 1u}, random}) {
+      if (set.empty()) continue;
+      uint32_t fixed = 0, values = set.front();
+      for (const auto& [trap_fixed, trap_values] : traps)
+        if (std::all_of(set.begin(), set.end(),
+                        [&](uint32_t s) { return inside(s, trap_fixed, trap_values); }))
+          fixed |= trap_fixed;
+      state_set expected;
+      for (uint32_t s = 0; s < states; ++s)
+        if (inside(s, fixed, values)) expected.push_back(s);
+      narrower += expected.size() < states ? 1 : 0;
+      EXPECT_EQ(decode(trap_space_around(functions, encode(set))), expected)
+          << test_networks::to_bnet(net) << "around " << set.front() << " of " << set.size();
+    }
+    unload();
+  }
+  // Most sets have a trap space smaller than the whole space.
+  EXPECT_GT(narrower, 200);
+}
