@@ -2,12 +2,11 @@
 #include "utilities/model/integer_bits.h"
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
 #include <iterator>
 #include <utility>
 
 #include "utilities/common/large_stack.h"
+#include "utilities/model/comparison_costs.h"
 #include "utilities/model/conditions.h"
 #include "utilities/model/domains.h"
 #include "utilities/model/terms.h"
@@ -88,12 +87,12 @@ std::optional<bit_integer> multiply(Cudd* manager, bit_integer a, bit_integer b)
   return product;
 }
 
-// Where a < b, over both numbers' bits at one width: from the least significant bit up, a
-// differing bit decides, the sign bit the other way round.
-BDD less_than(Cudd* manager, const bit_integer& a, const bit_integer& b) {
+// Where a < b, or a <= b when `or_equal`, over both numbers' bits at one width: from the least
+// significant bit up, a differing bit decides, the sign bit the other way round.
+BDD less_than(Cudd* manager, const bit_integer& a, const bit_integer& b, bool or_equal = false) {
   const size_t width = std::max(a.bits.size(), b.bits.size());
   const std::vector<BDD> x = at_width(a, width), y = at_width(b, width);
-  BDD less = manager->bddZero();
+  BDD less = or_equal ? manager->bddOne() : manager->bddZero();
   for (size_t i = 0; i < width; ++i) {
     const BDD decides = i + 1 < width ? ~x[i] & y[i] : x[i] & ~y[i];
     less = decides | (~(x[i] ^ y[i]) & less);
@@ -109,59 +108,6 @@ BDD equal(Cudd* manager, const bit_integer& a, const bit_integer& b) {
   return same;
 }
 
-// The levels of a pair of single-variable bits of an equality, the upper one first.
-using level_pair = std::pair<int, int>;
-
-// The nodes of the conjunction of the equalities of the first `count` pairs at the levels of
-// their variables down to `deepest`. The pairs are conditions on disjoint variables, so the
-// conjunction has, at the level of a pair's variable, a node for every value of the pairs open
-// there (one variable above the level, the other at or below it): 2^k nodes with k open.
-double conjunction_nodes(const std::vector<level_pair>& pairs, size_t count, int deepest) {
-  double nodes = 0;
-  for (size_t p = 0; p < count; ++p)
-    for (const int level : {pairs[p].first, pairs[p].second}) {
-      if (level > deepest) continue;
-      int open = 0;
-      for (size_t q = 0; q < count; ++q) open += pairs[q].first < level && level <= pairs[q].second;
-      nodes += std::ldexp(1.0, open);
-    }
-  return nodes;
-}
-
-// The nodes an equality of a and b (or its negation) makes in the current order, foreseen
-// before it is built: an equality of wide values whose bits the order keeps apart has
-// exponentially many. They are counted for the pairs of single-variable bits (a variable or
-// its negation on each side, each variable in one such bit): `equal` conjoins the bits from the
-// top one down, and each conjunction keeps the nodes of the one before at the levels below the
-// pair it adds and makes those at and above that pair's lower variable; a negation makes the
-// equality's nodes once more. The other bits (the top bit of a split code) read the same
-// variables and add their own conditions.
-double equality_nodes_foreseen(const Cudd& manager, const bit_integer& a, const bit_integer& b,
-                               bool negated) {
-  const size_t width = std::max(a.bits.size(), b.bits.size());
-  const std::vector<BDD> x = at_width(a, width), y = at_width(b, width);
-  const auto single = [](const BDD& bit) {
-    return !bit.IsZero() && !bit.IsOne() && bit.storedNodeCount() == 1;
-  };
-  std::vector<int> singles(static_cast<size_t>(manager.ReadSize()), 0);  // single bits of each variable
-  for (const std::vector<BDD>* side : {&x, &y})
-    for (const BDD& bit : *side)
-      if (single(bit)) ++singles[bit.NodeReadIndex()];
-  std::vector<level_pair> pairs;  // in the order `equal` conjoins them
-  for (size_t i = width; i-- > 0;) {
-    if (!single(x[i]) || !single(y[i])) continue;
-    const unsigned int u = x[i].NodeReadIndex(), v = y[i].NodeReadIndex();
-    if (singles[u] != 1 || singles[v] != 1) continue;
-    const int lu = manager.ReadPerm(static_cast<int>(u)), lv = manager.ReadPerm(static_cast<int>(v));
-    pairs.emplace_back(std::min(lu, lv), std::max(lu, lv));
-  }
-  double made = 0;
-  for (size_t count = 1; count <= pairs.size(); ++count)
-    made += conjunction_nodes(pairs, count, pairs[count - 1].second);
-  if (negated) made += conjunction_nodes(pairs, pairs.size(), INT_MAX);
-  return made;
-}
-
 // Where "a op b" holds: one comparison chain or one equality, whatever the operator.
 BDD compare_integers(Cudd* manager, unsigned char op, const bit_integer& a, const bit_integer& b) {
   switch (op) {
@@ -172,11 +118,11 @@ BDD compare_integers(Cudd* manager, unsigned char op, const bit_integer& a, cons
     case CMP_LT:
       return less_than(manager, a, b);
     case CMP_LE:
-      return ~less_than(manager, b, a);
+      return less_than(manager, a, b, true);
     case CMP_GT:
       return less_than(manager, b, a);
     case CMP_GE:
-      return ~less_than(manager, a, b);
+      return less_than(manager, b, a, true);
     default:
       return manager->bddZero();
   }
@@ -246,9 +192,12 @@ std::optional<bit_quotient> term_value(Cudd* manager, expression* term, const st
 std::optional<BDD> compare_values(Cudd* manager, unsigned char op, const bit_quotient& left,
                                   const bit_quotient& right, NodeBudget& budget) {
   if (left.denominator && right.denominator) return std::nullopt;
-  if ((op == CMP_EQ || op == CMP_NEQ) && !left.denominator && !right.denominator)
-    budget.Foresee(static_cast<long>(
-        std::min(equality_nodes_foreseen(*manager, left.numerator, right.numerator, op == CMP_NEQ), 0x1p62)));
+  if (!left.denominator && !right.denominator) {
+    const size_t width = std::max(left.numerator.bits.size(), right.numerator.bits.size());
+    const double foreseen = comparison_nodes_foreseen(*manager, op, at_width(left.numerator, width),
+                                                      at_width(right.numerator, width));
+    budget.Foresee(static_cast<long>(std::min(foreseen, 0x1p62)));
+  }
   if (left.denominator)
     return compare_quotient(manager, op, left.numerator, *left.denominator, right.numerator);
   if (right.denominator)

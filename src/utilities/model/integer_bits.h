@@ -39,7 +39,7 @@ std::optional<bit_quotient> term_value(Cudd* manager, expression* term, const st
 
 // The states in which "left op right" holds (op a comparison code), as between the two
 // terms' value ADDs; none when both sides are quotients, or where a product the comparison
-// needs may reach 2^52 in size. An equality of integers that the order makes too large for
+// needs may reach 2^52 in size. A comparison of integers that the order makes too large for
 // `budget` (one whose bits it keeps apart) ends it before any of it is built.
 std::optional<BDD> compare_values(Cudd* manager, unsigned char op, const bit_quotient& left,
                                   const bit_quotient& right, NodeBudget& budget);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <numeric>
 #include <random>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "support/model_test_support.h"
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/model/assignment.h"
+#include "utilities/model/comparison_costs.h"
 #include "utilities/model/integer_bits.h"
 
 namespace {
@@ -280,6 +282,35 @@ TEST(IntegerBitsBudget, EqualityTheOrderMakesTooLargeIsRefusedBeforeItIsBuilt) {
     }
 }
 
+// Orders of the variables of two values of `width` bits, x's variables 0 to width - 1 and y's
+// the next ones, as the variable at each level: x above y, y above x with both reversed,
+// interleaved, and two shuffles.
+std::vector<std::vector<int>> orders_of_two_values(int width) {
+  std::vector<std::vector<int>> orders(5, std::vector<int>(2 * width));
+  for (int level = 0; level < 2 * width; ++level) {
+    orders[0][level] = level;
+    orders[1][level] = 2 * width - 1 - level;
+    orders[2][level] = level % 2 ? width + level / 2 : level / 2;
+  }
+  std::mt19937 random(7);
+  for (int k = 3; k < 5; ++k) {
+    orders[k] = orders[0];
+    std::shuffle(orders[k].begin(), orders[k].end(), random);
+  }
+  return orders;
+}
+
+// The nodes "x op y" makes under a budget of `limit`; a refusal ends the process with status 3
+// when nothing was made, 4 otherwise.
+long nodes_under_budget(Cudd* manager, unsigned char op, const bit_integer& x, const bit_integer& y,
+                        long limit) {
+  NodeBudget* running = nullptr;
+  NodeBudget budget(limit, [&running] { std::_Exit(running->Created() == 0 ? 3 : 4); });
+  running = &budget;
+  compare_values(manager, op, {x, {}}, {y, {}}, budget);
+  return budget.Created();
+}
+
 // An equality is refused before it is built just when building it would overrun the budget:
 // under a budget a few nodes a bit short of what the build makes (measured without a bound), it
 // is refused before any node is made; under one a few nodes a bit beyond, it is built. In
@@ -288,19 +319,8 @@ TEST(IntegerBitsBudget, EqualityTheOrderMakesTooLargeIsRefusedBeforeItIsBuilt) {
 TEST(IntegerBitsBudget, AnEqualityIsRefusedBeforeItIsBuiltJustWhenItWouldOverrun) {
   constexpr int width = 12;
   constexpr long margin = 2 * width + 2;
-  std::vector<std::vector<int>> orders(5, std::vector<int>(2 * width));  // the variable at each level
-  for (int level = 0; level < 2 * width; ++level) {
-    orders[0][level] = level;                                      // x above y
-    orders[1][level] = 2 * width - 1 - level;                      // y above x, both reversed
-    orders[2][level] = level % 2 ? width + level / 2 : level / 2;  // interleaved
-  }
-  std::mt19937 random(7);
-  for (int k = 3; k < 5; ++k) {
-    orders[k] = orders[0];
-    std::shuffle(orders[k].begin(), orders[k].end(), random);
-  }
-  // The nodes the comparison makes under a budget of `limit`; a refusal ends the process with
-  // status 3 when nothing was made, 4 otherwise.
+  const std::vector<std::vector<int>> orders = orders_of_two_values(width);
+  // The nodes the comparison makes under a budget of `limit`.
   const auto compare = [](std::vector<int> order, unsigned char op, long limit) {
     Cudd manager(2 * width);
     manager.ShuffleHeap(order.data());
@@ -311,11 +331,7 @@ TEST(IntegerBitsBudget, AnEqualityIsRefusedBeforeItIsBuiltJustWhenItWouldOverrun
     }
     x.bits.push_back(manager.bddZero());
     y.bits.push_back(manager.bddZero());
-    NodeBudget* running = nullptr;
-    NodeBudget budget(limit, [&running] { std::_Exit(running->Created() == 0 ? 3 : 4); });
-    running = &budget;
-    compare_values(&manager, op, {x, {}}, {y, {}}, budget);
-    return budget.Created();
+    return nodes_under_budget(&manager, op, x, y, limit);
   };
   for (size_t k = 0; k < orders.size(); ++k)
     for (unsigned char op : {CMP_EQ, CMP_NEQ}) {
@@ -324,4 +340,94 @@ TEST(IntegerBitsBudget, AnEqualityIsRefusedBeforeItIsBuiltJustWhenItWouldOverrun
       EXPECT_EXIT((compare(orders[k], op, made - margin), std::_Exit(0)), testing::ExitedWithCode(3), "");
       EXPECT_EXIT((compare(orders[k], op, made + margin), std::_Exit(0)), testing::ExitedWithCode(0), "");
     }
+}
+
+// An order comparison is refused before it is built just when building it would overrun the
+// budget. Where every bit of the two values is a constant or a single variable, its nodes are
+// foreseen exactly: under a budget one node short of what the build makes (measured without a
+// bound) it is refused before any node is made, and under a budget of just that many it is
+// built. Where a bit reads more than one variable (the top one here), the nodes below it are
+// foreseen and the comparison still builds under a budget of its cost. Values of one width or
+// of two, their bits plain or negated, in orders that keep them apart either way round,
+// interleave them or shuffle them, under every order operator.
+TEST(IntegerBitsBudget, AnOrderIsRefusedBeforeItIsBuiltJustWhenItWouldOverrun) {
+  constexpr int width = 12;
+  const std::vector<std::vector<int>> orders = orders_of_two_values(width);
+  struct layout {
+    std::string name;
+    int x_width;         // x's bits; y has `width`
+    bool negated;        // x's bits are its variables' negations
+    bool two_variables;  // x's top bit reads two variables
+  };
+  const layout layouts[] = {{"one width", width, false, false},
+                            {"x narrower, its bits negated", 8, true, false},
+                            {"x's top bit reading two variables", width, false, true}};
+  // The nodes the comparison makes under a budget of `limit`.
+  const auto compare = [](const layout& shape, std::vector<int> order, unsigned char op, long limit) {
+    Cudd manager(2 * width);
+    manager.ShuffleHeap(order.data());
+    bit_integer x{{}, 0, (1LL << width) - 1}, y = x;
+    for (int b = 0; b < width; ++b) {
+      if (b < shape.x_width) x.bits.push_back(shape.negated ? ~manager.bddVar(b) : manager.bddVar(b));
+      y.bits.push_back(manager.bddVar(width + b));
+    }
+    if (shape.two_variables) x.bits.back() &= manager.bddVar(0);
+    x.bits.push_back(manager.bddZero());
+    y.bits.push_back(manager.bddZero());
+    return nodes_under_budget(&manager, op, x, y, limit);
+  };
+  for (const layout& shape : layouts)
+    for (size_t k = 0; k < orders.size(); ++k)
+      for (unsigned char op : {CMP_LT, CMP_LE, CMP_GT, CMP_GE}) {
+        SCOPED_TRACE(shape.name + ", order " + std::to_string(k) + " " + operator_texts[op]);
+        const long made = compare(shape, orders[k], op, 1L << 40);
+        if (!shape.two_variables) {
+          EXPECT_EXIT((compare(shape, orders[k], op, made - 1), std::_Exit(0)), testing::ExitedWithCode(3),
+                      "");
+        }
+        EXPECT_EXIT((compare(shape, orders[k], op, made), std::_Exit(0)), testing::ExitedWithCode(0), "");
+      }
+}
+
+// The nodes foreseen for an order comparison are those its build makes, whatever each bit
+// holds (a variable read by no other bit, its negation, a constant) on either side and in the
+// sign position, for values of one width or two, in any order, under every order operator.
+TEST(IntegerBitsBudget, TheNodesOfAnOrderAreForeseenExactly) {
+  std::mt19937 random(5);
+  for (int trial = 0; trial < 100; ++trial) {
+    const int width = 1 + static_cast<int>(random() % 10);
+    std::vector<int> order(2 * width + 2);  // the variable at each level
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), random);
+    // Each bit of x, then of y: 0 and 1 constants, 2 a variable's negation, else a variable.
+    std::vector<unsigned> x_kinds(static_cast<size_t>(width)), y_kinds(width + random() % 2);
+    for (std::vector<unsigned>* kinds : {&x_kinds, &y_kinds})
+      for (unsigned& kind : *kinds) kind = random() % 8;
+    // A narrower x repeats its sign bit: a constant, as a variable's value has.
+    if (y_kinds.size() > x_kinds.size()) x_kinds.back() = random() % 2;
+    for (unsigned char op : {CMP_LT, CMP_LE, CMP_GT, CMP_GE}) {
+      SCOPED_TRACE("trial " + std::to_string(trial) + " " + operator_texts[op]);
+      Cudd manager(2 * width + 2);
+      manager.ShuffleHeap(order.data());
+      int next = 0;  // the next variable free for a bit
+      const auto value = [&](const std::vector<unsigned>& kinds) {
+        bit_integer v{{}, 0, 0};
+        for (const unsigned kind : kinds) {
+          const BDD variable = kind < 2 ? manager.bddZero() : manager.bddVar(next++);
+          v.bits.push_back(kind == 0   ? manager.bddZero()
+                           : kind == 1 ? manager.bddOne()
+                           : kind == 2 ? ~variable
+                                       : variable);
+        }
+        return v;
+      };
+      const bit_integer x = value(x_kinds), y = value(y_kinds);
+      std::vector<BDD> wide_x = x.bits;  // y is as wide as x or wider
+      wide_x.resize(y.bits.size(), x.bits.back());
+      const double foreseen = comparison_nodes_foreseen(manager, op, wide_x, y.bits);
+      NodeBudget budget(1L << 40, [] { std::_Exit(1); });
+      compare_values(&manager, op, {x, {}}, {y, {}}, budget);
+      EXPECT_EQ(foreseen, budget.Created());
+    }
+  }
 }

@@ -1,0 +1,247 @@
+// The nodes that comparisons of integers' bit functions make, foreseen from the order.
+#include "utilities/model/comparison_costs.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "utilities/model/conditions.h"
+
+namespace {
+
+// A bit as the counts read it: a constant, or a single variable (or its negation).
+struct bit_read {
+  bool constant;
+  bool value;          // a constant's value
+  unsigned int index;  // a variable's index and level
+  int level;
+};
+
+std::optional<bit_read> read_bit(const Cudd& manager, const BDD& bit) {
+  if (bit.IsZero() || bit.IsOne()) return bit_read{true, bit.IsOne(), 0, 0};
+  if (bit.storedNodeCount() != 1) return std::nullopt;
+  const unsigned int index = bit.NodeReadIndex();
+  return bit_read{false, false, index, manager.ReadPerm(static_cast<int>(index))};
+}
+
+// ---------------------------------------------------------------------------
+// Equalities.
+
+// The levels of a pair of single-variable bits of an equality, the upper one first.
+using level_pair = std::pair<int, int>;
+
+// The nodes of the conjunction of the equalities of the first `count` pairs at the levels of
+// their variables down to `deepest`. The pairs are conditions on disjoint variables, so the
+// conjunction has, at the level of a pair's variable, a node for every value of the pairs open
+// there (one variable above the level, the other at or below it): 2^k nodes with k open.
+double conjunction_nodes(const std::vector<level_pair>& pairs, size_t count, int deepest) {
+  double nodes = 0;
+  for (size_t p = 0; p < count; ++p)
+    for (const int level : {pairs[p].first, pairs[p].second}) {
+      if (level > deepest) continue;
+      int open = 0;
+      for (size_t q = 0; q < count; ++q) open += pairs[q].first < level && level <= pairs[q].second;
+      nodes += std::ldexp(1.0, open);
+    }
+  return nodes;
+}
+
+// The nodes an equality of x and y (or its negation) makes. They are counted for the pairs of
+// single-variable bits (a variable or its negation on each side, each variable in one such
+// bit): the equality conjoins the bits from the top one down, and each conjunction keeps the
+// nodes of the one before at the levels below the pair it adds and makes those at and above
+// that pair's lower variable; a negation makes the equality's nodes once more. The other bits
+// (the top bit of a split code) read the same variables and add their own conditions.
+double equality_nodes(const Cudd& manager, const std::vector<BDD>& x, const std::vector<BDD>& y,
+                      bool negated) {
+  const auto single = [&manager](const BDD& bit) {
+    const std::optional<bit_read> read = read_bit(manager, bit);
+    return read && !read->constant;
+  };
+  std::vector<int> singles(static_cast<size_t>(manager.ReadSize()), 0);  // single bits of each variable
+  for (const std::vector<BDD>* side : {&x, &y})
+    for (const BDD& bit : *side)
+      if (single(bit)) ++singles[bit.NodeReadIndex()];
+  std::vector<level_pair> pairs;  // in the order the equality conjoins them
+  for (size_t i = x.size(); i-- > 0;) {
+    if (!single(x[i]) || !single(y[i])) continue;
+    const unsigned int u = x[i].NodeReadIndex(), v = y[i].NodeReadIndex();
+    if (singles[u] != 1 || singles[v] != 1) continue;
+    const int lu = manager.ReadPerm(static_cast<int>(u)), lv = manager.ReadPerm(static_cast<int>(v));
+    pairs.emplace_back(std::min(lu, lv), std::max(lu, lv));
+  }
+  double made = 0;
+  for (size_t count = 1; count <= pairs.size(); ++count)
+    made += conjunction_nodes(pairs, count, pairs[count - 1].second);
+  if (negated) made += conjunction_nodes(pairs, pairs.size(), INT_MAX);
+  return made;
+}
+
+// ---------------------------------------------------------------------------
+// Orders.
+//
+// x < y (or x <= y) is built as a chain from the least significant position up: with f the
+// chain over the positions below i, h = (x_i == y_i) & f and then f' = (x_i < y_i) | h, the
+// sign position deciding the other way round; f starts false, or true for x <= y. A node of a
+// function at the level of a variable v stands for one of its distinct restrictions by the
+// variables above v that still reads v. Restricted by the variables above a cut of the order,
+// each position of the chain is settled (both its bits above the cut or constant: the values
+// above allow some of "less", "equal" and "greater"), open (one bit above: where the other
+// differs from it the position decides, to true or to false by the value above) or free (both
+// below). A restriction of the chain is then read from the most significant position down:
+// equal settled positions fall away and the first unequal one ends it with its result (or the
+// chain's end, false or true, when none does); open positions whose decision is that result
+// just before it fall away too. What remains is the list of the open and free positions from
+// the top down to the lowest one kept, the values above of the open ones, and the result they
+// lead to, and distinct lists are distinct functions, but for one thing: when the lowest
+// position kept is open, the function is the same for either result (the bit below the cut
+// equal to one value gives true, the other false). So the restrictions can be counted from
+// the positions alone, and so the nodes each step of the chain makes.
+
+// What the variables above a cut leave of one position of the chain.
+struct position_at_cut {
+  enum kind_t { settled, open, free } kind;
+  bool decides[2];  // it can decide the comparison to false, to true
+  bool passes;      // settled: it can be equal
+};
+
+// Whether a bit above the cut can hold `value`: a constant holds its own, a variable both.
+bool can_hold(const bit_read& bit, bool value) { return !bit.constant || bit.value == value; }
+
+position_at_cut position_at(const bit_read& x, const bit_read& y, int cut, bool sign) {
+  const auto above = [cut](const bit_read& b) { return b.constant || b.level < cut; };
+  // Where the two bits differ, x < y when x's is 0 (1 in the sign position).
+  const auto less = [sign](bool x_value) { return x_value == sign; };
+  position_at_cut at{position_at_cut::free, {false, false}, false};
+  if (above(x) && above(y)) {
+    at.kind = position_at_cut::settled;
+    for (const bool a : {false, true})
+      for (const bool b : {false, true}) {
+        if (!can_hold(x, a) || !can_hold(y, b)) continue;
+        if (a == b)
+          at.passes = true;
+        else
+          at.decides[less(a)] = true;
+      }
+  } else if (above(x) || above(y)) {
+    at.kind = position_at_cut::open;
+    for (const bool a : {false, true})
+      if (can_hold(above(x) ? x : y, a)) at.decides[less(above(x) ? a : !a)] = true;
+  }
+  return at;
+}
+
+// The restrictions of the chain over `positions` (the least significant first) by the
+// variables above a cut: how many are not constant, how many of those read position `read`
+// (the nodes at the level of a variable of that position), and whether true is one of them.
+struct restrictions {
+  double varying = 0;
+  double reading = 0;
+  bool can_be_true = false;
+};
+
+restrictions restrictions_at(const std::vector<position_at_cut>& positions, size_t read, bool end) {
+  // ends[q][r]: the positions below q can lead to result r, every open one falling away.
+  std::vector<std::array<bool, 2>> ends{{!end, end}};
+  for (const position_at_cut& at : positions) {
+    const std::array<bool, 2>& below = ends.back();
+    std::array<bool, 2> here{};
+    for (const int r : {0, 1})
+      here[r] = at.kind == position_at_cut::open      ? below[r] && at.decides[r]
+                : at.kind == position_at_cut::settled ? at.decides[r] || (at.passes && below[r])
+                                                      : false;
+    ends.push_back(here);
+  }
+  restrictions counted;
+  counted.can_be_true = ends.back()[1];
+  double above = 1;  // the choices of the positions above the lowest one kept
+  for (size_t q = positions.size(); q-- > 0 && above > 0;) {
+    const position_at_cut& at = positions[q];
+    const std::array<bool, 2>& below = ends[q];
+    double kept = 0;  // the lists whose lowest position is q
+    if (at.kind == position_at_cut::open)
+      kept = (below[0] && at.decides[1]) || (below[1] && at.decides[0]) ? above : 0;
+    if (at.kind == position_at_cut::free) kept = above * (below[0] + below[1]);
+    counted.varying += kept;
+    if (q <= read) counted.reading += kept;
+    if (at.kind == position_at_cut::open) above *= at.decides[0] + at.decides[1];
+    if (at.kind == position_at_cut::settled && !at.passes) above = 0;
+  }
+  return counted;
+}
+
+// The nodes the chain of x < y (x <= y when `or_equal`) makes, counted for its positions
+// from the least significant one up to the first whose bits are not constants or single
+// variables each read at no other position.
+double chain_nodes(const Cudd& manager, const std::vector<BDD>& x, const std::vector<BDD>& y, bool or_equal) {
+  std::vector<std::pair<bit_read, bit_read>> chain;
+  std::vector<std::pair<int, size_t>> variables;  // the level of each variable and its position
+  std::vector<bool> used(static_cast<size_t>(manager.ReadSize()), false);
+  for (size_t i = 0; i < x.size(); ++i) {
+    const std::optional<bit_read> a = read_bit(manager, x[i]), b = read_bit(manager, y[i]);
+    if (!a || !b) break;
+    if ((!a->constant && used[a->index]) || (!b->constant && used[b->index]) ||
+        (!a->constant && !b->constant && a->index == b->index))
+      break;
+    for (const bit_read& bit : {*a, *b})
+      if (!bit.constant) {
+        used[bit.index] = true;
+        variables.emplace_back(bit.level, i);
+      }
+    chain.emplace_back(*a, *b);
+  }
+  std::sort(variables.begin(), variables.end());
+  double made = 0;
+  for (size_t i = 0; i < chain.size(); ++i) {
+    const auto& [a, b] = chain[i];
+    if (a.constant && b.constant) continue;  // a constant step makes nothing
+    // Where both bits are variables, x_i < y_i, x_i ^ y_i and its negation make a node each.
+    if (!a.constant && !b.constant) made += 3;
+    const int lower = std::max(a.constant ? -1 : a.level, b.constant ? -1 : b.level);
+    // Below the lower variable of position i, h and f' restrict to f; at and above it, each
+    // restriction of h is new, and so is each of f' but those where position i is open with a
+    // decision to false, which are h's.
+    for (const auto& [level, j] : variables) {
+      if (level > lower) break;
+      if (j > i) continue;
+      std::vector<position_at_cut> positions;
+      for (size_t q = 0; q <= i; ++q)
+        positions.push_back(position_at(chain[q].first, chain[q].second, level, q + 1 == x.size()));
+      const position_at_cut at = positions.back();
+      positions.pop_back();
+      const restrictions f = restrictions_at(positions, j, or_equal);
+      // At a level of position i, every restriction of f but the constants makes a node
+      // (position i's bit equal to the value above, with f true, is a variable's own node);
+      // at a level of a lower position, those that read it.
+      const double each = j == i ? f.varying : f.reading;
+      if (at.kind == position_at_cut::open)
+        made += each * (at.decides[0] + at.decides[1]) + (at.decides[1] ? each : 0);
+      else  // free: with f true, f' is x_i <= y_i; with f false, x_i < y_i, made already
+        made += 2 * each + (j == i && f.can_be_true ? 1 : 0);
+    }
+  }
+  return made;
+}
+
+}  // namespace
+
+double comparison_nodes_foreseen(const Cudd& manager, unsigned char op, const std::vector<BDD>& x,
+                                 const std::vector<BDD>& y) {
+  switch (op) {
+    case CMP_EQ:
+    case CMP_NEQ:
+      return equality_nodes(manager, x, y, op == CMP_NEQ);
+    case CMP_LT:
+    case CMP_LE:
+      return chain_nodes(manager, x, y, op == CMP_LE);
+    case CMP_GT:
+    case CMP_GE:
+      return chain_nodes(manager, y, x, op == CMP_GE);
+    default:
+      return 0;
+  }
+}
