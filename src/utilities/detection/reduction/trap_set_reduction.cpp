@@ -186,9 +186,8 @@ class trap_reduction {
   // One saturation step of the next task; a finished task hands over to the next search of
   // its move, or discards.
   void advance() {
-    if (!discards_when_done(tasks.back()->what))
-      std::stable_sort(tasks.begin(), tasks.end(),
-                       [](const auto& x, const auto& y) { return x->weight > y->weight; });
+    if (!discards_when_done(tasks.back()->what)) order_tasks();
+    in_order = std::min(in_order, tasks.size() - 1);
     task& t = *tasks.back();
     const long before = work();
     bring_within_universe(t);
@@ -209,6 +208,18 @@ class trap_reduction {
     std::unique_ptr<task> done = std::move(tasks.back());
     tasks.pop_back();
     finish(*done);
+  }
+
+  // The tasks by weight, heaviest first, in the order a stable sort of the whole list gives: the
+  // first `in_order` tasks already are, and each of those after them (the task stepped last, the
+  // tasks added since) is inserted after every task at least as heavy. A sort of every task at
+  // every step would cost more than the steps themselves on thousands of moves.
+  void order_tasks() {
+    const auto heavier = [](const auto& x, const auto& y) { return x->weight > y->weight; };
+    for (; in_order < tasks.size(); ++in_order) {
+      const auto next = tasks.begin() + static_cast<std::ptrdiff_t>(in_order);
+      std::rotate(std::upper_bound(tasks.begin(), next, *next, heavier), next, next + 1);
+    }
   }
 
   void finish(const task& t) {
@@ -288,6 +299,7 @@ class trap_reduction {
   std::vector<long> stamps;         // per move: the generation of U its sets were brought to
   std::vector<size_t> order;        // the moves that fire once the settled bits are fixed, bottom up
   std::vector<std::unique_ptr<task>> tasks;
+  size_t in_order = 0;  // the leading tasks known to be in order (order_tasks)
   long generation = 0, steps = 0, discards = 0;
   const long made_at_start = manager->ReadNodesMade() + manager->ReadTestSteps();
   long work_at_discard = 0, traversed = 0;
