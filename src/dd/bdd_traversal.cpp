@@ -69,20 +69,43 @@ void for_each_node(int root, Visit visit) {
   }
 }
 
-// Fraction of all assignments that satisfy each node.
+// The fraction of all assignments that satisfy each node, kept as a mantissa and an exponent
+// of two: a set of a few states over thousands of variables is a fraction far below the
+// smallest double, and `minterms` scales it back by the count of every assignment.
 class Density {
  public:
-  double operator()(int node) {
-    if (node < 2) return node;
+  // The number of assignments of `nvars` variables that satisfy `node` (infinite past the
+  // largest double).
+  double minterms(int node, int nvars) {
+    const Fraction f = (*this)(node);
+    return std::ldexp(f.mantissa, static_cast<int>(std::max<long>(f.exponent + nvars, INT_MIN)));
+  }
+
+ private:
+  struct Fraction {
+    double mantissa;  // in [0.5, 1), or 0
+    long exponent;
+  };
+
+  Fraction operator()(int node) {
+    if (node < 2) return {node == 1 ? 0.5 : 0.0, node == 1 ? 1 : 0};
     auto found = memo_.find(node);
     if (found != memo_.end()) return found->second;
-    double value = 0.5 * ((*this)(bdd_low(node)) + (*this)(bdd_high(node)));
+    const Fraction low = (*this)(bdd_low(node)), high = (*this)(bdd_high(node));
+    // Half the sum, the smaller term scaled to the larger one's exponent.
+    const long top = low.mantissa == 0    ? high.exponent
+                     : high.mantissa == 0 ? low.exponent
+                                          : std::max(low.exponent, high.exponent);
+    const double sum = std::ldexp(low.mantissa, static_cast<int>(std::max(low.exponent - top, -2000L))) +
+                       std::ldexp(high.mantissa, static_cast<int>(std::max(high.exponent - top, -2000L)));
+    int shift = 0;
+    const double mantissa = std::frexp(sum, &shift);
+    const Fraction value{mantissa, mantissa == 0 ? 0 : top + shift - 1};
     memo_.emplace(node, value);
     return value;
   }
 
- private:
-  std::unordered_map<int, double> memo_;
+  std::unordered_map<int, Fraction> memo_;
 };
 
 bool implies(int f, int g, std::unordered_set<std::uint64_t>& known) {
@@ -366,7 +389,7 @@ bool BddTable::Eval(const std::vector<char>& values) const {
 double BDD::CountMinterm(int nvars) const {
   require_handle(*this, "CountMinterm");
   Density density;
-  return std::ldexp(density(node_), nvars);
+  return density.minterms(node_, nvars);
 }
 
 BDD BDD::PickOneMinterm(const std::vector<BDD>& vars) const {
@@ -407,7 +430,7 @@ BDD BDD::SplitSet(const std::vector<BDD>& vars, double m) const {
       fail("SplitSet: the set depends on a variable outside the list");
   int k = static_cast<int>(order.size());
   Density density;
-  if (m < 0 || m != std::floor(m) || m > std::ldexp(density(node_), k))
+  if (m < 0 || m != std::floor(m) || m > density.minterms(node_, k))
     fail("SplitSet: the number of minterms is not a whole number within the set's size");
 
   ReorderHold hold;
@@ -415,11 +438,11 @@ BDD BDD::SplitSet(const std::vector<BDD>& vars, double m) const {
   // taking minterms with the variable at 0 first.
   auto split = [&](auto& self, int node, int pos, double wanted) -> BDD {
     if (wanted == 0) return BddAccess::adopt(0);
-    if (wanted == std::ldexp(density(node), k - pos)) return BddAccess::adopt(node);
+    if (wanted == density.minterms(node, k - pos)) return BddAccess::adopt(node);
     int index = bdd_level2var(order[pos]);
     bool splits = level(node) == order[pos];
     int f0 = splits ? bdd_low(node) : node, f1 = splits ? bdd_high(node) : node;
-    double in_else = std::ldexp(density(f0), k - pos - 1);
+    double in_else = density.minterms(f0, k - pos - 1);
     if (wanted <= in_else) return literal(index, false) & self(self, f0, pos + 1, wanted);
     return (literal(index, false) & BddAccess::adopt(f0)) |
            (literal(index, true) & self(self, f1, pos + 1, wanted - in_else));

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <numeric>
+#include <limits>
 #include <map>
 #include <set>
 #include <tuple>
@@ -728,3 +729,24 @@ INSTANTIATE_TEST_SUITE_P(Orders, BddProperties,
                          });
 
 }  // namespace
+
+// Counts of sets over thousands of variables, whose share of all assignments lies far below the
+// smallest double: a state, two states, a cube with a few free variables, and with some
+// variables the set does not read; the whole space past the largest double is infinite.
+TEST(CountMinterm, ExactForFewStatesOverThousandsOfVariables) {
+  constexpr int vars = 2400;
+  Cudd mgr(vars);
+  BDD state = mgr.bddOne(), other = mgr.bddOne(), cube = mgr.bddOne();
+  for (int i = vars - 1; i >= 0; --i) {
+    state = (i % 3 ? mgr.bddVar(i) : !mgr.bddVar(i)) & state;
+    other = (i % 5 ? !mgr.bddVar(i) : mgr.bddVar(i)) & other;
+    if (i % 200 != 7) cube = mgr.bddVar(i) & cube;
+  }
+  EXPECT_EQ(state.CountMinterm(vars), 1.0);
+  EXPECT_EQ((state | other).CountMinterm(vars), 2.0);
+  EXPECT_EQ(cube.CountMinterm(vars), 4096.0);
+  EXPECT_EQ(cube.CountMinterm(vars + 3), 4096.0 * 8);
+  EXPECT_EQ((state | cube).CountMinterm(vars), 4097.0);
+  EXPECT_EQ(mgr.bddZero().CountMinterm(vars), 0.0);
+  EXPECT_EQ(mgr.bddOne().CountMinterm(vars), std::numeric_limits<double>::infinity());
+}
