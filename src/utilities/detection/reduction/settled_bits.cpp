@@ -1,4 +1,4 @@
-// The bits of a forward-closed subspace that settle to functions of bits that never move.
+// The bits of a forward-closed set that settle to functions of bits that never move.
 #include "utilities/detection/reduction/settled_bits.h"
 
 #include <algorithm>
@@ -18,8 +18,8 @@ class bit_settling {
     for (size_t m : candidates) candidate[m] = 1;
   }
 
-  std::optional<settled_bits> run(const BDD& subspace) {
-    if (!take_subspace(subspace)) return std::nullopt;
+  std::optional<settled_bits> run(const BDD& closed) {
+    take_fixed_bits(closed);
     for (size_t m = 0; m < fires.size(); ++m) {
       if (fires[m].IsZero()) continue;
       for (unsigned bit : functions.moves[m].bits) ++moving[bit];
@@ -31,30 +31,31 @@ class bit_settling {
       try_to_settle(m);
     }
     if (settled.empty()) return std::nullopt;
-    settled_bits result{narrowed(subspace), settled, std::vector<char>(fires.size(), 0)};
+    settled_bits result{narrowed(closed), settled, std::vector<char>(fires.size(), 0)};
     for (size_t m = 0; m < fires.size(); ++m) result.still_moves[m] = fires[m].IsZero();
     return result;
   }
 
  private:
-  // The bits the subspace fixes take their values; false when it is not a cube over state bits.
-  bool take_subspace(const BDD& subspace) {
-    if (!subspace.IsCube()) return false;
-    const std::vector<unsigned> support = subspace.SupportIndices();
-    if (support.empty()) return true;
-    const std::vector<int> values = subspace.GetMinterm().front();
-    std::vector<BDD> vars;
-    for (unsigned index : support) {
+  // When the set is a subspace, the state bits it fixes take their values in every firing
+  // function.
+  void take_fixed_bits(const BDD& closed) {
+    if (!closed.IsCube()) return;
+    const std::vector<int> values = closed.GetMinterm().front();
+    std::vector<BDD> vars, others;
+    for (unsigned index : closed.SupportIndices()) {
       const int bit = functions.bit_of(index);
-      if (bit < 0) return false;
+      if (bit < 0) {
+        others.push_back(manager->bddVar(static_cast<int>(index)));
+        continue;
+      }
       vars.push_back(functions.state_vars[static_cast<size_t>(bit)]);
       value[static_cast<size_t>(bit)] = values[index] == 1 ? manager->bddOne() : manager->bddZero();
     }
-    // Each firing set lies in the subspace: with its bits quantified, it is the firing set as a
-    // function of the free bits.
+    if (vars.empty()) return;
     const BDD bits = manager->bddComputeCube(vars);
-    for (BDD& f : fires) f = f.ExistAbstract(bits);
-    return true;
+    const BDD fixed = closed.ExistAbstract(manager->bddComputeCube(others));
+    for (BDD& f : fires) f = f.AndAbstract(fixed, bits);
   }
 
   // Settles the bit of candidate move `m` when the move fires exactly where the bit differs from
@@ -90,11 +91,11 @@ class bit_settling {
           if (candidate[r]) pending.push_back(r);
   }
 
-  // The subspace with every settled bit equal to its function: the equalities conjoined from the
+  // The set with every settled bit equal to its function: the equalities conjoined from the
   // bottom of the variable order up, in pairs, then pairs of pairs, so that no conjunction walks
   // a set as large as the result for every bit (on copies of a bit at the bottom of the order, a
   // conjunction one bit after another would).
-  BDD narrowed(const BDD& subspace) const {
+  BDD narrowed(const BDD& closed) const {
     std::vector<unsigned> bits = settled;
     auto level = [this](unsigned bit) {
       return manager->ReadPerm(static_cast<int>(functions.state_vars[bit].NodeReadIndex()));
@@ -102,7 +103,7 @@ class bit_settling {
     std::sort(bits.begin(), bits.end(), [&](unsigned x, unsigned y) { return level(x) > level(y); });
     std::vector<BDD> parts;
     for (unsigned bit : bits) parts.push_back(!(functions.state_vars[bit] ^ value[bit]));
-    parts.push_back(subspace);
+    parts.push_back(closed);
     while (parts.size() > 1) {
       std::vector<BDD> paired;
       for (size_t k = 0; k + 1 < parts.size(); k += 2) paired.push_back(parts[k] & parts[k + 1]);
@@ -126,6 +127,6 @@ class bit_settling {
 
 std::optional<settled_bits> settle_bits(Cudd* manager, const network_functions& functions,
                                         const std::vector<BDD>& firing, const std::vector<size_t>& candidates,
-                                        const BDD& subspace) {
-  return bit_settling(manager, functions, firing, candidates).run(subspace);
+                                        const BDD& closed) {
+  return bit_settling(manager, functions, firing, candidates).run(closed);
 }

@@ -32,11 +32,13 @@ class trap_reduction {
         pre(manager, transitions(d.moves.shared_functions()), {&functions.next_state_vars}),
         budget(budget),
         universe(closed) {
+    // Brought within U on first use (`guard`): most moves of a network of thousands of nodes may
+    // stop firing once the settled bits are fixed, and each conjunction walks U.
     for (const network_move& move : functions.moves) {
-      firing.push_back(firing_states(manager, functions, move) & universe);
-      guards.push_back(post.move_relation(guards.size()) & universe);
+      firing.push_back(firing_states(manager, functions, move));
+      guards.push_back(post.move_relation(guards.size()));
     }
-    stamps.assign(guards.size(), 0);
+    stamps.assign(guards.size(), -1);
   }
 
   trap_set run() {
@@ -90,9 +92,8 @@ class trap_reduction {
     }
   }
 
-  // The bits that settle to functions of bits that no longer move, while U is a subspace, found
-  // on the moves' small functions (settled_bits.h). What this leaves to settle, the loop over U
-  // fixes.
+  // The bits that settle to functions of bits that no longer move, found on the moves' small
+  // functions (settled_bits.h). What this leaves to settle, the loop over U fixes.
   void fix_copied_bits(const std::vector<size_t>& candidates) {
     const std::optional<settled_bits> settled = settle_bits(manager, functions, firing, candidates, universe);
     if (!settled) return;
