@@ -33,9 +33,10 @@ class global_detection {
   // `limited`: whether the backward search of strategy 2 stops at the iteration limits.
   // `trap_spaces`: the bounds of the narrowing by trap spaces; `style`: how the attractors are
   // reported.
-  global_detection(const BDD& initial, const dynamics& network, const search_policy& policy, bool limited,
-                   const trap_space_budget& trap_spaces, const report_style& style)
+  global_detection(const BDD& initial, bool closed, const dynamics& network, const search_policy& policy,
+                   bool limited, const trap_space_budget& trap_spaces, const report_style& style)
       : initial(initial),
+        closed(closed),
         network(network),
         moves(network.moves),
         policy(global_search_policy(policy)),
@@ -51,7 +52,7 @@ class global_detection {
     // else does: the detection covers that set, so that settling one attractor's basin never
     // takes away the states that lead to another.
     searches.moves = searched();
-    searches.restriction = searches.remaining = forward_closure(searches.moves, initial);
+    searches.restriction = searches.remaining = closed ? initial : forward_closure(searches.moves, initial);
     reduce_covered(searches);
     narrow_by_trap_spaces(searches);
     if (options["selfloop"] == 1 && has_network_part()) remove_fixed_points(searches);
@@ -248,6 +249,7 @@ class global_detection {
   }
 
   BDD initial;
+  bool closed;       // the initial states are forward closed
   dynamics network;  // the network's: entry 1 of its relation loses its self-loops (-selfloop)
   // The moves the searches follow: the network's, reduced to the trap set through the functions,
   // narrowed by reduce_RT through the relation.
@@ -281,13 +283,15 @@ detection_result detect_attractor_asy_global(const BDD& initial_states, dynamics
                                              const trap_space_budget& trap_spaces) {
   const bool limited = end_iteration_limits(&network);
   const clock_reading start = read_clock();
-  return global_detection(initial_states, network, policy, limited, trap_spaces, report_style()).run(start);
+  return global_detection(initial_states, false, network, policy, limited, trap_spaces, report_style())
+      .run(start);
 }
 
-detection_result detect_attractor_asy_within(const BDD& closed, dynamics network, const search_policy& policy,
-                                             const report_style& style, const clock_reading& start) {
+detection_result detect_attractor_asy_within(const BDD& states, bool closed, dynamics network,
+                                             const search_policy& policy, const report_style& style,
+                                             const clock_reading& start) {
   const bool limited = end_iteration_limits(&network);
-  return global_detection(closed, network, policy, limited, trap_space_budget(), style).run(start);
+  return global_detection(states, closed, network, policy, limited, trap_space_budget(), style).run(start);
 }
 
 bool global_detection_reads_relation() {

@@ -29,11 +29,13 @@ detection_result detect_attractor_asy_global(const BDD& initial_states, dynamics
                                              const search_policy& policy,
                                              const trap_space_budget& trap_spaces = trap_space_budget());
 
-// The same searches over the forward closure of `closed` (a set already forward closed under the
-// network's moves costs no more than one pass of them), reported in `style`, its time counted
-// from `start`.
-detection_result detect_attractor_asy_within(const BDD& closed, dynamics network, const search_policy& policy,
-                                             const report_style& style, const clock_reading& start);
+// The same searches over the forward closure of `states`, or over `states` themselves when the
+// caller knows them `closed` under the network's moves (one pass of every move over a set of
+// thousands of bits costs the square of them), reported in `style`, its time counted from
+// `start`.
+detection_result detect_attractor_asy_within(const BDD& states, bool closed, dynamics network,
+                                             const search_policy& policy, const report_style& style,
+                                             const clock_reading& start);
 
 // Whether the options make the global detection read or change the relation itself
 // (-selfloop, -reduceRT, -reverseRT).
