@@ -11,7 +11,7 @@
 #include "utilities/common/clock.h"
 #include "utilities/common/options.h"
 #include "utilities/common/worker_processes.h"
-#include "utilities/detection/search/reachability.h"
+#include "utilities/detection/search/move_search.h"
 #include "utilities/detection/search/strong_basin.h"
 #include "utilities/encoding/network_functions.h"
 #include "utilities/model/globals.h"

@@ -7,9 +7,8 @@
 #include "control/basins/held_basin.h"
 #include "control/basins/reach_widening.h"
 #include "control/common/candidate_search.h"
-#include "utilities/common/progress_line.h"
 #include "utilities/common/reordering_pause.h"
-#include "utilities/detection/search/reachability.h"
+#include "utilities/detection/search/move_search.h"
 #include "utilities/detection/search/strong_basin.h"
 #include "utilities/encoding/moves_memo.h"
 #include "utilities/encoding/network_functions.h"
@@ -56,8 +55,8 @@ bool partition_the_trap(Cudd* manager, const std::vector<BDD>& sets, const attra
 }
 
 // The title line of a basin or region search, as the backward searches print it.
-progress_line search_title(const dynamics& network) {
-  return progress_line(backward_search().title, backward_search().title_level, 2, network.settings.verbosity);
+backward_trace search_title(const dynamics& network) {
+  return backward_trace(network.settings, backward_lines());
 }
 
 }  // namespace
@@ -194,7 +193,7 @@ BDD attractor_strong_basin(const dynamics& network, const BDD& restriction, cons
     return strong_basin_by_blocks(network, attractors[k], restriction, trace_threshold);
   attractor_reach& reach = run_reach(network, restriction, attractors);
   if (!reach.known()) return strong_basin(network, attractors[k], restriction);
-  const progress_line title = search_title(network);
+  const backward_trace title = search_title(network);
   const BDD& basin = reach.strong_basin(k);
   title.close();
   return basin;
@@ -207,7 +206,7 @@ BDD attractor_region(const dynamics& network, const BDD& restriction, const attr
   std::vector<BDD> from{attractors[k], restriction};
   from.insert(from.end(), network.state_vars().begin(), network.state_vars().end());
   return made_once<BDD>(network.manager(), network.moves, from, [&] {
-    const progress_line title = search_title(network);
+    const backward_trace title = search_title(network);
     const BDD region = reach.reach(k);
     title.close();
     return region;

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "utilities/detection/search/reachability.h"
+#include "utilities/detection/search/move_search.h"
 #include "utilities/detection/search/strong_basin.h"
 #include "utilities/model/globals.h"
 

@@ -7,7 +7,7 @@
 #include "control/basins/block_wise_basin.h"
 #include "control/basins/escape_walks.h"
 #include "control/basins/reach_widening.h"
-#include "utilities/detection/search/reachability.h"
+#include "utilities/detection/search/move_search.h"
 #include "utilities/detection/search/strong_basin.h"
 #include "utilities/encoding/network_functions.h"
 

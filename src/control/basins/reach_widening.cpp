@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "utilities/detection/search/reachability.h"
+#include "utilities/detection/search/move_search.h"
 
 std::vector<BDD> trap_space_chain(const network_functions& functions, const BDD& start,
                                   const trap_literal& literal) {

@@ -6,7 +6,7 @@
 
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/common/reordering_pause.h"
-#include "utilities/detection/search/reachability.h"
+#include "utilities/detection/search/move_search.h"
 #include "utilities/detection/search/strong_basin.h"
 #include "utilities/encoding/moves_memo.h"
 #include "utilities/model/domains.h"

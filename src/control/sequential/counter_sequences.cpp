@@ -13,7 +13,7 @@
 #include "utilities/common/clock.h"
 #include "utilities/common/options.h"
 #include "utilities/common/stop.h"
-#include "utilities/detection/search/reachability.h"
+#include "utilities/detection/search/move_search.h"
 #include "utilities/detection/search/strong_basin.h"
 #include "utilities/model/basic_agent.h"
 #include "utilities/model/conditions.h"

@@ -7,6 +7,10 @@ search_settings search_settings_from_options() {
   search_settings settings;
   settings.split = options["split"] == 1;
   settings.verbosity = options["verbosity"];
+  settings.threaded = options["parallel"] >= 1;
+  settings.timed = options["quiet"] == 0;
+  settings.older_loop = options["newpred"] != 1;
+  settings.closure_loop = options["experiment"];
   settings.limits = options["enableLimit"] == 1;
   return settings;
 }

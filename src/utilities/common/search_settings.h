@@ -22,8 +22,17 @@ struct saturation_order {
 struct search_settings {
   // Option `split` 1: an excluded set given to an image or a search leaves its first image.
   bool split = false;
-  // Option `verbosity`: the progress lines of the backward searches.
+  // Option `verbosity`: the lines the searches print as they run (search_trace.h).
   int verbosity = 0;
+  // Option `parallel` at least 1: the lines of the forward closure name their thread.
+  bool threaded = false;
+  // Option `quiet` 0: the forward closure prints the seconds it took.
+  bool timed = true;
+  // Option `newpred` other than 1: the detectors' backward searches take the older loop, which
+  // quantifies each pre-image before restricting it.
+  bool older_loop = false;
+  // Option `experiment`: the loop of the layered forward closure (reachable_states.h).
+  int closure_loop = 2;
   // Option `enableLimit` 1: the iteration limits (-iterlimit, -timelimit) stop the searches that
   // follow them; every asynchronous detection turns them off for the rest of the run.
   bool limits = false;

@@ -3,8 +3,10 @@
 // moves in every form an image can be taken through. The run builds the whole network's once
 // (`network_dynamics`) and passes it to detection, basins and control; a block's dynamics is a
 // view of it, over the block's frame.
+#include <map>
 #include <memory>
 #include <optional>
+#include <typeindex>
 #include <vector>
 
 #include "dd/dd.h"
@@ -30,7 +32,8 @@ struct network_functions;
 // cheap, and moves that differ are made as new values.
 class transitions {
  public:
-  // No moves at all: a relation of no parts.
+  // A relation of no parts, which conjoins to true: every pair of states is a move. The moves of
+  // a dynamics made before its moves are known; nothing searches them.
   transitions();
   // Moves through the network's functions.
   explicit transitions(std::shared_ptr<const network_functions> functions)
@@ -57,6 +60,14 @@ class transitions {
   // What the moves are, for tables keyed on moves: two values with one identity are the same
   // moves.
   const void* identity() const;
+  // What the analyses derive from these moves and keep with them, one value of each type, made
+  // empty at the first call: shared by every copy of the moves, and gone with the last.
+  template <class T>
+  T& derived() const {
+    std::shared_ptr<void>& slot = (*derived_)[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
 
   // The relation form with entry 1 (the network's) and the lines replaced by `part`.
   transitions with_network_part(const line_relation& part) const;
@@ -78,6 +89,8 @@ class transitions {
   std::shared_ptr<const std::vector<BDD>> relation_;
   std::shared_ptr<const union_form> lines_;
   BDD protocol_;
+  std::shared_ptr<std::map<std::type_index, std::shared_ptr<void>>> derived_ =
+      std::make_shared<std::map<std::type_index, std::shared_ptr<void>>>();
 };
 
 struct dynamics {

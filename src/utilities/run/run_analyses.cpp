@@ -20,7 +20,7 @@
 #include "utilities/detection/detection_result.h"
 #include "utilities/detection/reduction/initial_reach.h"
 #include "utilities/detection/reduction/trap_space_reduction.h"
-#include "utilities/detection/search/reachability.h"
+#include "utilities/detection/search/move_search.h"
 #include "utilities/decomposition/decomposition.h"
 #include "utilities/decomposition/decomposition_queries.h"
 #include "utilities/decomposition/decomposition_setup.h"

@@ -14,7 +14,7 @@
 #include "support/network_relation.h"
 #include "support/private_dynamics.h"
 #include "utilities/common/options.h"
-#include "utilities/detection/search/reachability.h"
+#include "utilities/detection/search/move_search.h"
 #include "utilities/detection/search/strong_basin.h"
 #include "utilities/encoding/hold_variables.h"
 #include "utilities/encoding/network_functions.h"

@@ -10,7 +10,7 @@
 #include "support/decomposition_fixture.h"
 #include "support/private_dynamics.h"
 #include "support/random_network.h"
-#include "utilities/detection/search/reachability.h"
+#include "utilities/detection/search/move_search.h"
 #include "utilities/encoding/network_functions.h"
 
 using test_networks::boolean_network;

@@ -12,8 +12,7 @@
 #include "support/run_options.h"
 #include "support/tovl_text.h"
 #include "support/private_dynamics.h"
-#include "utilities/detection/search/reachability.h"
-#include "utilities/detection/search/relational_product.h"
+#include "utilities/detection/search/move_search.h"
 
 using test_models::loaded_model;
 
@@ -87,19 +86,17 @@ TEST(NetworkFunctions, MovesAreTheRelationsMovesToOtherStates) {
     std::vector<BDD>& pv = model.next_state_vars;
     std::vector<BDD>& a = model.action_vars;
     Cudd* manager = model.manager;
-    relational_product post(manager, transitions(*parts), {&v, &a}),
-        pre(manager, transitions(*parts), {&pv, &a});
-    relational_product f_post(manager, transitions(functions), {&v, &a}),
-        f_pre(manager, transitions(functions), {&pv, &a});
+    const dynamics by_functions = private_dynamics(manager, v, pv, transitions(functions), a);
+    const dynamics by_parts = private_dynamics(manager, v, pv, transitions(*parts), a);
+    const move_search post(by_parts, direction::forward, true), pre(by_parts, direction::backward, true);
+    const move_search f_post(by_functions, direction::forward, true),
+        f_pre(by_functions, direction::backward, true);
     for (const BDD& s : every_state(manager, v)) {
-      const BDD next = s.SwapVariables(v, pv);
-      EXPECT_EQ(f_post.apply(s) - next, post.apply(s) - next);
-      EXPECT_EQ(f_pre.apply(next) - s, pre.apply(next) - s);
+      EXPECT_EQ(f_post.image(s) - s, post.image(s) - s);
+      EXPECT_EQ(f_pre.image(s) - s, pre.image(s) - s);
     }
     // Saturated searches through the functions give the searches through the relation.
     const BDD start = every_state(manager, v)[3];
-    const dynamics by_functions = private_dynamics(manager, v, pv, transitions(functions), a);
-    const dynamics by_parts = private_dynamics(manager, v, pv, transitions(*parts), a);
     EXPECT_EQ(reached_from(by_functions, start), reached_from(by_parts, start));
     EXPECT_EQ(reaching(by_functions, start, manager->bddOne()), reaching(by_parts, start, manager->bddOne()));
   }

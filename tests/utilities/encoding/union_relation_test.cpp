@@ -7,7 +7,8 @@
 #include <random>
 
 #include "support/network_relation.h"
-#include "utilities/detection/search/relational_product.h"
+#include "support/private_dynamics.h"
+#include "utilities/detection/search/move_search.h"
 
 using namespace test_networks;
 
@@ -21,19 +22,26 @@ BDD random_set(encoded_network& enc, std::mt19937& rng, double p) {
   return set;
 }
 
+// The searches of the moves of `parts` over the variables of `vars`, through its lines (when
+// given) and through the parts alone.
+struct two_searches {
+  move_search by_lines, plain;
+  two_searches(encoded_network& enc, const std::vector<BDD>& parts, std::shared_ptr<const union_form> lines,
+               const std::vector<BDD>& v, const std::vector<BDD>& pv, direction way)
+      : by_lines(private_dynamics(&enc.manager, v, pv, transitions(parts, std::move(lines))), way, false),
+        plain(private_dynamics(&enc.manager, v, pv, transitions(parts)), way, false) {}
+};
+
 // Forward and backward products, with and without a care set, both ways.
 void expect_same_products(encoded_network& enc, const line_relation& relation, std::mt19937& rng) {
-  std::vector<BDD> parts{enc.manager.bddOne(), relation.relation};
-  const transitions moves(parts, relation.lines);
-  relational_product post(&enc.manager, moves, {&enc.v}), post_plain(&enc.manager, moves, {&enc.v}, false);
-  relational_product pre(&enc.manager, moves, {&enc.pv}), pre_plain(&enc.manager, moves, {&enc.pv}, false);
-  for (int round = 0; round < 4; ++round) {
-    BDD set = random_set(enc, rng, 0.2), care = random_set(enc, rng, 0.6);
-    BDD next_set = set.SwapVariables(enc.v, enc.pv), next_care = care.SwapVariables(enc.v, enc.pv);
-    EXPECT_EQ(post.apply(set), post_plain.apply(set));
-    EXPECT_EQ(post.apply(set, next_care), post_plain.apply(set) & next_care);
-    EXPECT_EQ(pre.apply(next_set), pre_plain.apply(next_set));
-    EXPECT_EQ(pre.apply(next_set, care), pre_plain.apply(next_set) & care);
+  const std::vector<BDD> parts{enc.manager.bddOne(), relation.relation};
+  for (direction way : {direction::forward, direction::backward}) {
+    const two_searches search(enc, parts, relation.lines, enc.v, enc.pv, way);
+    for (int round = 0; round < 4; ++round) {
+      BDD set = random_set(enc, rng, 0.2), care = random_set(enc, rng, 0.6);
+      EXPECT_EQ(search.by_lines.image(set), search.plain.image(set));
+      EXPECT_EQ(search.by_lines.image(set, care), search.plain.image(set) & care);
+    }
   }
 }
 
@@ -81,17 +89,15 @@ TEST(UnionRelation, LinesChangingTheSameBitsMergeAndUnchangingLinesStay) {
 TEST(UnionRelation, ProductsFallBackToTheBddWhereLinesCannotServe) {
   std::mt19937 rng(3);
   encoded_network enc(random_network(5, 2, rng));
-  Cudd& m = enc.manager;
-  const transitions moves = enc.moves();
-  // A set that reads next values cannot go line by line when current values are quantified.
+  // A set that reads next values cannot go line by line.
   BDD mixed = enc.v[0] & enc.pv[1];
-  relational_product post(&m, moves, {&enc.v}), plain(&m, moves, {&enc.v}, false);
-  EXPECT_EQ(post.apply(mixed), plain.apply(mixed));
-  // Quantifying only part of the frame uses the parts.
-  std::vector<BDD> some{enc.v[0], enc.v[1]};
-  relational_product partial(&m, moves, {&some}), partial_plain(&m, moves, {&some}, false);
+  const two_searches post(enc, enc.relation, enc.lines, enc.v, enc.pv, direction::forward);
+  EXPECT_EQ(post.by_lines.image(mixed), post.plain.image(mixed));
+  // Lines over other variables than the frame searched leave the product to the parts.
+  const std::vector<BDD> some{enc.v[0], enc.v[1]}, next_some{enc.pv[0], enc.pv[1]};
+  const two_searches partial(enc, enc.relation, enc.lines, some, next_some, direction::backward);
   BDD set = random_set(enc, rng, 0.3);
-  EXPECT_EQ(partial.apply(set), partial_plain.apply(set));
+  EXPECT_EQ(partial.by_lines.image(set), partial.plain.image(set));
 }
 
 // The lines of a relation only travel beside it: a relation without lines keeps none through

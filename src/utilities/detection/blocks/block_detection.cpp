@@ -5,7 +5,7 @@
 
 #include "utilities/detection/blocks/block_visit.h"
 #include "utilities/detection/reduction/initial_reach.h"
-#include "utilities/detection/search/reachability.h"
+#include "utilities/detection/search/move_search.h"
 #include "utilities/detection/settle/settle.h"
 #include "utilities/detection/reduction/trap_set_reduction.h"
 

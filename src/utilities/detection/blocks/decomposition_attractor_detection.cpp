@@ -12,7 +12,7 @@
 #include "utilities/detection/blocks/block_detection.h"
 #include "utilities/detection/blocks/block_moves.h"
 #include "utilities/detection/blocks/block_walk.h"
-#include "utilities/detection/search/reachability.h"
+#include "utilities/detection/search/move_search.h"
 #include "utilities/encoding/valid_values.h"
 #include "utilities/report/attractor_report.h"
 

@@ -13,7 +13,7 @@
 #include "utilities/detection/blocks/block_moves.h"
 #include "utilities/detection/blocks/block_walk.h"
 #include "utilities/detection/reduction/initial_reach.h"
-#include "utilities/detection/search/reachability.h"
+#include "utilities/detection/search/move_search.h"
 #include "utilities/model/domains.h"
 #include "utilities/report/attractor_report.h"
 

@@ -3,7 +3,7 @@
 
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/detection/bottom_components/random_descent.h"
-#include "utilities/detection/search/reachability.h"
+#include "utilities/detection/search/move_search.h"
 
 std::optional<search_outcome> settled_by_sets(const dynamics& picked, const BDD& start, const BDD& settled,
                                               const search_policy& policy) {

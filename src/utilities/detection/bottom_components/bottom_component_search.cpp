@@ -7,7 +7,7 @@
 
 #include "utilities/detection/search/explicit_moves.h"
 #include "utilities/detection/bottom_components/search_options.h"
-#include "utilities/detection/search/relational_product.h"
+#include "utilities/detection/search/move_search.h"
 #include "utilities/common/reordering_pause.h"
 
 BDD allsccs;
@@ -139,18 +139,6 @@ class state_codec {
   level_order pick_order, next_order;
 };
 
-// The product through the relation parts with current and next values exchanged, so that the
-// successors of a state given over the next-state variables come out over the current-state
-// variables; none for moves kept as functions, which the search evaluates instead.
-std::optional<relational_product> reversed_image(const dynamics& d) {
-  if (d.moves.functions() != nullptr) return std::nullopt;
-  std::vector<BDD> parts;
-  for (const BDD& part : d.moves.relation())
-    parts.push_back(part.SwapVariables(d.state_vars(), d.next_state_vars()));
-  return relational_product(d.manager(), transitions(std::move(parts)),
-                            {&d.next_state_vars(), &d.action_vars()}, false);
-}
-
 // One successor still to examine, and whether it was unsettled when its parent was entered.
 struct successor {
   std::string key;
@@ -177,7 +165,7 @@ class bottom_search {
         pick(pick),
         policy(policy),
         codec(d.manager(), *pick.current, *pick.next),
-        image(reversed_image(d)),
+        forward(search_of(d, direction::forward, true)),
         moves(d.moves.functions() != nullptr
                   ? std::optional<explicit_moves>(std::in_place, d.manager(), *d.moves.functions())
                   : std::nullopt),
@@ -271,7 +259,7 @@ class bottom_search {
 
   // The successors as the image of the state's cube.
   void add_image_successors(frame& f) {
-    BDD successors = image->apply(f.state);
+    BDD successors = forward.image_of_state(current(f.state));
     std::vector<std::string> keys, unsettled_keys;
     BDD unsettled = successors - out.settled;
     if (codec.enumerate(successors, keys) &&
@@ -371,8 +359,8 @@ class bottom_search {
   state_numbers numbers;
   std::unordered_set<std::string> done;  // states of the components this search completed
   state_codec codec;
-  std::optional<relational_product> image;  // through the relation: successors over the current variables
-  std::optional<explicit_moves> moves;      // through the functions, by evaluation
+  const move_search& forward;           // through the relation: the successors of single states
+  std::optional<explicit_moves> moves;  // through the functions, by evaluation
   bool verbose;
   std::vector<frame> path;
   int next = 2;

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "dd/dd.h"
-#include "utilities/detection/search/reachability.h"
+#include "utilities/encoding/dynamics.h"
 
 // What the searches have settled and where a limited search stopped.
 extern BDD allsccs;                    // settled states of the current detection; never entered again

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "utilities/detection/search/explicit_moves.h"
-#include "utilities/detection/search/relational_product.h"
+#include "utilities/detection/search/move_search.h"
 #include "utilities/common/reordering_pause.h"
 
 namespace {
@@ -71,12 +71,12 @@ BDD random_descent(const dynamics& d, const BDD& start, const BDD& within, int m
     if (evaluated.flips_only()) return walk(start, within, moves, evaluated, rng);
   }
   const std::vector<BDD>& v = d.state_vars();
-  relational_product image(d.manager(), d.moves, {&d.state_vars(), &d.action_vars()}, false);
+  const move_search& forward = search_of(d, direction::forward, true);
   std::vector<unsigned> indices;
   for (const BDD& var : v) indices.push_back(var.NodeReadIndex());
   BDD state = start;
   for (int move = 0; move < moves; ++move) {
-    BDD successors = image.apply(state).SwapVariables(v, d.next_state_vars()) & !state;
+    BDD successors = forward.image_of_state(state) & !state;
     BDD drawn;
     while (drawn.getNode() == nullptr && !successors.IsZero()) {
       const BDD picked = random_state(successors, v, indices, d.manager(), rng);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dd/dd.h"
-#include "utilities/detection/search/reachability.h"
+#include "utilities/encoding/dynamics.h"
 
 // The state where a walk from `start` (a state over the variables of `d`) ends: at most `moves`
 // moves of `d`, each to a successor other than the current state, within `within`, picked

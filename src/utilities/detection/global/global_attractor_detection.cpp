@@ -13,7 +13,7 @@
 #include "utilities/common/clock.h"
 #include "utilities/model/globals.h"
 #include "utilities/common/options.h"
-#include "utilities/detection/search/reachability.h"
+#include "utilities/detection/search/move_search.h"
 #include "utilities/detection/search/reachable_states.h"
 #include "utilities/detection/reduction/trap_space_reduction.h"
 #include "utilities/report/attractor_report.h"
@@ -175,7 +175,7 @@ class global_detection {
       case 0:  // set aside what the search left unassigned and what reaches it, for later
         then.stopped = [this](settlement& s) {
           const BDD reaching =
-              predecessors_by_option(s.moves, *s.unassigned, (s.restriction & !s.settled) & !deferred);
+              predecessors_by_settings(s.moves, *s.unassigned, (s.restriction & !s.settled) & !deferred);
           deferred |= *s.unassigned | reaching;
           s.remaining &= !deferred;
         };
@@ -192,7 +192,7 @@ class global_detection {
         then.stopped = [this](settlement& s) {
           deferred = s.fresh ? s.remaining : deferred & !s.settled;
           if (num_of_iteration != 0)
-            deferred &= !predecessors_by_option(
+            deferred &= !predecessors_by_settings(
                 s.moves, *s.unassigned, deferred, BDD(),
                 limited ? iteration_limits_rule::always : iteration_limits_rule::never);
           deferred &= !*s.unassigned;
@@ -228,13 +228,14 @@ class global_detection {
       std::vector<BDD> reversed{moves.part(0).SwapVariables(network.state_vars(), network.next_state_vars()),
                                 back.relation};
       forward =
-          predecessors_by_option(network.with(transitions(reversed, back.lines)), state, s.remaining) | state;
+          predecessors_by_settings(network.with(transitions(reversed, back.lines)), state, s.remaining) |
+          state;
     } else {
       unsigned depth = 1;
-      forward = forward_closure(s.moves, state, closure_progress_from_options(&depth, 1));
+      forward = forward_closure(s.moves, state, closure_progress{&depth, 1});
     }
     if (reorder) network.manager()->AutodynDisable();
-    BDD backward = predecessors_by_option(s.moves, state, s.remaining);
+    BDD backward = predecessors_by_settings(s.moves, state, s.remaining);
     if (!(forward & backward).IsZero()) {
       backward |= state;
       if ((forward & !backward).IsZero()) {

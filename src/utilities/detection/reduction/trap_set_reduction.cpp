@@ -7,7 +7,7 @@
 
 #include "utilities/common/reordering_pause.h"
 #include "utilities/detection/reduction/settled_bits.h"
-#include "utilities/detection/search/relational_product.h"
+#include "utilities/detection/search/move_search.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ class trap_reduction {
       : manager(d.manager()),
         paused(manager),
         functions(*d.moves.functions()),
-        post(manager, transitions(d.moves.shared_functions()), {&functions.state_vars}),
-        pre(manager, transitions(d.moves.shared_functions()), {&functions.next_state_vars}),
+        post(search_of(d, direction::forward)),
+        pre(search_of(d, direction::backward)),
         budget(budget),
         universe(closed) {
     // Brought within U on first use (`guard`): most moves of a network of thousands of nodes may
@@ -149,27 +149,31 @@ class trap_reduction {
     for (size_t m = 0; m < firing.size(); ++m)
       if (!firing_within(m).IsZero()) active.push_back(m);
     order = post.bottom_up(active);
-    for (size_t m : active) tasks.push_back(std::make_unique<task>(m, kind::forward, firing[m], generation));
+    for (size_t m : active) tasks.push_back(new_task(m, kind::forward, firing[m]));
   }
 
   enum class kind { forward, extended, forward_basin, bottom_basin };
-  // One search: of `set`, within `bound` for the extended search, keeping `seed` for a basin.
+  // One search of a move, keeping `seed` for a basin.
   struct task {
-    task(size_t move, kind what, BDD set, long generation, BDD bound = BDD(), BDD seed = BDD())
-        : move(move),
-          what(what),
-          set(std::move(set)),
-          bound(std::move(bound)),
-          seed(std::move(seed)),
-          weight(this->set.storedNodeCount()),
-          generation(generation) {}
     size_t move;
     kind what;
-    BDD set, bound, seed;
+    resumable_search search;
+    BDD seed;
     int weight;
     long generation;
-    std::vector<char> marks;  // what the search knows of each move (saturation_step)
   };
+
+  // The search of kind `what` for `move` from `set`, within `bound` for the extended search:
+  // forward for the forward search, backward for the others.
+  std::unique_ptr<task> new_task(size_t move, kind what, const BDD& set, const BDD& bound = BDD(),
+                                 const BDD& seed = BDD()) const {
+    const BDD within = what == kind::extended ? bound : BDD();
+    // Every move is woken as the searches' states grow, even where U and the bounds are forward
+    // closed: the budget counts the wakes' tests, and stops the reduction where it pays.
+    resumable_search search(what == kind::forward ? post : pre, set, within, false);
+    return std::make_unique<task>(
+        task{move, what, std::move(search), seed, set.storedNodeCount(), generation});
+  }
 
   // A basin search ends in a discard: its work is paid for.
   static bool discards_when_done(kind what) {
@@ -194,16 +198,10 @@ class trap_reduction {
     bring_within_universe(t);
     ++steps;
     traversed += t.weight;
-    const bool forward = t.what == kind::forward;
-    const relational_product& product = forward ? post : pre;
-    const BDD within = t.what == kind::extended ? t.bound : manager->bddOne();
-    // Every move is woken as the searches' states grow, even where U and the bounds are forward
-    // closed: the budget counts the wakes' tests, and stops the reduction where it pays.
-    const bool grew = product.saturation_step(
-        t.set, order, [this](size_t m) -> const BDD& { return guard(m); }, within, t.marks, false);
+    const bool grew = t.search.step(order, [this](size_t m) -> const BDD& { return guard(m); });
     if (!discards_when_done(t.what)) unpaid += work() - before;
     if (grew) {
-      t.weight = t.set.storedNodeCount();
+      t.weight = t.search.found().storedNodeCount();
       return;
     }
     std::unique_ptr<task> done = std::move(tasks.back());
@@ -225,23 +223,21 @@ class trap_reduction {
 
   void finish(const task& t) {
     switch (t.what) {
-      case kind::forward:
-        tasks.push_back(
-            std::make_unique<task>(t.move, kind::extended, firing_within(t.move), generation, t.set));
-        if (t.set != universe)
-          tasks.push_back(
-              std::make_unique<task>(t.move, kind::forward_basin, t.set, generation, BDD(), t.set));
+      case kind::forward: {
+        const BDD& reached = t.search.found();
+        tasks.push_back(new_task(t.move, kind::extended, firing_within(t.move), reached));
+        if (reached != universe)
+          tasks.push_back(new_task(t.move, kind::forward_basin, reached, BDD(), reached));
         return;
+      }
       case kind::extended: {
-        const BDD bottom = t.bound - t.set;
-        if (!bottom.IsZero())
-          tasks.push_back(
-              std::make_unique<task>(t.move, kind::bottom_basin, bottom, generation, BDD(), bottom));
+        const BDD bottom = t.search.within() - t.search.found();
+        if (!bottom.IsZero()) tasks.push_back(new_task(t.move, kind::bottom_basin, bottom, BDD(), bottom));
         return;
       }
       case kind::forward_basin:
       case kind::bottom_basin:
-        discard(t.set - t.seed);
+        discard(t.search.found() - t.seed);
         return;
     }
   }
@@ -262,10 +258,9 @@ class trap_reduction {
   // A task's sets, when U shrank since its last step, intersected with it.
   void bring_within_universe(task& t) {
     if (t.generation == generation) return;
-    t.set &= universe;
-    if (t.bound.getNode() != nullptr) t.bound &= universe;
+    t.search.narrow(universe);
     if (t.seed.getNode() != nullptr) t.seed &= universe;
-    t.weight = t.set.storedNodeCount();
+    t.weight = t.search.found().storedNodeCount();
     t.generation = generation;
   }
 
@@ -293,7 +288,7 @@ class trap_reduction {
   Cudd* manager;
   reordering_paused paused;
   const network_functions& functions;
-  relational_product post, pre;
+  const move_search &post, &pre;
   reduction_budget budget;
   BDD universe;
   std::vector<BDD> firing, guards;  // per move: where it fires, and its relation, within U

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "utilities/common/reordering_pause.h"
-#include "utilities/detection/search/relational_product.h"
+#include "utilities/detection/search/move_search.h"
 #include "utilities/encoding/network_functions.h"
 
 namespace {
@@ -26,13 +26,12 @@ bool has_node_functions(const network_functions& functions) {
 
 class trap_space_search {
  public:
-  trap_space_search(const BDD& closed, const std::shared_ptr<const network_functions>& functions,
-                    Cudd* manager, const trap_space_budget& budget)
-      : manager(manager),
+  trap_space_search(const BDD& closed, const dynamics& network, const trap_space_budget& budget)
+      : manager(network.manager()),
         paused(manager),
-        value(functions->state_vars),
-        free(functions->next_state_vars),
-        pre(manager, transitions(functions), {&functions->next_state_vars}),
+        value(network.moves.functions()->state_vars),
+        free(network.moves.functions()->next_state_vars),
+        backward(search_of(network, direction::backward)),
         budget(budget),
         closed(closed),
         kept(manager->bddZero()) {
@@ -40,7 +39,7 @@ class trap_space_search {
     // A bit no move changes keeps its value: its function is the bit itself.
     update = value;
     for (size_t b = 0; b < n; ++b) inputs.push_back({b});
-    for (const network_move& move : functions->moves) {
+    for (const network_move& move : network.moves.functions()->moves) {
       update[move.bits.front()] ^= move.flip;
       inputs[move.bits.front()].assign(move.reads.begin(), move.reads.end());
     }
@@ -50,8 +49,6 @@ class trap_space_search {
       for (size_t c : inputs[b]) readers[c].push_back(b);
     }
     stays.resize(n);
-    every_move.resize(functions->moves.size());
-    for (size_t m = 0; m < every_move.size(); ++m) every_move[m] = m;
   }
 
   BDD run() {
@@ -328,12 +325,12 @@ class trap_space_search {
   // other sets of the trap space search, and past any budget. The order it then leaves fits its
   // own sets, not those of the searches after it, so the order it started from is put back.
   std::optional<BDD> reaching(BDD target, const BDD& within) const {
-    if (saturated_within(target, within, budget.search_work / 64)) return target;
+    if (backward.saturate_within_work(target, within, budget.search_work / 64)) return target;
     const std::vector<int> start = variable_order();
     std::optional<BDD> reached;
     {
       const reordering_resumed resumed(paused);
-      if (saturated_within(target, within, budget.search_work)) reached = target;
+      if (backward.saturate_within_work(target, within, budget.search_work)) reached = target;
     }
     std::vector<int> order = start;
     if (variable_order() != start) manager->ShuffleHeap(order.data());
@@ -345,21 +342,6 @@ class trap_space_search {
     std::vector<int> order;
     for (int level = 0; level < manager->ReadSize(); ++level) order.push_back(manager->ReadInvPerm(level));
     return order;
-  }
-
-  // Widens `reached` by the states of `within` that reach it, the moves bottom up in the order
-  // at the start; whether it got to the fixpoint within `work_bound`.
-  bool saturated_within(BDD& reached, const BDD& within, long work_bound) const {
-    const std::vector<size_t> order = pre.bottom_up(every_move);
-    std::vector<BDD> guards;
-    for (size_t m = 0; m < pre.move_count(); ++m) guards.push_back(pre.move_relation(m) & within);
-    auto guard = [&guards](size_t m) -> const BDD& { return guards[m]; };
-    std::vector<char> marks;
-    const long start = work();
-    const bool closed = pre.closed_search(reached, within);
-    while (pre.saturation_step(reached, order, guard, within, marks, closed))
-      if (work() - start > work_bound) return false;
-    return true;
   }
 
   // The share of the whole space that the subspaces hold together: overlapping ones count
@@ -401,7 +383,7 @@ class trap_space_search {
   reordering_paused paused;       // but for the backward searches
   const std::vector<BDD>& value;  // per bit, its value in a subspace
   const std::vector<BDD>& free;   // per bit, whether a subspace leaves it free
-  relational_product pre;
+  const move_search& backward;
   trap_space_budget budget;
   BDD closed;
   BDD kept;
@@ -410,7 +392,6 @@ class trap_space_search {
   std::vector<std::vector<size_t>> inputs;   // per bit, the bits its function reads
   mutable std::vector<BDD>
       stays;  // per bit, once asked: the subspaces on which it is free or its function keeps it
-  std::vector<size_t> every_move;
   std::set<subspace> visited;
   mutable long tests = 0;  // the bits percolation tested
 };
@@ -419,9 +400,9 @@ class trap_space_search {
 
 std::optional<BDD> reduce_by_trap_spaces(const BDD& closed, const dynamics& network,
                                          const trap_space_budget& budget) {
-  const std::shared_ptr<const network_functions>& functions = network.moves.shared_functions();
+  const network_functions* functions = network.moves.functions();
   if (functions == nullptr || !has_node_functions(*functions)) return std::nullopt;
-  return trap_space_search(closed, functions, network.manager(), budget).run();
+  return trap_space_search(closed, network, budget).run();
 }
 
 std::optional<BDD> reduce_by_first_trap_spaces(const BDD& closed, const dynamics& network,

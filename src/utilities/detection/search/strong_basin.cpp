@@ -1,8 +1,7 @@
 // Strong basins of a target within a restriction, and the space and moves they are taken in.
 #include "utilities/detection/search/strong_basin.h"
 
-#include "utilities/detection/search/reachability.h"
-#include "utilities/detection/search/relational_product.h"
+#include "utilities/detection/search/move_search.h"
 
 namespace {
 
@@ -42,13 +41,6 @@ BDD strong_basin(const dynamics& d, const BDD& target, const BDD& restriction, c
 
 BDD basin_within_closed_space(const dynamics& d, const BDD& target, const BDD& space) {
   return shrunk_basin(d, target, space, BDD(), false);
-}
-
-bool closed_under(const dynamics& d, const BDD& set) {
-  const BDD all = d.manager()->bddOne();
-  const relational_product product(d.manager(), d.moves, {&d.state_vars()});
-  if (product.saturates(set)) return product.keeps(set);
-  return (post(d, set, all) & !set).IsZero();
 }
 
 BDD basin_space(const dynamics& d, const BDD& restriction) {

@@ -18,10 +18,6 @@ BDD strong_basin(const dynamics& d, const BDD& target, const BDD& restriction, c
 // target with the states of the space from which every run ends in it.
 BDD basin_within_closed_space(const dynamics& d, const BDD& target, const BDD& space);
 
-// Whether no move of `d` leaves `set`: through moves taken one by one (the functions, or a
-// relation kept as its lines), tested move by move without building the image of the set.
-bool closed_under(const dynamics& d, const BDD& set);
-
 // The space a basin within `restriction` is taken in: the restriction itself when no move
 // leaves it, else the restriction with every state it reaches.
 BDD basin_space(const dynamics& d, const BDD& restriction);

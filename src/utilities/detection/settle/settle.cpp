@@ -2,11 +2,11 @@
 #include "utilities/detection/settle/settle.h"
 
 #include "utilities/detection/bottom_components/bottom_by_sets.h"
-#include "utilities/detection/search/reachability.h"
+#include "utilities/detection/search/move_search.h"
 #include "utilities/detection/settle/settle_regions.h"
 
 void prune(settlement& s, const BDD& target, bool settle_them) {
-  const BDD reaching = predecessors_by_option(s.moves, target, s.restriction & !s.settled);
+  const BDD reaching = predecessors_by_settings(s.moves, target, s.restriction & !s.settled);
   s.remaining &= !reaching;
   if (settle_them) s.settled |= reaching;
 }

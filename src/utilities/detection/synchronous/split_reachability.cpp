@@ -12,7 +12,7 @@
 #include "utilities/model/globals.h"
 #include "utilities/common/options.h"
 #include "utilities/common/stop.h"
-#include "utilities/detection/search/reachability.h"
+#include "utilities/detection/search/move_search.h"
 
 namespace {
 

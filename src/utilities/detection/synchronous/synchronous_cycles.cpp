@@ -3,7 +3,7 @@
 
 #include "utilities/common/options.h"
 #include "utilities/common/progress_line.h"
-#include "utilities/detection/search/reachability.h"
+#include "utilities/detection/search/move_search.h"
 #include "utilities/detection/search/reachable_states.h"
 #include "utilities/detection/synchronous/split_reachability.h"
 #include "utilities/detection/synchronous/synchronous_fixed_points.h"
@@ -17,14 +17,14 @@ BDD image(const dynamics& d, const BDD& set) { return post(d, set, d.manager()->
 BDD prune_walk(const dynamics& d, const BDD& cycle, const BDD& path, const BDD& restriction) {
   int split = options["split"];
   int debug = options["debug"];
-  if (split <= 0) return predecessors_by_option(d, debug == 1 ? cycle : path, restriction);
+  if (split <= 0) return predecessors_by_settings(d, debug == 1 ? cycle : path, restriction);
   BDD base = split == 1 ? cycle : path;
   BDD pruned = d.manager()->bddZero();
   for (BDD rest = base; !rest.IsZero();) {
     BDD state = rest.PickOneMinterm(d.state_vars());
     rest &= !state;
     if (debug <= 0)
-      pruned |= predecessors_by_option(d, state, restriction, base);
+      pruned |= predecessors_by_settings(d, state, restriction, base);
     else
       pruned |= split_predecessors(d, state, cycle);
   }
@@ -109,7 +109,7 @@ BDD syn_attractors(const dynamics& d, std::vector<BDD>* out, const BDD& set, std
   } else if (experiment == 2 || experiment == 3) {
     if (split_fixed) {
       fixed = compute_selfloops(set, &vars, &next_vars, &relation, manager);
-      pruned = predecessors_by_option(d, fixed, restriction);
+      pruned = predecessors_by_settings(d, fixed, restriction);
     }
     BDD candidates = (set & !pruned) & !fixed;
     if (experiment == 2)

@@ -100,7 +100,7 @@ BDD genuine_sccs_syn(const dynamics& d, const BDD& set, std::vector<ADD>* next_a
   BDD branching = compute_branching_states(set, &vars, &next_vars, &relation, next_add_vars, d.manager());
   progress_line progress("    Computing simple loops ............ ", 2, 2);
   unsigned int depth = 1;
-  BDD downstream = forward_closure(d, branching, closure_progress_from_options(&depth, 1));
+  BDD downstream = forward_closure(d, branching, closure_progress{&depth, 1});
   BDD result = set & !downstream;
   progress.close();
   return result;

@@ -19,7 +19,7 @@
 #include "support/random_network.h"
 #include "support/run_options.h"
 #include "support/private_dynamics.h"
-#include "utilities/detection/search/relational_product.h"
+#include "utilities/detection/search/move_search.h"
 
 using test_models::loaded_model;
 
@@ -32,7 +32,9 @@ class relation_graph {
   explicit relation_graph(loaded_model& model)
       : model(model),
         parts(relation_parts(&model.params)),
-        post(model.manager, transitions(*parts), {&model.state_vars, &model.action_vars}) {
+        post(private_dynamics(model.manager, model.state_vars, model.next_state_vars, transitions(*parts),
+                              model.action_vars),
+             direction::forward, true) {
     for (uint32_t s = 0; s < count(); ++s) successors.push_back(states_in(image(state(s))));
   }
 
@@ -53,9 +55,7 @@ class relation_graph {
   std::vector<std::vector<uint32_t>> successors;
 
  private:
-  BDD image(const BDD& set) const {
-    return post.apply(set).SwapVariables(model.state_vars, model.next_state_vars) - set;
-  }
+  BDD image(const BDD& set) const { return post.image(set) - set; }
   std::vector<uint32_t> states_in(const BDD& set) const {
     std::vector<uint32_t> out;
     for (uint32_t s = 0; s < count(); ++s)
@@ -65,7 +65,7 @@ class relation_graph {
 
   loaded_model& model;
   std::vector<BDD>* parts;
-  relational_product post;
+  move_search post;
 };
 
 // The states reached from `start` in zero or more moves.
@@ -88,13 +88,14 @@ size_t moving_moves(loaded_model& model, const relation_graph& graph, const netw
   for (const network_move& move : functions.moves) {
     network_functions single = functions;
     single.moves = {move};
-    const relational_product image(
-        model.manager, transitions(std::make_shared<const network_functions>(single)), {&model.state_vars});
+    const move_search image(private_dynamics(model.manager, model.state_vars, model.next_state_vars,
+                                             transitions(std::make_shared<const network_functions>(single))),
+                            direction::forward, false);
     bool moves = false;
     for (uint32_t s = 0; s < graph.count() && !moves; ++s) {
       if (!graph.holds(states, s)) continue;
       const BDD here = graph.state(s);
-      moves = !(image.apply(here) - here.SwapVariables(model.state_vars, model.next_state_vars)).IsZero();
+      moves = !(image.image(here) - here).IsZero();
     }
     moving += moves;
   }

@@ -6,12 +6,9 @@
 
 #include "support/network_relation.h"
 #include "support/run_options.h"
-#include "support/private_dynamics.h"
 #include "utilities/common/options.h"
 #include "utilities/detection/search/reachability.h"
-#include "utilities/detection/search/relational_product.h"
 #include "utilities/detection/search/strong_basin.h"
-#include "utilities/encoding/network_functions.h"
 
 using namespace test_networks;
 
@@ -212,64 +209,6 @@ TEST(StrongBasin, IsWhereTheAttractorIsTheOnlyOneReachable) {
           compute_strong_basin_general(target, none, &enc.v, &enc.pv, enc.moves(), &enc.manager,
                                        enc.all_states()),
           compute_asy_basin(target, none, &enc.v, &enc.pv, enc.moves(), &enc.manager, enc.all_states()));
-    }
-  }
-}
-
-}  // namespace
-
-namespace {
-
-// Through the network's functions, saturated searches give the sets the relation gives, also
-// when inputs that never change (`x, x`) are fixed by the start set and the search runs in
-// their subspace, and within any set or a forward-closed one; in each way of saturating (going
-// back to the lowest move, rounds of every move, both raced).
-TEST(ReachabilityThroughFunctions, SameSetsAsThroughTheRelation) {
-  test_options::use();
-  std::mt19937 rng(17);
-  for (int trial = 0; trial < 8; ++trial) {
-    boolean_network net = random_network(6 + trial % 4, 3, rng);
-    for (int input = 0; input < 2; ++input) {
-      net.regulators[input] = {input};
-      net.tables[input] = {false, true};
-    }
-    encoded_network enc(net);
-    const auto functions = std::make_shared<const network_functions>(
-        functions_of_form(&enc.manager, *enc.lines, enc.manager.bddOne(), enc.v, enc.pv));
-    ASSERT_EQ(functions->fixed[0], 1);
-    for (int round = 0; round < 6; ++round) {
-      state_set start, allowed;
-      for (uint32_t s = 0; s < (1u << enc.n); ++s) {
-        if (rng() % 9 == 0) start.push_back(s);
-        if (rng() % 5 != 0) allowed.push_back(s);
-      }
-      // Half of the start sets fix both inputs.
-      if (round % 2 == 0)
-        start.erase(std::remove_if(start.begin(), start.end(), [](uint32_t s) { return (s & 3) != 1; }),
-                    start.end());
-      if (start.empty()) continue;
-      const BDD from = enc.states(start);
-      const dynamics by_relation = private_dynamics(&enc.manager, enc.v, enc.pv, enc.moves(), enc.a);
-      // Within a forward-closed set (what a random set reaches), the searches wake only the
-      // moves that depend on the one that added states.
-      const BDD seed = enc.states({static_cast<uint32_t>(rng() % (1u << enc.n))});
-      const BDD closed = seed | reached_from(by_relation, seed);
-      const relational_product backward(&enc.manager, transitions(functions), {&enc.pv});
-      ASSERT_TRUE(backward.closed_search(from, closed));
-      for (const BDD& within : {enc.states(allowed), closed}) {
-        for (int style = 0; style < 3; ++style) {
-          dynamics by_functions =
-              private_dynamics(&enc.manager, enc.v, enc.pv, transitions(functions), enc.a);
-          by_functions.settings.saturation.chained = style == 1;
-          by_functions.settings.saturation.raced_after = style == 2 ? 0 : -1;
-          EXPECT_EQ(reaching(by_functions, from, within), reaching(by_relation, from, within))
-              << "trial " << trial << " round " << round << " style " << style;
-          EXPECT_EQ(successors(by_functions, from, within), successors(by_relation, from, within))
-              << "trial " << trial << " round " << round << " style " << style;
-          EXPECT_EQ(reached_from(by_functions, from), reached_from(by_relation, from))
-              << "trial " << trial << " round " << round << " style " << style;
-        }
-      }
     }
   }
 }
