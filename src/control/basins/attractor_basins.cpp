@@ -47,76 +47,47 @@ void print_basins(const char* label, const std::vector<BDD>& basins) {
   }
 }
 
-// A basin within the reduced closure narrowed to the restriction, its attractor kept.
-BDD narrowed(const reduced_closure& reduced, const BDD& restriction, const BDD& attractor, const BDD& basin) {
-  return reduced.closure == restriction ? basin : (basin & restriction) | attractor;
-}
-
-// The strong basin of an attractor from `inside`, its strong basin within the trap set. A state
-// of the space lies outside the basin exactly when it reaches a state that cannot reach the
-// attractor. Such a state reaches a bottom component other than the attractor, which lies in
-// the trap set (every attractor state of the space does) and outside `inside`; and a state of
-// the trap set outside `inside` is such a state or reaches one, since no move leaves the trap
-// set. So the basin is the space less the states that reach the trap set's states outside
-// `inside`: exact for the states outside the trap set too, with one backward search from a
-// set that is empty when the space holds one attractor.
-BDD basin_from_trap(const dynamics& network, const reduced_closure& reduced, const BDD& attractor,
-                    const BDD& restriction, const BDD& inside) {
-  const BDD outside = reduced.trap.states & !inside;
-  BDD basin = reduced.closure;
-  if (!outside.IsZero())
-    basin &= !(outside | reaching(closure_search_moves(network, reduced), outside, reduced.closure));
-  return narrowed(reduced, restriction, attractor, basin);
-}
-
-// The strong basin of each attractor within the restriction. The trap set is `detected`, the
-// one detection made of the restriction's forward closure, or else one made here when the
-// network's moves allow it. When the states reaching each attractor are known then
-// (attractor_reach.h), the basins are read off them. Otherwise each basin is found within the trap set by `within` (a basin operation
-// given the attractor and a closed space) and widened, or within the restriction when there is
-// no trap set.
-template <class basin_within>
-std::vector<BDD> basins_through_trap(const dynamics& network, const BDD& restriction,
-                                     const attractor_list& attractors,
-                                     const std::optional<reduced_closure>& detected, basin_within within) {
-  attractor_reach& reach = run_reach(network, restriction, attractors, detected);
-  const std::optional<reduced_closure>& reduced = reach.reduced();
-  if (!reduced)
-    return per_attractor(attractors, [&](const BDD& attractor) { return within(attractor, restriction); });
-  if (reach.known()) return reach.strong_basins();
-  return per_attractor(attractors, [&](const BDD& attractor) {
-    if (!attractor.Leq(reduced->trap.states)) return within(attractor, restriction);
-    return basin_from_trap(network, *reduced, attractor, restriction,
-                           within(attractor, reduced->trap.states));
+// The strong basin of every attractor of the reach: block by block when the blocks have relations
+// of their own (each traced at verbosity 2 and above), else read off the reach.
+std::vector<BDD> basins_by_blocks(attractor_reach& reach) {
+  const dynamics& network = reach.network();
+  if (!plain_block_relations_built(network)) return reach.strong_basins();
+  return sets_as_parts(reach.attractors().size(), [&](size_t k) {
+    return strong_basin_by_blocks(network, reach.attractors()[k], reach.restriction());
   });
 }
 
 }  // namespace
 
-std::vector<BDD> strong_basins(const dynamics& network, const BDD& initial_states,
-                               const attractor_list& attractors,
-                               const std::optional<reduced_closure>& reduced) {
-  const std::vector<BDD> basins = basins_through_trap(
-      network, initial_states, attractors, reduced,
-      [&](const BDD& attractor, const BDD& space) { return strong_basin(network, attractor, space); });
+std::vector<BDD> strong_basins(attractor_reach& reach) {
+  const std::vector<BDD> basins = reach.strong_basins();
   print_basins("The strong basin of attractor ", basins);
   return basins;
 }
 
-std::vector<BDD> strong_basins_by_blocks(const dynamics& network, const BDD& initial_states,
-                                         const attractor_list& attractors) {
+std::vector<BDD> strong_basins(const dynamics& network, const BDD& initial_states,
+                               const attractor_list& attractors,
+                               const std::optional<reduced_closure>& reduced) {
+  attractor_reach reach(network, initial_states, attractors, reduced);
+  return strong_basins(reach);
+}
+
+std::vector<BDD> strong_basins_by_blocks(attractor_reach& reach) {
   const bool verbose = options["verbosity"] >= 1;
   if (verbose) std::cout << "========= Start basin computation =========\n\n";
   const clock_reading start = read_clock();
-  const std::vector<BDD> basins = basins_through_trap(
-      network, initial_states, attractors, std::nullopt, [&](const BDD& attractor, const BDD& space) {
-        return strong_basin_by_blocks(network, attractor, space);
-      });
+  const std::vector<BDD> basins = basins_by_blocks(reach);
   std::cout << "\n\ntime for basin computation = " << seconds_since(start) << "\n\n";
   print_basins("The basin of attractor ", basins);
   if (verbose) std::cout << "\n========= End computation =========\n\n\n";
   std::cout << "\n" << std::flush;
   return basins;
+}
+
+std::vector<BDD> strong_basins_by_blocks(const dynamics& network, const BDD& initial_states,
+                                         const attractor_list& attractors) {
+  attractor_reach reach(network, initial_states, attractors);
+  return strong_basins_by_blocks(reach);
 }
 
 std::vector<BDD> strong_basins_by_merged_blocks(const dynamics& network, const BDD& initial_states,
@@ -162,10 +133,8 @@ BDD target_basin_by_blocks(const dynamics& network, const BDD& initial_states, c
   return reported_target_basin([&] { return strong_basin_by_blocks(network, target, initial_states); });
 }
 
-BDD target_basin_by_blocks(const dynamics& network, const BDD& initial_states,
-                           const attractor_list& attractors, size_t k) {
-  return reported_target_basin(
-      [&] { return attractor_strong_basin(network, initial_states, attractors, k, true); });
+BDD target_basin_by_blocks(attractor_reach& reach, size_t k) {
+  return reported_target_basin([&] { return attractor_strong_basin(reach, k, true); });
 }
 
 std::vector<BDD> weak_basins(const dynamics& network, const BDD& initial_states,

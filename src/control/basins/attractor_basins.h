@@ -4,22 +4,27 @@
 // from which the attractor can be reached). Every basin is taken within the initial states.
 #include <vector>
 
+#include "control/basins/attractor_reach.h"
 #include "dd/dd.h"
 #include "utilities/detection/reduction/closure_reduction.h"
 #include "utilities/encoding/dynamics.h"
 #include "utilities/report/attractor_order.h"
 
-// The strong basin of each attractor, in attractor order, under the network's dynamics;
-// prints each as "The strong basin of attractor k : N" and its cubes. `reduced`, when given, is
-// the initial states' forward closure reduced to a trap set (closure_reduction.h), as the
-// detection made it; otherwise the basins reduce the closure themselves when they can.
+// The strong basin of each attractor of the reach within its restriction, in attractor order,
+// under the network's dynamics; prints each as "The strong basin of attractor k : N" and its
+// cubes.
+std::vector<BDD> strong_basins(attractor_reach& reach);
+// The same with the reach made here: `reduced`, when given, is the initial states' forward
+// closure reduced to a trap set (closure_reduction.h), as the detection made it.
 std::vector<BDD> strong_basins(const dynamics& network, const BDD& initial_states,
                                const attractor_list& attractors,
                                const std::optional<reduced_closure>& reduced = std::nullopt);
 
-// The same block by block over the SCC blocks (strong_basin_by_blocks), with the time taken and,
-// at verbosity 2 and above, the block traces; prints each as "The basin of attractor k : N" and
-// its cubes.
+// The same in the report of the blocks, with the time taken: block by block over the SCC blocks
+// when they have relations of their own (strong_basin_by_blocks, with the block traces at
+// verbosity 2 and above), else read off the reach; prints each as "The basin of attractor k : N"
+// and its cubes.
+std::vector<BDD> strong_basins_by_blocks(attractor_reach& reach);
 std::vector<BDD> strong_basins_by_blocks(const dynamics& network, const BDD& initial_states,
                                          const attractor_list& attractors);
 
@@ -32,9 +37,8 @@ std::vector<BDD> strong_basins_by_merged_blocks(const dynamics& network, const B
 
 // The strong basin of one target, block by block; reports it at verbosity 1 and above.
 BDD target_basin_by_blocks(const dynamics& network, const BDD& initial_states, const BDD& target);
-// The same for attractors[k], read off the run's reach of the attractors (attractor_reach.h).
-BDD target_basin_by_blocks(const dynamics& network, const BDD& initial_states,
-                           const attractor_list& attractors, size_t k);
+// The same for attractor k of the run's reach (attractor_strong_basin).
+BDD target_basin_by_blocks(attractor_reach& reach, size_t k);
 
 // The weak basin of each attractor: the attractor and every initial state from which it can be
 // reached, by runs that may leave the initial states. Prints each as "The weak basin of

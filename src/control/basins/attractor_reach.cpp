@@ -2,6 +2,7 @@
 #include "control/basins/attractor_reach.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "control/basins/block_wise_basin.h"
 #include "control/basins/held_basin.h"
@@ -10,7 +11,6 @@
 #include "utilities/common/reordering_pause.h"
 #include "utilities/detection/search/move_search.h"
 #include "utilities/detection/search/strong_basin.h"
-#include "utilities/encoding/moves_memo.h"
 #include "utilities/encoding/network_functions.h"
 
 namespace {
@@ -43,8 +43,8 @@ std::vector<BDD> unions_of_others(Cudd* manager, const std::vector<BDD>& sets) {
 }
 
 // Whether the sets cover `space` and no attractor meets the set of another.
-bool partition_the_trap(Cudd* manager, const std::vector<BDD>& sets, const attractor_list& attractors,
-                        const BDD& space) {
+bool partition_the_space(Cudd* manager, const std::vector<BDD>& sets, const attractor_list& attractors,
+                         const BDD& space) {
   const std::vector<BDD> others = unions_of_others(manager, sets);
   BDD covered = manager->bddZero();
   for (size_t k = 0; k < attractors.size(); ++k) {
@@ -72,26 +72,30 @@ dynamics closure_search_moves(const dynamics& network, const reduced_closure& re
 attractor_reach::attractor_reach(const dynamics& network, const BDD& restriction,
                                  const attractor_list& attractors,
                                  const std::optional<reduced_closure>& reduced)
-    : moves_(network), widening_(network), restriction_(restriction), attractors_(attractors) {
-  reduced_ = reduced ? reduced : reduce_closure(network, basin_space(with_state_moves(network), restriction));
-  if (!reduced_) return;
-  functions_ = reduced_->by_functions.moves.functions();
-  if (functions_ == nullptr) return;
-  moves_ = closure_search_moves(network, *reduced_);
-  const BDD& trap = reduced_->trap.states;
-  for (const BDD& attractor : attractors) {
-    if (!attractor.Leq(trap)) return;
-    reach_.push_back(reaching(moves_, attractor, trap) | attractor);
-  }
-  if (!partition_the_trap(network.manager(), reach_, attractors, trap)) return;
-  known_ = true;
-  // With one attractor every state of the closure reaches it: no search is needed.
-  widened_.assign(attractors.size(), attractors.size() == 1 ? 1 : 0);
-  basin_.resize(attractors.size());
-  if (attractors.size() == 1) reach_[0] = reduced_->closure;
+    : network_(network),
+      restriction_(restriction),
+      attractors_(attractors),
+      reduced_(reduced),
+      moves_(network),
+      widening_(network),
+      reach_(attractors.size()),
+      region_(attractors.size()),
+      basin_(attractors.size()) {}
+
+void attractor_reach::prepare() {
+  if (prepared_) return;
+  prepared_ = true;
+  const dynamics state_moves = with_state_moves(network_);
+  // A closure reduced within the restriction's closure that holds the restriction is that closure.
+  const bool whole = reduced_ && restriction_.Leq(reduced_->closure);
+  space_ = whole ? reduced_->closure : basin_space(state_moves, restriction_);
+  if (!reduced_) reduced_ = reduce_closure(network_, space_);
+  if (reduced_) functions_ = reduced_->by_functions.moves.functions();
+  if (functions_ == nullptr) reduced_.reset();
+  moves_ = reduced_ ? closure_search_moves(network_, *reduced_) : state_moves;
   widening_ = moves_;
   widening_.settings.saturation.raced_after = race_head_start;
-  reorder_ = network.manager()->ReorderingStatus(&method_) == 1;
+  reorder_ = network_.manager()->ReorderingStatus(&method_) == 1;
 }
 
 void attractor_reach::fit_order(long made_before) {
@@ -104,111 +108,139 @@ void attractor_reach::fit_order(long made_before) {
   searched_ = 0;
 }
 
+void attractor_reach::widen(size_t k, BDD& found, const BDD& space) {
+  if (functions_ == nullptr) {
+    found |= reaching(moves_, found, space);
+    return;
+  }
+  // Each is first searched plainly, as far as a search that ends there goes; once one does not
+  // end, every later one goes through the nested trap spaces at once, which leave out the spaces
+  // of other attractors that hold none of its states.
+  Cudd* manager = moves_.manager();
+  const bool ended = search_else_widen(widening_, widening_, found, space, !through_spaces_, [&] {
+    const size_t bits = functions_->state_vars.size();
+    if (spaces_.empty())
+      for (const BDD& attractor : attractors_)
+        spaces_.push_back(nested_trap_spaces(manager, *functions_, attractor));
+    const BDD allowed = space & !unreaching_spaces(manager, spaces_, attractors_, k, bits);
+    return widening_route{spaces_[k], allowed, widening_stride(spaces_[k], bits)};
+  });
+  through_spaces_ = through_spaces_ || !ended;
+}
+
 const BDD& attractor_reach::reach(size_t k) {
-  if (widened_[k]) return reach_[k];
-  // Each search over the closure keeps the order it starts with. With automatic reordering on,
-  // the order is fitted between searches, by nodes made: the same in every run. The searches
-  // run in the run's own process: the first ones fit the order and fill the caches that make the
-  // later ones cheap, which each worker would do again (zhang_tlgl's 156 searches took 1.6 s in
-  // one process and 2.9 s with eight workers).
+  if (reach_[k].getNode() != nullptr) return reach_[k];
+  prepare();
+  // Each search keeps the order it starts with. With automatic reordering on, the order is fitted
+  // between searches, by nodes made: the same in every run. The searches run in the run's own
+  // process: the first ones fit the order and fill the caches that make the later ones cheap,
+  // which each worker would do again (zhang_tlgl's 156 searches took 1.6 s in one process and
+  // 2.9 s with eight workers).
   Cudd* manager = moves_.manager();
   std::optional<reordering_paused> paused;
   if (keep_order_) paused.emplace(manager);
   const long made = manager->ReadNodesMade();
-  // Each is first searched over the whole closure, as far as a search that ends there goes; once
-  // one does not end, every later one goes through the nested trap spaces at once, which leave
-  // out the spaces of other attractors that hold none of its states.
-  const bool ended =
-      search_else_widen(widening_, widening_, reach_[k], reduced_->closure, !through_spaces_, [&] {
-        const size_t bits = functions_->state_vars.size();
-        if (spaces_.empty())
-          for (const BDD& attractor : attractors_)
-            spaces_.push_back(nested_trap_spaces(manager, *functions_, attractor));
-        const BDD allowed = reduced_->closure & !unreaching_spaces(manager, spaces_, attractors_, k, bits);
-        return widening_route{spaces_[k], allowed, widening_stride(spaces_[k], bits)};
-      });
-  through_spaces_ = !ended;
-  widened_[k] = 1;
+  const BDD& attractor = attractors_[k];
+  BDD found = attractor;
+  if (reduced_) {
+    // Within the trap set first, which holds every bottom component of the closure: when every
+    // state of it reaches the attractor, so does every state of the closure.
+    const BDD& trap = reduced_->trap.states;
+    if (attractor.Leq(trap)) found |= reaching(moves_, attractor, trap);
+    if (found == trap)
+      found = reduced_->closure;
+    else
+      widen(k, found, reduced_->closure);
+  }
+  // Then over the restriction's closure, when the trap set's closure is smaller.
+  if (!reduced_ || reduced_->closure != space_) widen(k, found, space_);
+  reach_[k] = found;
   fit_order(made);
   return reach_[k];
 }
 
+const BDD& attractor_reach::region(size_t k) {
+  if (region_[k].getNode() != nullptr) return region_[k];
+  prepare();
+  if (space_ != restriction_) return region_[k] = control_region(network_, attractors_[k], restriction_);
+  const backward_trace title = search_title(network_);
+  region_[k] = reach(k);
+  title.close();
+  return region_[k];
+}
+
 void attractor_reach::find_ahead(const std::vector<size_t>& targets, bool basins) {
-  if (!known_) return;
   for (size_t k : targets) {
     reach(k);
     if (basins) strong_basin(k);
   }
+  keep_order_ = true;
+}
+
+bool attractor_reach::partitioned() {
+  if (partitioned_) return *partitioned_;
+  for (size_t k = 0; k < attractors_.size(); ++k) reach(k);
+  partitioned_ = partition_the_space(moves_.manager(), reach_, attractors_, space_);
+  return *partitioned_;
+}
+
+bool attractor_reach::basin_by_leaving(size_t k, long work) {
+  const BDD& own = reach(k);
+  reordering_paused paused(moves_.manager());
+  BDD leaving = pre(moves_, space_ & !own, own);
+  if (work < 0)
+    leaving |= reaching(widening_, leaving, own);
+  else if (!reaching_within_work(widening_, leaving, own, work))
+    return false;
+  basin_[k] = narrowed(k, own & !leaving);
+  return true;
 }
 
 const BDD& attractor_reach::strong_basin(size_t k) {
   if (basin_[k].getNode() != nullptr) return basin_[k];
   // A state of the reach lies outside the basin exactly when it reaches a state of the closure
-  // outside the reach (which reaches some other attractor). Up to the first such state, that run
-  // stays within the reach: the states leaving it are those of the reach with a move out of it and
-  // the states that reach them within the reach. Unless every other reach is known, that one
-  // search over a set no larger than the reach is tried first, within the work the plain searches
-  // of the other reaches would take; past it, the other reaches are searched.
+  // outside the reach (which reaches some other bottom component). Unless every other reach is
+  // known, that search within the reach is tried first, within the work the plain searches of
+  // the other reaches would take; past it, the basin is read off the other reaches when they
+  // partition the closure, else that search goes on to its end.
   const long others = static_cast<long>(attractors_.size()) - 1;
-  if (std::count(widened_.begin(), widened_.end(), 1) - widened_[k] != others) {
-    const BDD& own = reach(k);
-    reordering_paused paused(moves_.manager());
-    BDD leaving = pre(moves_, reduced_->closure & !own, own);
-    if (reaching_within_work(widening_, leaving, own, plain_search_work * others))
-      return basin_[k] = narrowed(k, own & !leaving);
+  const bool all_found =
+      std::all_of(reach_.begin(), reach_.end(), [](const BDD& r) { return r.getNode() != nullptr; });
+  if (!all_found && basin_by_leaving(k, plain_search_work * others)) return basin_[k];
+  if (!partitioned()) {
+    basin_by_leaving(k, -1);
+    return basin_[k];
   }
   BDD reaching_others = moves_.manager()->bddZero();
   for (size_t j = 0; j < attractors_.size(); ++j)
-    if (j != k) reaching_others |= reach(j);
-  return basin_[k] = narrowed(k, reduced_->closure & !reaching_others);
+    if (j != k) reaching_others |= reach_[j];
+  return basin_[k] = narrowed(k, space_ & !reaching_others);
 }
 
 std::vector<BDD> attractor_reach::strong_basins() {
-  for (size_t k = 0; k < attractors_.size(); ++k) reach(k);
-  const std::vector<BDD> others = unions_of_others(moves_.manager(), reach_);
   std::vector<BDD> basins;
-  for (size_t k = 0; k < attractors_.size(); ++k)
-    basins.push_back(narrowed(k, reduced_->closure & !others[k]));
+  if (!partitioned()) {
+    for (size_t k = 0; k < attractors_.size(); ++k) basins.push_back(strong_basin(k));
+    return basins;
+  }
+  const std::vector<BDD> others = unions_of_others(moves_.manager(), reach_);
+  for (size_t k = 0; k < attractors_.size(); ++k) basins.push_back(narrowed(k, space_ & !others[k]));
   return basins;
 }
 
 BDD attractor_reach::narrowed(size_t k, const BDD& basin) const {
-  return reduced_->closure == restriction_ ? basin : (basin & restriction_) | attractors_[k];
+  return space_ == restriction_ ? basin : (basin & restriction_) | attractors_[k];
 }
 
-attractor_reach& run_reach(const dynamics& network, const BDD& restriction, const attractor_list& attractors,
-                           const std::optional<reduced_closure>& reduced) {
-  std::vector<BDD> from{restriction};
-  from.insert(from.end(), attractors.begin(), attractors.end());
-  from.insert(from.end(), network.state_vars().begin(), network.state_vars().end());
-  return *made_once<std::shared_ptr<attractor_reach>>(network.manager(), network.moves, from, [&] {
-    return std::make_shared<attractor_reach>(network, restriction, attractors, reduced);
-  });
-}
-
-BDD attractor_strong_basin(const dynamics& network, const BDD& restriction, const attractor_list& attractors,
-                           size_t k, bool by_blocks, int trace_threshold) {
+BDD attractor_strong_basin(attractor_reach& reach, size_t k, bool by_blocks, int trace_threshold) {
   // Blocks searched through their own relations keep the block walk and its traces.
+  const dynamics& network = reach.network();
   if (by_blocks && plain_block_relations_built(network))
-    return strong_basin_by_blocks(network, attractors[k], restriction, trace_threshold);
-  attractor_reach& reach = run_reach(network, restriction, attractors);
-  if (!reach.known()) return strong_basin(network, attractors[k], restriction);
+    return strong_basin_by_blocks(network, reach.attractors()[k], reach.restriction(), trace_threshold);
   const backward_trace title = search_title(network);
   const BDD& basin = reach.strong_basin(k);
   title.close();
   return basin;
 }
 
-BDD attractor_region(const dynamics& network, const BDD& restriction, const attractor_list& attractors,
-                     size_t k) {
-  attractor_reach& reach = run_reach(network, restriction, attractors);
-  if (!reach.restriction_closed()) return control_region(network, attractors[k], restriction);
-  std::vector<BDD> from{attractors[k], restriction};
-  from.insert(from.end(), network.state_vars().begin(), network.state_vars().end());
-  return made_once<BDD>(network.manager(), network.moves, from, [&] {
-    const backward_trace title = search_title(network);
-    const BDD region = reach.reach(k);
-    title.close();
-    return region;
-  });
-}
+BDD attractor_region(attractor_reach& reach, size_t k) { return reach.region(k); }

@@ -1,11 +1,11 @@
 #pragma once
-// The states that reach each attractor of a run, found once and read by everything that needs a
-// basin: the strong basin of an attractor (the states that reach it and no other), the control
-// region of a target (the states that reach it) and the basins report. Each reach is found when
-// first asked for, within the trap set first, then widened over the closure of the restriction,
-// through the nested trap spaces around the attractor once a plain search grows too large
-// (reach_widening.h).
-#include <memory>
+// The states that reach each attractor of a run, found when first asked for and read by
+// everything that needs a basin: the strong basin of an attractor (the states that reach it and
+// no other), the control region of a target (the states that reach it) and the basins report.
+// The run makes one reach and hands it to the analyses; each reach is searched within the trap
+// set first, then widened over the closure the trap set was reduced from and over the space the
+// analyses ask about (the closure of the restriction), through the nested trap spaces around the
+// attractor once a plain search grows too large (reach_widening.h).
 #include <optional>
 #include <vector>
 
@@ -21,58 +21,68 @@ dynamics closure_search_moves(const dynamics& network, const reduced_closure& re
 
 class attractor_reach {
  public:
-  // The reach of the attractors (the bottom components of the restriction's forward closure)
-  // within the closure. `reduced`, when given, is the closure reduced to a trap set as the
-  // detection made it; otherwise it is reduced here when the network's moves allow it. The states
-  // of the trap set that reach each attractor are found at once: they must cover the trap set
-  // (every state reaches some attractor) and no attractor may reach another, else the reach is not
-  // known and the callers search as before. With automatic reordering on, the variable order is
-  // fitted between searches (bbm-050: OI's basin in 57 s, against more than 130 s in one order).
+  // The reach of `attractors`, the bottom components of the restriction's forward closure.
+  // `reduced`, when given, is a closure within the restriction's reduced to a trap set as the
+  // detection made it; otherwise the restriction's closure is reduced when first needed, when the
+  // network's moves allow it. Nothing is searched here.
   attractor_reach(const dynamics& network, const BDD& restriction, const attractor_list& attractors,
                   const std::optional<reduced_closure>& reduced = std::nullopt);
 
-  // Whether the reach of every attractor can be read.
-  bool known() const { return known_; }
-  // The closure reduced to a trap set, when it could be.
-  const std::optional<reduced_closure>& reduced() const { return reduced_; }
-  // The states of the closure that reach attractor k, the attractor with them. Only when known.
+  const dynamics& network() const { return network_; }
+  const BDD& restriction() const { return restriction_; }
+  const attractor_list& attractors() const { return attractors_; }
+
+  // The states of the restriction's closure that reach attractor k, the attractor with them.
   const BDD& reach(size_t k);
+  // The states of the restriction from which attractor k can be reached through states of the
+  // restriction, with the attractor: where a source may usefully be switched to. The reach itself
+  // when the restriction is closed.
+  const BDD& region(size_t k);
   // The strong basin of attractor k within the restriction: the states of the closure that reach
-  // no other attractor (every state they reach then reaches some attractor, and it is this one),
-  // narrowed to the restriction with the attractor kept. Only when known.
+  // no other attractor, narrowed to the restriction with the attractor kept.
   const BDD& strong_basin(size_t k);
   // The strong basin of every attractor, in attractor order.
   std::vector<BDD> strong_basins();
-  // Whether the restriction is its own closure: then the states of the restriction that reach an
-  // attractor through states of the restriction are its reach.
-  bool restriction_closed() const { return known_ && reduced_->closure == restriction_; }
   // Finds now the reach of each of `targets` and, with `basins`, their strong basins: what a
-  // control reads later, found while the variable order may still be fitted. Nothing when the
-  // reach is not known.
+  // control that places hold variables reads later, found while the variable order may still be
+  // fitted. From then on no reordering runs while a reach is widened: the hold variables lie
+  // inside the groups of variables that reordering keeps together, which no reordering may run on.
   void find_ahead(const std::vector<size_t>& targets, bool basins);
-  // From now on no reordering runs while a reach is widened: a control that holds nodes places its
-  // hold variables inside the groups of variables that reordering keeps together, which then no
-  // reordering may run on.
-  void keep_order() { keep_order_ = true; }
 
  private:
+  // The closure, its trap set and the moves the searches take, on the first search.
+  void prepare();
+  // `found` widened by the states of `space` that reach it: one plain search while those end,
+  // else through the nested trap spaces around attractor k.
+  void widen(size_t k, BDD& found, const BDD& space);
+  // Whether the reaches, all found, cover the closure and no attractor lies in another's reach:
+  // the attractors are then every bottom component of the closure, and a state reaches no other
+  // attractor exactly when it lies in no other reach.
+  bool partitioned();
+  // Finds the strong basin of attractor k as the states of its reach that reach no state outside
+  // it, by one search within the reach, when that ends within `work` (any work when negative);
+  // whether it did.
+  bool basin_by_leaving(size_t k, long work);
   // Fits the variable order to the sets found so far when the searches since the last fitting
   // made enough nodes to pay for it.
   void fit_order(long made_before);
   // A basin within the closure narrowed to the restriction, attractor k kept.
   BDD narrowed(size_t k, const BDD& basin) const;
 
-  dynamics moves_;     // the moves the searches take, as pairs of states
-  dynamics widening_;  // the same, their saturations raced
-  const network_functions* functions_ = nullptr;
+  dynamics network_;
   BDD restriction_;
   attractor_list attractors_;
   std::optional<reduced_closure> reduced_;
-  bool known_ = false;
-  std::vector<BDD> reach_;                // per attractor: in the trap set, then over the closure
-  std::vector<char> widened_;             // per attractor: whether reach_ covers the closure
-  std::vector<BDD> basin_;                // per attractor: its strong basin once found, else empty
-  bool through_spaces_ = false;           // a plain search over the closure outgrew its work
+  bool prepared_ = false;
+  BDD space_;                                     // the restriction's forward closure
+  dynamics moves_;                                // the moves the searches take, as pairs of states
+  dynamics widening_;                             // the same, their saturations raced
+  const network_functions* functions_ = nullptr;  // the network's functions, when known
+  std::vector<BDD> reach_;                        // per attractor, once found
+  std::vector<BDD> region_;                       // per attractor, once asked for
+  std::vector<BDD> basin_;                        // per attractor, once asked for
+  std::optional<bool> partitioned_;
+  bool through_spaces_ = false;           // a plain search outgrew its work
   std::vector<std::vector<BDD>> spaces_;  // per attractor, its nested trap spaces, once needed
   bool keep_order_ = false;
   bool reorder_ = false;
@@ -80,20 +90,12 @@ class attractor_reach {
   long searched_ = 0, fitting_ = 0;  // nodes made by the searches since the last fitting, by it
 };
 
-// The reach of the run: one value per manager, moves, restriction and attractors, made when first
-// asked for (with `reduced` as given then) and kept for the rest of the run.
-attractor_reach& run_reach(const dynamics& network, const BDD& restriction, const attractor_list& attractors,
-                           const std::optional<reduced_closure>& reduced = std::nullopt);
+// The strong basin of attractor k of the reach within its restriction: over the blocks when
+// `by_blocks` and the blocks have relations of their own (strong_basin_by_blocks, tracing at
+// `trace_threshold`), else read off the reach. At verbosity 2 and above its search prints its
+// title line.
+BDD attractor_strong_basin(attractor_reach& reach, size_t k, bool by_blocks, int trace_threshold = 2);
 
-// The strong basin of attractors[k] within the restriction, read off the run's reach when it is
-// known, else found by a search of its own: over the blocks when `by_blocks`, each block through
-// its own relation when they have one (strong_basin_by_blocks, tracing at `trace_threshold`).
-// At verbosity 2 and above its search prints its title line.
-BDD attractor_strong_basin(const dynamics& network, const BDD& restriction, const attractor_list& attractors,
-                           size_t k, bool by_blocks, int trace_threshold = 2);
-
-// The states of the restriction from which attractors[k] can be reached through states of the
-// restriction, with the attractor: where a source may usefully be switched to. Read off the
-// run's reach when the restriction is closed, else found once by a search (control_region).
-BDD attractor_region(const dynamics& network, const BDD& restriction, const attractor_list& attractors,
-                     size_t k);
+// The control region of attractor k (attractor_reach::region); the first time it is asked for,
+// at verbosity 2 and above, with the title line of its search.
+BDD attractor_region(attractor_reach& reach, size_t k);

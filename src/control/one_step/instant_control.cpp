@@ -116,13 +116,14 @@ void print_instant_stc_decomp_banner() {
             << "====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL (DECOMP) ======" << std::endl;
 }
 
-void instant_control_global(const BDD& initial_states, const dynamics& network,
-                            const attractor_list& attractors) {
+void instant_control_global(attractor_reach& reach) {
+  const dynamics& network = reach.network();
+  const attractor_list& attractors = reach.attractors();
   require_attractor_indices(attractors, true);
   print_instant_stc_global_banner();
   const clock_reading start = read_clock();
   const int s = options["sourceindex"], t = options["targetindex"];
-  const BDD basin = attractor_strong_basin(network, initial_states, attractors, t, false);
+  const BDD basin = attractor_strong_basin(reach, t, false);
   BDD reached = network.manager()->bddOne();
   const node_set drivers =
       compute_driver_nodes(network.manager(), basin, attractors[s], &reached, &network.state_vars());
@@ -130,30 +131,30 @@ void instant_control_global(const BDD& initial_states, const dynamics& network,
   print_time_line(start);
 }
 
-void instant_control_blocks(const BDD& initial_states, const dynamics& network,
-                            const attractor_list& attractors, bdd_parameters* params,
+void instant_control_blocks(attractor_reach& reach, bdd_parameters* params,
                             const std::string& perturbation_file) {
+  const dynamics& network = reach.network();
+  const attractor_list& attractors = reach.attractors();
   require_attractor_indices(attractors, true);
   print_instant_stc_decomp_banner();
   const clock_reading start = read_clock();
   const int s = options["sourceindex"], t = options["targetindex"];
   std::cout << std::endl;
   print_pair(s, t);
-  const BDD basin = attractor_strong_basin(network, initial_states, attractors, t, true);
+  const BDD basin = attractor_strong_basin(reach, t, true);
   const BDD region = allowed_region(basin, attractors[s], params, perturbation_file);
   report_alternatives(network, region, attractors[s], 2);
   print_time_line(start);
 }
 
-void instant_control_global_all_pairs(const BDD& initial_states, const dynamics& network,
-                                      const attractor_list& attractors) {
+void instant_control_global_all_pairs(attractor_reach& reach) {
+  const dynamics& network = reach.network();
+  const attractor_list& attractors = reach.attractors();
   require_attractor_indices(attractors, false);
   print_instant_stc_global_banner();
   Cudd* manager = network.manager();
   const std::vector<BDD>* v = &network.state_vars();
-  basin_cache basins(attractors.size(), [&](int j) {
-    return attractor_strong_basin(network, initial_states, attractors, j, false);
-  });
+  basin_cache basins(attractors.size(), [&](int j) { return attractor_strong_basin(reach, j, false); });
   run_all_pairs(static_cast<int>(attractors.size()), {}, std::string(43, '-') + "\n", [&](int i, int j) {
     const BDD source = source_state(attractors[i], *v);
     BDD reached = manager->bddOne();
@@ -171,10 +172,11 @@ void instant_control_global_all_pairs(const BDD& initial_states, const dynamics&
   });
 }
 
-void instant_control_blocks_all_pairs(const BDD& initial_states, const dynamics& network,
-                                      const attractor_list& attractors, bdd_parameters* params,
+void instant_control_blocks_all_pairs(attractor_reach& reach, bdd_parameters* params,
                                       const std::string& perturbation_file,
                                       const std::string& attractor_file) {
+  const dynamics& network = reach.network();
+  const attractor_list& attractors = reach.attractors();
   require_attractor_indices(attractors, false);
   print_instant_stc_decomp_banner();
   std::vector<int> left_out;
@@ -182,9 +184,8 @@ void instant_control_blocks_all_pairs(const BDD& initial_states, const dynamics&
     left_out = extract_undesired_attractor(attractor_file);
     print_undesired_attractor_ids(left_out);
   }
-  basin_cache basins(attractors.size(), [&](int j) {
-    return attractor_strong_basin(network, initial_states, attractors, j, true, no_trace);
-  });
+  basin_cache basins(attractors.size(),
+                     [&](int j) { return attractor_strong_basin(reach, j, true, no_trace); });
   run_all_pairs(static_cast<int>(attractors.size()), left_out, "", [&](int i, int j) {
     const BDD source = source_state(attractors[i], network.state_vars());
     const BDD basin = basins.of(j);
@@ -197,27 +198,29 @@ void instant_control_blocks_all_pairs(const BDD& initial_states, const dynamics&
 
 void instant_stc_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                         attractor_list attractors, const transitions& moves) {
-  instant_control_global(initial_states, entry_dynamics(manager, *v, *pv, moves), attractors);
+  attractor_reach reach(entry_dynamics(manager, *v, *pv, moves), initial_states, attractors);
+  instant_control_global(reach);
 }
 
 void instant_stc_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                         std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
                         const transitions& moves, bdd_parameters* params, std::string perturbation_file) {
-  instant_control_blocks(initial_states,
-                         entry_dynamics(manager, *v, *pv, with_network_protocol(moves, protocols)),
-                         attractors, params, perturbation_file);
+  attractor_reach reach(entry_dynamics(manager, *v, *pv, with_network_protocol(moves, protocols)),
+                        initial_states, attractors);
+  instant_control_blocks(reach, params, perturbation_file);
 }
 
 void instant_stc_global_allpairs(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                                  attractor_list attractors, const transitions& moves) {
-  instant_control_global_all_pairs(initial_states, entry_dynamics(manager, *v, *pv, moves), attractors);
+  attractor_reach reach(entry_dynamics(manager, *v, *pv, moves), initial_states, attractors);
+  instant_control_global_all_pairs(reach);
 }
 
 void instant_stc_decomp_allpairs(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                  std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
                                  const transitions& moves, bdd_parameters* params,
                                  std::string perturbation_file, std::string attractor_file) {
-  instant_control_blocks_all_pairs(initial_states,
-                                   entry_dynamics(manager, *v, *pv, with_network_protocol(moves, protocols)),
-                                   attractors, params, perturbation_file, attractor_file);
+  attractor_reach reach(entry_dynamics(manager, *v, *pv, with_network_protocol(moves, protocols)),
+                        initial_states, attractors);
+  instant_control_blocks_all_pairs(reach, params, perturbation_file, attractor_file);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "control/basins/attractor_reach.h"
 #include "dd/dd.h"
 #include "utilities/encoding/dynamics.h"
 #include "utilities/common/bdd_parameters.h"
@@ -15,24 +16,20 @@ void print_instant_stc_global_banner();
 void print_instant_stc_decomp_banner();
 
 // The basin over the whole network; the drivers that move every state of the source.
-void instant_control_global(const BDD& initial_states, const dynamics& network,
-                            const attractor_list& attractors);
+void instant_control_global(attractor_reach& reach);
 
 // The basin block by block, narrowed by the "-rmPert" file when "undesiredPert" is 1; every
 // alternative at the least distance from the source.
-void instant_control_blocks(const BDD& initial_states, const dynamics& network,
-                            const attractor_list& attractors, bdd_parameters* params,
+void instant_control_blocks(attractor_reach& reach, bdd_parameters* params,
                             const std::string& perturbation_file);
 
 // Every ordered pair of distinct attractors, from one state of the source, then the tables of
 // times and driver counts.
-void instant_control_global_all_pairs(const BDD& initial_states, const dynamics& network,
-                                      const attractor_list& attractors);
+void instant_control_global_all_pairs(attractor_reach& reach);
 
 // The same block by block, leaving out the attractors of the "-rmID" file and narrowing each
 // basin by the "-rmPert" file when the options ask for them.
-void instant_control_blocks_all_pairs(const BDD& initial_states, const dynamics& network,
-                                      const attractor_list& attractors, bdd_parameters* params,
+void instant_control_blocks_all_pairs(attractor_reach& reach, bdd_parameters* params,
                                       const std::string& perturbation_file,
                                       const std::string& attractor_file);
 

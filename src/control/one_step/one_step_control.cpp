@@ -116,14 +116,14 @@ void run_all_pairs(const one_step_driver& driver, int count, const std::string& 
 
 }  // namespace
 
-std::vector<control_alternative> search_pair(const one_step_setting& setting,
-                                             const attractor_list& attractors,
+std::vector<control_alternative> search_pair(const one_step_setting& setting, attractor_reach& reach,
                                              const control_test_maker& make_test, bdd_parameters* params,
                                              const std::string* perturbation_file, int bound,
-                                             control_reach reach) {
+                                             control_reach farthest_of) {
+  const attractor_list& attractors = reach.attractors();
   const BDD source = attractors[options["sourceindex"]];
   const BDD target = attractors[options["targetindex"]];
-  BDD region = attractor_region(setting.network, setting.initial, attractors, options["targetindex"]);
+  BDD region = attractor_region(reach, options["targetindex"]);
   const control_test valid = make_test(setting, target);
   if (perturbation_file && options["undesiredPert"] == 1) {
     region &= exclude_undesired_perturbations(source, params, *perturbation_file);
@@ -132,7 +132,7 @@ std::vector<control_alternative> search_pair(const one_step_setting& setting,
       return {};
     }
   }
-  const int farthest = reach ? reach(source, target, &setting.network.state_vars()) : INT_MAX;
+  const int farthest = farthest_of ? farthest_of(source, target, &setting.network.state_vars()) : INT_MAX;
   std::vector<control_alternative> found =
       search_control_levels(setting.network.manager(), region, source, &setting.network.state_vars(), bound,
                             valid, nullptr, farthest);
@@ -163,13 +163,13 @@ void drive_one_step_control(const one_step_driver& driver, const attractor_list&
 }
 
 void drive_bounded_control(const std::string& banner, const std::string& time_label,
-                           const one_step_setting& setting, const attractor_list& attractors,
-                           const control_test_maker& make_test, control_reach reach) {
-  require_attractor_indices(attractors, true);
+                           const one_step_setting& setting, attractor_reach& reach,
+                           const control_test_maker& make_test, control_reach farthest_of) {
+  require_attractor_indices(reach.attractors(), true);
   std::cout << "\n" << banner << "\n" << std::endl;
   const clock_reading start = read_clock();
   const std::vector<control_alternative> found =
-      search_pair(setting, attractors, make_test, nullptr, nullptr, options["maxpert"], reach);
+      search_pair(setting, reach, make_test, nullptr, nullptr, options["maxpert"], farthest_of);
   print_pair_header(false, true);
   print_control_result(found, &setting.network.state_vars());
   std::cout << time_label << " = " << seconds_since(start) << " seconds\n" << std::endl;

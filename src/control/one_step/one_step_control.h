@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "control/common/candidate_search.h"
+#include "control/basins/attractor_reach.h"
 #include "control/basins/held_basin.h"
 #include "dd/dd.h"
 #include "utilities/encoding/dynamics.h"
@@ -85,16 +86,16 @@ using control_test_maker = std::function<control_test(const one_step_setting&, c
 // levels beyond it are not searched.
 using control_reach = int (*)(const BDD& source, const BDD& target, const std::vector<BDD>* v);
 
-// The candidate search for the pair of the options: the target's control region, the test
-// from `make_test`, and search_control_levels with `bound` (and `reach`, when given). With a `perturbation_file` (the
+// The candidate search for the pair of the options among the attractors of `reach`: the target's
+// control region read off it, the test from `make_test`, and search_control_levels with `bound`
+// (and the distance `farthest_of` gives, when given). With a `perturbation_file` (the
 // by-blocks searches), the region is first narrowed to the "-rmPert" constraint when option
 // "undesiredPert" is 1, and an empty region or result prints "There does not exist any paths
 // satisfying the constraints." between empty lines.
-std::vector<control_alternative> search_pair(const one_step_setting& setting,
-                                             const attractor_list& attractors,
+std::vector<control_alternative> search_pair(const one_step_setting& setting, attractor_reach& reach,
                                              const control_test_maker& make_test, bdd_parameters* params,
                                              const std::string* perturbation_file, int bound,
-                                             control_reach reach = nullptr);
+                                             control_reach farthest_of = nullptr);
 
 // The pair header: optionally a line of 43 '-', optionally an empty line, then
 // "source - S target - T" with the attractor numbers of the options.
@@ -121,5 +122,5 @@ void drive_one_step_control(const one_step_driver& driver, const attractor_list&
 // then the pair header, every valid control found and the time line, which starts with
 // `time_label`. Ends the run first when the pair of the options is not a pair of attractors.
 void drive_bounded_control(const std::string& banner, const std::string& time_label,
-                           const one_step_setting& setting, const attractor_list& attractors,
-                           const control_test_maker& make_test, control_reach reach = nullptr);
+                           const one_step_setting& setting, attractor_reach& reach,
+                           const control_test_maker& make_test, control_reach farthest_of = nullptr);

@@ -83,9 +83,9 @@ int permanent_reach(const BDD& source, const BDD& target, const std::vector<BDD>
   return static_cast<int>(drivers_towards(source, target, *v, false, nodes).size());
 }
 
-void permanent_control(const one_step_setting& setting, const attractor_list& attractors,
-                       bdd_parameters* params, const std::string* perturbation_file,
-                       const std::string& undesired_attractor_file) {
+void permanent_control(const one_step_setting& setting, attractor_reach& reach, bdd_parameters* params,
+                       const std::string* perturbation_file, const std::string& undesired_attractor_file) {
+  const attractor_list& attractors = reach.attractors();
   // Each target's test serves every source of the run: its levels are decided per level, or
   // against the target's family held basin once the run's other sources make it pay.
   const int sources = options["allpairs"] != 0 ? static_cast<int>(attractors.size()) - 1 : 1;
@@ -99,7 +99,7 @@ void permanent_control(const one_step_setting& setting, const attractor_list& at
     return found->second;
   };
   auto search = [&] {
-    return search_pair(setting, attractors, test_of, params, perturbation_file, 0, permanent_reach);
+    return search_pair(setting, reach, test_of, params, perturbation_file, 0, permanent_reach);
   };
   auto header = [&setting] {
     const bool all_pairs = options["allpairs"] != 0;
@@ -113,41 +113,51 @@ void permanent_control(const one_step_setting& setting, const attractor_list& at
                          attractors, undesired_attractor_file);
 }
 
-void permanent_bounded_control(const one_step_setting& setting, const attractor_list& attractors) {
-  drive_bounded_control(bounded_banner, "execution time for control ", setting, attractors, permanent_test,
+void permanent_bounded_control(const one_step_setting& setting, attractor_reach& reach) {
+  drive_bounded_control(bounded_banner, "execution time for control ", setting, reach, permanent_test,
                         permanent_reach);
 }
 
 std::vector<control_alternative> permanent_stc_global_onepair(
     BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager, attractor_list attractors,
     const transitions& relation, bdd_parameters* params, std::string /*perturbation_file*/) {
-  return search_pair({initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold), false},
-                     attractors, permanent_test, params, nullptr, 0, permanent_reach);
+  const one_step_setting setting{initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold),
+                                 false};
+  attractor_reach reach(setting.network, initial, attractors);
+  return search_pair(setting, reach, permanent_test, params, nullptr, 0, permanent_reach);
 }
 
 std::vector<control_alternative> permanent_stc_decomp_onepair(
     BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager, attractor_list attractors,
     const transitions& relation, bdd_parameters* params, std::string perturbation_file) {
-  return search_pair({initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold), true},
-                     attractors, permanent_test, params, &perturbation_file, 0, permanent_reach);
+  const one_step_setting setting{initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold),
+                                 true};
+  attractor_reach reach(setting.network, initial, attractors);
+  return search_pair(setting, reach, permanent_test, params, &perturbation_file, 0, permanent_reach);
 }
 
 void permanent_stc_global(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                           attractor_list attractors, const transitions& relation, bdd_parameters* params,
                           std::string /*perturbation_file*/, std::string undesired_attractor_file) {
-  permanent_control({initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold), false},
-                    attractors, params, nullptr, undesired_attractor_file);
+  const one_step_setting setting{initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold),
+                                 false};
+  attractor_reach reach(setting.network, initial, attractors);
+  permanent_control(setting, reach, params, nullptr, undesired_attractor_file);
 }
 
 void permanent_stc_decomp(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                           attractor_list attractors, const transitions& relation, bdd_parameters* params,
                           std::string perturbation_file, std::string undesired_attractor_file) {
-  permanent_control({initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold), true},
-                    attractors, params, &perturbation_file, undesired_attractor_file);
+  const one_step_setting setting{initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold),
+                                 true};
+  attractor_reach reach(setting.network, initial, attractors);
+  permanent_control(setting, reach, params, &perturbation_file, undesired_attractor_file);
 }
 
 void perm_stc_decomp_with_limit(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                                 attractor_list attractors, const transitions& relation) {
-  permanent_bounded_control(
-      {initial, entry_dynamics(manager, *v, *pv, relation, {}, parameters->space->hold), true}, attractors);
+  const one_step_setting setting{
+      initial, entry_dynamics(manager, *v, *pv, relation, {}, parameters->space->hold), true};
+  attractor_reach reach(setting.network, initial, attractors);
+  permanent_bounded_control(setting, reach);
 }

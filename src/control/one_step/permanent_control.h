@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "control/basins/attractor_reach.h"
 #include "control/common/candidate_search.h"
 #include "dd/dd.h"
 #include "utilities/encoding/dynamics.h"
@@ -32,15 +33,15 @@ control_test permanent_family_test(const one_step_setting& setting, const BDD& t
 // beyond that many changes holds a valid permanent control.
 int permanent_reach(const BDD& source, const BDD& target, const std::vector<BDD>* v);
 
-// "-control OP" for the pair of the options "sourceindex" and "targetindex", or every pair with
-// "-allpairs" (leaving out the "-rmID" attractors). Given a `perturbation_file` (by blocks) the
-// search honours "-rmPert" and reports when nothing is found.
-void permanent_control(const one_step_setting& setting, const attractor_list& attractors,
-                       bdd_parameters* params, const std::string* perturbation_file,
-                       const std::string& undesired_attractor_file);
+// "-control OP" between the attractors of `reach`, whose regions it reads, for the pair of the
+// options "sourceindex" and "targetindex", or every pair with "-allpairs" (leaving out the "-rmID"
+// attractors). Given a `perturbation_file` (by blocks) the search honours "-rmPert" and reports
+// when nothing is found.
+void permanent_control(const one_step_setting& setting, attractor_reach& reach, bdd_parameters* params,
+                       const std::string* perturbation_file, const std::string& undesired_attractor_file);
 // With "-maxpert": every valid control below the bound, then those of the first level at or
 // above it that has one; one pair only.
-void permanent_bounded_control(const one_step_setting& setting, const attractor_list& attractors);
+void permanent_bounded_control(const one_step_setting& setting, attractor_reach& reach);
 
 // The same with the variables, the relation and the manager given one by one: each builds the
 // network's dynamics, with the hold variables of the record given (of the run's record,

@@ -23,11 +23,10 @@ BDD target_basin(const one_step_setting& s, const BDD& target) {
 }
 
 // The temporary test towards the target of the options, its strong basin read off the run's
-// reach of `attractors`.
-control_test_maker temporary_test_among(const attractor_list& attractors) {
-  return [attractors](const one_step_setting& setting, const BDD&) {
-    const BDD basin = attractor_strong_basin(setting.network, setting.initial, attractors,
-                                             options["targetindex"], setting.by_blocks);
+// reach.
+control_test_maker temporary_test_among(attractor_reach& reach) {
+  return [&reach](const one_step_setting& setting, const BDD&) {
+    const BDD basin = attractor_strong_basin(reach, options["targetindex"], setting.by_blocks);
     return temporary_test_in_basin(setting, basin);
   };
 }
@@ -60,28 +59,27 @@ control_test temporary_test_in_basin(const one_step_setting& setting, const BDD&
   };
 }
 
-std::vector<control_alternative> temporary_pair(const one_step_setting& setting,
-                                                const attractor_list& attractors, bdd_parameters* params,
+std::vector<control_alternative> temporary_pair(const one_step_setting& setting, attractor_reach& reach,
+                                                bdd_parameters* params,
                                                 const std::string* perturbation_file) {
   if (setting.by_blocks)
     print_pair_header(options["allpairs"] == 1, false);
   else
     print_pair_header(options["allpairs"] == 0, true);
-  return search_pair(setting, attractors, temporary_test_among(attractors), params, perturbation_file, 0);
+  return search_pair(setting, reach, temporary_test_among(reach), params, perturbation_file, 0);
 }
 
-void temporary_control(const one_step_setting& setting, const attractor_list& attractors,
-                       bdd_parameters* params, const std::string* perturbation_file,
-                       const std::string& undesired_attractor_file) {
-  auto search = [&] { return temporary_pair(setting, attractors, params, perturbation_file); };
+void temporary_control(const one_step_setting& setting, attractor_reach& reach, bdd_parameters* params,
+                       const std::string* perturbation_file, const std::string& undesired_attractor_file) {
+  auto search = [&] { return temporary_pair(setting, reach, params, perturbation_file); };
   drive_one_step_control({setting.by_blocks ? decomp_banner : global_banner, search, nullptr, true,
                           &setting.network.state_vars()},
-                         attractors, undesired_attractor_file);
+                         reach.attractors(), undesired_attractor_file);
 }
 
-void temporary_bounded_control(const one_step_setting& setting, const attractor_list& attractors) {
-  drive_bounded_control(bounded_banner, "execution time for control", setting, attractors,
-                        temporary_test_among(attractors));
+void temporary_bounded_control(const one_step_setting& setting, attractor_reach& reach) {
+  drive_bounded_control(bounded_banner, "execution time for control", setting, reach,
+                        temporary_test_among(reach));
 }
 
 std::vector<control_alternative> temp_stc_global_onepair(BDD initial, std::vector<BDD>* v,
@@ -89,8 +87,10 @@ std::vector<control_alternative> temp_stc_global_onepair(BDD initial, std::vecto
                                                          attractor_list attractors,
                                                          const transitions& relation,
                                                          bdd_parameters* params) {
-  return temporary_pair({initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold), false},
-                        attractors, params, nullptr);
+  const one_step_setting setting{initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold),
+                                 false};
+  attractor_reach reach(setting.network, initial, attractors);
+  return temporary_pair(setting, reach, params, nullptr);
 }
 
 std::vector<control_alternative> temp_stc_decomp_onepair(BDD initial, std::vector<BDD>* v,
@@ -98,26 +98,34 @@ std::vector<control_alternative> temp_stc_decomp_onepair(BDD initial, std::vecto
                                                          attractor_list attractors,
                                                          const transitions& relation, bdd_parameters* params,
                                                          std::string perturbation_file) {
-  return temporary_pair({initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold), true},
-                        attractors, params, &perturbation_file);
+  const one_step_setting setting{initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold),
+                                 true};
+  attractor_reach reach(setting.network, initial, attractors);
+  return temporary_pair(setting, reach, params, &perturbation_file);
 }
 
 void temporary_stc_global(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                           attractor_list attractors, const transitions& relation, bdd_parameters* params,
                           std::string undesired_attractor_file) {
-  temporary_control({initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold), false},
-                    attractors, params, nullptr, undesired_attractor_file);
+  const one_step_setting setting{initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold),
+                                 false};
+  attractor_reach reach(setting.network, initial, attractors);
+  temporary_control(setting, reach, params, nullptr, undesired_attractor_file);
 }
 
 void temporary_stc_decomp(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                           attractor_list attractors, const transitions& relation, bdd_parameters* params,
                           std::string perturbation_file, std::string undesired_attractor_file) {
-  temporary_control({initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold), true},
-                    attractors, params, &perturbation_file, undesired_attractor_file);
+  const one_step_setting setting{initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold),
+                                 true};
+  attractor_reach reach(setting.network, initial, attractors);
+  temporary_control(setting, reach, params, &perturbation_file, undesired_attractor_file);
 }
 
 void temp_stc_decomp_with_limit(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                                 attractor_list attractors, const transitions& relation) {
-  temporary_bounded_control(
-      {initial, entry_dynamics(manager, *v, *pv, relation, {}, parameters->space->hold), true}, attractors);
+  const one_step_setting setting{
+      initial, entry_dynamics(manager, *v, *pv, relation, {}, parameters->space->hold), true};
+  attractor_reach reach(setting.network, initial, attractors);
+  temporary_bounded_control(setting, reach);
 }

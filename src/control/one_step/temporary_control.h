@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "control/basins/attractor_reach.h"
 #include "control/common/candidate_search.h"
 #include "dd/dd.h"
 #include "utilities/encoding/dynamics.h"
@@ -24,16 +25,15 @@ control_test temporary_test_in_basin(const one_step_setting& setting, const BDD&
 // The search for the pair of the options "sourceindex" and "targetindex", printing its pair
 // header; given a `perturbation_file` (by blocks) it also honours "-rmPert" and reports when
 // nothing is found.
-std::vector<control_alternative> temporary_pair(const one_step_setting& setting,
-                                                const attractor_list& attractors, bdd_parameters* params,
-                                                const std::string* perturbation_file);
-// "-control OT": one pair, or every pair with "-allpairs" (leaving out the "-rmID" attractors).
-void temporary_control(const one_step_setting& setting, const attractor_list& attractors,
-                       bdd_parameters* params, const std::string* perturbation_file,
-                       const std::string& undesired_attractor_file);
+std::vector<control_alternative> temporary_pair(const one_step_setting& setting, attractor_reach& reach,
+                                                bdd_parameters* params, const std::string* perturbation_file);
+// "-control OT" between the attractors of `reach`, whose regions and basins it reads: one pair,
+// or every pair with "-allpairs" (leaving out the "-rmID" attractors).
+void temporary_control(const one_step_setting& setting, attractor_reach& reach, bdd_parameters* params,
+                       const std::string* perturbation_file, const std::string& undesired_attractor_file);
 // With "-maxpert": every valid control below the bound, then those of the first level at or
 // above it that has one; one pair only.
-void temporary_bounded_control(const one_step_setting& setting, const attractor_list& attractors);
+void temporary_bounded_control(const one_step_setting& setting, attractor_reach& reach);
 
 // The same with the variables, the relation and the manager given one by one: each builds the
 // network's dynamics, with the hold variables of the record given (of the run's record,

@@ -60,18 +60,26 @@ struct sequential_kind {
       check;
 };
 
+// The reach of `attractors` under the record's network, within its initial states.
+attractor_reach params_reach(bdd_parameters* params, const attractor_list& attractors) {
+  return attractor_reach(network_dynamics(*params), *params->initial_states, attractors);
+}
+
 // The kind of step; the permanent steps towards one attractor decide their candidates by a
 // held-basin search per level or against one held basin of it, as `policy` finds it pays.
-sequential_kind kind_of(sequence_step kind, const dynamics& network, const attractor_list& attractors,
-                        bdd_parameters* p, const std::shared_ptr<family_policy>& policy = nullptr) {
+sequential_kind kind_of(sequence_step kind, attractor_reach& reach, bdd_parameters* p,
+                        const std::shared_ptr<family_policy>& policy = nullptr) {
+  const dynamics& network = reach.network();
+  const attractor_list& attractors = reach.attractors();
+  attractor_reach* reaches = &reach;
   const std::vector<BDD>* v = &network.state_vars();
   const BDD initial = *p->initial_states;
   // The setting of the validity tests of the held steps.
   const one_step_setting setting{initial, network, true};
   const std::string quiet_no_direct = std::string(no_direct_path) + "\n";
   const std::string spaced_threshold = "\n" + std::string(zero_threshold) + "\n\n";
-  auto basin = [=](int x) { return target_basin_by_blocks(network, initial, attractors, x); };
-  auto reaching = [=](int x) { return attractor_region(network, initial, attractors, x); };
+  auto basin = [=](int x) { return target_basin_by_blocks(*reaches, x); };
+  auto reaching = [=](int x) { return attractor_region(*reaches, x); };
   switch (kind) {
     case sequence_step::instantaneous:
       return {"========= ATTRACTOR-BASED SEQUENTIAL INSTANTANEOUS SOURCE-TARGET CONTROL (DECOMP) =========",
@@ -439,13 +447,13 @@ void print_sequence_pair_header() {
   print_pair_line(options["sourceindex"], options["targetindex"]);
 }
 
-seq_pair_result run_pair(sequence_step step, const dynamics& network, const attractor_list& attractors,
-                         bdd_parameters* params, const std::string& perturbation_file,
-                         const std::vector<int>& allowed, step_memo* memo) {
-  const sequential_kind kind = kind_of(step, network, attractors, params, memo->policy);
+seq_pair_result run_pair(sequence_step step, attractor_reach& reach, bdd_parameters* params,
+                         const std::string& perturbation_file, const std::vector<int>& allowed,
+                         step_memo* memo) {
+  const sequential_kind kind = kind_of(step, reach, params, memo->policy);
   const clock_reading start = read_clock();
   if (kind.header_in_search) print_sequence_pair_header();
-  sequence_search search(kind, attractors, params, perturbation_file, allowed, memo);
+  sequence_search search(kind, reach.attractors(), params, perturbation_file, allowed, memo);
   search.run();
   const float seconds = static_cast<float>(seconds_since(start));
   std::cout << "execution time of control=" << seconds << " seconds" << std::endl;
@@ -493,9 +501,8 @@ aim_sets aim_from_bytes(const std::string& bytes) {
 // that far at once. The parts are, per allowed attractor x, the aim at x, then the step from each
 // other attractor into it; the parts of x read that aim and go to one worker as a group. What the
 // pairs then read of the memo is what they would have found, so they print the same.
-void find_steps_ahead(sequence_step step, const dynamics& network, const attractor_list& attractors,
-                      bdd_parameters* params, const step_setting& setting, const std::vector<int>& allowed,
-                      step_memo* memo) {
+void find_steps_ahead(sequence_step step, attractor_reach& reach, bdd_parameters* params,
+                      const step_setting& setting, const std::vector<int>& allowed, step_memo* memo) {
   struct ahead {
     int x, y;  // y < 0: the aim at x itself
   };
@@ -508,7 +515,7 @@ void find_steps_ahead(sequence_step step, const dynamics& network, const attract
   const int farthest = options["maxpert"] == 0 ? INT_MAX : options["maxpert"];
   // What the parts find in the process that runs them, for the parts after them there.
   step_memo found = memo_for(static_cast<int>(allowed.size()) - 1);
-  const sequential_kind kind = kind_of(step, network, attractors, params, found.policy);
+  const sequential_kind kind = kind_of(step, reach, params, found.policy);
   std::map<int, aim_sets> sets_found;
   auto aim_at = [&](int x) -> const step_aim& {
     auto known = found.aims.find(x);
@@ -529,7 +536,7 @@ void find_steps_ahead(sequence_step step, const dynamics& network, const attract
   };
   parts.encode = parts.decode = [](const std::string& bytes) { return bytes; };
   parts.group = [&](std::size_t k) { return static_cast<std::size_t>(parts_list[k].x); };
-  const sequential_kind memo_kind = kind_of(step, network, attractors, params, memo->policy);
+  const sequential_kind memo_kind = kind_of(step, reach, params, memo->policy);
   run_parts<std::string>(parts_list.size(), parts, [&](std::size_t k, const std::string& bytes) {
     const ahead& part = parts_list[k];
     if (part.y >= 0) {
@@ -541,11 +548,11 @@ void find_steps_ahead(sequence_step step, const dynamics& network, const attract
   });
 }
 
-void run_all_pairs(sequence_step step, const dynamics& network, const attractor_list& attractors,
-                   bdd_parameters* params, const std::string& perturbation_file,
-                   const std::vector<int>& allowed_list, const clock_reading& start) {
-  const int n = static_cast<int>(attractors.size());
-  const bool header_in_search = kind_of(step, network, attractors, params).header_in_search;
+void run_all_pairs(sequence_step step, attractor_reach& reach, bdd_parameters* params,
+                   const std::string& perturbation_file, const std::vector<int>& allowed_list,
+                   const clock_reading& start) {
+  const int n = static_cast<int>(reach.attractors().size());
+  const bool header_in_search = kind_of(step, reach, params).header_in_search;
   pair_times seconds = make_pair_times(n);
   pair_lists totals(n, std::vector<std::vector<int>>(n, std::vector<int>{0}));
   // The pairs run in one process: they share the memo of steps, and the trace tells which pair
@@ -556,7 +563,7 @@ void run_all_pairs(sequence_step step, const dynamics& network, const attractor_
   // in the order the pairs ask for it.
   step_memo memo = memo_for(static_cast<int>(allowed_list.size()) - 1);
   if (options["verbosity"] == 0 && workers_possible() && allowed_list.size() > 1)
-    find_steps_ahead(step, network, attractors, params, {attractors, params, perturbation_file}, allowed_list,
+    find_steps_ahead(step, reach, params, {reach.attractors(), params, perturbation_file}, allowed_list,
                      &memo);
   for (int s : allowed_list)
     for (int t : allowed_list) {
@@ -564,8 +571,7 @@ void run_all_pairs(sequence_step step, const dynamics& network, const attractor_
       options["sourceindex"] = s;
       options["targetindex"] = t;
       if (!header_in_search) print_sequence_pair_header();
-      seq_pair_result result =
-          run_pair(step, network, attractors, params, perturbation_file, allowed_list, &memo);
+      seq_pair_result result = run_pair(step, reach, params, perturbation_file, allowed_list, &memo);
       std::sort(result.totals.begin(), result.totals.end());
       totals[s][t] = result.totals;
       seconds[s][t] = result.seconds;
@@ -576,20 +582,19 @@ void run_all_pairs(sequence_step step, const dynamics& network, const attractor_
 
 }  // namespace
 
-void sequential_control(sequence_step step, const dynamics& network, const attractor_list& attractors,
-                        bdd_parameters* params, const std::string& perturbation_file,
-                        const std::string& undesired_attractor_file) {
+void sequential_control(sequence_step step, attractor_reach& reach, bdd_parameters* params,
+                        const std::string& perturbation_file, const std::string& undesired_attractor_file) {
   const clock_reading start = read_clock();
-  std::cout << "\n" << kind_of(step, network, attractors, params).banner << "\n" << std::endl;
-  const std::vector<int> allowed_list = allowed_attractors(undesired_attractor_file, attractors);
+  std::cout << "\n" << kind_of(step, reach, params).banner << "\n" << std::endl;
+  const std::vector<int> allowed_list = allowed_attractors(undesired_attractor_file, reach.attractors());
   if (options["allpairs"] != 0) {
-    run_all_pairs(step, network, attractors, params, perturbation_file, allowed_list, start);
+    run_all_pairs(step, reach, params, perturbation_file, allowed_list, start);
   } else {
-    if (!kind_of(step, network, attractors, params).header_in_search) print_sequence_pair_header();
+    if (!kind_of(step, reach, params).header_in_search) print_sequence_pair_header();
     if (!allowed(allowed_list, options["sourceindex"]) || !allowed(allowed_list, options["targetindex"]))
       reject_attractor_indices();
     step_memo memo = memo_for(1);
-    run_pair(step, network, attractors, params, perturbation_file, allowed_list, &memo);
+    run_pair(step, reach, params, perturbation_file, allowed_list, &memo);
   }
 }
 
@@ -597,7 +602,8 @@ std::vector<seq_path> search_control_sequences(sequence_step kind, const attract
                                                bdd_parameters* params, const std::string& perturbation_file,
                                                const std::vector<int>& allowed) {
   step_memo memo = memo_for(1);
-  const sequential_kind step_kind = kind_of(kind, network_dynamics(*params), attractors, params, memo.policy);
+  attractor_reach reach = params_reach(params, attractors);
+  const sequential_kind step_kind = kind_of(kind, reach, params, memo.policy);
   sequence_search search(step_kind, attractors, params, perturbation_file, allowed, &memo);
   search.run();
   return search.sequences();
@@ -605,42 +611,43 @@ std::vector<seq_path> search_control_sequences(sequence_step kind, const attract
 
 void sequential_instantaneous_control(attractor_list attractors, bdd_parameters* params,
                                       std::string perturbation_file, std::string undesired_attractor_file) {
-  sequential_control(sequence_step::instantaneous, network_dynamics(*params), attractors, params,
-                     perturbation_file, undesired_attractor_file);
+  attractor_reach reach = params_reach(params, attractors);
+  sequential_control(sequence_step::instantaneous, reach, params, perturbation_file,
+                     undesired_attractor_file);
 }
 
 void sequential_temporary_control(attractor_list attractors, bdd_parameters* params,
                                   std::string perturbation_file, std::string undesired_attractor_file) {
-  sequential_control(sequence_step::temporary, network_dynamics(*params), attractors, params,
-                     perturbation_file, undesired_attractor_file);
+  attractor_reach reach = params_reach(params, attractors);
+  sequential_control(sequence_step::temporary, reach, params, perturbation_file, undesired_attractor_file);
 }
 
 void sequential_permanent_control(attractor_list attractors, bdd_parameters* params,
                                   std::string perturbation_file, std::string undesired_attractor_file) {
-  sequential_control(sequence_step::permanent, network_dynamics(*params), attractors, params,
-                     perturbation_file, undesired_attractor_file);
+  attractor_reach reach = params_reach(params, attractors);
+  sequential_control(sequence_step::permanent, reach, params, perturbation_file, undesired_attractor_file);
 }
 
 seq_pair_result sequential_instantaneous_control_onepair(attractor_list attractors, bdd_parameters* params,
                                                          std::string perturbation_file,
                                                          std::vector<int> allowed) {
   step_memo memo = memo_for(1);
-  return run_pair(sequence_step::instantaneous, network_dynamics(*params), attractors, params,
-                  perturbation_file, allowed, &memo);
+  attractor_reach reach = params_reach(params, attractors);
+  return run_pair(sequence_step::instantaneous, reach, params, perturbation_file, allowed, &memo);
 }
 
 seq_pair_result sequential_temporary_control_onepair(attractor_list attractors, bdd_parameters* params,
                                                      std::string perturbation_file,
                                                      std::vector<int> allowed) {
   step_memo memo = memo_for(1);
-  return run_pair(sequence_step::temporary, network_dynamics(*params), attractors, params, perturbation_file,
-                  allowed, &memo);
+  attractor_reach reach = params_reach(params, attractors);
+  return run_pair(sequence_step::temporary, reach, params, perturbation_file, allowed, &memo);
 }
 
 seq_pair_result sequential_permanent_control_onepair(attractor_list attractors, bdd_parameters* params,
                                                      std::string perturbation_file,
                                                      std::vector<int> allowed) {
   step_memo memo = memo_for(1);
-  return run_pair(sequence_step::permanent, network_dynamics(*params), attractors, params, perturbation_file,
-                  allowed, &memo);
+  attractor_reach reach = params_reach(params, attractors);
+  return run_pair(sequence_step::permanent, reach, params, perturbation_file, allowed, &memo);
 }

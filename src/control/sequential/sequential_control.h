@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "control/basins/attractor_reach.h"
 #include "control/sequential/sequence_paths.h"
 #include "dd/dd.h"
 #include "utilities/encoding/dynamics.h"
@@ -25,13 +26,13 @@ struct seq_pair_result {
   std::vector<int> totals;
 };
 
-// The entry under the network's dynamics: the banner, then the pair of the options or every
+// The entry between the attractors of `reach`, whose regions and basins the steps read: the
+// banner, then the pair of the options or every
 // ordered pair of the allowed attractors (all but those of the "-rmID" file when
 // "undesiredAttractorID" is 1), each with its sequences and time, and for all pairs the tables
 // of times and totals.
-void sequential_control(sequence_step step, const dynamics& network, const attractor_list& attractors,
-                        bdd_parameters* params, const std::string& perturbation_file,
-                        const std::string& undesired_attractor_file);
+void sequential_control(sequence_step step, attractor_reach& reach, bdd_parameters* params,
+                        const std::string& perturbation_file, const std::string& undesired_attractor_file);
 // The same for each kind of step, with the network's dynamics built from the record.
 void sequential_instantaneous_control(attractor_list attractors, bdd_parameters* params,
                                       std::string perturbation_file, std::string undesired_attractor_file);

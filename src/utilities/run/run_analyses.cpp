@@ -125,91 +125,78 @@ void adopt_searched_blocks(const detection_result& detected, bdd_parameters* par
 // The strong basin of every attractor detection found, printed; the basins are not used further.
 // Only the global and the block-wise detection reach here: start-up refuses basins in any
 // other mode.
-void compute_basins(const analysis_mode& mode, const detection_result& detected, const BDD& initial) {
-  if (mode.detection == detection_mode::global) {
-    strong_basins(detected.network, initial, detected.attractors, detected.reduced);
-    return;
-  }
-  strong_basins_by_blocks(detected.network, initial, detected.attractors);
+void compute_basins(const analysis_mode& mode, attractor_reach& reach) {
+  if (mode.detection == detection_mode::global)
+    strong_basins(reach);
+  else
+    strong_basins_by_blocks(reach);
 }
 
-// Finds ahead, in the run's reach of the attractors (attractor_reach.h), what a control that holds
-// nodes reads of it: the reach of its targets (the pair's, or every attractor for all pairs and
-// the sequential methods) and, for the temporary controls, their strong basins. The control's
-// hold variables then go inside the groups of variables that reordering keeps together, after
-// which the reach keeps the variable order it has.
-void find_reach_ahead(const analysis_mode& mode, const detection_result& detected, const BDD& initial) {
-  attractor_reach& reach = run_reach(detected.network, initial, detected.attractors, detected.reduced);
-  const control_operation operation = selected_control(mode);
-  const bool sequential = operation == control_operation::sequential_temporary ||
-                          operation == control_operation::sequential_permanent;
-  const bool basins = sequential ? operation == control_operation::sequential_temporary
-                                 : operation == control_operation::temporary_global ||
-                                       operation == control_operation::temporary_blocks ||
-                                       operation == control_operation::temporary_bounded;
+// What a control that holds nodes reads of the reach of the attractors, found before its hold
+// variables are placed: the reach of its targets (the pair's, or every attractor for all pairs and
+// the sequential methods) and, for the temporary controls, their strong basins.
+void find_reach_ahead(control_operation operation, attractor_reach& reach) {
+  using op = control_operation;
+  const bool sequential = operation == op::sequential_temporary || operation == op::sequential_permanent;
+  const bool basins = operation == op::sequential_temporary || operation == op::temporary_global ||
+                      operation == op::temporary_blocks || operation == op::temporary_bounded;
   std::vector<size_t> targets;
-  const size_t count = detected.attractors.size();
+  const size_t count = reach.attractors().size();
   const int target = options["targetindex"];
   if (sequential || options["allpairs"] != 0)
     for (size_t k = 0; k < count; ++k) targets.push_back(k);
   else if (target >= 0 && static_cast<size_t>(target) < count)
     targets.push_back(static_cast<size_t>(target));
   reach.find_ahead(targets, basins);
-  reach.keep_order();
 }
 
-// Runs the control operation the options select (asynchronous runs only).
-void run_control(const analysis_mode& mode, const detection_result& detected, bdd_parameters* p,
-                 const BDD& initial) {
-  const dynamics& network = detected.network;
-  const attractor_list& attractors = detected.attractors;
+// Runs the control operation the options select (asynchronous runs only), between the attractors
+// of `reach`, which the controls read as they need.
+void run_control(const analysis_mode& mode, attractor_reach& reach, bdd_parameters* p) {
+  const dynamics& network = reach.network();
+  const attractor_list& attractors = reach.attractors();
+  const BDD& initial = reach.restriction();
   const std::string& rm_pert = undesiredPerturbations_file;
   const std::string& rm_id = undesiredAttractorID_file;
-  // A run without a control makes no reach: it would search from every attractor for nothing.
   const control_operation operation = selected_control(mode);
-  if (operation == control_operation::none || operation == control_operation::refused_instant ||
-      operation == control_operation::refused_by_mode)
-    return;
-  // The reach takes the trap set the detection made, when it made one.
-  run_reach(network, initial, attractors, detected.reduced);
   // The hold variables go by their bits before any family of controls is built over them: left
   // below every variable, a family's diagram grows with every bit between a node and its hold
   // variable, and without reordering (-dao 1) nothing moves them. They then lie inside the groups
-  // of variables that reordering keeps together: what the control reads of the run's reach is
-  // found before.
+  // of variables that reordering keeps together: what the control reads of the reach is found
+  // before.
   if (control_holds_nodes(mode)) {
-    find_reach_ahead(mode, detected, initial);
+    find_reach_ahead(operation, reach);
     place_hold_variables(network.manager(), network.space->hold, network.state_vars());
   }
   switch (operation) {
     case control_operation::instant_global:
-      return instant_control_global(initial, network, attractors);
+      return instant_control_global(reach);
     case control_operation::instant_global_all_pairs:
-      return instant_control_global_all_pairs(initial, network, attractors);
+      return instant_control_global_all_pairs(reach);
     case control_operation::instant_blocks:
-      return instant_control_blocks(initial, network, attractors, p, rm_pert);
+      return instant_control_blocks(reach, p, rm_pert);
     case control_operation::instant_blocks_all_pairs:
-      return instant_control_blocks_all_pairs(initial, network, attractors, p, rm_pert, rm_id);
+      return instant_control_blocks_all_pairs(reach, p, rm_pert, rm_id);
     case control_operation::instant_merged:
       return instant_control_merged(initial, network, attractors, merge_groups);
     case control_operation::temporary_global:
-      return temporary_control({initial, network, false}, attractors, p, nullptr, rm_id);
+      return temporary_control({initial, network, false}, reach, p, nullptr, rm_id);
     case control_operation::temporary_blocks:
-      return temporary_control({initial, network, true}, attractors, p, &rm_pert, rm_id);
+      return temporary_control({initial, network, true}, reach, p, &rm_pert, rm_id);
     case control_operation::temporary_bounded:
-      return temporary_bounded_control({initial, network, true}, attractors);
+      return temporary_bounded_control({initial, network, true}, reach);
     case control_operation::permanent_global:
-      return permanent_control({initial, network, false}, attractors, p, nullptr, rm_id);
+      return permanent_control({initial, network, false}, reach, p, nullptr, rm_id);
     case control_operation::permanent_blocks:
-      return permanent_control({initial, network, true}, attractors, p, &rm_pert, rm_id);
+      return permanent_control({initial, network, true}, reach, p, &rm_pert, rm_id);
     case control_operation::permanent_bounded:
-      return permanent_bounded_control({initial, network, true}, attractors);
+      return permanent_bounded_control({initial, network, true}, reach);
     case control_operation::sequential_instant:
-      return sequential_control(sequence_step::instantaneous, network, attractors, p, rm_pert, rm_id);
+      return sequential_control(sequence_step::instantaneous, reach, p, rm_pert, rm_id);
     case control_operation::sequential_temporary:
-      return sequential_control(sequence_step::temporary, network, attractors, p, rm_pert, rm_id);
+      return sequential_control(sequence_step::temporary, reach, p, rm_pert, rm_id);
     case control_operation::sequential_permanent:
-      return sequential_control(sequence_step::permanent, network, attractors, p, rm_pert, rm_id);
+      return sequential_control(sequence_step::permanent, reach, p, rm_pert, rm_id);
     case control_operation::refused_instant:  // refused at start-up
     case control_operation::refused_by_mode:
     case control_operation::none:
@@ -254,9 +241,12 @@ int run_analyses(bdd_parameters* params, const analysis_mode& mode, BDD initial_
     adopt_searched_blocks(detected, params);
     check_attractor_numbers(detected.attractors);
   }
+  // The reach of the attractors, which the basins and the controls read: each part of it is
+  // searched when first asked for.
+  attractor_reach reach(detected.network, initial_states, detected.attractors, detected.reduced);
   if (options["basin"] == 1 || options["control"] == ITC || options["control"] == IFC)
-    compute_basins(mode, detected, initial_states);
-  if (mode.asynchronous) run_control(mode, detected, params, initial_states);
+    compute_basins(mode, reach);
+  if (mode.asynchronous) run_control(mode, reach, params);
   clear_node_sccs();
   if (options["verbosity"] > 0)
     std::cout << "execution time = " << seconds_since(run_start)

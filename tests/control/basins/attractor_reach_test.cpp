@@ -9,6 +9,7 @@
 
 #include "support/decomposition_fixture.h"
 #include "support/random_network.h"
+#include "utilities/detection/reduction/closure_reduction.h"
 
 using test_networks::boolean_network;
 using test_networks::state_set;
@@ -18,10 +19,12 @@ class AttractorReach : public decomposition_fixture {};
 // Every reach is the set of states that reach its attractor, and every strong basin the set of
 // states that reach its attractor and no other, whether the basin is asked for first (one search
 // within its own reach), after every reach (the union of the others), or within a closed set of
-// initial states smaller than the whole space.
+// initial states smaller than the whole space; the same when the trap set given is that of a
+// smaller closed set (the attractors themselves, as a detection within trap spaces leaves it),
+// which the reach widens over the whole space.
 TEST_F(AttractorReach, RandomNetworksMatchExhaustiveSearch) {
   std::mt19937 rng(70);
-  int known = 0, several = 0;
+  int several = 0;
   for (int round = 0; round < 400; ++round) {
     const boolean_network net =
         with_ordered_names(test_networks::random_network(2 + static_cast<int>(rng() % 7), 2, rng));
@@ -34,20 +37,24 @@ TEST_F(AttractorReach, RandomNetworksMatchExhaustiveSearch) {
     for (const state_set& attractor : attractors) sets.push_back(encode(attractor));
     const size_t first = rng() % sets.size();
     SCOPED_TRACE(test_networks::to_bnet(net) + "first asked " + std::to_string(first + 1));
+    several += sets.size() > 1 ? 1 : 0;
+    BDD bottom = manager().bddZero();
+    for (const BDD& attractor : sets) bottom |= attractor;
     attractor_reach basin_first(network(), manager().bddOne(), sets);
     attractor_reach reach_first(network(), manager().bddOne(), sets);
-    if (!basin_first.known()) {
-      unload();
-      continue;
-    }
-    ++known;
-    several += sets.size() > 1 ? 1 : 0;
+    attractor_reach widened(network(), manager().bddOne(), sets, reduce_closure(network(), bottom));
     EXPECT_EQ(decode(basin_first.strong_basin(first)), strong[first]) << "asked first";
-    for (size_t k = 0; k < sets.size(); ++k) EXPECT_EQ(decode(reach_first.reach(k)), weak[k]) << k + 1;
+    EXPECT_EQ(decode(widened.strong_basin(first)), strong[first]) << "widened, asked first";
+    for (size_t k = 0; k < sets.size(); ++k) {
+      EXPECT_EQ(decode(reach_first.reach(k)), weak[k]) << k + 1;
+      EXPECT_EQ(decode(widened.region(k)), weak[k]) << "widened, " << k + 1;
+    }
     const std::vector<BDD> basins = reach_first.strong_basins();
+    const std::vector<BDD> widened_basins = widened.strong_basins();
     for (size_t k = 0; k < sets.size(); ++k) {
       EXPECT_EQ(decode(reach_first.strong_basin(k)), strong[k]) << k + 1;
       EXPECT_EQ(decode(basins[k]), strong[k]) << k + 1;
+      EXPECT_EQ(decode(widened_basins[k]), strong[k]) << "widened, " << k + 1;
     }
     // Within the states that reach the first attractor (a set no move leaves backwards, so its
     // complement is closed), the basins of the attractors there.
@@ -61,7 +68,7 @@ TEST_F(AttractorReach, RandomNetworksMatchExhaustiveSearch) {
           kept.push_back(k);
         }
       attractor_reach narrowed(network(), others, inside);
-      for (size_t j = 0; narrowed.known() && j < inside.size(); ++j) {
+      for (size_t j = 0; j < inside.size(); ++j) {
         EXPECT_EQ(decode(narrowed.reach(j)), decode(encode(weak[kept[j]]) & others))
             << "within, " << kept[j] + 1;
         EXPECT_EQ(decode(narrowed.strong_basin(j)), decode(encode(strong[kept[j]]) & others))
@@ -70,7 +77,45 @@ TEST_F(AttractorReach, RandomNetworksMatchExhaustiveSearch) {
     }
     unload();
   }
-  // The cases above hold many networks whose reach is known, most with several attractors.
-  EXPECT_GT(known, 200);
+  // Most of the cases above have several attractors.
   EXPECT_GT(several, 50);
+}
+
+// A list that leaves out a bottom component of the closure: each strong basin is still the set
+// of states whose every run can go on to its attractor (none of which reaches the one left out),
+// and each reach the states that reach its attractor.
+TEST_F(AttractorReach, AttractorsLeftOutMatchExhaustiveSearch) {
+  std::mt19937 rng(71);
+  int checked = 0;
+  for (int round = 0; round < 300; ++round) {
+    const boolean_network net =
+        with_ordered_names(test_networks::random_network(2 + static_cast<int>(rng() % 6), 2, rng));
+    load_network(net, {"-compositional", "2", "-basin"});
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<state_set> attractors = test_networks::exhaustive_attractors(net);
+    if (attractors.size() < 2) {
+      unload();
+      continue;
+    }
+    ++checked;
+    const std::vector<state_set> weak = test_networks::exhaustive_weak_basins(net, attractors);
+    const std::vector<state_set> strong = test_networks::exhaustive_strong_basins(net, attractors);
+    const size_t left_out = rng() % attractors.size();
+    SCOPED_TRACE(test_networks::to_bnet(net) + "left out " + std::to_string(left_out + 1));
+    attractor_list sets;
+    std::vector<size_t> kept;
+    for (size_t k = 0; k < attractors.size(); ++k)
+      if (k != left_out) {
+        sets.push_back(encode(attractors[k]));
+        kept.push_back(k);
+      }
+    attractor_reach reach(network(), manager().bddOne(), sets);
+    const std::vector<BDD> basins = reach.strong_basins();
+    for (size_t j = 0; j < sets.size(); ++j) {
+      EXPECT_EQ(decode(reach.reach(j)), weak[kept[j]]) << kept[j] + 1;
+      EXPECT_EQ(decode(basins[j]), strong[kept[j]]) << kept[j] + 1;
+    }
+    unload();
+  }
+  EXPECT_GT(checked, 50);
 }

@@ -135,8 +135,9 @@ TEST_F(OneStepControl, BoundedSearchKeepsEveryLevelBelowTheBound) {
       for (int bound = 1; bound <= 3; ++bound) {
         SCOPED_TRACE(to_bnet(net) + "pair " + std::to_string(i + 1) + " -> " + std::to_string(j + 1) +
                      (temporary ? " temporary" : " permanent") + " bound " + std::to_string(bound));
+        attractor_reach reach(network(), initial, attractors);
         const std::vector<control_alternative> found =
-            search_pair({initial, network(), true}, attractors, temporary ? temporary_test : permanent_test,
+            search_pair({initial, network(), true}, reach, temporary ? temporary_test : permanent_test,
                         &record, nullptr, bound);
         std::set<int> distances;
         for (const control_alternative& control : found) {
