@@ -12,5 +12,7 @@ search_settings search_settings_from_options() {
   settings.older_loop = options["newpred"] != 1;
   settings.closure_loop = options["experiment"];
   settings.limits = options["enableLimit"] == 1;
+  settings.iteration_count = num_of_iteration;
+  settings.iteration_seconds = time_of_iteration;
   return settings;
 }

@@ -36,6 +36,11 @@ struct search_settings {
   // Option `enableLimit` 1: the iteration limits (-iterlimit, -timelimit) stop the searches that
   // follow them; every asynchronous detection turns them off for the rest of the run.
   bool limits = false;
+  // Options -iterlimit and -timelimit: the iterations after the first layer a limited search
+  // runs (0: no bound), and the seconds one iteration may take before the search stops (0: no
+  // bound), which are also those after which a search splits its frontier when it can.
+  int iteration_count = 0;
+  int iteration_seconds = 5;
   // How its saturated searches order the moves: set by the analyses that know their sets.
   saturation_order saturation;
 };

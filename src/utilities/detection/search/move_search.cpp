@@ -10,7 +10,6 @@
 #include <tuple>
 
 #include "utilities/common/clock.h"
-#include "utilities/common/options.h"
 #include "utilities/common/reordering_pause.h"
 #include "utilities/encoding/network_functions.h"
 
@@ -418,26 +417,27 @@ void resumable_search::narrow(const BDD& set) {
 
 namespace {
 
-// Ends a search early once the iteration limits are reached, when `active`.
+// Ends a search early once the iteration limits of `settings` are reached, when `active`.
 class iteration_limits {
  public:
-  iteration_limits(bool active, bool timed)
-      : active(active),
-        counted(active && num_of_iteration != 0),
-        timed(active && timed && time_of_iteration != 0) {}
+  iteration_limits(const search_settings& settings, bool active, bool timed)
+      : counted(active && settings.iteration_count != 0),
+        timed(active && timed && settings.iteration_seconds != 0),
+        count_bound(static_cast<unsigned>(settings.iteration_count)),
+        seconds_bound(static_cast<unsigned>(settings.iteration_seconds)) {}
   bool any() const { return counted || timed; }
   void start_iteration() {
     if (timed) started = read_clock();
   }
   // Counts one finished iteration; true when the search must stop.
   bool reached() {
-    if (counted && ++count >= static_cast<unsigned>(num_of_iteration)) return true;
-    return timed && static_cast<unsigned>(read_clock().seconds - started.seconds) >=
-                        static_cast<unsigned>(time_of_iteration);
+    if (counted && ++count >= count_bound) return true;
+    return timed && static_cast<unsigned>(read_clock().seconds - started.seconds) >= seconds_bound;
   }
 
  private:
-  bool active, counted, timed;
+  bool counted, timed;
+  unsigned count_bound, seconds_bound;
   unsigned count = 0;
   clock_reading started;
 };
@@ -474,7 +474,7 @@ BDD predecessors(const dynamics& d, const BDD& target, const BDD& restriction, c
   BDD found = how.target_stays_out ? frontier | target : frontier;
   const bool active = how.limits == iteration_limits_rule::always ||
                       (how.limits == iteration_limits_rule::by_settings && d.settings.limits);
-  iteration_limits limits(active && !how.quiet, true);
+  iteration_limits limits(d.settings, active && !how.quiet, true);
   const bool limited = limits.any();
   // Without limits and without anyone who asks for the layers, only the final set counts, and
   // saturation reaches it far sooner.
@@ -515,8 +515,8 @@ BDD predecessors(const dynamics& d, const BDD& target, const BDD& restriction, c
         stopped = true;
         break;
       }
-      if (how.split &&
-          static_cast<unsigned long>(image_seconds) >= static_cast<unsigned int>(time_of_iteration))
+      if (how.split && static_cast<unsigned long>(image_seconds) >=
+                           static_cast<unsigned int>(d.settings.iteration_seconds))
         frontier = how.split(frontier, &pending);
     }
   }
@@ -574,7 +574,7 @@ BDD forward_layers(const dynamics& d, const BDD& source, const BDD& excluded, bo
   const move_search& forward = search_of(d, direction::forward, any_action);
   BDD layer = without_excluded(d, forward.image(source, restriction & !source), excluded);
   BDD found = layer;
-  iteration_limits limits(limited, false);
+  iteration_limits limits(d.settings, limited, false);
   if (!limits.any() && forward.saturates(layer) && forward.saturates(restriction))
     return forward.saturate(found, restriction, d.settings.saturation);
   while (!layer.IsZero()) {

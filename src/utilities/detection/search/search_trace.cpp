@@ -9,6 +9,8 @@ backward_trace::backward_trace(const search_settings& settings, const backward_l
       title(lines.title, lines.title_level, 2, verbosity),
       last(read_clock()) {}
 
+bool backward_trace::wants_layers() const { return verbosity > step_level; }
+
 void backward_trace::step(const char* label) {
   if (!wants_layers()) return;
   clock_reading now = read_clock();

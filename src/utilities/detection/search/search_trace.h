@@ -26,7 +26,7 @@ class backward_trace {
   backward_trace(const search_settings& settings, const backward_lines& lines);
   // Whether the step lines show each layer: the search must then run layer by layer, where a
   // saturation would give only the final set.
-  bool wants_layers() const { return verbosity > step_level; }
+  bool wants_layers() const;
   // A "      <label>: <seconds> seconds" step line, timed from the line before.
   void step(const char* label);
   // The "      Exists source: <states> states, <seconds> seconds" line of a frontier over `bits`

@@ -5,8 +5,10 @@
 #include <random>
 
 #include "support/network_relation.h"
+#include "support/private_dynamics.h"
 #include "support/run_options.h"
 #include "utilities/common/options.h"
+#include "utilities/detection/search/move_search.h"
 #include "utilities/detection/search/reachability.h"
 #include "utilities/detection/search/strong_basin.h"
 
@@ -111,6 +113,13 @@ TEST_P(ReachabilityTest, MatchesExplicitSearch) {
   options["enableLimit"] = 0;
   num_of_iteration = 0;
   time_of_iteration = 5;
+  // The limits are those the dynamics' settings carry, read once with the options, whatever the
+  // options say later.
+  dynamics limited = private_dynamics(m, *v, *pv, rel);
+  limited.settings.limits = true;
+  limited.settings.iteration_count = 1;
+  limited.settings.iteration_seconds = 0;
+  EXPECT_EQ(enc.decode(predecessors(limited, t, r)), listed(layers(g, target, within, true, 2)));
 }
 
 // Searches without limits saturate, trying the lines from the bottom of the order up: under
