@@ -1,6 +1,9 @@
 // Strong basins of a target within a restriction, and the space and moves they are taken in.
 #include "utilities/detection/search/strong_basin.h"
 
+#include <map>
+#include <optional>
+
 #include "utilities/detection/search/move_search.h"
 
 namespace {
@@ -27,6 +30,33 @@ BDD shrunk_basin(const dynamics& d, const BDD& target, const BDD& restriction, c
     candidates &= !leaving;
   }
   return candidates | target;
+}
+
+// The moves of a dynamics as pairs of states (with_state_moves), made once per frame and kept
+// with the moves: every search through them then finds what was derived from them before.
+struct state_moves {
+  struct entry {
+    bool made = false;
+    // Empty when they are the moves themselves (kept here, they would keep themselves alive).
+    std::optional<transitions> moves;
+  };
+  std::map<std::vector<const void*>, entry> by_frame;
+};
+
+std::optional<transitions> state_moves_of(const dynamics& d) {
+  const transitions& moves = d.moves;
+  Cudd* manager = d.manager();
+  std::vector<char> kept(static_cast<size_t>(manager->ReadSize()), 0);
+  for (const std::vector<BDD>* vars : {&d.state_vars(), &d.next_state_vars(), &d.space->hold})
+    for (const BDD& var : *vars) kept[var.NodeReadIndex()] = 1;
+  BDD choices = manager->bddOne();
+  for (const BDD& part : moves.relation())
+    for (unsigned index : part.SupportIndices())
+      if (kept[index] == 0) choices &= manager->bddVar(static_cast<int>(index));
+  if (choices.IsOne()) return std::nullopt;
+  BDD conjunction = manager->bddOne();
+  for (const BDD& part : moves.relation()) conjunction &= part;
+  return transitions(std::vector<BDD>{conjunction.ExistAbstract(choices)}, nullptr);
 }
 
 }  // namespace
@@ -56,18 +86,12 @@ dynamics with_state_moves(const dynamics& d) {
   if (!moves.has_relation() ||
       (space.complete && space.actions.empty() && d.state_vars().size() == space.state.size()))
     return d;
-  Cudd* manager = d.manager();
-  std::vector<char> kept(static_cast<size_t>(manager->ReadSize()), 0);
+  std::vector<const void*> frame;
   for (const std::vector<BDD>* vars : {&d.state_vars(), &d.next_state_vars(), &space.hold})
-    for (const BDD& var : *vars) kept[var.NodeReadIndex()] = 1;
-  BDD choices = manager->bddOne();
-  for (const BDD& part : moves.relation())
-    for (unsigned index : part.SupportIndices())
-      if (kept[index] == 0) choices &= manager->bddVar(static_cast<int>(index));
-  if (choices.IsOne()) return d;
-  BDD conjunction = manager->bddOne();
-  for (const BDD& part : moves.relation()) conjunction &= part;
-  return d.with(transitions(std::vector<BDD>{conjunction.ExistAbstract(choices)}, nullptr));
+    for (const BDD& var : *vars) frame.push_back(var.getNode());
+  state_moves::entry& found = moves.derived<state_moves>().by_frame[frame];
+  if (!found.made) found = {true, state_moves_of(d)};
+  return found.moves ? d.with(*found.moves) : d;
 }
 
 BDD compute_asy_basin(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "support/explicit_graph.h"
+#include "utilities/detection/search/move_search.h"
 #include "utilities/encoding/variable_space.h"
 
 using namespace test_graphs;
@@ -162,4 +163,30 @@ TEST(StrongBasin, ChoicesArePartOfTheMoveAndHoldVariablesKeptApart) {
     }
   }
   EXPECT_GT(differ, 5);
+}
+
+// The moves as pairs of states are made once per moves and frame and kept with the moves: every
+// strong basin through the same moves then finds the searches made for the ones before. Moves
+// that read no choice are the moves themselves; another frame has its own.
+TEST(StrongBasin, StateMovesMadeOncePerMovesAndFrame) {
+  std::mt19937 rng(6104);
+  bit_space space(3);
+  space.use(3);
+  Cudd* m = space.manager;
+  const BDD choice = m->bddVar(6);
+  const successor_lists on = random_graph(3, 2, rng), off = random_graph(3, 2, rng);
+  const BDD relation = space.relation(on);
+  const std::vector<BDD> parts{(choice & relation) | (!choice & space.relation(off))};
+  const dynamics d{shared_space({m, space.vars, space.next_vars, {}, {}}), nullptr, transitions(parts)};
+  const dynamics copy = d;
+  const dynamics moves = with_state_moves(d);
+  EXPECT_NE(moves.moves.identity(), d.moves.identity());
+  EXPECT_EQ(with_state_moves(copy).moves.identity(), moves.moves.identity());
+  EXPECT_EQ(&search_of(with_state_moves(d), direction::backward), &search_of(moves, direction::backward));
+  const std::vector<BDD> v{space.vars[0], space.vars[1]}, pv{space.next_vars[0], space.next_vars[1]};
+  const dynamics narrower{shared_space({m, v, pv, {}, {}}), nullptr, d.moves};
+  EXPECT_NE(with_state_moves(narrower).moves.identity(), moves.moves.identity());
+  const dynamics plain{shared_space({m, space.vars, space.next_vars, {}, {}}), nullptr,
+                       transitions(std::vector<BDD>{relation})};
+  EXPECT_EQ(with_state_moves(plain).moves.identity(), plain.moves.identity());
 }
