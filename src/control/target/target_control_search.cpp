@@ -30,7 +30,7 @@ bool one_bit_network(const std::vector<BDD>* v) {
   for (basictype* node : nodes) {
     const int bit = node->get_index_begin();
     if (node->get_type() != 1 || node->get_index_end() != bit ||
-        (*v)[bit].SupportIndices() != std::vector<unsigned>{2u * static_cast<unsigned>(bit)})
+        (*v)[bit].NodeReadIndex() != 2u * static_cast<unsigned>(bit))
       return false;
   }
   return true;
