@@ -6,6 +6,7 @@
 // settles, or held for ever.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,14 @@ class exhaustive_pair {
     return valid(x, mask, temporary ? switch_kind::temporary : switch_kind::permanent);
   }
 
+  // A control: the driver nodes (a mask) and the values they are switched to.
+  using control = std::pair<uint32_t, uint32_t>;
+
+  // The valid controls of the kind at `distance` from the source: those that switch a source
+  // state into a region state at that distance from the whole source, every such pair of states
+  // counting.
+  std::set<control> valid_controls_at(int distance, switch_kind kind);
+
   // Whether a valid control lies at `distance` from the source.
   bool valid_at(int distance, switch_kind kind);
   bool valid_at(int distance, bool temporary) {
@@ -38,7 +47,6 @@ class exhaustive_pair {
   state_set region;  // the states from which the target can be reached
 
  private:
-  bool reaches_target(uint32_t x) const;
   const state_set& held_basin(const state_set& goal, const held_nodes& held);
 
   const boolean_network& net;

@@ -128,9 +128,24 @@ std::vector<closest_pair> closest_by_variables(Cudd* manager, const BDD& region,
   return pairs;
 }
 
+// The part of `state` on the variables `cube` reads: every other variable quantified.
+BDD on_support_of(Cudd* manager, const BDD& state, const BDD& cube) {
+  const std::vector<unsigned> kept = cube.SupportIndices();
+  std::vector<BDD> others;
+  for (unsigned index : state.SupportIndices())
+    if (!std::binary_search(kept.begin(), kept.end(), index))
+      others.push_back(manager->bddVar(static_cast<int>(index)));
+  return state.ExistAbstractVars(others);
+}
+
 // Counted in bits: the region's cubes at the least Hamming distance, in the order the
-// successive closest-cube searches find them, each with a closest cube of the source when
-// `with_sources` (a second search per cube, which only the callers that need it pay for).
+// successive closest-cube searches find them. When `with_sources`, each cube comes once per
+// way of reaching it: a source state s at the least distance from a state x of the cube agrees
+// with x on every bit the cube leaves free (else x with that bit changed would lie nearer), so
+// it is reached through the bits on which s and the cube's fixed values differ. The source is
+// split by its values on the bits the cube fixes, and every part at the least distance goes
+// with the cube: all the closest source states count, not the one a search in the order of the
+// moment would pick.
 std::vector<closest_pair> closest_by_bits(Cudd* manager, BDD region, const BDD& source, int* distance,
                                           bool with_sources) {
   std::vector<closest_pair> pairs;
@@ -140,9 +155,19 @@ std::vector<closest_pair> closest_by_bits(Cudd* manager, BDD region, const BDD& 
     const BDD cube = Cudd_bddClosestCube(manager->getManager(), region, source, &d);
     if (cube.IsZero() || (*distance >= 0 && d != *distance)) break;
     *distance = d;
-    pairs.push_back(
-        {cube, with_sources ? Cudd_bddClosestCube(manager->getManager(), source, cube, &d) : BDD()});
     region -= cube;
+    if (!with_sources) {
+      pairs.push_back({cube, BDD()});
+      continue;
+    }
+    for (BDD left = source; !left.IsZero();) {
+      int e = -1;
+      const BDD near = Cudd_bddClosestCube(manager->getManager(), left, cube, &e);
+      if (near.IsZero() || e != d) break;
+      const BDD from = left & on_support_of(manager, near, cube);
+      pairs.push_back({cube, from});
+      left -= from;
+    }
   }
   return pairs;
 }
@@ -203,6 +228,14 @@ BDD closest_cube(Cudd* manager, const BDD& region, const BDD& source, const std:
     closest = region & within_changes(source, *distance, bits);
   }
   return grown_cube(closest, state, sequence);
+}
+
+// The current-state variables of the nodes' bits.
+std::vector<BDD> bits_of(const node_set& nodes, const std::vector<BDD>& v) {
+  std::vector<BDD> bits;
+  for (basictype* node : nodes)
+    for (int bit = node->get_index_begin(); bit <= node->get_index_end(); ++bit) bits.push_back(v[bit]);
+  return bits;
 }
 
 // The values the cube gives the drivers: every other variable it reads quantified.
@@ -279,17 +312,24 @@ std::vector<control_alternative> compute_driver_nodes_all(Cudd* manager, BDD reg
   // drivers are the nodes on which the two differ. A cube that leaves a bit of a driver free
   // (a variable of several bits, some of whose values lie at the same distance) holds one
   // control per value of that driver: it is split into one cube per value.
+  // Only the cube's states that the source part reaches through the drivers belong to it.
   std::vector<control_alternative> parts;
   for (const closest_pair& pair : closest_pairs(manager, region, source, *v, distance, true)) {
     const node_set drivers = drivers_towards(pair.from, pair.target, *v, false, network_nodes());
-    for (const BDD& part : split_by_drivers(pair.target, drivers, *v)) parts.emplace_back(part, drivers);
+    const BDD reached = pair.target & pair.from.ExistAbstractVars(bits_of(drivers, *v));
+    for (const BDD& part : split_by_drivers(reached, drivers, *v)) parts.emplace_back(part, drivers);
   }
-  // The searches find the cubes in an order that follows the variable order of the moment; the
-  // cubes are pairwise disjoint, so their first states in the declared order set them apart
-  // and give an order that depends on the cubes alone.
-  std::vector<std::pair<std::vector<bool>, size_t>> keys;
-  for (size_t i = 0; i < parts.size(); ++i)
-    keys.emplace_back(first_state_values(manager, parts[i].first, *v), i);
+  // The searches find the cubes in an order that follows the variable order of the moment.
+  // Parts are ordered by their first states in the declared order, and parts that share their
+  // first state (reached from several source states) by their drivers: an order that depends
+  // on the sets alone.
+  using part_key = std::pair<std::vector<bool>, std::vector<int>>;
+  std::vector<std::pair<part_key, size_t>> keys;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    std::vector<int> driver_bits;
+    for (basictype* node : parts[i].second) driver_bits.push_back(node->get_index_begin());
+    keys.push_back({{first_state_values(manager, parts[i].first, *v), driver_bits}, i});
+  }
   std::sort(keys.begin(), keys.end());
   std::vector<control_alternative> alternatives;
   // A control sets its drivers only: cubes that give the same drivers the same values (and
@@ -320,18 +360,10 @@ BDD within_reach(const BDD& region, const BDD& source, const std::vector<BDD>& v
   return region & source.ExistAbstractVars(changeable);
 }
 
-BDD closest_source_part(Cudd* manager, const BDD& source, const control_alternative& alternative,
+BDD closest_source_part(const BDD& source, const control_alternative& alternative,
                         const std::vector<BDD>& v) {
   const auto& [cube, drivers] = alternative;
-  if (!changeable_variables(v)) {
-    int distance = 0;
-    return Cudd_bddClosestCube(manager->getManager(), source, cube, &distance);
-  }
-  std::vector<BDD> driver_bits;
-  for (basictype* node : drivers)
-    for (int bit = node->get_index_begin(); bit <= node->get_index_end(); ++bit)
-      driver_bits.push_back(v[bit]);
-  return source & cube.ExistAbstractVars(driver_bits);
+  return source & cube.ExistAbstractVars(bits_of(drivers, v));
 }
 
 void compute_driver_nodes_all(Cudd* manager, BDD region, BDD source, const std::vector<BDD>* v, int* distance,

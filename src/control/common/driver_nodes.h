@@ -44,25 +44,24 @@ node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, const std::
 // The same, also conjoining the closest cube into *cube, which becomes false when there is none.
 node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, BDD* cube, const std::vector<BDD>* v);
 
-// Every cube of `region` at the least distance from `source`, each with the nodes on which a
-// part of the source at that distance from every state of the cube differs from it (a single
-// source state when some variable is wider than one bit, so that a source state shows the
-// values of the nodes left unchanged): the cubes are pairwise disjoint and together hold every
-// region state at that distance, which goes to *distance. Cubes whose drivers take the same
-// values are one control: one alternative holds their union, in the place of the first. Empty,
-// with distance -1, when either set is empty or no region state is in reach.
+// Every control that moves a state of `source` into a state of `region` at the least distance
+// from the source (that distance to *distance), each with the part of those region states it
+// reaches: its drivers are the nodes on which a source state and a region state at that distance
+// differ. Every such pair counts, so a region state that several source states reach at that
+// distance through other nodes belongs to one control per set of nodes. A control of a node
+// wider than one bit comes once per value of it. The controls' parts hold every region state at
+// that distance; they come ordered by their first states in the declared order, then by their
+// drivers. Empty, with distance -1, when either set is empty or no region state is in reach.
 std::vector<control_alternative> compute_driver_nodes_all(Cudd* manager, BDD region, BDD source,
                                                           const std::vector<BDD>* v, int* distance);
 // The states of the region in reach of the source: those that keep the values some source state
 // gives the variables no control changes (the whole region for a Boolean network).
 BDD within_reach(const BDD& region, const BDD& source, const std::vector<BDD>& v);
 
-// The part of the source from which the alternative (a cube found by compute_driver_nodes_all)
-// is reached at the least distance: the source states that reach a state of the cube by changing
-// the alternative's drivers alone, or, when every variable is a one-bit network node, a closest
-// cube of the source to it.
-BDD closest_source_part(Cudd* manager, const BDD& source, const control_alternative& alternative,
-                        const std::vector<BDD>& v);
+// The part of the source from which the alternative (a control found by
+// compute_driver_nodes_all) is reached at the least distance: the source states that reach a
+// state of its part by changing its drivers alone.
+BDD closest_source_part(const BDD& source, const control_alternative& alternative, const std::vector<BDD>& v);
 // One entry per region state at the minimal distance (that distance to *distance): the state
 // goes to `states` and its driver nodes, found as compute_driver_nodes finds them (with the
 // same trace lines), to `drivers`.

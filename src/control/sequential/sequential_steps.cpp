@@ -23,9 +23,7 @@ step_controls as_step(const dynamics& network, const BDD& source, int distance,
   if (found.empty()) return step;
   step.perturbations = distance;
   for (const control_alternative& alternative : found) {
-    const BDD from = whole_source
-                         ? source
-                         : closest_source_part(network.manager(), source, alternative, network.state_vars());
+    const BDD from = whole_source ? source : closest_source_part(source, alternative, network.state_vars());
     step.alternatives.emplace_back(
         from & alternative.first.SwapVariables(network.state_vars(), network.next_state_vars()),
         alternative.second);

@@ -133,39 +133,44 @@ class DriverNodes : public ::testing::Test {
 }  // namespace
 
 // Against brute force over random pairs of sets, with the bits numbered as in both variable
-// orders: the alternatives are disjoint sets of the region that cover exactly its states at
-// the minimal distance, each one control: as many drivers as that distance, whose flip moves a
-// source state into it, and which take one value in all of its states; no two alternatives are
-// the same control. A set that is not one cube joins cubes that set the drivers alike.
-TEST_F(DriverNodes, AllAlternativesCoverTheClosestStatesOfTheRegion) {
-  int joined = 0;
+// orders: one alternative per control (its drivers and the values they are switched to) that
+// moves some source state into a region state at the minimal distance, every closest source
+// state counting; its states are exactly the closest region states that the control reaches
+// from a source state, as many drivers as that distance. Together they cover the closest states.
+// A set that is not one cube joins cubes that set the drivers alike; a state that source states
+// reach through other drivers lies in one alternative per set of drivers.
+TEST_F(DriverNodes, EveryControlOfTheClosestStatesIsOneAlternative) {
+  int joined = 0, shared = 0;
   on_random_pairs([&](int trial, const std::vector<uint32_t>& region, const std::vector<uint32_t>& source,
                       int best, const std::vector<uint32_t>& closest) {
     int d = -7;
     const std::vector<control_alternative> alternatives =
         compute_driver_nodes_all(model->manager, set(region), set(source), &v, &d);
     ASSERT_EQ(d, best) << trial;
-    ASSERT_FALSE(alternatives.empty());
+    using control = std::pair<uint32_t, uint32_t>;  // (drivers, their values)
+    std::map<control, std::vector<uint32_t>> expected, found;
+    for (uint32_t x : closest)
+      for (uint32_t s : source)
+        if (distance(x, s) == best) expected[{x ^ s, x & (x ^ s)}].push_back(x);
     BDD covered = model->manager->bddZero();
-    std::set<std::pair<uint32_t, uint32_t>> controls;  // (drivers, their values)
     for (const control_alternative& alternative : alternatives) {
       const BDD& states = alternative.first;
       joined += !is_cube(states);
-      EXPECT_TRUE((states & covered).IsZero()) << trial;
+      shared += !(states & covered).IsZero();
       covered |= states;
       ASSERT_EQ(static_cast<int>(alternative.second.size()), best) << trial;
       uint32_t flip = 0;
       for (basictype* node : alternative.second) flip |= 1u << node->get_index_begin();
-      bool reaches = false;
-      for (uint32_t s : source) reaches |= !(state(s ^ flip) & states).IsZero();
-      EXPECT_TRUE(reaches) << trial;
       const std::vector<uint32_t> reached = states_of(states);
-      for (uint32_t x : reached) EXPECT_EQ(x & flip, reached.front() & flip) << trial;
-      EXPECT_TRUE(controls.insert({flip, reached.front() & flip}).second) << trial << " repeats a control";
+      ASSERT_FALSE(reached.empty()) << trial;
+      EXPECT_TRUE(found.emplace(control{flip, reached.front() & flip}, reached).second)
+          << trial << " repeats a control";
     }
+    EXPECT_EQ(found, expected) << trial;
     EXPECT_EQ(states_of(covered), closest) << trial;
   });
   EXPECT_GT(joined, 5);
+  EXPECT_GT(shared, 5);
 }
 
 namespace {
@@ -180,7 +185,8 @@ uint32_t declared_key(uint32_t state) {
 }  // namespace
 
 // Whatever order the variables are in when the search runs, equally distant alternatives come
-// by their first states in the declared order, and so do the closest states listed one by one.
+// by their first states in the declared order, those that share it by their drivers, and the
+// closest states listed one by one come by the declared order.
 TEST_F(DriverNodes, AlternativesComeInTheDeclaredOrderOfTheirFirstStates) {
   record_declared_order(model->manager);
   std::mt19937 rng(5);
@@ -191,15 +197,14 @@ TEST_F(DriverNodes, AlternativesComeInTheDeclaredOrderOfTheirFirstStates) {
     std::shuffle(order.begin(), order.end(), rng);
     model->manager->ShuffleHeap(order.data());
     int d = -1;
-    std::vector<uint32_t> firsts;
+    std::vector<std::pair<uint32_t, std::vector<std::string>>> firsts;
     for (const control_alternative& alternative :
          compute_driver_nodes_all(model->manager, set(region), set(source), &v, &d)) {
       uint32_t first = ~0u;
       for (uint32_t s : states_of(alternative.first)) first = std::min(first, declared_key(s));
-      firsts.push_back(first);
+      firsts.emplace_back(first, names(alternative.second));
     }
-    EXPECT_TRUE(std::adjacent_find(firsts.begin(), firsts.end(), std::greater_equal<uint32_t>()) ==
-                firsts.end())
+    EXPECT_TRUE(std::adjacent_find(firsts.begin(), firsts.end(), std::greater_equal<>()) == firsts.end())
         << trial;
     std::vector<BDD> states;
     std::vector<node_set> drivers;
@@ -595,7 +600,7 @@ TEST_F(DriverNodesOfMixedWidths, SourcePartsReachTheirCubesByTheirDrivers) {
     int d = -1;
     for (const control_alternative& alternative :
          compute_driver_nodes_all(model->manager, set(region), set(source), &v, &d)) {
-      const BDD part = closest_source_part(model->manager, set(source), alternative, v);
+      const BDD part = closest_source_part(set(source), alternative, v);
       ASSERT_FALSE(part.IsZero()) << trial;
       EXPECT_TRUE(part.Leq(set(source))) << trial;
       const std::vector<std::string> drivers = sorted_names(alternative.second);

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <random>
+#include <sstream>
 #include <set>
+#include <tuple>
 
 #include "control/basins/held_basin.h"
 #include "control/one_step/one_step_control.h"
@@ -17,6 +20,9 @@
 #include "support/exhaustive_control.h"
 #include "support/held_search.h"
 #include "support/modular_network.h"
+#include "support/bnet_reader.h"
+#include "support/scratch_dir.h"
+#include "support/talven_run.h"
 #include "utilities/common/options.h"
 #include "utilities/detection/search/strong_basin.h"
 #include "utilities/model/domains.h"
@@ -30,6 +36,8 @@ using test_networks::state_set;
 namespace {
 
 constexpr int max_nodes = 10;
+constexpr auto temporary_kind = test_networks::switch_kind::temporary;
+constexpr auto permanent_kind = test_networks::switch_kind::permanent;
 
 // Two distinct attractor positions out of `count` (at least 2), set as the options' pair.
 std::pair<int, int> random_pair(int count, std::mt19937& rng) {
@@ -115,9 +123,9 @@ TEST_F(OneStepControl, ReportedControlsAreValidAndNoCloserOneIsMissed) {
   EXPECT_GT(checked, 300);
 }
 
-// The bounded search by blocks, for bounds 1 to 3: every distance below the bound that has a
-// valid control is reported, and the search ends with the first distance at or above the
-// bound that has one; every reported control is valid.
+// The bounded search by blocks, for bounds 1 to 3: every valid control of every distance below
+// the bound is reported once, and so is every valid control of the first distance at or above
+// the bound that has one; nothing else.
 TEST_F(OneStepControl, BoundedSearchKeepsEveryLevelBelowTheBound) {
   std::mt19937 rng(8);
   int checked = 0;
@@ -139,25 +147,117 @@ TEST_F(OneStepControl, BoundedSearchKeepsEveryLevelBelowTheBound) {
         const std::vector<control_alternative> found =
             search_pair({initial, network(), true}, reach, temporary ? temporary_test : permanent_test,
                         &record, nullptr, bound);
-        std::set<int> distances;
+        std::set<std::tuple<int, uint32_t, uint32_t>> reported, expected;  // distance, drivers, values
         for (const control_alternative& control : found) {
           const uint32_t mask = driver_mask(control.second);
           const state_set cube = decode(control.first);
-          distances.insert(hamming(cube.front(), source));
-          EXPECT_TRUE(std::any_of(cube.begin(), cube.end(),
-                                  [&](uint32_t x) { return truth.valid(x, mask, temporary); }));
+          EXPECT_TRUE(reported.insert({hamming(cube.front(), source), mask, cube.front() & mask}).second)
+              << "a control twice";
         }
-        std::set<int> expected;
         for (int e = 0; e <= n; ++e) {
-          if (!truth.valid_at(e, temporary)) continue;
-          expected.insert(e);
-          if (e >= bound) break;
+          const auto controls = truth.valid_controls_at(e, temporary ? temporary_kind : permanent_kind);
+          for (const auto& [mask, values] : controls) expected.insert({e, mask, values});
+          if (e >= bound && !controls.empty()) break;
         }
-        EXPECT_EQ(distances, expected);
+        EXPECT_EQ(reported, expected);
         ++checked;
       }
   }
   EXPECT_GT(checked, 60);
+}
+
+namespace {
+
+// Networks whose cyclic sources reach equally close states from several source states through
+// other nodes, where the source state paired with a closest state once followed the variable
+// order. Nodes are listed by name, the order of the program's state bits.
+struct bounded_case {
+  const char* what;
+  const char* bnet;
+  int bound;
+};
+const bounded_case bounded_cases[] = {
+    {"fourteen nodes",
+     "targets, factors\n"
+     "va1, !vg0\nva3, vp5\nvb11, ((vp5) & va1) | !vd13\nvb7, (va1) | vs4\nvd13, (vm8) | vr12\n"
+     "vd9, (!vp5 & vm8) | !vs4\nvg0, !va1 | vg0\nvg10, (!vg10) | vd13 | vr12\n"
+     "vg2, (vp5 | va3) | !vs4\nvg6, vb7\nvm8, vm8 & !vb7\nvp5, (!va3) & vp5\n"
+     "vr12, !vd13 & !vg10 | vb11\nvs4, (vp5 | va1) & vg2\n",
+     3},
+    {"four nodes", "targets, factors\nva10, va10\nvg2, vr1\nvr1, vs0\nvs0, !vr1 & !vg2\n", 2},
+};
+
+// The controls of a report, as "<count>: <name>=<value> ..." in the order printed.
+std::vector<std::string> reported_controls(const std::string& out) {
+  std::vector<std::string> controls;
+  std::istringstream in(out);
+  std::string count;
+  for (std::string line; std::getline(in, line);) {
+    const std::string path = " - #perturbations: ", set = "\tControl set: ";
+    if (line.rfind("PATH ", 0) == 0) count = line.substr(line.find(path) + path.size());
+    if (line.rfind(set, 0) == 0) controls.push_back(count + ": " + line.substr(set.size()));
+  }
+  return controls;
+}
+
+// A control's text as the report prints it, the nodes in bit order.
+std::string control_text(const boolean_network& net, uint32_t mask, uint32_t values) {
+  std::string text = std::to_string(__builtin_popcount(mask)) + ": ";
+  for (int k = 0; k < net.size(); ++k)
+    if (mask >> k & 1u) text += net.names[k] + "=" + std::to_string(values >> k & 1u) + " ";
+  return text;
+}
+
+}  // namespace
+
+// The bounded temporary and permanent controls by blocks, run for every pair of attractors of
+// both networks under every variable layout, print every valid control of each level the
+// exhaustive search finds (every level below the bound, then the first at or above it with a
+// valid control), each once, and the same report under every layout.
+TEST(BoundedControlUnderEveryOrder, EveryValidControlOfEachLevel) {
+  scratch_dir folder;
+  for (const bounded_case& c : bounded_cases) {
+    const std::string model = folder.write("net.bnet", c.bnet);
+    const boolean_network net = test_networks::read_bnet(model);
+    ASSERT_TRUE(std::is_sorted(net.names.begin(), net.names.end())) << c.what;
+    const size_t count = test_networks::exhaustive_attractors(net).size();
+    for (const char* method : {"OT", "OP"})
+      for (size_t i = 0; i < count; ++i)
+        for (size_t j = 0; j < count; ++j) {
+          if (i == j) continue;
+          std::string first_report;
+          std::vector<std::string> expected;
+          for (const char* order : {"2", "1", "3", "4"}) {
+            const std::string context = std::string(c.what) + " " + method + " " + std::to_string(i + 1) +
+                                        " -> " + std::to_string(j + 1) + " -o " + order;
+            const auto run = test_runs::run_talven(
+                {"-q", "-o", order, "-compositional", "2", "-control", method, "-sin", std::to_string(i + 1),
+                 "-tin", std::to_string(j + 1), "-maxpert", std::to_string(c.bound), model});
+            ASSERT_EQ(run.status, 0) << context << run.out;
+            const std::vector<state_set> attractors =
+                test_runs::printed_attractors(run.out, net.size(), order[0] == '2' ? 2 : 1);
+            ASSERT_EQ(attractors.size(), count) << context;
+            if (expected.empty()) {
+              exhaustive_pair truth(net, attractors[i], attractors[j]);
+              const auto kind = method[1] == 'T' ? temporary_kind : permanent_kind;
+              for (int e = 0; e <= net.size(); ++e) {
+                const auto controls = truth.valid_controls_at(e, kind);
+                for (const auto& [mask, values] : controls)
+                  expected.push_back(control_text(net, mask, values));
+                if (e >= c.bound && !controls.empty()) break;
+              }
+              ASSERT_FALSE(expected.empty()) << context;
+            }
+            std::vector<std::string> reported = reported_controls(run.out);
+            const std::string report = std::accumulate(reported.begin(), reported.end(), std::string());
+            if (first_report.empty()) first_report = report;
+            EXPECT_EQ(report, first_report) << context;
+            std::sort(reported.begin(), reported.end());
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(reported, expected) << context;
+          }
+        }
+  }
 }
 
 // Every candidate of every level, decided one at a time as the held basins define validity: a
