@@ -90,17 +90,35 @@ class trap_space_search {
   }
 
   BDD states_of(const subspace& space) const {
-    BDD cube = manager->bddOne();
-    for (size_t b = space.size(); b-- > 0;)
-      if (space[b] != free_bit) cube &= space[b] ? value[b] : !value[b];
-    return cube;
+    std::vector<BDD> literals;
+    for (size_t b = 0; b < space.size(); ++b)
+      if (space[b] != free_bit) literals.push_back(space[b] ? value[b] : !value[b]);
+    return conjunction_bottom_up(std::move(literals));
   }
 
   // The pairs (value, free) of the subspaces of `space`.
   BDD inside(const subspace& space) const {
+    std::vector<BDD> literals;
+    for (size_t b = 0; b < space.size(); ++b)
+      if (space[b] != free_bit) {
+        literals.push_back(!free[b]);
+        literals.push_back(space[b] ? value[b] : !value[b]);
+      }
+    return conjunction_bottom_up(std::move(literals));
+  }
+
+  // The conjunction of literals of distinct variables, conjoined from the bottom of the variable
+  // order up: each conjunction then puts one node above the cube so far. Conjoined in another
+  // order (the bits' own, once the order is no longer theirs), each would walk the whole cube,
+  // and a subspace fixing thousands of bits would cost the square of their number.
+  BDD conjunction_bottom_up(std::vector<BDD> literals) const {
+    const auto level = [this](const BDD& literal) {
+      return manager->ReadPerm(static_cast<int>(literal.NodeReadIndex()));
+    };
+    std::sort(literals.begin(), literals.end(),
+              [&](const BDD& x, const BDD& y) { return level(x) > level(y); });
     BDD cube = manager->bddOne();
-    for (size_t b = space.size(); b-- > 0;)
-      if (space[b] != free_bit) cube &= (!free[b]) & (space[b] ? value[b] : !value[b]);
+    for (const BDD& literal : literals) cube &= literal;
     return cube;
   }
 
