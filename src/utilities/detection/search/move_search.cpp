@@ -35,7 +35,13 @@ move_search::move_search(const dynamics& d, direction way, bool any_action)
       pv(d.next_state_vars()),
       parts(d.moves.has_relation() ? d.moves.relation() : std::vector<BDD>()),
       cubes(parts.size()),
+      leading(manager->bddOne()),
       parameters(manager->bddOne()) {
+  // Through the functions every image is taken move by move: no part, no cube.
+  if (d.moves.functions() != nullptr) {
+    take_functions(*d.moves.functions());
+    return;
+  }
   std::vector<const std::vector<BDD>*> quantified{forward ? &v : &pv};
   if (any_action) quantified.push_back(&d.action_vars());
   // For each variable index, the last part that depends on it.
@@ -56,10 +62,7 @@ move_search::move_search(const dynamics& d, direction way, bool any_action)
     }
   leading = manager->bddComputeCube(leading_vars);
   for (size_t i = 0; i < parts.size(); ++i) cubes[i] = manager->bddComputeCube(part_vars[i]);
-  if (d.moves.functions() != nullptr)
-    take_functions(*d.moves.functions());
-  else if (d.moves.lines() != nullptr)
-    take_form(*d.moves.lines(), is_quantified);
+  if (d.moves.lines() != nullptr) take_form(*d.moves.lines(), is_quantified);
 }
 
 void move_search::take_form(const union_form& form, const std::vector<char>& is_quantified) {
@@ -143,6 +146,9 @@ void move_search::link_dependent_flips(const network_functions& functions) {
 }
 
 const move_search& search_of(const dynamics& d, direction way, bool any_action) {
+  // The action bits are quantified only in a product through relation parts that read them:
+  // without them the search is the one that leaves them alone.
+  any_action = any_action && d.moves.has_relation() && !d.action_vars().empty();
   // Keyed on the variables as well as the way: the same moves may be searched over other frames.
   std::vector<const void*> frame;
   for (const std::vector<BDD>* vars : {&d.state_vars(), &d.next_state_vars(), &d.action_vars()})

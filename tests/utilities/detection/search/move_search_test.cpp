@@ -142,17 +142,20 @@ TEST(ResumableSearch, SteppedInTurnAddWhatSaturationAdds) {
 
 // One search per moves, frame and direction: found again through every copy of the moves, and
 // never taken for the search of other moves, another direction or the same moves over another
-// frame.
+// frame. Quantifying the action bits makes another search only where there are action bits.
 TEST(SearchOf, OnePerMovesFrameAndDirection) {
   test_options::use();
   std::mt19937 rng(4);
   encoded_network enc(random_network(5, 2, rng));
-  const dynamics d = private_dynamics(&enc.manager, enc.v, enc.pv, enc.moves());
+  const BDD action = enc.manager.bddVar(enc.manager.ReadSize());
+  const dynamics d = private_dynamics(&enc.manager, enc.v, enc.pv, enc.moves(), {action});
   const dynamics copy = d;
   const move_search& backward = search_of(d, direction::backward);
   EXPECT_EQ(&search_of(copy, direction::backward), &backward);
   EXPECT_NE(&search_of(d, direction::forward), &backward);
   EXPECT_NE(&search_of(d, direction::backward, true), &backward);
+  const dynamics no_actions = private_dynamics(&enc.manager, enc.v, enc.pv, d.moves);
+  EXPECT_EQ(&search_of(no_actions, direction::forward, true), &search_of(no_actions, direction::forward));
   const dynamics other = d.within(random_states(enc, rng, 2));
   EXPECT_NE(&search_of(other, direction::backward), &backward);
   const std::vector<BDD> v{enc.v[0], enc.v[1]}, pv{enc.pv[0], enc.pv[1]};
