@@ -76,6 +76,7 @@ attractor_reach::attractor_reach(const dynamics& network, const BDD& restriction
       restriction_(restriction),
       attractors_(attractors),
       reduced_(reduced),
+      plain_(network),
       moves_(network),
       widening_(network),
       reach_(attractors.size()),
@@ -85,17 +86,23 @@ attractor_reach::attractor_reach(const dynamics& network, const BDD& restriction
 void attractor_reach::prepare() {
   if (prepared_) return;
   prepared_ = true;
-  const dynamics state_moves = with_state_moves(network_);
+  plain_ = with_state_moves(network_);
   // A closure reduced within the restriction's closure that holds the restriction is that closure.
   const bool whole = reduced_ && restriction_.Leq(reduced_->closure);
-  space_ = whole ? reduced_->closure : basin_space(state_moves, restriction_);
+  space_ = whole ? reduced_->closure : basin_space(plain_, restriction_);
+  moves_ = plain_;
+  reorder_ = network_.manager()->ReorderingStatus(&method_) == 1;
+}
+
+void attractor_reach::prepare_trap() {
+  if (trap_prepared_) return;
+  trap_prepared_ = true;
   if (!reduced_) reduced_ = reduce_closure(network_, space_);
   if (reduced_) functions_ = reduced_->by_functions.moves.functions();
   if (functions_ == nullptr) reduced_.reset();
-  moves_ = reduced_ ? closure_search_moves(network_, *reduced_) : state_moves;
+  if (reduced_) moves_ = closure_search_moves(network_, *reduced_);
   widening_ = moves_;
   widening_.settings.saturation.raced_after = race_head_start;
-  reorder_ = network_.manager()->ReorderingStatus(&method_) == 1;
 }
 
 void attractor_reach::fit_order(long made_before) {
@@ -142,6 +149,17 @@ const BDD& attractor_reach::reach(size_t k) {
   const long made = manager->ReadNodesMade();
   const BDD& attractor = attractors_[k];
   BDD found = attractor;
+  // One plain search over the space first, while those end within their work; past it, from the
+  // attractor again through the trap set (a search stopped early leaves a set of no shape in
+  // particular, which would slow the next).
+  if (!through_spaces_ && reaching_within_work(plain_, found, space_, plain_search_work)) {
+    reach_[k] = found;
+    fit_order(made);
+    return reach_[k];
+  }
+  through_spaces_ = true;
+  found = attractor;
+  prepare_trap();
   if (reduced_) {
     // Within the trap set first, which holds every bottom component of the closure: when every
     // state of it reaches the attractor, so does every state of the closure.
@@ -170,6 +188,7 @@ const BDD& attractor_reach::region(size_t k) {
 }
 
 void attractor_reach::find_ahead(const std::vector<size_t>& targets, bool basins) {
+  ahead_from_ = read_clock();
   for (size_t k : targets) {
     reach(k);
     if (basins) strong_basin(k);
@@ -184,8 +203,17 @@ bool attractor_reach::partitioned() {
   return *partitioned_;
 }
 
+bool attractor_reach::basin_by_plain_search(size_t k) {
+  const BDD& own = reach(k);
+  BDD leaving = space_ & !own;
+  if (!reaching_within_work(plain_, leaving, space_, plain_search_work)) return false;
+  basin_[k] = narrowed(k, own & !leaving);
+  return true;
+}
+
 bool attractor_reach::basin_by_leaving(size_t k, long work) {
   const BDD& own = reach(k);
+  prepare_trap();
   reordering_paused paused(moves_.manager());
   BDD leaving = pre(moves_, space_ & !own, own);
   if (work < 0)
@@ -206,7 +234,8 @@ const BDD& attractor_reach::strong_basin(size_t k) {
   const long others = static_cast<long>(attractors_.size()) - 1;
   const bool all_found =
       std::all_of(reach_.begin(), reach_.end(), [](const BDD& r) { return r.getNode() != nullptr; });
-  if (!all_found && basin_by_leaving(k, plain_search_work * others)) return basin_[k];
+  if (!all_found && (basin_by_plain_search(k) || basin_by_leaving(k, plain_search_work * others)))
+    return basin_[k];
   if (!partitioned()) {
     basin_by_leaving(k, -1);
     return basin_[k];

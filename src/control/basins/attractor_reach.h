@@ -2,14 +2,16 @@
 // The states that reach each attractor of a run, found when first asked for and read by
 // everything that needs a basin: the strong basin of an attractor (the states that reach it and
 // no other), the control region of a target (the states that reach it) and the basins report.
-// The run makes one reach and hands it to the analyses; each reach is searched within the trap
-// set first, then widened over the closure the trap set was reduced from and over the space the
-// analyses ask about (the closure of the restriction), through the nested trap spaces around the
-// attractor once a plain search grows too large (reach_widening.h).
+// The run makes one reach and hands it to the analyses; each reach is first one plain search over
+// the space the analyses ask about (the closure of the restriction). Once such a search outgrows
+// its work, the reaches are searched within a trap set instead, then widened over the closure the
+// trap set was reduced from and over that space, through the nested trap spaces around the
+// attractor (reach_widening.h).
 #include <optional>
 #include <vector>
 
 #include "dd/dd.h"
+#include "utilities/common/clock.h"
 #include "utilities/detection/reduction/closure_reduction.h"
 #include "utilities/encoding/dynamics.h"
 #include "utilities/report/attractor_order.h"
@@ -48,10 +50,17 @@ class attractor_reach {
   // fitted. From then on no reordering runs while a reach is widened: the hold variables lie
   // inside the groups of variables that reordering keeps together, which no reordering may run on.
   void find_ahead(const std::vector<size_t>& targets, bool basins);
+  // When the time of a control that reads the reach starts: when find_ahead began, so that what it
+  // found, and what the run did for the control after it, counts in the control's time lines;
+  // else now.
+  clock_reading control_start() const { return ahead_from_ ? *ahead_from_ : read_clock(); }
 
  private:
-  // The closure, its trap set and the moves the searches take, on the first search.
+  // The closure and the moves of the plain searches, on the first search.
   void prepare();
+  // The trap set, and the moves of the searches through it and their widening, once a plain search
+  // outgrows its work.
+  void prepare_trap();
   // `found` widened by the states of `space` that reach it: one plain search while those end,
   // else through the nested trap spaces around attractor k.
   void widen(size_t k, BDD& found, const BDD& space);
@@ -60,7 +69,10 @@ class attractor_reach {
   // attractor exactly when it lies in no other reach.
   bool partitioned();
   // Finds the strong basin of attractor k as the states of its reach that reach no state outside
-  // it, by one search within the reach, when that ends within `work` (any work when negative);
+  // it, by one plain search from the states outside over the closure, when that ends within its
+  // work; whether it did.
+  bool basin_by_plain_search(size_t k);
+  // The same by one search within the reach, when that ends within `work` (any work when negative);
   // whether it did.
   bool basin_by_leaving(size_t k, long work);
   // Fits the variable order to the sets found so far when the searches since the last fitting
@@ -73,10 +85,11 @@ class attractor_reach {
   BDD restriction_;
   attractor_list attractors_;
   std::optional<reduced_closure> reduced_;
-  bool prepared_ = false;
-  BDD space_;                                     // the restriction's forward closure
-  dynamics moves_;                                // the moves the searches take, as pairs of states
-  dynamics widening_;                             // the same, their saturations raced
+  bool prepared_ = false, trap_prepared_ = false;
+  BDD space_;          // the restriction's forward closure
+  dynamics plain_;     // the network's moves as pairs of states, which the plain searches take
+  dynamics moves_;     // the moves the searches through the trap set take, as pairs of states
+  dynamics widening_;  // the same, their saturations raced
   const network_functions* functions_ = nullptr;  // the network's functions, when known
   std::vector<BDD> reach_;                        // per attractor, once found
   std::vector<BDD> region_;                       // per attractor, once asked for
@@ -85,6 +98,7 @@ class attractor_reach {
   bool through_spaces_ = false;           // a plain search outgrew its work
   std::vector<std::vector<BDD>> spaces_;  // per attractor, its nested trap spaces, once needed
   bool keep_order_ = false;
+  std::optional<clock_reading> ahead_from_;  // when find_ahead began
   bool reorder_ = false;
   Cudd_ReorderingType method_ = CUDD_REORDER_SIFT;
   long searched_ = 0, fitting_ = 0;  // nodes made by the searches since the last fitting, by it

@@ -94,10 +94,10 @@ std::vector<int> listed_undesired_attractors(const std::string& file) {
   return listed;
 }
 
-void run_all_pairs(const one_step_driver& driver, int count, const std::string& undesired_file) {
+void run_all_pairs(const one_step_driver& driver, int count, const std::string& undesired_file,
+                   const clock_reading& start) {
   pair_times seconds = make_pair_times(count);
   pair_counts drivers = make_pair_counts(count);
-  const clock_reading start = read_clock();
   const std::vector<int> undesired = listed_undesired_attractors(undesired_file);
   run_pairs_as_parts(
       count, undesired,
@@ -147,17 +147,18 @@ void print_pair_header(bool dashes, bool empty_line) {
             << std::endl;
 }
 
-void drive_one_step_control(const one_step_driver& driver, const attractor_list& attractors,
+void drive_one_step_control(const one_step_driver& driver, const attractor_reach& reach,
                             const std::string& undesired_attractor_file) {
+  const attractor_list& attractors = reach.attractors();
   require_attractor_indices(attractors, options["allpairs"] == 0);
   std::cout << "\n" << driver.banner << "\n" << std::endl;
+  const clock_reading start = reach.control_start();
   if (options["allpairs"] == 0) {
-    const clock_reading start = read_clock();
     if (driver.pair_header) driver.pair_header();
     print_control_result(driver.search(), driver.v);
     std::cout << "execution time for control = " << seconds_since(start) << " seconds\n" << std::endl;
   } else {
-    run_all_pairs(driver, static_cast<int>(attractors.size()), undesired_attractor_file);
+    run_all_pairs(driver, static_cast<int>(attractors.size()), undesired_attractor_file, start);
   }
   if (driver.end_line) print_end_control_banner();
 }
@@ -167,7 +168,7 @@ void drive_bounded_control(const std::string& banner, const std::string& time_la
                            const control_test_maker& make_test, control_reach farthest_of) {
   require_attractor_indices(reach.attractors(), true);
   std::cout << "\n" << banner << "\n" << std::endl;
-  const clock_reading start = read_clock();
+  const clock_reading start = reach.control_start();
   const std::vector<control_alternative> found =
       search_pair(setting, reach, make_test, nullptr, nullptr, options["maxpert"], farthest_of);
   print_pair_header(false, true);

@@ -111,16 +111,17 @@ struct one_step_driver {
   const std::vector<BDD>* v;          // the current-state variables, to print driver values
 };
 
-// Prints the banner, runs the pair of the options or every pair, each followed by its result
-// and time line, and for all pairs the time and driver-count tables and the total time. Ends
-// the run first (require_attractor_indices) when there is no attractor, or for one pair when
-// the options name a position beyond the attractors.
-void drive_one_step_control(const one_step_driver& driver, const attractor_list& attractors,
+// Prints the banner, runs the pair of the options or every pair of the reach's attractors, each
+// followed by its result and time line, and for all pairs the time and driver-count tables and
+// the total time; the time of one pair, and the total, count from the reach's control_start.
+// Ends the run first (require_attractor_indices) when there is no attractor, or for one pair
+// when the options name a position beyond the attractors.
+void drive_one_step_control(const one_step_driver& driver, const attractor_reach& reach,
                             const std::string& undesired_attractor_file);
 
 // The bounded search for the pair of the options (option "maxpert"): the banner, the search,
 // then the pair header, every valid control found and the time line, which starts with
-// `time_label`. Ends the run first when the pair of the options is not a pair of attractors.
+// `time_label` and counts from the reach's control_start. Ends the run first when the pair of the options is not a pair of attractors.
 void drive_bounded_control(const std::string& banner, const std::string& time_label,
                            const one_step_setting& setting, attractor_reach& reach,
                            const control_test_maker& make_test, control_reach farthest_of = nullptr);

@@ -110,7 +110,7 @@ void permanent_control(const one_step_setting& setting, attractor_reach& reach, 
   };
   drive_one_step_control({setting.by_blocks ? decomp_banner : global_banner, search, header, false,
                           &setting.network.state_vars()},
-                         attractors, undesired_attractor_file);
+                         reach, undesired_attractor_file);
 }
 
 void permanent_bounded_control(const one_step_setting& setting, attractor_reach& reach) {

@@ -74,7 +74,7 @@ void temporary_control(const one_step_setting& setting, attractor_reach& reach, 
   auto search = [&] { return temporary_pair(setting, reach, params, perturbation_file); };
   drive_one_step_control({setting.by_blocks ? decomp_banner : global_banner, search, nullptr, true,
                           &setting.network.state_vars()},
-                         reach.attractors(), undesired_attractor_file);
+                         reach, undesired_attractor_file);
 }
 
 void temporary_bounded_control(const one_step_setting& setting, attractor_reach& reach) {

@@ -447,11 +447,11 @@ void print_sequence_pair_header() {
   print_pair_line(options["sourceindex"], options["targetindex"]);
 }
 
+// The sequences of the pair of the options and its time line, counted from `start`.
 seq_pair_result run_pair(sequence_step step, attractor_reach& reach, bdd_parameters* params,
                          const std::string& perturbation_file, const std::vector<int>& allowed,
-                         step_memo* memo) {
+                         step_memo* memo, const clock_reading& start) {
   const sequential_kind kind = kind_of(step, reach, params, memo->policy);
-  const clock_reading start = read_clock();
   if (kind.header_in_search) print_sequence_pair_header();
   sequence_search search(kind, reach.attractors(), params, perturbation_file, allowed, memo);
   search.run();
@@ -571,7 +571,8 @@ void run_all_pairs(sequence_step step, attractor_reach& reach, bdd_parameters* p
       options["sourceindex"] = s;
       options["targetindex"] = t;
       if (!header_in_search) print_sequence_pair_header();
-      seq_pair_result result = run_pair(step, reach, params, perturbation_file, allowed_list, &memo);
+      seq_pair_result result =
+          run_pair(step, reach, params, perturbation_file, allowed_list, &memo, read_clock());
       std::sort(result.totals.begin(), result.totals.end());
       totals[s][t] = result.totals;
       seconds[s][t] = result.seconds;
@@ -584,7 +585,7 @@ void run_all_pairs(sequence_step step, attractor_reach& reach, bdd_parameters* p
 
 void sequential_control(sequence_step step, attractor_reach& reach, bdd_parameters* params,
                         const std::string& perturbation_file, const std::string& undesired_attractor_file) {
-  const clock_reading start = read_clock();
+  const clock_reading start = reach.control_start();
   std::cout << "\n" << kind_of(step, reach, params).banner << "\n" << std::endl;
   const std::vector<int> allowed_list = allowed_attractors(undesired_attractor_file, reach.attractors());
   if (options["allpairs"] != 0) {
@@ -594,7 +595,7 @@ void sequential_control(sequence_step step, attractor_reach& reach, bdd_paramete
     if (!allowed(allowed_list, options["sourceindex"]) || !allowed(allowed_list, options["targetindex"]))
       reject_attractor_indices();
     step_memo memo = memo_for(1);
-    run_pair(step, reach, params, perturbation_file, allowed_list, &memo);
+    run_pair(step, reach, params, perturbation_file, allowed_list, &memo, start);
   }
 }
 
@@ -633,7 +634,8 @@ seq_pair_result sequential_instantaneous_control_onepair(attractor_list attracto
                                                          std::vector<int> allowed) {
   step_memo memo = memo_for(1);
   attractor_reach reach = params_reach(params, attractors);
-  return run_pair(sequence_step::instantaneous, reach, params, perturbation_file, allowed, &memo);
+  return run_pair(sequence_step::instantaneous, reach, params, perturbation_file, allowed, &memo,
+                  read_clock());
 }
 
 seq_pair_result sequential_temporary_control_onepair(attractor_list attractors, bdd_parameters* params,
@@ -641,7 +643,7 @@ seq_pair_result sequential_temporary_control_onepair(attractor_list attractors, 
                                                      std::vector<int> allowed) {
   step_memo memo = memo_for(1);
   attractor_reach reach = params_reach(params, attractors);
-  return run_pair(sequence_step::temporary, reach, params, perturbation_file, allowed, &memo);
+  return run_pair(sequence_step::temporary, reach, params, perturbation_file, allowed, &memo, read_clock());
 }
 
 seq_pair_result sequential_permanent_control_onepair(attractor_list attractors, bdd_parameters* params,
@@ -649,5 +651,5 @@ seq_pair_result sequential_permanent_control_onepair(attractor_list attractors, 
                                                      std::vector<int> allowed) {
   step_memo memo = memo_for(1);
   attractor_reach reach = params_reach(params, attractors);
-  return run_pair(sequence_step::permanent, reach, params, perturbation_file, allowed, &memo);
+  return run_pair(sequence_step::permanent, reach, params, perturbation_file, allowed, &memo, read_clock());
 }
