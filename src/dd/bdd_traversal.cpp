@@ -461,6 +461,17 @@ bool BDD::IsCube() const {
   return node == 1;
 }
 
+std::vector<std::pair<unsigned int, bool>> BDD::CubeLiterals() const {
+  require_handle(*this, "CubeLiterals");
+  std::vector<std::pair<unsigned int, bool>> literals;
+  for (int node = node_; node > 1;) {
+    const int low = bdd_low(node);
+    literals.emplace_back(static_cast<unsigned int>(dd_layer::index_of(bdd_var(node))), low == 0);
+    node = low == 0 ? bdd_high(node) : low;
+  }
+  return literals;
+}
+
 BDD BDD::LargestCube() const {
   require_handle(*this, "LargestCube");
   if (node_ == 0) return *this;

@@ -34,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 class BDD;
@@ -130,6 +131,8 @@ class BDD {
   bool IsZero() const;               // the constant false
   bool IsOne() const;                // the constant true
   bool IsCube() const;  // a conjunction of literals (true included): one path to true (builds no node)
+  // A cube's literals, (variable index, value), from the top of the order down; empty for true.
+  std::vector<std::pair<unsigned int, bool>> CubeLiterals() const;
 
   BDD ExistAbstract(const BDD& cube,
                     unsigned int limit = 0) const;  // quantify the cube's (positive) variables; limit ignored

@@ -324,6 +324,28 @@ TEST_P(BddProperties, ImpliedCubeHoldsTheValuesEveryAssignmentGives) {
   }
 }
 
+// A random cube's literals, from the top of the order down: every literal it was built from,
+// each once, at ascending levels; true has none.
+TEST_P(BddProperties, CubeLiteralsListACubeFromTheTop) {
+  for (int round = 0; round < 4 * rounds; ++round) {
+    std::map<unsigned, bool> built;
+    BDD cube = mgr.bddOne();
+    for (int i : round == 0 ? std::vector<int>{} : random_subset()) {
+      const bool value = std::bernoulli_distribution(0.5)(rng);
+      built[static_cast<unsigned>(i)] = value;
+      cube &= value ? mgr.bddVar(i) : !mgr.bddVar(i);
+    }
+    const std::vector<std::pair<unsigned, bool>> literals = cube.CubeLiterals();
+    const std::map<unsigned, bool> listed(literals.begin(), literals.end());
+    EXPECT_EQ(listed, built) << "round " << round;
+    EXPECT_EQ(literals.size(), built.size()) << "round " << round;
+    for (size_t k = 1; k < literals.size(); ++k)
+      EXPECT_LT(mgr.ReadPerm(static_cast<int>(literals[k - 1].first)),
+                mgr.ReadPerm(static_cast<int>(literals[k].first)))
+          << "round " << round;
+  }
+}
+
 TEST_P(BddProperties, CountsSupportAndNodes) {
   for (int round = 0; round < rounds; ++round) {
     Table tf = random_table();

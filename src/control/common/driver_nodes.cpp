@@ -128,26 +128,9 @@ std::vector<closest_pair> closest_by_variables(Cudd* manager, const BDD& region,
   return pairs;
 }
 
-// The part of `state` on the variables `cube` reads: every other variable quantified.
-BDD on_support_of(Cudd* manager, const BDD& state, const BDD& cube) {
-  const std::vector<unsigned> kept = cube.SupportIndices();
-  std::vector<BDD> others;
-  for (unsigned index : state.SupportIndices())
-    if (!std::binary_search(kept.begin(), kept.end(), index))
-      others.push_back(manager->bddVar(static_cast<int>(index)));
-  return state.ExistAbstractVars(others);
-}
-
 // Counted in bits: the region's cubes at the least Hamming distance, in the order the
-// successive closest-cube searches find them. When `with_sources`, each cube comes once per
-// way of reaching it: a source state s at the least distance from a state x of the cube agrees
-// with x on every bit the cube leaves free (else x with that bit changed would lie nearer), so
-// it is reached through the bits on which s and the cube's fixed values differ. The source is
-// split by its values on the bits the cube fixes, and every part at the least distance goes
-// with the cube: all the closest source states count, not the one a search in the order of the
-// moment would pick.
-std::vector<closest_pair> closest_by_bits(Cudd* manager, BDD region, const BDD& source, int* distance,
-                                          bool with_sources) {
+// successive closest-cube searches find them.
+std::vector<closest_pair> closest_by_bits(Cudd* manager, BDD region, const BDD& source, int* distance) {
   std::vector<closest_pair> pairs;
   *distance = -1;
   while (!region.IsZero()) {
@@ -155,32 +138,21 @@ std::vector<closest_pair> closest_by_bits(Cudd* manager, BDD region, const BDD& 
     const BDD cube = Cudd_bddClosestCube(manager->getManager(), region, source, &d);
     if (cube.IsZero() || (*distance >= 0 && d != *distance)) break;
     *distance = d;
+    pairs.push_back({cube, BDD()});
     region -= cube;
-    if (!with_sources) {
-      pairs.push_back({cube, BDD()});
-      continue;
-    }
-    for (BDD left = source; !left.IsZero();) {
-      int e = -1;
-      const BDD near = Cudd_bddClosestCube(manager->getManager(), left, cube, &e);
-      if (near.IsZero() || e != d) break;
-      const BDD from = left & on_support_of(manager, near, cube);
-      pairs.push_back({cube, from});
-      left -= from;
-    }
   }
   return pairs;
 }
 
 // The region's cubes at the least distance from the source, the distance (-1 when there is
-// none) going to *distance; each with its source part when `with_sources`. The distance counts
-// the variables in which two states differ: a variable changed is one change, whatever its
-// width. States that differ from every source state in a variable that no control changes are
-// never reached.
+// none) going to *distance; counted in variables, each with its source part. The distance
+// counts the variables in which two states differ: a variable changed is one change, whatever
+// its width. States that differ from every source state in a variable that no control changes
+// are never reached.
 std::vector<closest_pair> closest_pairs(Cudd* manager, const BDD& region, const BDD& source,
-                                        const std::vector<BDD>& v, int* distance, bool with_sources = false) {
+                                        const std::vector<BDD>& v, int* distance) {
   const std::optional<variable_bits> variables = changeable_variables(v);
-  if (!variables) return closest_by_bits(manager, region, source, distance, with_sources);
+  if (!variables) return closest_by_bits(manager, region, source, distance);
   return closest_by_variables(manager, region, source, v, *variables, distance);
 }
 
@@ -267,6 +239,86 @@ std::vector<BDD> split_by_drivers(const BDD& cube, const node_set& drivers, cons
   return parts;
 }
 
+// The literals of `cube` whose variables `other` (a cube) fixes to the other value.
+std::vector<std::pair<unsigned, bool>> conflicts(const BDD& cube, const BDD& other) {
+  std::map<unsigned, bool> values;
+  for (const auto& [index, value] : other.CubeLiterals()) values.emplace(index, value);
+  std::vector<std::pair<unsigned, bool>> found;
+  for (const auto& literal : cube.CubeLiterals()) {
+    const auto at = values.find(literal.first);
+    if (at != values.end() && at->second != literal.second) found.push_back(literal);
+  }
+  return found;
+}
+
+// The literals of `cube` on the variables that `among` also fixes, as a cube.
+BDD literals_among(Cudd* manager, const BDD& cube, const BDD& among) {
+  std::vector<unsigned> kept;
+  for (const auto& literal : among.CubeLiterals()) kept.push_back(literal.first);
+  std::sort(kept.begin(), kept.end());
+  BDD result = manager->bddOne();
+  for (const auto& [index, value] : cube.CubeLiterals())
+    if (std::binary_search(kept.begin(), kept.end(), index))
+      result &= value ? manager->bddVar(static_cast<int>(index)) : !manager->bddVar(static_cast<int>(index));
+  return result;
+}
+
+// Counted in bits, every control of the region's states at the least Hamming distance from the
+// source: each closest cube once per way of reaching it. A source state s at the least distance
+// from a state x of a cube agrees with x on every bit the cube leaves free (else x with that bit
+// changed would lie nearer), so it reaches the cube through the bits on which its values and the
+// cube's fixed values differ. The source is taken apart by its values on the bits the cube
+// fixes, and every part at the least distance gives the cube's states that it reaches through
+// those bits: all the closest source states count, not the one a search in the order of the
+// moment would pick. A single source state reaches its closest cubes whole.
+std::vector<control_alternative> controls_by_bits(Cudd* manager, const BDD& region, const BDD& source,
+                                                  const std::vector<BDD>& v, int* distance) {
+  std::vector<basictype*> node_of(static_cast<size_t>(manager->ReadSize()), nullptr);
+  for (basictype* node : network_nodes()) node_of[v[node->get_index_begin()].NodeReadIndex()] = node;
+  const bool single = source.IsCube() && source.CubeLiterals().size() == v.size();
+  std::vector<control_alternative> parts;
+  auto add = [&](const BDD& part, const std::vector<std::pair<unsigned, bool>>& flips) {
+    node_set drivers;
+    for (const auto& literal : flips)
+      if (node_of[literal.first] != nullptr) drivers.insert(node_of[literal.first]);
+    parts.emplace_back(part, std::move(drivers));
+  };
+  for (const closest_pair& pair : closest_by_bits(manager, region, source, distance)) {
+    const BDD& cube = pair.target;
+    if (single) {
+      add(cube, conflicts(cube, source));
+      continue;
+    }
+    for (BDD left = source; !left.IsZero();) {
+      int d = -1;
+      const BDD near = Cudd_bddClosestCube(manager->getManager(), left, cube, &d);
+      if (near.IsZero() || d != *distance) break;
+      const BDD from = left & literals_among(manager, near, cube);
+      const std::vector<std::pair<unsigned, bool>> flips = conflicts(cube, near);
+      std::vector<BDD> flipped;
+      for (const auto& literal : flips) flipped.push_back(manager->bddVar(static_cast<int>(literal.first)));
+      add(cube & from.ExistAbstractVars(flipped), flips);
+      left -= from;
+    }
+  }
+  return parts;
+}
+
+// Counted in variables: the closest cubes, each with the nodes on which its source state
+// differs from it, split into one cube per value of a driver that it leaves free (a variable of
+// several bits, some of whose values lie at the same distance).
+std::vector<control_alternative> controls_by_variables(Cudd* manager, const BDD& region, const BDD& source,
+                                                       const std::vector<BDD>& v,
+                                                       const variable_bits& variables, int* distance) {
+  std::vector<control_alternative> parts;
+  const node_set nodes = network_nodes();
+  for (const closest_pair& pair : closest_by_variables(manager, region, source, v, variables, distance)) {
+    const node_set drivers = drivers_towards(pair.from, pair.target, v, false, nodes);
+    for (const BDD& part : split_by_drivers(pair.target, drivers, v)) parts.emplace_back(part, drivers);
+  }
+  return parts;
+}
+
 }  // namespace
 
 node_set drivers_towards(const BDD& source, const BDD& target, const std::vector<BDD>& v, bool trace,
@@ -308,17 +360,10 @@ BDD source_state(const BDD& attractor, const std::vector<BDD>& v) { return first
 
 std::vector<control_alternative> compute_driver_nodes_all(Cudd* manager, BDD region, BDD source,
                                                           const std::vector<BDD>* v, int* distance) {
-  // Every state of a source part lies at the least distance from its target cube, so the
-  // drivers are the nodes on which the two differ. A cube that leaves a bit of a driver free
-  // (a variable of several bits, some of whose values lie at the same distance) holds one
-  // control per value of that driver: it is split into one cube per value.
-  // Only the cube's states that the source part reaches through the drivers belong to it.
-  std::vector<control_alternative> parts;
-  for (const closest_pair& pair : closest_pairs(manager, region, source, *v, distance, true)) {
-    const node_set drivers = drivers_towards(pair.from, pair.target, *v, false, network_nodes());
-    const BDD reached = pair.target & pair.from.ExistAbstractVars(bits_of(drivers, *v));
-    for (const BDD& part : split_by_drivers(reached, drivers, *v)) parts.emplace_back(part, drivers);
-  }
+  const std::optional<variable_bits> variables = changeable_variables(*v);
+  std::vector<control_alternative> parts =
+      variables ? controls_by_variables(manager, region, source, *v, *variables, distance)
+                : controls_by_bits(manager, region, source, *v, distance);
   // The searches find the cubes in an order that follows the variable order of the moment.
   // Parts are ordered by their first states in the declared order, and parts that share their
   // first state (reached from several source states) by their drivers: an order that depends
