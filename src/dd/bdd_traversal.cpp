@@ -54,6 +54,7 @@ void for_each_node(int root, Visit visit) {
   if (m.support_marks.size() < nodes) m.support_marks.resize(nodes, 0);
   if (++m.support_stamp == 0) {
     std::fill(m.support_marks.begin(), m.support_marks.end(), 0);
+    std::fill(m.support_variable_marks.begin(), m.support_variable_marks.end(), 0);
     m.support_stamp = 1;
   }
   const unsigned stamp = m.support_stamp;
@@ -532,14 +533,20 @@ std::vector<unsigned int> BDD::SupportIndices() const {
   if (node_ > 1 && bdd_low(node_) < 2 && bdd_high(node_) < 2)
     return {static_cast<unsigned int>(dd_layer::index_of(bdd_var(node_)))};
   // A walk of our own: the engine's support operation keeps a buffer that does not survive a
-  // restart of the engine. The indices are gathered as the nodes are met, not marked in a table of
-  // every variable: on a manager of many variables a small function's support costs its nodes.
+  // restart of the engine. Each index is gathered the first time one of its nodes is met, under
+  // the walk's stamp in the manager's table of variables, which no walk clears: on a manager of
+  // many variables a small function's support costs its nodes, and only its own indices are
+  // sorted.
+  DdManager& m = dd_layer::manager();
   std::vector<unsigned int> indices;
-  for_each_node(node_, [&indices](int node) {
-    indices.push_back(static_cast<unsigned int>(dd_layer::index_of(bdd_var(node))));
+  for_each_node(node_, [&m, &indices](int node) {
+    const auto index = static_cast<unsigned int>(dd_layer::index_of(bdd_var(node)));
+    if (m.support_variable_marks.size() <= index) m.support_variable_marks.resize(index + 1, 0);
+    if (m.support_variable_marks[index] == m.support_stamp) return;
+    m.support_variable_marks[index] = m.support_stamp;
+    indices.push_back(index);
   });
   std::sort(indices.begin(), indices.end());
-  indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
   return indices;
 }
 

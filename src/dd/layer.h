@@ -89,6 +89,9 @@ struct DdManager {
   // Per engine node, the stamp of the last support walk (SupportIndices) that met it.
   std::vector<unsigned> support_marks;
   unsigned support_stamp = 0;
+  // Per variable index, the stamp of the last support walk that met it: a support is gathered
+  // once per variable, not once per node, with no table made for the walk.
+  std::vector<unsigned> support_variable_marks;
   std::unordered_map<std::size_t, std::vector<SwapTable>> swap_tables;  // by hash of the lists
   std::map<std::uint64_t, std::unique_ptr<DdNode>> constants;           // interned ADD constants
   std::map<std::type_index, std::shared_ptr<void>> attached;            // Cudd::Attached, by type
