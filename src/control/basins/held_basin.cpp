@@ -87,21 +87,6 @@ BDD held_basin_of_family(const dynamics& network, const BDD& target, const BDD& 
 
 namespace {
 
-// The states of `starts` (states of the reach within `parts`, a union of held trap spaces) that
-// have a run leaving the reach, and so lie outside the basin. Up to its first state outside, such
-// a run stays among the states reached from the starts within the reach: the search backward
-// from those with a move out covers them alone, never the far larger set of every state of the
-// parts that reaches a state outside the reach.
-BDD escaping_states(const held_reach& found, const BDD& parts, const BDD& starts) {
-  const BDD part = found.space & parts;
-  const BDD kept = part & found.reach;
-  dynamics moves = found.moves;
-  moves.settings.limits = false;
-  const BDD ahead = successors(moves, starts, kept) | starts;
-  const BDD leaving = pre(moves, part & !found.reach, ahead);
-  return reaching(moves, leaving, ahead) | leaving;
-}
-
 // Whether every state of `states` (over `vars`, at most states_walked of them) has a walk that
 // leaves `reach`: then none of them lies in the strong basin of what `reach` reaches.
 bool every_state_escapes(escape_walks& walks, const BDD& states, const std::vector<BDD>& vars,
@@ -136,12 +121,12 @@ std::vector<char> held_basins_meet(const dynamics& network, const BDD& target, c
   // A cube in the target meets the basin; one that misses the states reaching the target
   // misses it; one whose trap space reaches the target everywhere meets it; one whose every
   // state has a run leaving the reach (found by a walk, few states only) misses it. The others
-  // are decided by the second search, over the states their starts reach within the reach.
+  // are decided by the second search, over their trap spaces alone.
   std::vector<BDD> vars = network.state_vars();
   vars.insert(vars.end(), network.hold_variables().begin(), network.hold_variables().end());
   std::optional<escape_walks> walks;
   std::optional<BddTable> reach;
-  std::vector<BDD> open, open_starts;
+  std::vector<BDD> open;
   std::vector<size_t> open_positions;
   for (size_t k = 0; k < controls.size(); ++k) {
     if (meet(cubes[k], found.aim)) {
@@ -162,13 +147,12 @@ std::vector<char> held_basins_meet(const dynamics& network, const BDD& target, c
       if (every_state_escapes(*walks, starts, vars, *reach)) continue;
     }
     open.push_back(parts[k]);
-    open_starts.push_back(starts);
     open_positions.push_back(k);
   }
   if (open.empty()) return met;
-  const BDD escaping =
-      escaping_states(found, balanced_union(manager, open), balanced_union(manager, open_starts));
-  for (size_t k = 0; k < open.size(); ++k) met[open_positions[k]] = open_starts[k].Leq(escaping) ? 0 : 1;
+  const BDD part = found.space & balanced_union(manager, open);
+  const BDD basin = found.reaching_kept & !reaching(found.moves, part & !found.reach, part);
+  for (size_t k : open_positions) met[k] = meet(cubes[k], basin) ? 1 : 0;
   return met;
 }
 

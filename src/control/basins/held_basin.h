@@ -35,8 +35,8 @@ BDD held_strong_basin_global(const dynamics& network, const BDD& target, const B
 // held trap space around it: one search over the union of those spaces answers for each control.
 // A cube whose trap space reaches the target everywhere meets the basin; walks from the few
 // states of a cube find runs that leave the states reaching the target; only the cubes left to
-// decide pay a second search, over the states their own states reach without leaving the states
-// that reach the target. One search over the whole network serves both modes: built by blocks, the held
+// decide pay the backward search from the states that cannot reach the target, over their own
+// trap spaces. One search over the whole network serves both modes: built by blocks, the held
 // basin is the same set. `basin_target` says that the
 // target is a whole strong basin (the temporary control's): the searches from it grow along its
 // whole border at once, and take every move in turn, round after round (saturation_order::chained);
