@@ -1,7 +1,6 @@
 // The check that the attractors a control method is asked about exist.
 #include "control/common/attractor_indices.h"
 
-#include "utilities/common/options.h"
 #include "utilities/common/stop.h"
 
 namespace {
@@ -12,10 +11,20 @@ bool inside(int position, const attractor_list& attractors) {
 
 }  // namespace
 
-void require_attractor_indices(const attractor_list& attractors, bool one_pair) {
-  const bool valid = !attractors.empty() && (!one_pair || (inside(options["sourceindex"], attractors) &&
-                                                           inside(options["targetindex"], attractors)));
-  if (!valid) reject_attractor_indices();
+void require_attractor_indices(const attractor_list& attractors) {
+  if (attractors.empty()) reject_attractor_indices();
+}
+
+void require_attractor_pair(const attractor_list& attractors, attractor_pair pair) {
+  require_attractor_indices(attractors);
+  if (!inside(pair.source, attractors) || !inside(pair.target, attractors)) reject_attractor_indices();
+}
+
+void require_attractor_indices(const attractor_list& attractors, const control_request& request) {
+  if (request.all_pairs)
+    require_attractor_indices(attractors);
+  else
+    require_attractor_pair(attractors, request.pair);
 }
 
 void reject_attractor_indices() {

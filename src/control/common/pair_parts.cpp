@@ -7,7 +7,6 @@
 
 #include "utilities/common/byte_record.h"
 #include "utilities/common/clock.h"
-#include "utilities/common/options.h"
 #include "utilities/common/worker_processes.h"
 
 namespace {
@@ -29,13 +28,8 @@ void run_pairs_as_parts(int n, const std::vector<int>& left_out, const std::func
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j)
       if (i != j && kept(i) && kept(j)) pairs.emplace_back(i, j);
-  auto hold_pair = [&](std::size_t k) {
-    options["sourceindex"] = pairs[k].first;
-    options["targetindex"] = pairs[k].second;
-  };
   work_parts<pair_outcome> parts;
   parts.run = [&](std::size_t k) {
-    hold_pair(k);
     const clock_reading start = read_clock();
     const int count = run(pairs[k].first, pairs[k].second);
     const auto seconds = static_cast<float>(seconds_since(start));
@@ -57,7 +51,6 @@ void run_pairs_as_parts(int n, const std::vector<int>& left_out, const std::func
   // every pair of that target.
   parts.group = [&](std::size_t k) { return static_cast<std::size_t>(pairs[k].second); };
   run_parts<pair_outcome>(pairs.size(), parts, [&](std::size_t k, pair_outcome outcome) {
-    hold_pair(k);
     (*times)[pairs[k].first][pairs[k].second] = outcome.seconds;
     (*counts)[pairs[k].first][pairs[k].second] = outcome.count;
   });

@@ -10,8 +10,7 @@
 // Runs `run(i, j)` for the ordered pairs of distinct positions below `n` that touch no position
 // of `left_out`, sources in the outer loop: `run` prints the pair's report and returns its
 // count, and `time_line` then prints the pair's seconds. Each pair's seconds go to `times` and
-// its count to `counts`; the options `sourceindex` and `targetindex` hold the pair while it
-// runs and the last pair after.
+// its count to `counts`.
 void run_pairs_as_parts(int n, const std::vector<int>& left_out, const std::function<int(int, int)>& run,
                         const std::function<void(float seconds)>& time_line, pair_times* times,
                         pair_counts* counts);

@@ -53,10 +53,12 @@ int report_alternatives(const dynamics& network, const BDD& region, const BDD& s
   return distance;
 }
 
-// The region of a block-wise pair: the basin, narrowed by the "-rmPert" file when asked.
-BDD allowed_region(const BDD& basin, const BDD& source, bdd_parameters* params, const std::string& file) {
-  if (options["undesiredPert"] != 1) return basin;
-  return basin & exclude_undesired_perturbations(source, params, file);
+// The region of a block-wise pair: the basin, narrowed by the "-rmPert" file when the request has
+// one.
+BDD allowed_region(const BDD& basin, const BDD& source, bdd_parameters* params,
+                   const control_request& request) {
+  if (!request.undesired_perturbations) return basin;
+  return basin & exclude_undesired_perturbations(source, params, *request.undesired_perturbations);
 }
 
 // Each target's basin, computed when a pair first needs it and kept for the later sources,
@@ -116,13 +118,13 @@ void print_instant_stc_decomp_banner() {
             << "====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL (DECOMP) ======" << std::endl;
 }
 
-void instant_control_global(attractor_reach& reach) {
+void instant_control_global(attractor_reach& reach, attractor_pair pair) {
   const dynamics& network = reach.network();
   const attractor_list& attractors = reach.attractors();
-  require_attractor_indices(attractors, true);
+  require_attractor_pair(attractors, pair);
   print_instant_stc_global_banner();
   const clock_reading start = read_clock();
-  const int s = options["sourceindex"], t = options["targetindex"];
+  const int s = pair.source, t = pair.target;
   const BDD basin = attractor_strong_basin(reach, t, false);
   BDD reached = network.manager()->bddOne();
   const node_set drivers =
@@ -131,18 +133,17 @@ void instant_control_global(attractor_reach& reach) {
   print_time_line(start);
 }
 
-void instant_control_blocks(attractor_reach& reach, bdd_parameters* params,
-                            const std::string& perturbation_file) {
+void instant_control_blocks(attractor_reach& reach, const control_request& request, bdd_parameters* params) {
   const dynamics& network = reach.network();
   const attractor_list& attractors = reach.attractors();
-  require_attractor_indices(attractors, true);
+  require_attractor_pair(attractors, request.pair);
   print_instant_stc_decomp_banner();
   const clock_reading start = read_clock();
-  const int s = options["sourceindex"], t = options["targetindex"];
+  const int s = request.pair.source, t = request.pair.target;
   std::cout << std::endl;
   print_pair(s, t);
   const BDD basin = attractor_strong_basin(reach, t, true);
-  const BDD region = allowed_region(basin, attractors[s], params, perturbation_file);
+  const BDD region = allowed_region(basin, attractors[s], params, request);
   report_alternatives(network, region, attractors[s], 2);
   print_time_line(start);
 }
@@ -150,7 +151,7 @@ void instant_control_blocks(attractor_reach& reach, bdd_parameters* params,
 void instant_control_global_all_pairs(attractor_reach& reach) {
   const dynamics& network = reach.network();
   const attractor_list& attractors = reach.attractors();
-  require_attractor_indices(attractors, false);
+  require_attractor_indices(attractors);
   print_instant_stc_global_banner();
   Cudd* manager = network.manager();
   const std::vector<BDD>* v = &network.state_vars();
@@ -172,16 +173,15 @@ void instant_control_global_all_pairs(attractor_reach& reach) {
   });
 }
 
-void instant_control_blocks_all_pairs(attractor_reach& reach, bdd_parameters* params,
-                                      const std::string& perturbation_file,
-                                      const std::string& attractor_file) {
+void instant_control_blocks_all_pairs(attractor_reach& reach, const control_request& request,
+                                      bdd_parameters* params) {
   const dynamics& network = reach.network();
   const attractor_list& attractors = reach.attractors();
-  require_attractor_indices(attractors, false);
+  require_attractor_indices(attractors);
   print_instant_stc_decomp_banner();
   std::vector<int> left_out;
-  if (options["undesiredAttractorID"] == 1) {
-    left_out = extract_undesired_attractor(attractor_file);
+  if (request.undesired_attractors) {
+    left_out = extract_undesired_attractor(*request.undesired_attractors);
     print_undesired_attractor_ids(left_out);
   }
   basin_cache basins(attractors.size(),
@@ -191,7 +191,7 @@ void instant_control_blocks_all_pairs(attractor_reach& reach, bdd_parameters* pa
     const BDD basin = basins.of(j);
     std::cout << std::endl << std::string(39, '-') << std::endl;
     print_pair(i, j);
-    const BDD region = allowed_region(basin, source, params, perturbation_file);
+    const BDD region = allowed_region(basin, source, params, request);
     return report_alternatives(network, region, source, 1);
   });
 }
@@ -199,7 +199,7 @@ void instant_control_blocks_all_pairs(attractor_reach& reach, bdd_parameters* pa
 void instant_stc_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                         attractor_list attractors, const transitions& moves) {
   attractor_reach reach(entry_dynamics(manager, *v, *pv, moves), initial_states, attractors);
-  instant_control_global(reach);
+  instant_control_global(reach, {options["sourceindex"], options["targetindex"]});
 }
 
 void instant_stc_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
@@ -207,7 +207,9 @@ void instant_stc_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD
                         const transitions& moves, bdd_parameters* params, std::string perturbation_file) {
   attractor_reach reach(entry_dynamics(manager, *v, *pv, with_network_protocol(moves, protocols)),
                         initial_states, attractors);
-  instant_control_blocks(reach, params, perturbation_file);
+  instant_control_blocks(
+      reach, request_from_options(control_operation::instant_blocks, perturbation_file, std::nullopt),
+      params);
 }
 
 void instant_stc_global_allpairs(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
@@ -222,5 +224,8 @@ void instant_stc_decomp_allpairs(BDD initial_states, std::vector<BDD>* v, std::v
                                  std::string perturbation_file, std::string attractor_file) {
   attractor_reach reach(entry_dynamics(manager, *v, *pv, with_network_protocol(moves, protocols)),
                         initial_states, attractors);
-  instant_control_blocks_all_pairs(reach, params, perturbation_file, attractor_file);
+  instant_control_blocks_all_pairs(
+      reach,
+      request_from_options(control_operation::instant_blocks_all_pairs, perturbation_file, attractor_file),
+      params);
 }

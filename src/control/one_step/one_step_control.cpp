@@ -14,7 +14,6 @@
 #include "control/common/undesired_attractors.h"
 #include "control/common/undesired_perturbations.h"
 #include "utilities/common/clock.h"
-#include "utilities/common/options.h"
 #include "utilities/encoding/hold_variables.h"
 
 void decide_by_held_basins(const one_step_setting& setting, const std::vector<control_alternative>& level,
@@ -86,24 +85,26 @@ held_decision decide_by_family(const one_step_setting& setting, const BDD& targe
 
 namespace {
 
-// The attractors the "-rmID" file names, listed as the all-pairs loop reports them.
-std::vector<int> listed_undesired_attractors(const std::string& file) {
-  if (options["undesiredAttractorID"] != 1) return {};
-  std::vector<int> listed = extract_undesired_attractor(file);
+// The attractors of the "-rmID" file, when the request has one, listed as the all-pairs loop
+// reports them.
+std::vector<int> listed_undesired_attractors(const control_request& request) {
+  if (!request.undesired_attractors) return {};
+  std::vector<int> listed = extract_undesired_attractor(*request.undesired_attractors);
   print_undesired_attractor_ids(listed);
   return listed;
 }
 
-void run_all_pairs(const one_step_driver& driver, int count, const std::string& undesired_file,
+void run_all_pairs(const one_step_driver& driver, int count, const control_request& request,
                    const clock_reading& start) {
   pair_times seconds = make_pair_times(count);
   pair_counts drivers = make_pair_counts(count);
-  const std::vector<int> undesired = listed_undesired_attractors(undesired_file);
+  const std::vector<int> undesired = listed_undesired_attractors(request);
   run_pairs_as_parts(
       count, undesired,
-      [&](int, int) {
-        if (driver.pair_header) driver.pair_header();
-        const std::vector<control_alternative> found = driver.search();
+      [&](int i, int j) {
+        const attractor_pair pair{i, j};
+        if (driver.pair_header) driver.pair_header(pair);
+        const std::vector<control_alternative> found = driver.search(pair);
         print_control_result(found, driver.v);
         return found.empty() ? 0 : static_cast<int>(found.front().second.size());
       },
@@ -117,16 +118,17 @@ void run_all_pairs(const one_step_driver& driver, int count, const std::string& 
 }  // namespace
 
 std::vector<control_alternative> search_pair(const one_step_setting& setting, attractor_reach& reach,
-                                             const control_test_maker& make_test, bdd_parameters* params,
-                                             const std::string* perturbation_file, int bound,
-                                             control_reach farthest_of) {
+                                             attractor_pair pair, const control_test_maker& make_test,
+                                             bdd_parameters* params,
+                                             const std::optional<std::string>* perturbation_file, int bound,
+                                             distance_bound farthest_of) {
   const attractor_list& attractors = reach.attractors();
-  const BDD source = attractors[options["sourceindex"]];
-  const BDD target = attractors[options["targetindex"]];
-  BDD region = attractor_region(reach, options["targetindex"]);
+  const BDD source = attractors[pair.source];
+  const BDD target = attractors[pair.target];
+  BDD region = attractor_region(reach, pair.target);
   const control_test valid = make_test(setting, target);
-  if (perturbation_file && options["undesiredPert"] == 1) {
-    region &= exclude_undesired_perturbations(source, params, *perturbation_file);
+  if (perturbation_file && perturbation_file->has_value()) {
+    region &= exclude_undesired_perturbations(source, params, **perturbation_file);
     if (region.IsZero()) {
       print_no_control();
       return {};
@@ -140,38 +142,38 @@ std::vector<control_alternative> search_pair(const one_step_setting& setting, at
   return found;
 }
 
-void print_pair_header(bool dashes, bool empty_line) {
+void print_pair_header(bool dashes, bool empty_line, attractor_pair pair) {
   if (dashes) std::cout << std::string(43, '-') << "\n";
   if (empty_line) std::cout << "\n";
-  std::cout << "source - " << options["sourceindex"] + 1 << " target - " << options["targetindex"] + 1
-            << std::endl;
+  std::cout << "source - " << pair.source + 1 << " target - " << pair.target + 1 << std::endl;
 }
 
 void drive_one_step_control(const one_step_driver& driver, const attractor_reach& reach,
-                            const std::string& undesired_attractor_file) {
+                            const control_request& request) {
   const attractor_list& attractors = reach.attractors();
-  require_attractor_indices(attractors, options["allpairs"] == 0);
+  require_attractor_indices(attractors, request);
   std::cout << "\n" << driver.banner << "\n" << std::endl;
   const clock_reading start = reach.control_start();
-  if (options["allpairs"] == 0) {
-    if (driver.pair_header) driver.pair_header();
-    print_control_result(driver.search(), driver.v);
+  if (!request.all_pairs) {
+    if (driver.pair_header) driver.pair_header(request.pair);
+    print_control_result(driver.search(request.pair), driver.v);
     std::cout << "execution time for control = " << seconds_since(start) << " seconds\n" << std::endl;
   } else {
-    run_all_pairs(driver, static_cast<int>(attractors.size()), undesired_attractor_file, start);
+    run_all_pairs(driver, static_cast<int>(attractors.size()), request, start);
   }
   if (driver.end_line) print_end_control_banner();
 }
 
 void drive_bounded_control(const std::string& banner, const std::string& time_label,
                            const one_step_setting& setting, attractor_reach& reach,
-                           const control_test_maker& make_test, control_reach farthest_of) {
-  require_attractor_indices(reach.attractors(), true);
+                           const control_request& request, const control_test_maker& make_test,
+                           distance_bound farthest_of) {
+  require_attractor_pair(reach.attractors(), request.pair);
   std::cout << "\n" << banner << "\n" << std::endl;
   const clock_reading start = reach.control_start();
   const std::vector<control_alternative> found =
-      search_pair(setting, reach, make_test, nullptr, nullptr, options["maxpert"], farthest_of);
-  print_pair_header(false, true);
+      search_pair(setting, reach, request.pair, make_test, nullptr, nullptr, request.bound, farthest_of);
+  print_pair_header(false, true, request.pair);
   print_control_result(found, &setting.network.state_vars());
   std::cout << time_label << " = " << seconds_since(start) << " seconds\n" << std::endl;
 }

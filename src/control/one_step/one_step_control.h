@@ -1,14 +1,15 @@
 #pragma once
-// What the temporary and the permanent one-step controls share: the search for the pair named
-// by the options "sourceindex" and "targetindex", the single-pair and all-pairs drivers with
-// their time lines, tables and summary, and the search with a bound on the number of
-// perturbations.
+// What the temporary and the permanent one-step controls share: the search for one pair, the
+// single-pair and all-pairs drivers with their time lines, tables and summary, and the search
+// with a bound on the number of perturbations.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "control/common/candidate_search.h"
+#include "control/common/control_request.h"
 #include "control/basins/attractor_reach.h"
 #include "control/basins/held_basin.h"
 #include "dd/dd.h"
@@ -84,44 +85,46 @@ using control_test_maker = std::function<control_test(const one_step_setting&, c
 
 // The largest distance at which a control of a pair can be valid, when a control knows one: the
 // levels beyond it are not searched.
-using control_reach = int (*)(const BDD& source, const BDD& target, const std::vector<BDD>* v);
+using distance_bound = int (*)(const BDD& source, const BDD& target, const std::vector<BDD>* v);
 
-// The candidate search for the pair of the options among the attractors of `reach`: the target's
-// control region read off it, the test from `make_test`, and search_control_levels with `bound`
-// (and the distance `farthest_of` gives, when given). With a `perturbation_file` (the
-// by-blocks searches), the region is first narrowed to the "-rmPert" constraint when option
-// "undesiredPert" is 1, and an empty region or result prints "There does not exist any paths
-// satisfying the constraints." between empty lines.
+// The candidate search for `pair` among the attractors of `reach`: the target's control region
+// read off it, the test from `make_test`, and search_control_levels with `bound` (and the
+// distance `farthest_of` gives, when given). Given `perturbation_file` (the by-blocks searches),
+// the region is first narrowed to the "-rmPert" constraint when it holds a file, and an empty
+// region or result prints "There does not exist any paths satisfying the constraints." between
+// empty lines.
 std::vector<control_alternative> search_pair(const one_step_setting& setting, attractor_reach& reach,
-                                             const control_test_maker& make_test, bdd_parameters* params,
-                                             const std::string* perturbation_file, int bound,
-                                             control_reach farthest_of = nullptr);
+                                             attractor_pair pair, const control_test_maker& make_test,
+                                             bdd_parameters* params,
+                                             const std::optional<std::string>* perturbation_file, int bound,
+                                             distance_bound farthest_of = nullptr);
 
 // The pair header: optionally a line of 43 '-', optionally an empty line, then
-// "source - S target - T" with the attractor numbers of the options.
-void print_pair_header(bool dashes, bool empty_line);
+// "source - S target - T" with the attractor numbers of `pair`.
+void print_pair_header(bool dashes, bool empty_line, attractor_pair pair);
 
-// A driver of one pair or, with option "allpairs", of every ordered pair of distinct
-// attractors not listed in the "-rmID" file.
+// A driver of one pair or of every ordered pair of distinct attractors not listed in the
+// "-rmID" file.
 struct one_step_driver {
   std::string banner;
-  std::function<std::vector<control_alternative>()> search;  // the pair of the options
-  std::function<void()> pair_header;  // what the driver prints before each search, if anything
-  bool end_line;                      // the End-control banner at verbosity above 0
-  const std::vector<BDD>* v;          // the current-state variables, to print driver values
+  std::function<std::vector<control_alternative>(attractor_pair)> search;
+  std::function<void(attractor_pair)> pair_header;  // what the driver prints before each search, if anything
+  bool end_line;                                    // the End-control banner at verbosity above 0
+  const std::vector<BDD>* v;                        // the current-state variables, to print driver values
 };
 
-// Prints the banner, runs the pair of the options or every pair of the reach's attractors, each
+// Prints the banner, runs the request's pair or every pair of the reach's attractors, each
 // followed by its result and time line, and for all pairs the time and driver-count tables and
 // the total time; the time of one pair, and the total, count from the reach's control_start.
 // Ends the run first (require_attractor_indices) when there is no attractor, or for one pair
-// when the options name a position beyond the attractors.
+// when the request names a position beyond the attractors.
 void drive_one_step_control(const one_step_driver& driver, const attractor_reach& reach,
-                            const std::string& undesired_attractor_file);
+                            const control_request& request);
 
-// The bounded search for the pair of the options (option "maxpert"): the banner, the search,
-// then the pair header, every valid control found and the time line, which starts with
-// `time_label` and counts from the reach's control_start. Ends the run first when the pair of the options is not a pair of attractors.
+// The bounded search for the request's pair (its bound): the banner, the search, then the pair
+// header, every valid control found and the time line, which starts with `time_label` and counts
+// from the reach's control_start. Ends the run first when the pair is not a pair of attractors.
 void drive_bounded_control(const std::string& banner, const std::string& time_label,
                            const one_step_setting& setting, attractor_reach& reach,
-                           const control_test_maker& make_test, control_reach farthest_of = nullptr);
+                           const control_request& request, const control_test_maker& make_test,
+                           distance_bound farthest_of = nullptr);

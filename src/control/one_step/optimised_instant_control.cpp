@@ -59,13 +59,14 @@ class optimised_control {
 void instant_stc_opt_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                             std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
                             const transitions& moves) {
-  require_attractor_indices(attractors, true);
+  const attractor_pair pair{options["sourceindex"], options["targetindex"]};
+  require_attractor_pair(attractors, pair);
   std::cout << "====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL(OPT-DECOMP) ======" << std::endl
             << std::endl;
   optimised_control control(initial_states,
                             entry_dynamics(manager, *v, *pv, with_network_protocol(moves, protocols)));
   const clock_reading start = read_clock();
-  const int p = options["sourceindex"], q = options["targetindex"];
+  const int p = pair.source, q = pair.target;
   bool reached = true;
   const node_set drivers = control.drivers(source_state(attractors[p], *v), attractors[q], &reached);
   print_pair_control(p, q, drivers, reached);
@@ -76,7 +77,7 @@ void instant_stc_opt_decomp(BDD initial_states, std::vector<BDD>* v, std::vector
 void opt_STC_asy_decomp_repeat(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
                                const transitions& moves) {
-  require_attractor_indices(attractors, false);
+  require_attractor_indices(attractors);
   std::cout << "======================== Start control (asy-opt-decomp-source-target-control) "
                "==============================="
             << std::endl

@@ -8,7 +8,6 @@
 #include "control/one_step/one_step_control.h"
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/encoding/variable_space.h"
-#include "utilities/common/options.h"
 #include "utilities/encoding/hold_variables.h"
 #include "utilities/model/domains.h"
 #include "utilities/model/globals.h"
@@ -73,7 +72,7 @@ control_test permanent_family_test(const one_step_setting& setting, const BDD& t
   return permanent_test_deciding(setting, target, decide_by_family(setting, target, family, false, policy));
 }
 
-int permanent_reach(const BDD& source, const BDD& target, const std::vector<BDD>* v) {
+int permanent_distance_bound(const BDD& source, const BDD& target, const std::vector<BDD>* v) {
   // Counted in bits (every state bit a one-bit network node) a level's distance is at most its
   // candidates' driver count; counted in variables no such bound is used.
   const node_set nodes = network_nodes();
@@ -83,39 +82,40 @@ int permanent_reach(const BDD& source, const BDD& target, const std::vector<BDD>
   return static_cast<int>(drivers_towards(source, target, *v, false, nodes).size());
 }
 
-void permanent_control(const one_step_setting& setting, attractor_reach& reach, bdd_parameters* params,
-                       const std::string* perturbation_file, const std::string& undesired_attractor_file) {
+void permanent_control(const one_step_setting& setting, attractor_reach& reach,
+                       const control_request& request, bdd_parameters* params) {
   const attractor_list& attractors = reach.attractors();
   // Each target's test serves every source of the run: its levels are decided per level, or
   // against the target's family held basin once the run's other sources make it pay.
-  const int sources = options["allpairs"] != 0 ? static_cast<int>(attractors.size()) - 1 : 1;
+  const int sources = request.all_pairs ? static_cast<int>(attractors.size()) - 1 : 1;
   const auto policy = std::make_shared<family_policy>(sources, family_policy::prior);
   std::map<int, control_test> tests;
-  auto test_of = [&](const one_step_setting& pair_setting, const BDD& target) {
-    auto found = tests.find(options["targetindex"]);
-    if (found == tests.end())
-      found =
-          tests.emplace(options["targetindex"], permanent_family_test(pair_setting, target, policy)).first;
-    return found->second;
+  const std::optional<std::string>* perturbation_file =
+      setting.by_blocks ? &request.undesired_perturbations : nullptr;
+  auto search = [&](attractor_pair pair) {
+    auto test_of = [&](const one_step_setting& pair_setting, const BDD& target) {
+      auto found = tests.find(pair.target);
+      if (found == tests.end())
+        found = tests.emplace(pair.target, permanent_family_test(pair_setting, target, policy)).first;
+      return found->second;
+    };
+    return search_pair(setting, reach, pair, test_of, params, perturbation_file, 0, permanent_distance_bound);
   };
-  auto search = [&] {
-    return search_pair(setting, reach, test_of, params, perturbation_file, 0, permanent_reach);
-  };
-  auto header = [&setting] {
-    const bool all_pairs = options["allpairs"] != 0;
+  auto header = [&setting, &request](attractor_pair pair) {
     if (setting.by_blocks)
-      print_pair_header(all_pairs, all_pairs);
+      print_pair_header(request.all_pairs, request.all_pairs, pair);
     else
-      print_pair_header(false, true);
+      print_pair_header(false, true, pair);
   };
   drive_one_step_control({setting.by_blocks ? decomp_banner : global_banner, search, header, false,
                           &setting.network.state_vars()},
-                         reach, undesired_attractor_file);
+                         reach, request);
 }
 
-void permanent_bounded_control(const one_step_setting& setting, attractor_reach& reach) {
-  drive_bounded_control(bounded_banner, "execution time for control ", setting, reach, permanent_test,
-                        permanent_reach);
+void permanent_bounded_control(const one_step_setting& setting, attractor_reach& reach,
+                               const control_request& request) {
+  drive_bounded_control(bounded_banner, "execution time for control ", setting, reach, request,
+                        permanent_test, permanent_distance_bound);
 }
 
 std::vector<control_alternative> permanent_stc_global_onepair(
@@ -124,7 +124,10 @@ std::vector<control_alternative> permanent_stc_global_onepair(
   const one_step_setting setting{initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold),
                                  false};
   attractor_reach reach(setting.network, initial, attractors);
-  return search_pair(setting, reach, permanent_test, params, nullptr, 0, permanent_reach);
+  const control_request request =
+      request_from_options(control_operation::permanent_global, std::nullopt, std::nullopt);
+  return search_pair(setting, reach, request.pair, permanent_test, params, nullptr, 0,
+                     permanent_distance_bound);
 }
 
 std::vector<control_alternative> permanent_stc_decomp_onepair(
@@ -133,7 +136,10 @@ std::vector<control_alternative> permanent_stc_decomp_onepair(
   const one_step_setting setting{initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold),
                                  true};
   attractor_reach reach(setting.network, initial, attractors);
-  return search_pair(setting, reach, permanent_test, params, &perturbation_file, 0, permanent_reach);
+  const control_request request =
+      request_from_options(control_operation::permanent_blocks, perturbation_file, std::nullopt);
+  return search_pair(setting, reach, request.pair, permanent_test, params, &request.undesired_perturbations,
+                     0, permanent_distance_bound);
 }
 
 void permanent_stc_global(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
@@ -142,7 +148,10 @@ void permanent_stc_global(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv
   const one_step_setting setting{initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold),
                                  false};
   attractor_reach reach(setting.network, initial, attractors);
-  permanent_control(setting, reach, params, nullptr, undesired_attractor_file);
+  permanent_control(
+      setting, reach,
+      request_from_options(control_operation::permanent_global, std::nullopt, undesired_attractor_file),
+      params);
 }
 
 void permanent_stc_decomp(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
@@ -151,7 +160,10 @@ void permanent_stc_decomp(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv
   const one_step_setting setting{initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold),
                                  true};
   attractor_reach reach(setting.network, initial, attractors);
-  permanent_control(setting, reach, params, &perturbation_file, undesired_attractor_file);
+  permanent_control(
+      setting, reach,
+      request_from_options(control_operation::permanent_blocks, perturbation_file, undesired_attractor_file),
+      params);
 }
 
 void perm_stc_decomp_with_limit(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
@@ -159,5 +171,6 @@ void perm_stc_decomp_with_limit(BDD initial, std::vector<BDD>* v, std::vector<BD
   const one_step_setting setting{
       initial, entry_dynamics(manager, *v, *pv, relation, {}, parameters->space->hold), true};
   attractor_reach reach(setting.network, initial, attractors);
-  permanent_bounded_control(setting, reach);
+  permanent_bounded_control(
+      setting, reach, request_from_options(control_operation::permanent_bounded, std::nullopt, std::nullopt));
 }

@@ -9,6 +9,7 @@
 
 #include "control/basins/attractor_reach.h"
 #include "control/common/candidate_search.h"
+#include "control/common/control_request.h"
 #include "dd/dd.h"
 #include "utilities/encoding/dynamics.h"
 #include "utilities/report/attractor_order.h"
@@ -31,17 +32,17 @@ control_test permanent_family_test(const one_step_setting& setting, const BDD& t
 // takes in the target exactly the value it is switched to, one the source lacks on it, so the
 // drivers are nodes with a bit on which the source takes a value the target never has. No level
 // beyond that many changes holds a valid permanent control.
-int permanent_reach(const BDD& source, const BDD& target, const std::vector<BDD>* v);
+int permanent_distance_bound(const BDD& source, const BDD& target, const std::vector<BDD>* v);
 
-// "-control OP" between the attractors of `reach`, whose regions it reads, for the pair of the
-// options "sourceindex" and "targetindex", or every pair with "-allpairs" (leaving out the "-rmID"
-// attractors). Given a `perturbation_file` (by blocks) the search honours "-rmPert" and reports
-// when nothing is found.
-void permanent_control(const one_step_setting& setting, attractor_reach& reach, bdd_parameters* params,
-                       const std::string* perturbation_file, const std::string& undesired_attractor_file);
-// With "-maxpert": every valid control below the bound, then those of the first level at or
-// above it that has one; one pair only.
-void permanent_bounded_control(const one_step_setting& setting, attractor_reach& reach);
+// "-control OP" between the attractors of `reach`, whose regions it reads, for the request's pair
+// or every pair when it asks for all (leaving out the "-rmID" attractors). By blocks the search
+// honours the request's "-rmPert" file and reports when nothing is found.
+void permanent_control(const one_step_setting& setting, attractor_reach& reach,
+                       const control_request& request, bdd_parameters* params);
+// With "-maxpert": every valid control below the request's bound, then those of the first level at
+// or above it that has one; one pair only.
+void permanent_bounded_control(const one_step_setting& setting, attractor_reach& reach,
+                               const control_request& request);
 
 // The same with the variables, the relation and the manager given one by one: each builds the
 // network's dynamics, with the hold variables of the record given (of the run's record,

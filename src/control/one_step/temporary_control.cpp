@@ -6,7 +6,6 @@
 #include "control/one_step/one_step_control.h"
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/encoding/variable_space.h"
-#include "utilities/common/options.h"
 #include "utilities/detection/search/strong_basin.h"
 #include "utilities/model/globals.h"
 
@@ -22,11 +21,10 @@ BDD target_basin(const one_step_setting& s, const BDD& target) {
   return strong_basin(s.network, target, s.initial);
 }
 
-// The temporary test towards the target of the options, its strong basin read off the run's
-// reach.
-control_test_maker temporary_test_among(attractor_reach& reach) {
-  return [&reach](const one_step_setting& setting, const BDD&) {
-    const BDD basin = attractor_strong_basin(reach, options["targetindex"], setting.by_blocks);
+// The temporary test towards attractor `target`, its strong basin read off the run's reach.
+control_test_maker temporary_test_among(attractor_reach& reach, int target) {
+  return [&reach, target](const one_step_setting& setting, const BDD&) {
+    const BDD basin = attractor_strong_basin(reach, target, setting.by_blocks);
     return temporary_test_in_basin(setting, basin);
   };
 }
@@ -60,26 +58,30 @@ control_test temporary_test_in_basin(const one_step_setting& setting, const BDD&
 }
 
 std::vector<control_alternative> temporary_pair(const one_step_setting& setting, attractor_reach& reach,
-                                                bdd_parameters* params,
-                                                const std::string* perturbation_file) {
+                                                attractor_pair pair, const control_request& request,
+                                                bdd_parameters* params) {
   if (setting.by_blocks)
-    print_pair_header(options["allpairs"] == 1, false);
+    print_pair_header(request.all_pairs, false, pair);
   else
-    print_pair_header(options["allpairs"] == 0, true);
-  return search_pair(setting, reach, temporary_test_among(reach), params, perturbation_file, 0);
+    print_pair_header(!request.all_pairs, true, pair);
+  const std::optional<std::string>* perturbation_file =
+      setting.by_blocks ? &request.undesired_perturbations : nullptr;
+  return search_pair(setting, reach, pair, temporary_test_among(reach, pair.target), params,
+                     perturbation_file, 0);
 }
 
-void temporary_control(const one_step_setting& setting, attractor_reach& reach, bdd_parameters* params,
-                       const std::string* perturbation_file, const std::string& undesired_attractor_file) {
-  auto search = [&] { return temporary_pair(setting, reach, params, perturbation_file); };
+void temporary_control(const one_step_setting& setting, attractor_reach& reach,
+                       const control_request& request, bdd_parameters* params) {
+  auto search = [&](attractor_pair pair) { return temporary_pair(setting, reach, pair, request, params); };
   drive_one_step_control({setting.by_blocks ? decomp_banner : global_banner, search, nullptr, true,
                           &setting.network.state_vars()},
-                         reach, undesired_attractor_file);
+                         reach, request);
 }
 
-void temporary_bounded_control(const one_step_setting& setting, attractor_reach& reach) {
-  drive_bounded_control(bounded_banner, "execution time for control", setting, reach,
-                        temporary_test_among(reach));
+void temporary_bounded_control(const one_step_setting& setting, attractor_reach& reach,
+                               const control_request& request) {
+  drive_bounded_control(bounded_banner, "execution time for control", setting, reach, request,
+                        temporary_test_among(reach, request.pair.target));
 }
 
 std::vector<control_alternative> temp_stc_global_onepair(BDD initial, std::vector<BDD>* v,
@@ -90,7 +92,9 @@ std::vector<control_alternative> temp_stc_global_onepair(BDD initial, std::vecto
   const one_step_setting setting{initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold),
                                  false};
   attractor_reach reach(setting.network, initial, attractors);
-  return temporary_pair(setting, reach, params, nullptr);
+  const control_request request =
+      request_from_options(control_operation::temporary_global, std::nullopt, std::nullopt);
+  return temporary_pair(setting, reach, request.pair, request, params);
 }
 
 std::vector<control_alternative> temp_stc_decomp_onepair(BDD initial, std::vector<BDD>* v,
@@ -101,7 +105,9 @@ std::vector<control_alternative> temp_stc_decomp_onepair(BDD initial, std::vecto
   const one_step_setting setting{initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold),
                                  true};
   attractor_reach reach(setting.network, initial, attractors);
-  return temporary_pair(setting, reach, params, &perturbation_file);
+  const control_request request =
+      request_from_options(control_operation::temporary_blocks, perturbation_file, std::nullopt);
+  return temporary_pair(setting, reach, request.pair, request, params);
 }
 
 void temporary_stc_global(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
@@ -110,7 +116,10 @@ void temporary_stc_global(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv
   const one_step_setting setting{initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold),
                                  false};
   attractor_reach reach(setting.network, initial, attractors);
-  temporary_control(setting, reach, params, nullptr, undesired_attractor_file);
+  temporary_control(
+      setting, reach,
+      request_from_options(control_operation::temporary_global, std::nullopt, undesired_attractor_file),
+      params);
 }
 
 void temporary_stc_decomp(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
@@ -119,7 +128,10 @@ void temporary_stc_decomp(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv
   const one_step_setting setting{initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold),
                                  true};
   attractor_reach reach(setting.network, initial, attractors);
-  temporary_control(setting, reach, params, &perturbation_file, undesired_attractor_file);
+  temporary_control(
+      setting, reach,
+      request_from_options(control_operation::temporary_blocks, perturbation_file, undesired_attractor_file),
+      params);
 }
 
 void temp_stc_decomp_with_limit(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
@@ -127,5 +139,6 @@ void temp_stc_decomp_with_limit(BDD initial, std::vector<BDD>* v, std::vector<BD
   const one_step_setting setting{
       initial, entry_dynamics(manager, *v, *pv, relation, {}, parameters->space->hold), true};
   attractor_reach reach(setting.network, initial, attractors);
-  temporary_bounded_control(setting, reach);
+  temporary_bounded_control(
+      setting, reach, request_from_options(control_operation::temporary_bounded, std::nullopt, std::nullopt));
 }

@@ -8,6 +8,7 @@
 
 #include "control/basins/attractor_reach.h"
 #include "control/common/candidate_search.h"
+#include "control/common/control_request.h"
 #include "dd/dd.h"
 #include "utilities/encoding/dynamics.h"
 #include "utilities/report/attractor_order.h"
@@ -22,18 +23,19 @@ control_test temporary_test(const one_step_setting& setting, const BDD& target);
 // The same test with the target's strong basin B given.
 control_test temporary_test_in_basin(const one_step_setting& setting, const BDD& basin);
 
-// The search for the pair of the options "sourceindex" and "targetindex", printing its pair
-// header; given a `perturbation_file` (by blocks) it also honours "-rmPert" and reports when
-// nothing is found.
+// The search for `pair`, printing its pair header; by blocks it also honours the request's
+// "-rmPert" file and reports when nothing is found.
 std::vector<control_alternative> temporary_pair(const one_step_setting& setting, attractor_reach& reach,
-                                                bdd_parameters* params, const std::string* perturbation_file);
-// "-control OT" between the attractors of `reach`, whose regions and basins it reads: one pair,
-// or every pair with "-allpairs" (leaving out the "-rmID" attractors).
-void temporary_control(const one_step_setting& setting, attractor_reach& reach, bdd_parameters* params,
-                       const std::string* perturbation_file, const std::string& undesired_attractor_file);
-// With "-maxpert": every valid control below the bound, then those of the first level at or
-// above it that has one; one pair only.
-void temporary_bounded_control(const one_step_setting& setting, attractor_reach& reach);
+                                                attractor_pair pair, const control_request& request,
+                                                bdd_parameters* params);
+// "-control OT" between the attractors of `reach`, whose regions and basins it reads: the
+// request's pair, or every pair when it asks for all (leaving out the "-rmID" attractors).
+void temporary_control(const one_step_setting& setting, attractor_reach& reach,
+                       const control_request& request, bdd_parameters* params);
+// With "-maxpert": every valid control below the request's bound, then those of the first level at
+// or above it that has one; one pair only.
+void temporary_bounded_control(const one_step_setting& setting, attractor_reach& reach,
+                               const control_request& request);
 
 // The same with the variables, the relation and the manager given one by one: each builds the
 // network's dynamics, with the hold variables of the record given (of the run's record,

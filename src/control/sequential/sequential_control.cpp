@@ -10,6 +10,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "control/common/all_pairs_report.h"
 #include "control/common/attractor_indices.h"
@@ -27,7 +28,6 @@
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/common/byte_record.h"
 #include "utilities/common/clock.h"
-#include "utilities/common/options.h"
 #include "utilities/common/worker_processes.h"
 
 namespace {
@@ -164,18 +164,18 @@ step_memo memo_for(int sources) {
 }
 
 // Where the steps of a run start and may land: the attractors, the run's record and the
-// "-rmPert" file.
+// "-rmPert" file, when the request has one.
 struct step_setting {
   const attractor_list& attractors;
   bdd_parameters* params;
-  const std::string& perturbation_file;
+  const std::optional<std::string>& perturbation_file;
 
   // The region narrowed to the states in reach of attractor `from` (those that keep its
-  // Environment), and by its "-rmPert" constraint when asked for.
+  // Environment), and by its "-rmPert" constraint when there is a file.
   BDD narrowed(const BDD& region, int from) const {
     const BDD reachable = within_reach(region, attractors[from], *params->state_vars);
-    if (options["undesiredPert"] != 1) return reachable;
-    return reachable & exclude_undesired_perturbations(attractors[from], params, perturbation_file);
+    if (!perturbation_file) return reachable;
+    return reachable & exclude_undesired_perturbations(attractors[from], params, *perturbation_file);
   }
 
   // Searches the step from y into the aim up to `max_distance`, going on from where `known` was
@@ -202,7 +202,7 @@ struct stored_sequence {
 
 uint64_t signature_bit(int attractor) { return uint64_t{1} << (attractor % 64); }
 
-// The search for one pair: seeds the dictionary with the direct step and the one-step
+// The search for one pair, within the request's bound: seeds the dictionary with the direct step and the one-step
 // sequences of the other attractors into the target, then extends the stored sequences of the
 // attractors on the frontier by one step in front, pass after pass, within the bound. Each
 // stored sequence is extended once, by every attractor, in the first pass that finds it: the
@@ -210,16 +210,18 @@ uint64_t signature_bit(int attractor) { return uint64_t{1} << (attractor % 64); 
 class sequence_search {
  public:
   sequence_search(const sequential_kind& kind, const attractor_list& attractors, bdd_parameters* params,
-                  const std::string& perturbation_file, const std::vector<int>& allowed, step_memo* memo)
+                  const control_request& request, attractor_pair pair, const std::vector<int>& allowed,
+                  step_memo* memo)
       : kind_(kind),
         memo_(memo),
         attractors_(attractors),
         params_(params),
-        setting_{attractors, params, perturbation_file},
+        setting_{attractors, params, request.undesired_perturbations},
         allowed_(allowed),
-        source_(options["sourceindex"]),
-        target_(options["targetindex"]),
-        bound_(options["maxpert"]),
+        source_(pair.source),
+        target_(pair.target),
+        bound_(request.bound),
+        verbosity_(request.verbosity),
         stored_(attractors.size()),
         extended_(attractors.size(), 0) {}
 
@@ -230,9 +232,9 @@ class sequence_search {
     if (direct_region.IsZero()) {
       std::cout << kind_.no_direct_text << std::flush;
     } else {
-      const int most = options["maxpert"] == 0 ? INT_MAX : bound_;
-      const step_controls& direct = step(target, target_, source_, most);
-      if (options["maxpert"] == 0) bound_ = direct.perturbations;
+      const bool unbounded = bound_ == 0;
+      const step_controls& direct = step(target, target_, source_, unbounded ? INT_MAX : bound_);
+      if (unbounded) bound_ = direct.perturbations;
       if (!direct.alternatives.empty() && direct.perturbations <= bound_) seed(source_, direct);
     }
     if (bound_ == 0) {
@@ -241,7 +243,7 @@ class sequence_search {
       return;
     }
     std::vector<int> frontier = seed_first_level(target);
-    if (options["verbosity"] >= 2) print_initial_results(seeded(), frontier, params_);
+    if (verbosity_ >= 2) print_initial_results(seeded(), frontier, params_);
     while (!frontier.empty()) frontier = extend(frontier);
     seq_path_printer printer(params_, source_);
     for (size_t k = 0; k < stored_[source_].size(); ++k) {
@@ -430,6 +432,7 @@ class sequence_search {
   const std::vector<int>& allowed_;
   const int source_, target_;
   int bound_;
+  const int verbosity_;
   std::vector<std::deque<stored_sequence>> stored_;  // per attractor, in the order found
   std::vector<size_t> extended_;                     // per attractor, the sequences extended
   std::vector<int> seeded_;                          // the attractors seeded, in order
@@ -442,28 +445,27 @@ void print_pair_line(int source, int target) {
 }
 
 // The dash line in all-pairs runs, then the pair line.
-void print_sequence_pair_header() {
-  if (options["allpairs"] == 1) std::cout << std::string(42, '-') << std::endl;
-  print_pair_line(options["sourceindex"], options["targetindex"]);
+void print_sequence_pair_header(const control_request& request, attractor_pair pair) {
+  if (request.all_pairs) std::cout << std::string(42, '-') << std::endl;
+  print_pair_line(pair.source, pair.target);
 }
 
-// The sequences of the pair of the options and its time line, counted from `start`.
+// The sequences of `pair` and its time line, counted from `start`.
 seq_pair_result run_pair(sequence_step step, attractor_reach& reach, bdd_parameters* params,
-                         const std::string& perturbation_file, const std::vector<int>& allowed,
+                         const control_request& request, attractor_pair pair, const std::vector<int>& allowed,
                          step_memo* memo, const clock_reading& start) {
   const sequential_kind kind = kind_of(step, reach, params, memo->policy);
-  if (kind.header_in_search) print_sequence_pair_header();
-  sequence_search search(kind, reach.attractors(), params, perturbation_file, allowed, memo);
+  if (kind.header_in_search) print_sequence_pair_header(request, pair);
+  sequence_search search(kind, reach.attractors(), params, request, pair, allowed, memo);
   search.run();
   const float seconds = static_cast<float>(seconds_since(start));
   std::cout << "execution time of control=" << seconds << " seconds" << std::endl;
   return {seconds, search.totals()};
 }
 
-std::vector<int> allowed_attractors(const std::string& undesired_attractor_file,
-                                    const attractor_list& attractors) {
-  if (options["undesiredAttractorID"] == 1)
-    return exclude_undesired_attractors(undesired_attractor_file, attractors);
+std::vector<int> allowed_attractors(const control_request& request, const attractor_list& attractors) {
+  if (request.undesired_attractors)
+    return exclude_undesired_attractors(*request.undesired_attractors, attractors);
   std::vector<int> all(attractors.size());
   for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
   return all;
@@ -502,7 +504,8 @@ aim_sets aim_from_bytes(const std::string& bytes) {
 // other attractor into it; the parts of x read that aim and go to one worker as a group. What the
 // pairs then read of the memo is what they would have found, so they print the same.
 void find_steps_ahead(sequence_step step, attractor_reach& reach, bdd_parameters* params,
-                      const step_setting& setting, const std::vector<int>& allowed, step_memo* memo) {
+                      const step_setting& setting, int bound, const std::vector<int>& allowed,
+                      step_memo* memo) {
   struct ahead {
     int x, y;  // y < 0: the aim at x itself
   };
@@ -512,7 +515,7 @@ void find_steps_ahead(sequence_step step, attractor_reach& reach, bdd_parameters
     for (int y : allowed)
       if (y != x) parts_list.push_back({x, y});
   }
-  const int farthest = options["maxpert"] == 0 ? INT_MAX : options["maxpert"];
+  const int farthest = bound == 0 ? INT_MAX : bound;
   // What the parts find in the process that runs them, for the parts after them there.
   step_memo found = memo_for(static_cast<int>(allowed.size()) - 1);
   const sequential_kind kind = kind_of(step, reach, params, found.policy);
@@ -549,7 +552,7 @@ void find_steps_ahead(sequence_step step, attractor_reach& reach, bdd_parameters
 }
 
 void run_all_pairs(sequence_step step, attractor_reach& reach, bdd_parameters* params,
-                   const std::string& perturbation_file, const std::vector<int>& allowed_list,
+                   const control_request& request, const std::vector<int>& allowed_list,
                    const clock_reading& start) {
   const int n = static_cast<int>(reach.attractors().size());
   const bool header_in_search = kind_of(step, reach, params).header_in_search;
@@ -562,17 +565,15 @@ void run_all_pairs(sequence_step step, attractor_reach& reach, bdd_parameters* p
   // ahead in them. Only at verbosity 0: above it the searches trace what they find as they run,
   // in the order the pairs ask for it.
   step_memo memo = memo_for(static_cast<int>(allowed_list.size()) - 1);
-  if (options["verbosity"] == 0 && workers_possible() && allowed_list.size() > 1)
-    find_steps_ahead(step, reach, params, {reach.attractors(), params, perturbation_file}, allowed_list,
-                     &memo);
+  if (request.verbosity == 0 && workers_possible() && allowed_list.size() > 1)
+    find_steps_ahead(step, reach, params, {reach.attractors(), params, request.undesired_perturbations},
+                     request.bound, allowed_list, &memo);
   for (int s : allowed_list)
     for (int t : allowed_list) {
       if (s == t) continue;
-      options["sourceindex"] = s;
-      options["targetindex"] = t;
-      if (!header_in_search) print_sequence_pair_header();
+      if (!header_in_search) print_sequence_pair_header(request, {s, t});
       seq_pair_result result =
-          run_pair(step, reach, params, perturbation_file, allowed_list, &memo, read_clock());
+          run_pair(step, reach, params, request, {s, t}, allowed_list, &memo, read_clock());
       std::sort(result.totals.begin(), result.totals.end());
       totals[s][t] = result.totals;
       seconds[s][t] = result.seconds;
@@ -584,28 +585,28 @@ void run_all_pairs(sequence_step step, attractor_reach& reach, bdd_parameters* p
 }  // namespace
 
 void sequential_control(sequence_step step, attractor_reach& reach, bdd_parameters* params,
-                        const std::string& perturbation_file, const std::string& undesired_attractor_file) {
+                        const control_request& request) {
   const clock_reading start = reach.control_start();
   std::cout << "\n" << kind_of(step, reach, params).banner << "\n" << std::endl;
-  const std::vector<int> allowed_list = allowed_attractors(undesired_attractor_file, reach.attractors());
-  if (options["allpairs"] != 0) {
-    run_all_pairs(step, reach, params, perturbation_file, allowed_list, start);
+  const std::vector<int> allowed_list = allowed_attractors(request, reach.attractors());
+  if (request.all_pairs) {
+    run_all_pairs(step, reach, params, request, allowed_list, start);
   } else {
-    if (!kind_of(step, reach, params).header_in_search) print_sequence_pair_header();
-    if (!allowed(allowed_list, options["sourceindex"]) || !allowed(allowed_list, options["targetindex"]))
+    if (!kind_of(step, reach, params).header_in_search) print_sequence_pair_header(request, request.pair);
+    if (!allowed(allowed_list, request.pair.source) || !allowed(allowed_list, request.pair.target))
       reject_attractor_indices();
     step_memo memo = memo_for(1);
-    run_pair(step, reach, params, perturbation_file, allowed_list, &memo, start);
+    run_pair(step, reach, params, request, request.pair, allowed_list, &memo, start);
   }
 }
 
 std::vector<seq_path> search_control_sequences(sequence_step kind, const attractor_list& attractors,
-                                               bdd_parameters* params, const std::string& perturbation_file,
+                                               bdd_parameters* params, const control_request& request,
                                                const std::vector<int>& allowed) {
   step_memo memo = memo_for(1);
   attractor_reach reach = params_reach(params, attractors);
   const sequential_kind step_kind = kind_of(kind, reach, params, memo.policy);
-  sequence_search search(step_kind, attractors, params, perturbation_file, allowed, &memo);
+  sequence_search search(step_kind, attractors, params, request, request.pair, allowed, &memo);
   search.run();
   return search.sequences();
 }
@@ -613,43 +614,58 @@ std::vector<seq_path> search_control_sequences(sequence_step kind, const attract
 void sequential_instantaneous_control(attractor_list attractors, bdd_parameters* params,
                                       std::string perturbation_file, std::string undesired_attractor_file) {
   attractor_reach reach = params_reach(params, attractors);
-  sequential_control(sequence_step::instantaneous, reach, params, perturbation_file,
-                     undesired_attractor_file);
+  sequential_control(sequence_step::instantaneous, reach, params,
+                     request_from_options(control_operation::sequential_instant, perturbation_file,
+                                          undesired_attractor_file));
 }
 
 void sequential_temporary_control(attractor_list attractors, bdd_parameters* params,
                                   std::string perturbation_file, std::string undesired_attractor_file) {
   attractor_reach reach = params_reach(params, attractors);
-  sequential_control(sequence_step::temporary, reach, params, perturbation_file, undesired_attractor_file);
+  sequential_control(sequence_step::temporary, reach, params,
+                     request_from_options(control_operation::sequential_temporary, perturbation_file,
+                                          undesired_attractor_file));
 }
 
 void sequential_permanent_control(attractor_list attractors, bdd_parameters* params,
                                   std::string perturbation_file, std::string undesired_attractor_file) {
   attractor_reach reach = params_reach(params, attractors);
-  sequential_control(sequence_step::permanent, reach, params, perturbation_file, undesired_attractor_file);
+  sequential_control(sequence_step::permanent, reach, params,
+                     request_from_options(control_operation::sequential_permanent, perturbation_file,
+                                          undesired_attractor_file));
 }
+
+namespace {
+
+// The search for the pair of the options, the kind's operation given, with the time line.
+seq_pair_result one_pair_of_options(sequence_step step, control_operation operation,
+                                    const attractor_list& attractors, bdd_parameters* params,
+                                    const std::string& perturbation_file, const std::vector<int>& allowed) {
+  const control_request request = request_from_options(operation, perturbation_file, std::nullopt);
+  step_memo memo = memo_for(1);
+  attractor_reach reach = params_reach(params, attractors);
+  return run_pair(step, reach, params, request, request.pair, allowed, &memo, read_clock());
+}
+
+}  // namespace
 
 seq_pair_result sequential_instantaneous_control_onepair(attractor_list attractors, bdd_parameters* params,
                                                          std::string perturbation_file,
                                                          std::vector<int> allowed) {
-  step_memo memo = memo_for(1);
-  attractor_reach reach = params_reach(params, attractors);
-  return run_pair(sequence_step::instantaneous, reach, params, perturbation_file, allowed, &memo,
-                  read_clock());
+  return one_pair_of_options(sequence_step::instantaneous, control_operation::sequential_instant, attractors,
+                             params, perturbation_file, allowed);
 }
 
 seq_pair_result sequential_temporary_control_onepair(attractor_list attractors, bdd_parameters* params,
                                                      std::string perturbation_file,
                                                      std::vector<int> allowed) {
-  step_memo memo = memo_for(1);
-  attractor_reach reach = params_reach(params, attractors);
-  return run_pair(sequence_step::temporary, reach, params, perturbation_file, allowed, &memo, read_clock());
+  return one_pair_of_options(sequence_step::temporary, control_operation::sequential_temporary, attractors,
+                             params, perturbation_file, allowed);
 }
 
 seq_pair_result sequential_permanent_control_onepair(attractor_list attractors, bdd_parameters* params,
                                                      std::string perturbation_file,
                                                      std::vector<int> allowed) {
-  step_memo memo = memo_for(1);
-  attractor_reach reach = params_reach(params, attractors);
-  return run_pair(sequence_step::permanent, reach, params, perturbation_file, allowed, &memo, read_clock());
+  return one_pair_of_options(sequence_step::permanent, control_operation::sequential_permanent, attractors,
+                             params, perturbation_file, allowed);
 }

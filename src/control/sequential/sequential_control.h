@@ -2,12 +2,13 @@
 // Sequential source-target control: sequences of instantaneous, temporary or permanent control
 // steps from a source attractor through intermediate attractors to a target attractor, whose
 // perturbations add up to at most a bound (option "maxpert", or without it the count of the
-// direct step). One pair (options "sourceindex", "targetindex") or every pair ("allpairs").
+// direct step). One pair or every pair.
 // The strong basins are taken block by block: the plain block tables must exist.
 #include <string>
 #include <vector>
 
 #include "control/basins/attractor_reach.h"
+#include "control/common/control_request.h"
 #include "control/sequential/sequence_paths.h"
 #include "dd/dd.h"
 #include "utilities/encoding/dynamics.h"
@@ -26,14 +27,14 @@ struct seq_pair_result {
   std::vector<int> totals;
 };
 
-// The entry between the attractors of `reach`, whose regions and basins the steps read: the
-// banner, then the pair of the options or every
-// ordered pair of the allowed attractors (all but those of the "-rmID" file when
-// "undesiredAttractorID" is 1), each with its sequences and time, and for all pairs the tables
+// The control between the attractors of `reach`, whose regions and basins the steps read: the
+// banner, then the request's pair or every ordered pair of the allowed attractors (all but those
+// of the request's "-rmID" file), each with its sequences and time, and for all pairs the tables
 // of times and totals.
 void sequential_control(sequence_step step, attractor_reach& reach, bdd_parameters* params,
-                        const std::string& perturbation_file, const std::string& undesired_attractor_file);
-// The same for each kind of step, with the network's dynamics built from the record.
+                        const control_request& request);
+// The same for each kind of step and the request of the options, with the network's dynamics
+// built from the record.
 void sequential_instantaneous_control(attractor_list attractors, bdd_parameters* params,
                                       std::string perturbation_file, std::string undesired_attractor_file);
 void sequential_temporary_control(attractor_list attractors, bdd_parameters* params,
@@ -41,11 +42,11 @@ void sequential_temporary_control(attractor_list attractors, bdd_parameters* par
 void sequential_permanent_control(attractor_list attractors, bdd_parameters* params,
                                   std::string perturbation_file, std::string undesired_attractor_file);
 
-// The search for the pair of the options with its messages and its report of the sequences
-// found; returns those sequences, from the source. `allowed` lists the attractors a sequence
-// may visit, ascending. Prints no pair header and no time line.
+// The search for the request's pair with its messages and its report of the sequences found;
+// returns those sequences, from the source. `allowed` lists the attractors a sequence may visit,
+// ascending. Prints no pair header and no time line.
 std::vector<seq_path> search_control_sequences(sequence_step kind, const attractor_list& attractors,
-                                               bdd_parameters* params, const std::string& perturbation_file,
+                                               bdd_parameters* params, const control_request& request,
                                                const std::vector<int>& allowed);
 
 // The searches for the pair of the options, with the time line; `allowed` lists the attractors a sequence may

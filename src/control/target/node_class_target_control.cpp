@@ -1,6 +1,7 @@
 // Temporary target control by node classes.
 #include "control/target/node_class_target_control.h"
 
+#include "utilities/common/options.h"
 #include "control/common/candidate_search.h"
 #include "control/target/node_classes.h"
 #include "control/basins/attractor_basins.h"
@@ -56,12 +57,14 @@ std::vector<control_alternative> compute_temporary_target_control(BDD region, BD
   return search.found;
 }
 
-std::vector<control_alternative> temporary_target_control_onepair(BDD target, BDD initial,
-                                                                  std::vector<BDD>* v, std::vector<BDD>* pv,
-                                                                  std::vector<BDD>* protocols, Cudd* manager,
-                                                                  const transitions& moves,
-                                                                  const node_set& free_input_nodes,
-                                                                  const node_set& non_input_nodes) {
+namespace {
+
+// The controls towards the target at `position`, reported (report_target).
+std::vector<control_alternative> node_class_target(int position, bool timed, BDD target, BDD initial,
+                                                   std::vector<BDD>* v, std::vector<BDD>* pv,
+                                                   std::vector<BDD>* protocols, Cudd* manager,
+                                                   const transitions& moves, const node_set& free_input_nodes,
+                                                   const node_set& non_input_nodes) {
   return report_target(
       [&] {
         const dynamics network = entry_dynamics(manager, *v, *pv, with_network_protocol(moves, protocols));
@@ -71,7 +74,19 @@ std::vector<control_alternative> temporary_target_control_onepair(BDD target, BD
         return compute_temporary_target_control(region, basin, initial, v, pv, manager, moves,
                                                 free_input_nodes, non_input_nodes, &tried);
       },
-      v);
+      v, position, timed);
+}
+
+}  // namespace
+
+std::vector<control_alternative> temporary_target_control_onepair(BDD target, BDD initial,
+                                                                  std::vector<BDD>* v, std::vector<BDD>* pv,
+                                                                  std::vector<BDD>* protocols, Cudd* manager,
+                                                                  const transitions& moves,
+                                                                  const node_set& free_input_nodes,
+                                                                  const node_set& non_input_nodes) {
+  return node_class_target(options["targetindex"], options["allpairs"] == 1, target, initial, v, pv,
+                           protocols, manager, moves, free_input_nodes, non_input_nodes);
 }
 
 void temporary_target_control(BDD initial, attractor_list attractors, std::vector<BDD>* v,
@@ -80,12 +95,13 @@ void temporary_target_control(BDD initial, attractor_list attractors, std::vecto
   print_temp_target_control_banner();
   const clock_reading start = read_clock();
   if (attractors.size() == 1) stop_with_message("There is only one attractor. ", 0);
-  require_target_control_setting(attractors, entry_dynamics(manager, *v, *pv, moves));
+  const target_choice choice = targets_of_options(attractors);
+  require_target_control_setting(attractors, entry_dynamics(manager, *v, *pv, moves), choice);
   node_set free_input_nodes, trivial_nodes, non_input_nodes;
   node_name_map nodes;
   classify_nodes(initial, &free_input_nodes, &trivial_nodes, &non_input_nodes, &nodes);
-  for_each_target(attractors, start, [&](const BDD& target) {
-    temporary_target_control_onepair(target, initial, v, pv, protocols, manager, moves, free_input_nodes,
-                                     non_input_nodes);
+  for_each_target(attractors, choice, start, [&](int position, const BDD& target) {
+    node_class_target(position, choice.timed, target, initial, v, pv, protocols, manager, moves,
+                      free_input_nodes, non_input_nodes);
   });
 }

@@ -71,12 +71,12 @@ std::vector<basictype*> candidates(const BDD& part, const decomposition& blocks,
   return found;
 }
 
-}  // namespace
-
-std::vector<control_alternative> temp_target_control_onepair(
-    BDD target, BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, std::vector<BDD>* protocols,
-    Cudd* manager, const transitions& moves, const scc_classes& sccs, const input_classes& inputs,
-    const node_name_map& nodes) {
+// The controls towards the target at `position`, reported (report_target).
+std::vector<control_alternative> scc_class_target(int position, bool timed, BDD target, BDD initial,
+                                                  std::vector<BDD>* v, std::vector<BDD>* pv,
+                                                  std::vector<BDD>* protocols, Cudd* manager,
+                                                  const transitions& moves, const scc_classes& sccs,
+                                                  const input_classes& inputs, const node_name_map& nodes) {
   return report_target(
       [&] {
         const dynamics network = entry_dynamics(manager, *v, *pv, with_network_protocol(moves, protocols));
@@ -105,19 +105,31 @@ std::vector<control_alternative> temp_target_control_onepair(
         }
         return search.found;
       },
-      v);
+      v, position, timed);
+}
+
+}  // namespace
+
+std::vector<control_alternative> temp_target_control_onepair(
+    BDD target, BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, std::vector<BDD>* protocols,
+    Cudd* manager, const transitions& moves, const scc_classes& sccs, const input_classes& inputs,
+    const node_name_map& nodes) {
+  return scc_class_target(options["targetindex"], options["allpairs"] == 1, target, initial, v, pv, protocols,
+                          manager, moves, sccs, inputs, nodes);
 }
 
 void temp_target_control(BDD initial, attractor_list attractors, std::vector<BDD>* v, std::vector<BDD>* pv,
                          std::vector<BDD>* protocols, Cudd* manager, const transitions& moves) {
   print_temp_target_control_banner();
   const clock_reading start = read_clock();
-  require_target_control_setting(attractors, entry_dynamics(manager, *v, *pv, moves));
+  const target_choice choice = targets_of_options(attractors);
+  require_target_control_setting(attractors, entry_dynamics(manager, *v, *pv, moves), choice);
   scc_classes sccs;
   input_classes inputs;
   node_name_map nodes;
   split_sccs_inputs(&sccs, &inputs, &nodes, initial);
-  for_each_target(attractors, start, [&](const BDD& target) {
-    temp_target_control_onepair(target, initial, v, pv, protocols, manager, moves, sccs, inputs, nodes);
+  for_each_target(attractors, choice, start, [&](int position, const BDD& target) {
+    scc_class_target(position, choice.timed, target, initial, v, pv, protocols, manager, moves, sccs, inputs,
+                     nodes);
   });
 }

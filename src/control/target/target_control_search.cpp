@@ -82,16 +82,25 @@ void print_temp_target_control_banner() {
   std::cout << std::endl << side << " TEMPORARY TARGET COTNROL (DECOMP) " << side << std::endl;
 }
 
-void require_target_control_setting(const attractor_list& attractors, const dynamics& network) {
+target_choice targets_of_options(const attractor_list& attractors) {
+  target_choice choice;
+  choice.timed = options["allpairs"] == 1;
+  if (options["allpairs"] == 0) choice.targets.push_back(options["targetindex"]);
+  if (options["allpairs"] == 1)
+    for (size_t i = 0; i < attractors.size(); ++i) choice.targets.push_back(static_cast<int>(i));
+  return choice;
+}
+
+void require_target_control_setting(const attractor_list& attractors, const dynamics& network,
+                                    const target_choice& choice) {
   if (!network.blocks || !network.blocks->sccs().with_ancestors())
     stop_with_message(
         "Error: temporary target control needs the block tables of -compositional 2 without -merge.");
   if (!one_bit_network(&network.state_vars()))
     stop_with_message("Error: temporary target control needs a Boolean network of one state bit per node.");
-  require_attractor_indices(attractors, false);
-  const int target = options["targetindex"];
-  if (options["allpairs"] == 0 && (target < 0 || target >= static_cast<int>(attractors.size())))
-    reject_attractor_indices();
+  require_attractor_indices(attractors);
+  for (const int target : choice.targets)
+    if (target < 0 || target >= static_cast<int>(attractors.size())) reject_attractor_indices();
 }
 
 void generate_subsets(const std::vector<basictype*>& items, int n, std::vector<node_set>* out, bool* flags,
@@ -218,11 +227,12 @@ std::vector<BDD> search_cube(target_search* search, const cube_choice& cube) {
 }
 
 std::vector<control_alternative> report_target(
-    const std::function<std::vector<control_alternative>()>& search, std::vector<BDD>* v) {
+    const std::function<std::vector<control_alternative>()>& search, std::vector<BDD>* v, int position,
+    bool timed) {
   const std::string rule(60, '*');
   std::cout << std::endl
             << rule << std::endl
-            << "TARGET ATTRACTOR #" << options["targetindex"] + 1 << std::endl
+            << "TARGET ATTRACTOR #" << position + 1 << std::endl
             << rule << std::endl;
   const clock_reading start = read_clock();
   const std::vector<control_alternative> found = search();
@@ -232,20 +242,14 @@ std::vector<control_alternative> report_target(
     for (basictype* node : found[i].second) std::cout << setting_text(node, found[i].first, *v) << " ";
     std::cout << std::endl;
   }
-  if (options["allpairs"] == 1)
-    std::cout << std::endl << "Execution time = " << seconds_since(start) << " seconds" << std::endl;
+  if (timed) std::cout << std::endl << "Execution time = " << seconds_since(start) << " seconds" << std::endl;
   return found;
 }
 
-void for_each_target(const attractor_list& attractors, const clock_reading& start,
-                     const std::function<void(const BDD& target)>& one_target) {
-  if (options["allpairs"] == 0) one_target(attractors[options["targetindex"]]);
-  if (options["allpairs"] == 1) {
-    for (size_t i = 0; i < attractors.size(); ++i) {
-      options["targetindex"] = static_cast<int>(i);
-      one_target(attractors[i]);
-    }
-  }
+void for_each_target(const attractor_list& attractors, const target_choice& choice,
+                     const clock_reading& start,
+                     const std::function<void(int position, const BDD& target)>& one_target) {
+  for (const int position : choice.targets) one_target(position, attractors[position]);
   std::cout << std::endl
             << "Time for temporary target control = " << seconds_since(start) << " seconds" << std::endl
             << std::endl;

@@ -1,6 +1,7 @@
 // The control operation the options select, and the exclusion files each operation reads.
 #include "utilities/run/control_selection.h"
 
+#include <optional>
 #include <string>
 
 #include "utilities/common/options.h"
@@ -70,6 +71,13 @@ const exclusion_use exclusion_uses[] = {
     {op::sequential_temporary, "-control AST", reads::always, reads::always},
     {op::sequential_permanent, "-control ASP", reads::always, reads::always},
 };
+
+// The use of the exclusion files by `operation`; none for an operation that computes no control.
+const exclusion_use* use_of(op operation) {
+  for (const exclusion_use& use : exclusion_uses)
+    if (use.operation == operation) return &use;
+  return nullptr;
+}
 
 void refuse_unless_read(reads use, const char* method, const char* option) {
   const bool all_pairs = options["allpairs"] != 0;
@@ -162,6 +170,15 @@ control_operation selected_control(const analysis_mode& mode) {
   }
 }
 
+control_request selected_request(const analysis_mode& mode) {
+  const op operation = mode.asynchronous ? selected_control(mode) : op::none;
+  const exclusion_use* use = use_of(operation);
+  std::optional<std::string> perturbations, attractors;
+  if (use && use->perturbations != reads::never) perturbations = undesiredPerturbations_file;
+  if (use && use->attractors != reads::never) attractors = undesiredAttractorID_file;
+  return request_from_options(operation, perturbations, attractors);
+}
+
 bool control_holds_nodes(const analysis_mode& mode) {
   if (!mode.asynchronous) return false;
   switch (selected_control(mode)) {
@@ -196,10 +213,8 @@ bool reads_whole_relation(const analysis_mode& mode) {
 
 void refuse_unread_exclusion_files(const analysis_mode& mode) {
   if (!mode.asynchronous) return;
-  const op operation = selected_control(mode);
-  for (const exclusion_use& use : exclusion_uses) {
-    if (use.operation != operation) continue;
-    if (options["undesiredPert"] == 1) refuse_unless_read(use.perturbations, use.method, "-rmPert");
-    if (options["undesiredAttractorID"] == 1) refuse_unless_read(use.attractors, use.method, "-rmID");
-  }
+  const exclusion_use* use = use_of(selected_control(mode));
+  if (!use) return;
+  if (options["undesiredPert"] == 1) refuse_unless_read(use->perturbations, use->method, "-rmPert");
+  if (options["undesiredAttractorID"] == 1) refuse_unless_read(use->attractors, use->method, "-rmID");
 }

@@ -132,71 +132,51 @@ void compute_basins(const analysis_mode& mode, attractor_reach& reach) {
     strong_basins_by_blocks(reach);
 }
 
-// What a control that holds nodes reads of the reach of the attractors, found before its hold
-// variables are placed: the reach of its targets (the pair's, or every attractor for all pairs and
-// the sequential methods) and, for the temporary controls, their strong basins.
-void find_reach_ahead(control_operation operation, attractor_reach& reach) {
-  using op = control_operation;
-  const bool sequential = operation == op::sequential_temporary || operation == op::sequential_permanent;
-  const bool basins = operation == op::sequential_temporary || operation == op::temporary_global ||
-                      operation == op::temporary_blocks || operation == op::temporary_bounded;
-  std::vector<size_t> targets;
-  const size_t count = reach.attractors().size();
-  const int target = options["targetindex"];
-  if (sequential || options["allpairs"] != 0)
-    for (size_t k = 0; k < count; ++k) targets.push_back(k);
-  else if (target >= 0 && static_cast<size_t>(target) < count)
-    targets.push_back(static_cast<size_t>(target));
-  reach.find_ahead(targets, basins);
-}
-
 // Runs the control operation the options select (asynchronous runs only), between the attractors
 // of `reach`, which the controls read as they need.
 void run_control(const analysis_mode& mode, attractor_reach& reach, bdd_parameters* p) {
   const dynamics& network = reach.network();
   const attractor_list& attractors = reach.attractors();
   const BDD& initial = reach.restriction();
-  const std::string& rm_pert = undesiredPerturbations_file;
-  const std::string& rm_id = undesiredAttractorID_file;
-  const control_operation operation = selected_control(mode);
+  const control_request request = selected_request(mode);
   // The hold variables go by their bits before any family of controls is built over them: left
   // below every variable, a family's diagram grows with every bit between a node and its hold
   // variable, and without reordering (-dao 1) nothing moves them. They then lie inside the groups
-  // of variables that reordering keeps together: what the control reads of the reach is found
-  // before.
+  // of variables that reordering keeps together: what the control reads of the reach (the reach of
+  // its targets and, for the temporary controls, their strong basins) is found before.
   if (control_holds_nodes(mode)) {
-    find_reach_ahead(operation, reach);
+    reach.find_ahead(request.targets(attractors.size()), request.reads_strong_basins());
     place_hold_variables(network.manager(), network.space->hold, network.state_vars());
   }
-  switch (operation) {
+  switch (request.operation) {
     case control_operation::instant_global:
-      return instant_control_global(reach);
+      return instant_control_global(reach, request.pair);
     case control_operation::instant_global_all_pairs:
       return instant_control_global_all_pairs(reach);
     case control_operation::instant_blocks:
-      return instant_control_blocks(reach, p, rm_pert);
+      return instant_control_blocks(reach, request, p);
     case control_operation::instant_blocks_all_pairs:
-      return instant_control_blocks_all_pairs(reach, p, rm_pert, rm_id);
+      return instant_control_blocks_all_pairs(reach, request, p);
     case control_operation::instant_merged:
       return instant_control_merged(initial, network, attractors, merge_groups);
     case control_operation::temporary_global:
-      return temporary_control({initial, network, false}, reach, p, nullptr, rm_id);
+      return temporary_control({initial, network, false}, reach, request, p);
     case control_operation::temporary_blocks:
-      return temporary_control({initial, network, true}, reach, p, &rm_pert, rm_id);
+      return temporary_control({initial, network, true}, reach, request, p);
     case control_operation::temporary_bounded:
-      return temporary_bounded_control({initial, network, true}, reach);
+      return temporary_bounded_control({initial, network, true}, reach, request);
     case control_operation::permanent_global:
-      return permanent_control({initial, network, false}, reach, p, nullptr, rm_id);
+      return permanent_control({initial, network, false}, reach, request, p);
     case control_operation::permanent_blocks:
-      return permanent_control({initial, network, true}, reach, p, &rm_pert, rm_id);
+      return permanent_control({initial, network, true}, reach, request, p);
     case control_operation::permanent_bounded:
-      return permanent_bounded_control({initial, network, true}, reach);
+      return permanent_bounded_control({initial, network, true}, reach, request);
     case control_operation::sequential_instant:
-      return sequential_control(sequence_step::instantaneous, reach, p, rm_pert, rm_id);
+      return sequential_control(sequence_step::instantaneous, reach, p, request);
     case control_operation::sequential_temporary:
-      return sequential_control(sequence_step::temporary, reach, p, rm_pert, rm_id);
+      return sequential_control(sequence_step::temporary, reach, p, request);
     case control_operation::sequential_permanent:
-      return sequential_control(sequence_step::permanent, reach, p, rm_pert, rm_id);
+      return sequential_control(sequence_step::permanent, reach, p, request);
     case control_operation::refused_instant:  // refused at start-up
     case control_operation::refused_by_mode:
     case control_operation::none:

@@ -145,8 +145,8 @@ TEST_F(OneStepControl, BoundedSearchKeepsEveryLevelBelowTheBound) {
                      (temporary ? " temporary" : " permanent") + " bound " + std::to_string(bound));
         attractor_reach reach(network(), initial, attractors);
         const std::vector<control_alternative> found =
-            search_pair({initial, network(), true}, reach, temporary ? temporary_test : permanent_test,
-                        &record, nullptr, bound);
+            search_pair({initial, network(), true}, reach, {i, j},
+                        temporary ? temporary_test : permanent_test, &record, nullptr, bound);
         std::set<std::tuple<int, uint32_t, uint32_t>> reported, expected;  // distance, drivers, values
         for (const control_alternative& control : found) {
           const uint32_t mask = driver_mask(control.second);
@@ -292,7 +292,7 @@ std::vector<char> decided_one_by_one(const one_step_setting& setting, const BDD&
 // temporary and the permanent control, the permanent one also against one held basin over the
 // family of every permanent control towards the target (one test kept across the levels);
 // cyclic sources give levels whose candidates hold the same drivers at other values. No level
-// beyond permanent_reach has a valid permanent control.
+// beyond permanent_distance_bound has a valid permanent control.
 TEST_F(OneStepControl, LevelDecidedAtOnceAsCandidatesOneByOne) {
   std::mt19937 rng(21);
   int levels = 0;
@@ -325,7 +325,7 @@ TEST_F(OneStepControl, LevelDecidedAtOnceAsCandidatesOneByOne) {
             if (!temporary) ASSERT_EQ(permanent_family(level), one_by_one) << "family";
             if (!temporary) ASSERT_EQ(permanent_per_level(level), one_by_one) << "per level by the policy";
             // Beyond the permanent reach no level holds a valid permanent control.
-            if (!temporary && distance > permanent_reach(attractors[i], attractors[j], &v))
+            if (!temporary && distance > permanent_distance_bound(attractors[i], attractors[j], &v))
               ASSERT_EQ(std::count(one_by_one.begin(), one_by_one.end(), 1), 0);
             ++levels;
           }
@@ -406,9 +406,9 @@ TEST_F(OneStepControl, SearchTakenUpWhereItStoppedAsInOneGo) {
   EXPECT_GT(resumed, 150);
 }
 
-// The all-pairs drivers set "sourceindex" and "targetindex" for every pair they run and leave
-// the last one's; the attractors of the "-rmID" file take part in no pair.
-TEST_F(OneStepControl, AllPairsLeaveTheLastPairInTheOptions) {
+// The all-pairs drivers run every pair without writing it into the options, which keep the pair
+// given; the attractors of the "-rmID" file take part in no pair.
+TEST_F(OneStepControl, AllPairsLeaveTheOptionsAsGiven) {
   boolean_network three;  // a = a, b = b & !a: the fixed points 00, 01 (b) and 10 (a)
   three.names = {"a", "b"};
   three.regulators = {{0}, {1, 0}};
@@ -427,11 +427,14 @@ TEST_F(OneStepControl, AllPairsLeaveTheLastPairInTheOptions) {
     for (const bool left_out : {false, true}) {
       options["allpairs"] = 1;
       options["undesiredAttractorID"] = left_out ? 1 : 0;
+      options["sourceindex"] = 7;
+      options["targetindex"] = 9;
       testing::internal::CaptureStdout();
       run(initial, &v, &pv, &manager(), attractors, transitions(relation), &record, "", ids);
       const std::string report = testing::internal::GetCapturedStdout();
-      EXPECT_EQ(options["sourceindex"], left_out ? 1 : 2) << report;
-      EXPECT_EQ(options["targetindex"], left_out ? 0 : 1) << report;
+      EXPECT_EQ(options["sourceindex"], 7) << report;
+      EXPECT_EQ(options["targetindex"], 9) << report;
       EXPECT_EQ(report.find("source - 3") == std::string::npos, left_out) << report;
+      EXPECT_NE(report.find("source - 2 target - 1"), std::string::npos) << report;
     }
 }

@@ -181,13 +181,13 @@ class SequentialControl : public decomposition_fixture {
   // must end with the list of those sequences, is swallowed.
   std::vector<seq_path> sequences(switch_kind kind, const attractor_list& attractors, int s, int t,
                                   int maxpert) {
-    options["sourceindex"] = s;
-    options["targetindex"] = t;
-    options["maxpert"] = maxpert;
+    control_request request;
+    request.pair = {s, t};
+    request.bound = maxpert;
     std::vector<int> all(attractors.size());
     for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
     testing::internal::CaptureStdout();
-    std::vector<seq_path> found = search_control_sequences(step_of(kind), attractors, &record, "", all);
+    std::vector<seq_path> found = search_control_sequences(step_of(kind), attractors, &record, request, all);
     const std::string report = testing::internal::GetCapturedStdout();
     testing::internal::CaptureStdout();
     print_seq_paths(found, &record, s);

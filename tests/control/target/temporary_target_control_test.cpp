@@ -132,15 +132,16 @@ TEST_F(TemporaryTargetControl, EmptyControlSets) {
 }
 
 // With "allpairs" 1 every attractor is a target in turn, each with its time, and "targetindex"
-// ends at the last; with any value but 0 and 1 no target runs.
+// keeps its value; with any value but 0 and 1 no target runs.
 TEST_F(TemporaryTargetControl, AllTargetsInTurn) {
   load(toggle, control_by_blocks);
   const attractor_list attractors = detect();
   const std::string each_time = "\nExecution time = T seconds\n";
   for (entry run : {temp_target_control, temporary_target_control}) {
     options["allpairs"] = 1;
+    options["targetindex"] = 5;
     const std::string all = report(run, attractors);
-    EXPECT_EQ(options["targetindex"], 1);
+    EXPECT_EQ(options["targetindex"], 5);
     const size_t first = all.find(header(1)), second = all.find(header(2));
     ASSERT_NE(first, std::string::npos) << all;
     ASSERT_NE(second, std::string::npos) << all;
