@@ -1,6 +1,7 @@
 // Searches of the model's interning tables.
 #include "utilities/model/table_searches.h"
 
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -10,58 +11,132 @@
 
 namespace {
 
-template <typename Entry, typename Match>
-int first_match(const std::vector<Entry>* table, Match match) {
-  if (table == nullptr) return -1;
-  for (size_t i = 0; i < table->size(); ++i)
-    if (match((*table)[i])) return static_cast<int>(i);
-  return -1;
+// The entries of an interning table by a key that equal entries share, over its entries up to
+// `indexed`: the parser interns every name, variable and atom it reads, and a scan of the table
+// for each would cost the square of the model. Entries are only ever appended, so the index
+// catches up with the table as it grows; another table, or one that shrank or changed below the
+// indexed end, starts it afresh. A key may only read what stays put once the entry is interned.
+template <typename Entry>
+class table_index {
+ public:
+  // The first entry, in table order, that has the key and that `match` accepts, or -1.
+  template <typename Key, typename Match>
+  int first(const std::vector<Entry>* table, size_t key, Key key_of, Match match) {
+    if (table == nullptr) return -1;
+    catch_up(table, key_of);
+    const auto bucket = buckets.find(key);
+    if (bucket == buckets.end()) return -1;
+    for (int index : bucket->second)
+      if (match((*table)[static_cast<size_t>(index)])) return index;
+    return -1;
+  }
+
+ private:
+  template <typename Key>
+  void catch_up(const std::vector<Entry>* table, Key key_of) {
+    if (table != indexed_table || indexed > table->size() || (indexed > 0 && (*table)[indexed - 1] != last)) {
+      *this = table_index();
+      indexed_table = table;
+    }
+    for (; indexed < table->size(); ++indexed)
+      buckets[key_of((*table)[indexed])].push_back(static_cast<int>(indexed));
+    if (indexed > 0) last = (*table)[indexed - 1];
+  }
+
+  const std::vector<Entry>* indexed_table = nullptr;
+  size_t indexed = 0;
+  Entry last = nullptr;
+  std::unordered_map<size_t, std::vector<int>> buckets;
+};
+
+size_t combined(size_t seed, size_t value) {
+  return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
 }
 
-// The first index of each name of the string table, over its entries up to `indexed`: the parser
-// interns every name it reads, and a scan of the table for each would cost the square of the
-// names. Entries are only ever appended, so the index catches up with the table as it grows.
-struct name_index {
-  const std::vector<std::string*>* table = nullptr;
-  size_t indexed = 0;
-  std::unordered_map<std::string, int> first;
-};
-name_index names;
+size_t name_key(const std::string* name) { return name == nullptr ? 1 : std::hash<std::string>()(*name); }
+
+size_t variable_key(variable* v) {
+  return combined(v->is_agent_name_null() ? 1 : std::hash<std::string>()(v->get_agent_name()),
+                  name_key(v->get_variable_name_point()));
+}
+
+// A key that equal terms share (expression::equal_to): the name of a variable or of an
+// enumeration constant alike, since the checks turn an identifier into the constant of that
+// name; the value of a Boolean or integer constant; else the kind of term. Agent names are
+// left out, since the checks qualify action references once they are interned.
+size_t term_key(expression* term) {
+  switch (term->get_type()) {
+    case TERM_VARIABLE:
+      return name_key(static_cast<variable*>(term)->get_variable_name_point());
+    case TERM_ENUM:
+      return name_key(static_cast<enum_value*>(term)->get_value_point());
+    case TERM_BOOL:
+      return combined(TERM_BOOL, static_cast<bool_value*>(term)->get_value() ? 1 : 0);
+    case TERM_INT:
+      return combined(TERM_INT, static_cast<size_t>(static_cast<int_value*>(term)->get_value()));
+    default:
+      return term->get_type();
+  }
+}
+
+size_t atom_key(expression* left, expression* right) { return combined(term_key(left), term_key(right)); }
+
+// An atom is a leaf and its key that of its operands (whatever the comparison code); any other
+// node matches no leaf and shares one key with the rest.
+size_t atom_key(bool_expression* e) {
+  if (e->get_op() != COND_LEAF) return 0;
+  auto* comparison = static_cast<logic_expression*>(e->get_operand(0));
+  return atom_key(comparison->get_operand(0), comparison->get_operand(1));
+}
+
+table_index<std::string*> names;
+table_index<variable*> variables;
+table_index<bool_expression*> atoms, atoms1;
+
+int first_atom(table_index<bool_expression*>* index, const std::vector<bool_expression*>* table,
+               bool_expression* e) {
+  return index->first(
+      table, atom_key(e), [](bool_expression* a) { return atom_key(a); },
+      [&](bool_expression* entry) { return e->equal_to(entry); });
+}
+
+int first_atom(table_index<bool_expression*>* index, const std::vector<bool_expression*>* table,
+               expression* left, expression* right) {
+  return index->first(
+      table, atom_key(left, right), [](bool_expression* a) { return atom_key(a); },
+      [&](bool_expression* entry) { return entry->equal_to(left, right); });
+}
 
 }  // namespace
 
-void reset_table_searches() { names = name_index(); }
+void reset_table_searches() {
+  names = {};
+  variables = {};
+  atoms = {};
+  atoms1 = {};
+}
 
 int search_string_table(std::string* s) {
-  if (string_table == nullptr) return -1;
-  if (names.table != string_table || names.indexed > string_table->size()) {
-    reset_table_searches();
-    names.table = string_table;
-  }
-  for (; names.indexed < string_table->size(); ++names.indexed)
-    names.first.emplace(*(*string_table)[names.indexed], static_cast<int>(names.indexed));
-  const auto found = names.first.find(*s);
-  return found == names.first.end() ? -1 : found->second;
+  return names.first(string_table, name_key(s), name_key, [&](std::string* entry) { return *entry == *s; });
 }
 
 int search_variable_table(variable* v) {
-  return first_match(variable_table, [&](variable* entry) { return v->equal_to(entry); });
+  return variables.first(variable_table, variable_key(v), variable_key,
+                         [&](variable* entry) { return v->equal_to(entry); });
 }
 
 int search_logic_expression_table(bool_expression* e) {
-  return first_match(logic_expression_table, [&](bool_expression* entry) { return e->equal_to(entry); });
+  return first_atom(&atoms, logic_expression_table, e);
 }
 
 int search_logic_expression_table(expression* left, expression* right) {
-  return first_match(logic_expression_table,
-                     [&](bool_expression* entry) { return entry->equal_to(left, right); });
+  return first_atom(&atoms, logic_expression_table, left, right);
 }
 
 int search_logic_expression_table1(bool_expression* e) {
-  return first_match(logic_expression_table1, [&](bool_expression* entry) { return e->equal_to(entry); });
+  return first_atom(&atoms1, logic_expression_table1, e);
 }
 
 int search_logic_expression_table1(expression* left, expression* right) {
-  return first_match(logic_expression_table1,
-                     [&](bool_expression* entry) { return entry->equal_to(left, right); });
+  return first_atom(&atoms1, logic_expression_table1, left, right);
 }

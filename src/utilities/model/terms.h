@@ -137,6 +137,7 @@ class enum_value : public expression {
   BDD encode_BDD_false(Cudd* manager, std::vector<BDD>* vars) override;
   bool equal_to(expression* other) override;
   std::string get_value();
+  const std::string* get_value_point() const { return value; }
 
  private:
   std::string* value;

@@ -6,6 +6,7 @@
 
 #include "support/model_terms.h"
 #include "support/model_test_support.h"
+#include "utilities/model/domains.h"
 #include "utilities/model/globals.h"
 #include "utilities/model/table_searches.h"
 
@@ -50,4 +51,109 @@ TEST(InterningSearch, FirstMatchOrMinusOne) {
   variable_table = saved_variables;
   logic_expression_table = saved_atoms;
   logic_expression_table1 = saved_atoms1;
+}
+
+namespace {
+
+// The index of the first entry of `table` that `match` accepts, or -1: what every search answers.
+template <typename Entry, typename Match>
+int scanned(const std::vector<Entry*>& table, Match match) {
+  for (size_t i = 0; i < table.size(); ++i)
+    if (match(table[i])) return static_cast<int>(i);
+  return -1;
+}
+
+// The interning tables, swapped for the test's own and put back.
+struct swapped_tables {
+  swapped_tables(std::vector<variable*>* variables, std::vector<bool_expression*>* atoms,
+                 std::vector<bool_expression*>* atoms1)
+      : variables(variable_table), atoms(logic_expression_table), atoms1(logic_expression_table1) {
+    variable_table = variables;
+    logic_expression_table = atoms;
+    logic_expression_table1 = atoms1;
+  }
+  ~swapped_tables() {
+    variable_table = variables;
+    logic_expression_table = atoms;
+    logic_expression_table1 = atoms1;
+  }
+  std::vector<variable*>* variables;
+  std::vector<bool_expression*>*atoms, *atoms1;
+};
+
+}  // namespace
+
+// The searches answer what a scan of the tables answers while the tables grow between searches,
+// and after the checks qualify the action references and turn identifiers into enumeration
+// constants inside atoms interned before.
+TEST(InterningSearch, AgreesWithAScanAsTheTablesGrowAndTheChecksRewriteAtoms) {
+  term_builder t;
+  std::vector<variable*> variables;
+  std::vector<bool_expression*> actions, states;
+  const swapped_tables swapped(&variables, &actions, &states);
+
+  const std::vector<variable*> named = {t.V("x"),      t.Q("M", "x"), t.Q("N", "x"), t.V("y"),
+                                        t.Q("M", "y"), t.V("x"),      t.Q("M", "x")};
+  for (variable* v : named) {
+    variables.push_back(v);
+    for (variable* probe : named)
+      EXPECT_EQ(search_variable_table(probe),
+                scanned(variables, [&](variable* e) { return probe->equal_to(e); }))
+          << probe->to_string() << " among " << variables.size();
+  }
+
+  keeper<bool_expression> nodes;
+  keeper<logic_expression> comparisons;
+  keeper<expression> values;
+  auto atom = [&](logic_expression* comparison) { return nodes(new bool_expression(COND_LEAF, comparison)); };
+  auto* unqualified = new laction();
+  logic_expression* red = comparisons(new logic_expression(CMP_EQ, t.V("x"), t.V("red")));
+  const std::vector<bool_expression*> interned_states = {
+      atom(comparisons(new logic_expression(CMP_EQ, t.V("x"), t.V("green")))), atom(red),
+      atom(comparisons(new logic_expression(CMP_EQ, t.V("n"), t.I(3)))),
+      atom(comparisons(new logic_expression(CMP_EQ, t.V("b"), t.B(true)))),
+      atom(comparisons(new logic_expression(CMP_EQ, t.V("n"), t.I(3))))};
+  const std::vector<bool_expression*> interned_actions = {
+      atom(comparisons(new logic_expression(CMP_EQ, new laction(t.names("M")), t.Q("M", "go")))),
+      atom(comparisons(new logic_expression(CMP_EQ, unqualified, t.V("go"))))};
+  const std::vector<std::pair<expression*, expression*>> probes = {
+      {t.V("x"), values(t.E("red"))},
+      {t.V("x"), t.V("red")},
+      {t.V("x"), t.V("green")},
+      {t.V("n"), values(t.I(3))},
+      {t.V("n"), values(t.I(4))},
+      {t.V("b"), values(t.B(true))},
+      {values(new laction(t.names("M"))), t.V("go")},
+      {values(new laction(t.names("M"))), t.Q("M", "go")},
+      {values(new laction()), t.V("go")}};
+  auto agree = [&](const std::string& when) {
+    for (const auto& [left, right] : probes) {
+      auto equal = [&](bool_expression* e) { return e->equal_to(left, right); };
+      EXPECT_EQ(search_logic_expression_table(left, right), scanned(actions, equal)) << when;
+      EXPECT_EQ(search_logic_expression_table1(left, right), scanned(states, equal)) << when;
+    }
+    for (bool_expression* probe : interned_states) {
+      auto equal = [&](bool_expression* e) { return probe->equal_to(e); };
+      EXPECT_EQ(search_logic_expression_table(probe), scanned(actions, equal)) << when;
+      EXPECT_EQ(search_logic_expression_table1(probe), scanned(states, equal)) << when;
+    }
+  };
+  for (size_t i = 0; i < interned_states.size(); ++i) {
+    states.push_back(interned_states[i]);
+    if (i < interned_actions.size()) actions.push_back(interned_actions[i]);
+    agree("after " + std::to_string(i + 1) + " atoms");
+  }
+
+  // What the checks do to interned atoms.
+  unqualified->set_agent_name(t.names("M"));
+  domain_keeper domains;
+  variable_domains own = {
+      {"x", domains.keep(new enumerate(t.names("x"), new std::set<std::string>{"green", "red"}))}};
+  variable_domains none;
+  agent_table agents;
+  captured([&] { EXPECT_TRUE(red->check_evolution(&none, &own, "M", &agents)); });
+  ASSERT_EQ(red->get_operand(1)->get_type(), TERM_ENUM);
+  agree("after the checks");
+  EXPECT_EQ(search_logic_expression_table(probes[6].first, probes[6].second), 1);
+  EXPECT_EQ(search_logic_expression_table1(probes[0].first, probes[0].second), 1);
 }
