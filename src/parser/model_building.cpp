@@ -1,7 +1,6 @@
 // The model objects the TOVL parser's actions build.
 #include "parser/model_building.h"
 
-#include <algorithm>
 #include <iostream>
 
 #include "parser/qorin_driver.h"
@@ -24,13 +23,6 @@ void warn(const std::string &message) {
 }
 
 std::string *environment_name() { return (*string_table)[0]; }
-
-// Whether an interning table owns the object.
-template <typename T, typename U>
-bool holds(const std::vector<T *> *table, const U *item) {
-  return table && std::any_of(table->begin(), table->end(),
-                              [item](const T *entry) { return static_cast<const U *>(entry) == item; });
-}
 
 // Takes the name out of a scanner string and releases it.
 std::string take(std::string *text) {
@@ -282,11 +274,11 @@ expression *new_bool(bool value) { return new bool_value(value); }
 expression *new_enum_constant(std::string *name) { return new enum_value(intern_name(name)); }
 
 void release_condition(bool_expression *condition) {
-  if (holds(logic_expression_table, condition) || holds(logic_expression_table1, condition)) return;
+  if (logic_tables_hold(condition)) return;
   delete condition;
 }
 
 void release_term(expression *term) {
-  if (holds(variable_table, term)) return;
+  if (variable_table_holds(term)) return;
   delete term;
 }

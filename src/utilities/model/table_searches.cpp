@@ -83,7 +83,7 @@ size_t atom_key(expression* left, expression* right) { return combined(term_key(
 
 // An atom is a leaf and its key that of its operands (whatever the comparison code); any other
 // node matches no leaf and shares one key with the rest.
-size_t atom_key(bool_expression* e) {
+size_t atom_key_of(bool_expression* e) {
   if (e->get_op() != COND_LEAF) return 0;
   auto* comparison = static_cast<logic_expression*>(e->get_operand(0));
   return atom_key(comparison->get_operand(0), comparison->get_operand(1));
@@ -95,16 +95,14 @@ table_index<bool_expression*> atoms, atoms1;
 
 int first_atom(table_index<bool_expression*>* index, const std::vector<bool_expression*>* table,
                bool_expression* e) {
-  return index->first(
-      table, atom_key(e), [](bool_expression* a) { return atom_key(a); },
-      [&](bool_expression* entry) { return e->equal_to(entry); });
+  return index->first(table, atom_key_of(e), atom_key_of,
+                      [&](bool_expression* entry) { return e->equal_to(entry); });
 }
 
 int first_atom(table_index<bool_expression*>* index, const std::vector<bool_expression*>* table,
                expression* left, expression* right) {
-  return index->first(
-      table, atom_key(left, right), [](bool_expression* a) { return atom_key(a); },
-      [&](bool_expression* entry) { return entry->equal_to(left, right); });
+  return index->first(table, atom_key(left, right), atom_key_of,
+                      [&](bool_expression* entry) { return entry->equal_to(left, right); });
 }
 
 }  // namespace
@@ -139,4 +137,19 @@ int search_logic_expression_table1(bool_expression* e) {
 
 int search_logic_expression_table1(expression* left, expression* right) {
   return first_atom(&atoms1, logic_expression_table1, left, right);
+}
+
+bool variable_table_holds(expression* term) {
+  if (term == nullptr || term->get_type() != TERM_VARIABLE) return false;
+  auto* v = static_cast<variable*>(term);
+  return variables.first(variable_table, variable_key(v), variable_key,
+                         [v](variable* entry) { return entry == v; }) >= 0;
+}
+
+bool logic_tables_hold(bool_expression* condition) {
+  if (condition == nullptr) return false;
+  auto same = [condition](bool_expression* entry) { return entry == condition; };
+  const size_t key = atom_key_of(condition);
+  return atoms.first(logic_expression_table, key, atom_key_of, same) >= 0 ||
+         atoms1.first(logic_expression_table1, key, atom_key_of, same) >= 0;
 }

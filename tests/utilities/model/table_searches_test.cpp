@@ -156,4 +156,12 @@ TEST(InterningSearch, AgreesWithAScanAsTheTablesGrowAndTheChecksRewriteAtoms) {
   agree("after the checks");
   EXPECT_EQ(search_logic_expression_table(probes[6].first, probes[6].second), 1);
   EXPECT_EQ(search_logic_expression_table1(probes[0].first, probes[0].second), 1);
+
+  // The tables hold their own entries, not the equal terms beside them.
+  for (variable* v : named) EXPECT_TRUE(variable_table_holds(v)) << v->to_string();
+  EXPECT_FALSE(variable_table_holds(t.V("x")));
+  EXPECT_FALSE(variable_table_holds(probes[3].second));
+  for (bool_expression* a : interned_states) EXPECT_TRUE(logic_tables_hold(a)) << a->to_string();
+  for (bool_expression* a : interned_actions) EXPECT_TRUE(logic_tables_hold(a)) << a->to_string();
+  EXPECT_FALSE(logic_tables_hold(atom(comparisons(new logic_expression(CMP_EQ, t.V("x"), t.V("green"))))));
 }
