@@ -16,11 +16,11 @@
 #include "utilities/common/clock.h"
 #include "utilities/encoding/hold_variables.h"
 
-void decide_by_held_basins(const one_step_setting& setting, const std::vector<control_alternative>& level,
+void decide_by_held_basins(const control_scope& scope, const std::vector<control_alternative>& level,
                            const std::vector<size_t>& positions, const std::vector<BDD>& controls,
                            const BDD& target, bool basin_target, std::vector<char>* valid) {
   if (positions.empty()) return;
-  const dynamics& network = setting.network;
+  const dynamics& network = scope.network();
   Cudd* manager = network.manager();
   const std::vector<BDD>& v = network.state_vars();
   const std::vector<BDD>& held = network.hold_variables();
@@ -31,16 +31,16 @@ void decide_by_held_basins(const one_step_setting& setting, const std::vector<co
     cubes.push_back(level[positions[k]].first & held_controls.back());
   }
   const std::vector<char> met =
-      held_basins_meet(network, target, setting.initial, held_controls, cubes, basin_target);
+      held_basins_meet(network, target, scope.restriction(), held_controls, cubes, basin_target);
   for (size_t k = 0; k < positions.size(); ++k)
     if (met[k] != 0) (*valid)[positions[k]] = 1;
 }
 
-held_decision decide_per_level(const one_step_setting& setting, const BDD& target, bool basin_target) {
-  return [setting, target, basin_target](const std::vector<control_alternative>& level,
-                                         const std::vector<size_t>& positions,
-                                         const std::vector<BDD>& controls, std::vector<char>* valid) {
-    decide_by_held_basins(setting, level, positions, controls, target, basin_target, valid);
+held_decision decide_per_level(const control_scope& scope, const BDD& target, bool basin_target) {
+  return [scope, target, basin_target](const std::vector<control_alternative>& level,
+                                       const std::vector<size_t>& positions, const std::vector<BDD>& controls,
+                                       std::vector<char>* valid) {
+    decide_by_held_basins(scope, level, positions, controls, target, basin_target, valid);
   };
 }
 
@@ -54,24 +54,24 @@ void family_policy::family_took(double seconds) {
   if (levels_ > 0 && level_seconds_ > 0) ratio_ = seconds / (level_seconds_ / levels_);
 }
 
-held_decision decide_by_family(const one_step_setting& setting, const BDD& target,
+held_decision decide_by_family(const control_scope& scope, const BDD& target,
                                const std::function<BDD()>& family, bool basin_target,
                                const std::shared_ptr<family_policy>& policy) {
   // The held basin over the family once searched.
   auto basin = std::make_shared<BDD>();
-  return [setting, target, family, basin_target, policy, basin](
+  return [scope, target, family, basin_target, policy, basin](
              const std::vector<control_alternative>& level, const std::vector<size_t>& positions,
              const std::vector<BDD>& controls, std::vector<char>* valid) {
     if (positions.empty()) return;
-    const dynamics& network = setting.network;
+    const dynamics& network = scope.network();
     if (basin->getNode() == nullptr) {
       const clock_reading start = read_clock();
       if (policy && !policy->family_pays()) {
-        decide_by_held_basins(setting, level, positions, controls, target, basin_target, valid);
+        decide_by_held_basins(scope, level, positions, controls, target, basin_target, valid);
         policy->level_took(seconds_since(start));
         return;
       }
-      *basin = held_basin_of_family(network, target, setting.initial, family(), basin_target);
+      *basin = held_basin_of_family(network, target, scope.restriction(), family(), basin_target);
       if (policy) policy->family_took(seconds_since(start));
     }
     const std::vector<BDD>& held = network.hold_variables();
@@ -117,16 +117,15 @@ void run_all_pairs(const one_step_driver& driver, int count, const control_reque
 
 }  // namespace
 
-std::vector<control_alternative> search_pair(const one_step_setting& setting, attractor_reach& reach,
-                                             attractor_pair pair, const control_test_maker& make_test,
-                                             bdd_parameters* params,
+std::vector<control_alternative> search_pair(const control_scope& scope, attractor_pair pair,
+                                             const control_test_maker& make_test, bdd_parameters* params,
                                              const std::optional<std::string>* perturbation_file, int bound,
                                              distance_bound farthest_of) {
-  const attractor_list& attractors = reach.attractors();
+  const attractor_list& attractors = scope.reach.attractors();
   const BDD source = attractors[pair.source];
   const BDD target = attractors[pair.target];
-  BDD region = attractor_region(reach, pair.target);
-  const control_test valid = make_test(setting, target);
+  BDD region = attractor_region(scope.reach, pair.target);
+  const control_test valid = make_test(scope, target);
   if (perturbation_file && perturbation_file->has_value()) {
     region &= exclude_undesired_perturbations(source, params, **perturbation_file);
     if (region.IsZero()) {
@@ -134,9 +133,9 @@ std::vector<control_alternative> search_pair(const one_step_setting& setting, at
       return {};
     }
   }
-  const int farthest = farthest_of ? farthest_of(source, target, &setting.network.state_vars()) : INT_MAX;
+  const int farthest = farthest_of ? farthest_of(source, target, &scope.network().state_vars()) : INT_MAX;
   std::vector<control_alternative> found =
-      search_control_levels(setting.network.manager(), region, source, &setting.network.state_vars(), bound,
+      search_control_levels(scope.network().manager(), region, source, &scope.network().state_vars(), bound,
                             valid, nullptr, farthest);
   if (perturbation_file && found.empty()) print_no_control();
   return found;
@@ -165,15 +164,14 @@ void drive_one_step_control(const one_step_driver& driver, const attractor_reach
 }
 
 void drive_bounded_control(const std::string& banner, const std::string& time_label,
-                           const one_step_setting& setting, attractor_reach& reach,
-                           const control_request& request, const control_test_maker& make_test,
-                           distance_bound farthest_of) {
-  require_attractor_pair(reach.attractors(), request.pair);
+                           const control_scope& scope, const control_request& request,
+                           const control_test_maker& make_test, distance_bound farthest_of) {
+  require_attractor_pair(scope.reach.attractors(), request.pair);
   std::cout << "\n" << banner << "\n" << std::endl;
-  const clock_reading start = reach.control_start();
+  const clock_reading start = scope.reach.control_start();
   const std::vector<control_alternative> found =
-      search_pair(setting, reach, request.pair, make_test, nullptr, nullptr, request.bound, farthest_of);
+      search_pair(scope, request.pair, make_test, nullptr, nullptr, request.bound, farthest_of);
   print_pair_header(false, true, request.pair);
-  print_control_result(found, &setting.network.state_vars());
+  print_control_result(found, &scope.network().state_vars());
   std::cout << time_label << " = " << seconds_since(start) << " seconds\n" << std::endl;
 }

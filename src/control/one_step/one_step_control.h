@@ -18,12 +18,15 @@
 
 struct bdd_parameters;
 
-// The initial states and the network's dynamics that a one-step control works on, and whether
-// basins are built block by block (strong_basin_by_blocks) or over the whole network.
-struct one_step_setting {
-  BDD initial;
-  dynamics network;
+// What a one-step control searches: the reach of the run's attractors, whose network and
+// restriction (the initial states) the held basins search too, and whether basins are built
+// block by block (strong_basin_by_blocks) or over the whole network.
+struct control_scope {
+  attractor_reach& reach;
   bool by_blocks;
+
+  const dynamics& network() const { return reach.network(); }
+  const BDD& restriction() const { return reach.restriction(); }
 };
 
 // The candidates of a level whose validity rests on a held basin, decided together: candidate
@@ -31,7 +34,7 @@ struct one_step_setting {
 // when the held strong basin of `target` AND those values meets its cube. One held-basin search
 // answers for all of them, their controls being points of the hold variables. `basin_target`:
 // the target is a whole strong basin (held_basins_meet).
-void decide_by_held_basins(const one_step_setting& setting, const std::vector<control_alternative>& level,
+void decide_by_held_basins(const control_scope& scope, const std::vector<control_alternative>& level,
                            const std::vector<size_t>& positions, const std::vector<BDD>& controls,
                            const BDD& target, bool basin_target, std::vector<char>* valid);
 
@@ -44,7 +47,7 @@ using held_decision =
 
 // The candidates of each level decided together by one held-basin search over their controls
 // (decide_by_held_basins).
-held_decision decide_per_level(const one_step_setting& setting, const BDD& target, bool basin_target);
+held_decision decide_per_level(const control_scope& scope, const BDD& target, bool basin_target);
 
 // Which search pays for the levels a run decides towards one aim: a held-basin search per level,
 // or one held basin over the family of every control towards the aim, searched once, from which
@@ -75,27 +78,26 @@ class family_policy {
 // that holds every control the decider is asked about (held_basin_of_family), made and searched
 // once and kept by every copy of the decider. Without a policy the family is searched at the first
 // level.
-held_decision decide_by_family(const one_step_setting& setting, const BDD& target,
+held_decision decide_by_family(const control_scope& scope, const BDD& target,
                                const std::function<BDD()>& family, bool basin_target,
                                const std::shared_ptr<family_policy>& policy = nullptr);
 
 // Builds a pair's validity test for its target attractor, computing once what every test of
 // the pair needs.
-using control_test_maker = std::function<control_test(const one_step_setting&, const BDD& target)>;
+using control_test_maker = std::function<control_test(const control_scope&, const BDD& target)>;
 
 // The largest distance at which a control of a pair can be valid, when a control knows one: the
 // levels beyond it are not searched.
 using distance_bound = int (*)(const BDD& source, const BDD& target, const std::vector<BDD>* v);
 
-// The candidate search for `pair` among the attractors of `reach`: the target's control region
-// read off it, the test from `make_test`, and search_control_levels with `bound` (and the
+// The candidate search for `pair` among the attractors of the scope's reach: the target's
+// control region read off it, the test from `make_test`, and search_control_levels with `bound` (and the
 // distance `farthest_of` gives, when given). Given `perturbation_file` (the by-blocks searches),
 // the region is first narrowed to the "-rmPert" constraint when it holds a file, and an empty
 // region or result prints "There does not exist any paths satisfying the constraints." between
 // empty lines.
-std::vector<control_alternative> search_pair(const one_step_setting& setting, attractor_reach& reach,
-                                             attractor_pair pair, const control_test_maker& make_test,
-                                             bdd_parameters* params,
+std::vector<control_alternative> search_pair(const control_scope& scope, attractor_pair pair,
+                                             const control_test_maker& make_test, bdd_parameters* params,
                                              const std::optional<std::string>* perturbation_file, int bound,
                                              distance_bound farthest_of = nullptr);
 
@@ -125,6 +127,5 @@ void drive_one_step_control(const one_step_driver& driver, const attractor_reach
 // header, every valid control found and the time line, which starts with `time_label` and counts
 // from the reach's control_start. Ends the run first when the pair is not a pair of attractors.
 void drive_bounded_control(const std::string& banner, const std::string& time_label,
-                           const one_step_setting& setting, attractor_reach& reach,
-                           const control_request& request, const control_test_maker& make_test,
-                           distance_bound farthest_of = nullptr);
+                           const control_scope& scope, const control_request& request,
+                           const control_test_maker& make_test, distance_bound farthest_of = nullptr);

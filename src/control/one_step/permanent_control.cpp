@@ -20,13 +20,13 @@ const char* const bounded_banner =
     "====== ONE-STEP PERMANENT SOURCE-TARGET CONTROL (DECOMP) WITH UPPER BOUND ======";
 
 // The permanent test with the candidates that rest on a held basin decided by `decide`.
-control_test permanent_test_deciding(const one_step_setting& setting, const BDD& target,
+control_test permanent_test_deciding(const control_scope& scope, const BDD& target,
                                      const held_decision& decide) {
-  return [setting, target, decide](const std::vector<control_alternative>& level) {
+  return [scope, target, decide](const std::vector<control_alternative>& level) {
     std::vector<char> valid(level.size(), 0);
     std::vector<size_t> held;
     std::vector<BDD> controls;
-    const dynamics& network = setting.network;
+    const dynamics& network = scope.network();
     for (size_t k = 0; k < level.size(); ++k) {
       const auto& [cube, drivers] = level[k];
       const BDD kept = driver_values(network.manager(), target, drivers, &network.state_vars());
@@ -60,16 +60,16 @@ BDD permanent_family(const dynamics& network, const BDD& target) {
 
 }  // namespace
 
-control_test permanent_test(const one_step_setting& setting, const BDD& target) {
-  return permanent_test_deciding(setting, target, decide_per_level(setting, target, false));
+control_test permanent_test(const control_scope& scope, const BDD& target) {
+  return permanent_test_deciding(scope, target, decide_per_level(scope, target, false));
 }
 
-control_test permanent_family_test(const one_step_setting& setting, const BDD& target,
+control_test permanent_family_test(const control_scope& scope, const BDD& target,
                                    const std::shared_ptr<family_policy>& policy) {
   // Made only when searched: a set over the hold variables left alive would weigh on reordering.
-  const dynamics network = setting.network;
+  const dynamics network = scope.network();
   auto family = [network, target] { return permanent_family(network, target); };
-  return permanent_test_deciding(setting, target, decide_by_family(setting, target, family, false, policy));
+  return permanent_test_deciding(scope, target, decide_by_family(scope, target, family, false, policy));
 }
 
 int permanent_distance_bound(const BDD& source, const BDD& target, const std::vector<BDD>* v) {
@@ -82,74 +82,71 @@ int permanent_distance_bound(const BDD& source, const BDD& target, const std::ve
   return static_cast<int>(drivers_towards(source, target, *v, false, nodes).size());
 }
 
-void permanent_control(const one_step_setting& setting, attractor_reach& reach,
-                       const control_request& request, bdd_parameters* params) {
-  const attractor_list& attractors = reach.attractors();
+void permanent_control(const control_scope& scope, const control_request& request, bdd_parameters* params) {
+  const attractor_list& attractors = scope.reach.attractors();
   // Each target's test serves every source of the run: its levels are decided per level, or
   // against the target's family held basin once the run's other sources make it pay.
   const int sources = request.all_pairs ? static_cast<int>(attractors.size()) - 1 : 1;
   const auto policy = std::make_shared<family_policy>(sources, family_policy::prior);
   std::map<int, control_test> tests;
   const std::optional<std::string>* perturbation_file =
-      setting.by_blocks ? &request.undesired_perturbations : nullptr;
+      scope.by_blocks ? &request.undesired_perturbations : nullptr;
   auto search = [&](attractor_pair pair) {
-    auto test_of = [&](const one_step_setting& pair_setting, const BDD& target) {
+    auto test_of = [&](const control_scope& pair_scope, const BDD& target) {
       auto found = tests.find(pair.target);
       if (found == tests.end())
-        found = tests.emplace(pair.target, permanent_family_test(pair_setting, target, policy)).first;
+        found = tests.emplace(pair.target, permanent_family_test(pair_scope, target, policy)).first;
       return found->second;
     };
-    return search_pair(setting, reach, pair, test_of, params, perturbation_file, 0, permanent_distance_bound);
+    return search_pair(scope, pair, test_of, params, perturbation_file, 0, permanent_distance_bound);
   };
-  auto header = [&setting, &request](attractor_pair pair) {
-    if (setting.by_blocks)
+  auto header = [&scope, &request](attractor_pair pair) {
+    if (scope.by_blocks)
       print_pair_header(request.all_pairs, request.all_pairs, pair);
     else
       print_pair_header(false, true, pair);
   };
-  drive_one_step_control({setting.by_blocks ? decomp_banner : global_banner, search, header, false,
-                          &setting.network.state_vars()},
-                         reach, request);
+  drive_one_step_control(
+      {scope.by_blocks ? decomp_banner : global_banner, search, header, false, &scope.network().state_vars()},
+      scope.reach, request);
 }
 
-void permanent_bounded_control(const one_step_setting& setting, attractor_reach& reach,
-                               const control_request& request) {
-  drive_bounded_control(bounded_banner, "execution time for control ", setting, reach, request,
-                        permanent_test, permanent_distance_bound);
+void permanent_bounded_control(const control_scope& scope, const control_request& request) {
+  drive_bounded_control(bounded_banner, "execution time for control ", scope, request, permanent_test,
+                        permanent_distance_bound);
 }
 
 std::vector<control_alternative> permanent_stc_global_onepair(
     BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager, attractor_list attractors,
     const transitions& relation, bdd_parameters* params, std::string /*perturbation_file*/) {
-  const one_step_setting setting{initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold),
-                                 false};
-  attractor_reach reach(setting.network, initial, attractors);
+  attractor_reach reach(entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold), initial,
+                        attractors);
+  const control_scope scope{reach, false};
   const control_request request =
       request_from_options(control_operation::permanent_global, std::nullopt, std::nullopt);
-  return search_pair(setting, reach, request.pair, permanent_test, params, nullptr, 0,
-                     permanent_distance_bound);
+  return search_pair(scope, request.pair, permanent_test, params, nullptr, 0, permanent_distance_bound);
 }
 
 std::vector<control_alternative> permanent_stc_decomp_onepair(
     BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager, attractor_list attractors,
     const transitions& relation, bdd_parameters* params, std::string perturbation_file) {
-  const one_step_setting setting{initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold),
-                                 true};
-  attractor_reach reach(setting.network, initial, attractors);
+  attractor_reach reach(entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold), initial,
+                        attractors);
+  const control_scope scope{reach, true};
   const control_request request =
       request_from_options(control_operation::permanent_blocks, perturbation_file, std::nullopt);
-  return search_pair(setting, reach, request.pair, permanent_test, params, &request.undesired_perturbations,
-                     0, permanent_distance_bound);
+  return search_pair(scope, request.pair, permanent_test, params, &request.undesired_perturbations, 0,
+                     permanent_distance_bound);
 }
 
 void permanent_stc_global(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                           attractor_list attractors, const transitions& relation, bdd_parameters* params,
                           std::string /*perturbation_file*/, std::string undesired_attractor_file) {
-  const one_step_setting setting{initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold),
-                                 false};
-  attractor_reach reach(setting.network, initial, attractors);
+  attractor_reach reach(entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold), initial,
+                        attractors);
+  const control_scope scope{reach, false};
   permanent_control(
-      setting, reach,
+      scope,
       request_from_options(control_operation::permanent_global, std::nullopt, undesired_attractor_file),
       params);
 }
@@ -157,20 +154,20 @@ void permanent_stc_global(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv
 void permanent_stc_decomp(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                           attractor_list attractors, const transitions& relation, bdd_parameters* params,
                           std::string perturbation_file, std::string undesired_attractor_file) {
-  const one_step_setting setting{initial, entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold),
-                                 true};
-  attractor_reach reach(setting.network, initial, attractors);
+  attractor_reach reach(entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold), initial,
+                        attractors);
+  const control_scope scope{reach, true};
   permanent_control(
-      setting, reach,
+      scope,
       request_from_options(control_operation::permanent_blocks, perturbation_file, undesired_attractor_file),
       params);
 }
 
 void perm_stc_decomp_with_limit(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
                                 attractor_list attractors, const transitions& relation) {
-  const one_step_setting setting{
-      initial, entry_dynamics(manager, *v, *pv, relation, {}, parameters->space->hold), true};
-  attractor_reach reach(setting.network, initial, attractors);
+  attractor_reach reach(entry_dynamics(manager, *v, *pv, relation, {}, parameters->space->hold), initial,
+                        attractors);
+  const control_scope scope{reach, true};
   permanent_bounded_control(
-      setting, reach, request_from_options(control_operation::permanent_bounded, std::nullopt, std::nullopt));
+      scope, request_from_options(control_operation::permanent_bounded, std::nullopt, std::nullopt));
 }

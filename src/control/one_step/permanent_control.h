@@ -15,18 +15,18 @@
 #include "utilities/report/attractor_order.h"
 
 struct bdd_parameters;
-struct one_step_setting;
+struct control_scope;
 class family_policy;
 
 // The permanent validity test for `target`: a candidate is valid when the target shows its
 // drivers at exactly the switched values and no other combination, and its cube meets the
 // strong basin of the target while the drivers are held at those values.
-control_test permanent_test(const one_step_setting& setting, const BDD& target);
+control_test permanent_test(const control_scope& scope, const BDD& target);
 // The same test deciding the candidates against one held basin of the target over the family of
 // every permanent control towards it, searched at its first use, or once `policy` says that it
 // pays (decide_by_family): for runs that ask for many steps towards one target. The same answers
 // as permanent_test.
-control_test permanent_family_test(const one_step_setting& setting, const BDD& target,
+control_test permanent_family_test(const control_scope& scope, const BDD& target,
                                    const std::shared_ptr<family_policy>& policy = nullptr);
 // The most drivers a valid permanent control from `source` into `target` can have: each driver
 // takes in the target exactly the value it is switched to, one the source lacks on it, so the
@@ -37,12 +37,10 @@ int permanent_distance_bound(const BDD& source, const BDD& target, const std::ve
 // "-control OP" between the attractors of `reach`, whose regions it reads, for the request's pair
 // or every pair when it asks for all (leaving out the "-rmID" attractors). By blocks the search
 // honours the request's "-rmPert" file and reports when nothing is found.
-void permanent_control(const one_step_setting& setting, attractor_reach& reach,
-                       const control_request& request, bdd_parameters* params);
+void permanent_control(const control_scope& scope, const control_request& request, bdd_parameters* params);
 // With "-maxpert": every valid control below the request's bound, then those of the first level at
 // or above it that has one; one pair only.
-void permanent_bounded_control(const one_step_setting& setting, attractor_reach& reach,
-                               const control_request& request);
+void permanent_bounded_control(const control_scope& scope, const control_request& request);
 
 // The same with the variables, the relation and the manager given one by one: each builds the
 // network's dynamics, with the hold variables of the record given (of the run's record,

@@ -14,28 +14,23 @@
 #include "utilities/report/attractor_order.h"
 
 struct bdd_parameters;
-struct one_step_setting;
+struct control_scope;
 
-// The temporary validity test for `target`: a candidate is valid when its cube meets the
-// target's strong basin B, or when holding its drivers at their switched values W brings the
-// cube into the held strong basin of B AND W. Computes B once.
-control_test temporary_test(const one_step_setting& setting, const BDD& target);
-// The same test with the target's strong basin B given.
-control_test temporary_test_in_basin(const one_step_setting& setting, const BDD& basin);
+// The temporary validity test towards a target of strong basin B: a candidate is valid when its
+// cube meets B, or when holding its drivers at their switched values W brings the cube into the
+// held strong basin of B AND W.
+control_test temporary_test_in_basin(const control_scope& scope, const BDD& basin);
 
 // The search for `pair`, printing its pair header; by blocks it also honours the request's
 // "-rmPert" file and reports when nothing is found.
-std::vector<control_alternative> temporary_pair(const one_step_setting& setting, attractor_reach& reach,
-                                                attractor_pair pair, const control_request& request,
-                                                bdd_parameters* params);
+std::vector<control_alternative> temporary_pair(const control_scope& scope, attractor_pair pair,
+                                                const control_request& request, bdd_parameters* params);
 // "-control OT" between the attractors of `reach`, whose regions and basins it reads: the
 // request's pair, or every pair when it asks for all (leaving out the "-rmID" attractors).
-void temporary_control(const one_step_setting& setting, attractor_reach& reach,
-                       const control_request& request, bdd_parameters* params);
+void temporary_control(const control_scope& scope, const control_request& request, bdd_parameters* params);
 // With "-maxpert": every valid control below the request's bound, then those of the first level at
 // or above it that has one; one pair only.
-void temporary_bounded_control(const one_step_setting& setting, attractor_reach& reach,
-                               const control_request& request);
+void temporary_bounded_control(const control_scope& scope, const control_request& request);
 
 // The same with the variables, the relation and the manager given one by one: each builds the
 // network's dynamics, with the hold variables of the record given (of the run's record,

@@ -67,15 +67,14 @@ attractor_reach params_reach(bdd_parameters* params, const attractor_list& attra
 
 // The kind of step; the permanent steps towards one attractor decide their candidates by a
 // held-basin search per level or against one held basin of it, as `policy` finds it pays.
-sequential_kind kind_of(sequence_step kind, attractor_reach& reach, bdd_parameters* p,
+sequential_kind kind_of(sequence_step kind, attractor_reach& reach,
                         const std::shared_ptr<family_policy>& policy = nullptr) {
   const dynamics& network = reach.network();
   const attractor_list& attractors = reach.attractors();
   attractor_reach* reaches = &reach;
   const std::vector<BDD>* v = &network.state_vars();
-  const BDD initial = *p->initial_states;
-  // The setting of the validity tests of the held steps.
-  const one_step_setting setting{initial, network, true};
+  // The scope of the validity tests of the held steps.
+  const control_scope scope{reach, true};
   const std::string quiet_no_direct = std::string(no_direct_path) + "\n";
   const std::string spaced_threshold = "\n" + std::string(zero_threshold) + "\n\n";
   auto basin = [=](int x) { return target_basin_by_blocks(*reaches, x); };
@@ -102,7 +101,7 @@ sequential_kind kind_of(sequence_step kind, attractor_reach& reach, bdd_paramete
               reaching,
               basin,
               [=](int, const BDD& region, const BDD& target_basin) {
-                const control_test valid = temporary_test_in_basin(setting, target_basin);
+                const control_test valid = temporary_test_in_basin(scope, target_basin);
                 return step_aim{region, [=](int y, const BDD& r, int max_distance, BDD* left) {
                                   return held_step(network, attractors[y], r, false, valid, max_distance,
                                                    left);
@@ -119,7 +118,7 @@ sequential_kind kind_of(sequence_step kind, attractor_reach& reach, bdd_paramete
           reaching,
           nullptr,
           [=](int x, const BDD& region, const BDD&) {
-            const control_test valid = permanent_family_test(setting, attractors[x], policy);
+            const control_test valid = permanent_family_test(scope, attractors[x], policy);
             return step_aim{region, [=](int y, const BDD& r, int max_distance, BDD* left) {
                               return held_step(network, attractors[y], r, true, valid, max_distance, left);
                             }};
@@ -454,7 +453,7 @@ void print_sequence_pair_header(const control_request& request, attractor_pair p
 seq_pair_result run_pair(sequence_step step, attractor_reach& reach, bdd_parameters* params,
                          const control_request& request, attractor_pair pair, const std::vector<int>& allowed,
                          step_memo* memo, const clock_reading& start) {
-  const sequential_kind kind = kind_of(step, reach, params, memo->policy);
+  const sequential_kind kind = kind_of(step, reach, memo->policy);
   if (kind.header_in_search) print_sequence_pair_header(request, pair);
   sequence_search search(kind, reach.attractors(), params, request, pair, allowed, memo);
   search.run();
@@ -518,7 +517,7 @@ void find_steps_ahead(sequence_step step, attractor_reach& reach, bdd_parameters
   const int farthest = bound == 0 ? INT_MAX : bound;
   // What the parts find in the process that runs them, for the parts after them there.
   step_memo found = memo_for(static_cast<int>(allowed.size()) - 1);
-  const sequential_kind kind = kind_of(step, reach, params, found.policy);
+  const sequential_kind kind = kind_of(step, reach, found.policy);
   std::map<int, aim_sets> sets_found;
   auto aim_at = [&](int x) -> const step_aim& {
     auto known = found.aims.find(x);
@@ -539,7 +538,7 @@ void find_steps_ahead(sequence_step step, attractor_reach& reach, bdd_parameters
   };
   parts.encode = parts.decode = [](const std::string& bytes) { return bytes; };
   parts.group = [&](std::size_t k) { return static_cast<std::size_t>(parts_list[k].x); };
-  const sequential_kind memo_kind = kind_of(step, reach, params, memo->policy);
+  const sequential_kind memo_kind = kind_of(step, reach, memo->policy);
   run_parts<std::string>(parts_list.size(), parts, [&](std::size_t k, const std::string& bytes) {
     const ahead& part = parts_list[k];
     if (part.y >= 0) {
@@ -555,7 +554,7 @@ void run_all_pairs(sequence_step step, attractor_reach& reach, bdd_parameters* p
                    const control_request& request, const std::vector<int>& allowed_list,
                    const clock_reading& start) {
   const int n = static_cast<int>(reach.attractors().size());
-  const bool header_in_search = kind_of(step, reach, params).header_in_search;
+  const bool header_in_search = kind_of(step, reach).header_in_search;
   pair_times seconds = make_pair_times(n);
   pair_lists totals(n, std::vector<std::vector<int>>(n, std::vector<int>{0}));
   // The pairs run in one process: they share the memo of steps, and the trace tells which pair
@@ -587,12 +586,12 @@ void run_all_pairs(sequence_step step, attractor_reach& reach, bdd_parameters* p
 void sequential_control(sequence_step step, attractor_reach& reach, bdd_parameters* params,
                         const control_request& request) {
   const clock_reading start = reach.control_start();
-  std::cout << "\n" << kind_of(step, reach, params).banner << "\n" << std::endl;
+  std::cout << "\n" << kind_of(step, reach).banner << "\n" << std::endl;
   const std::vector<int> allowed_list = allowed_attractors(request, reach.attractors());
   if (request.all_pairs) {
     run_all_pairs(step, reach, params, request, allowed_list, start);
   } else {
-    if (!kind_of(step, reach, params).header_in_search) print_sequence_pair_header(request, request.pair);
+    if (!kind_of(step, reach).header_in_search) print_sequence_pair_header(request, request.pair);
     if (!allowed(allowed_list, request.pair.source) || !allowed(allowed_list, request.pair.target))
       reject_attractor_indices();
     step_memo memo = memo_for(1);
@@ -605,7 +604,7 @@ std::vector<seq_path> search_control_sequences(sequence_step kind, const attract
                                                const std::vector<int>& allowed) {
   step_memo memo = memo_for(1);
   attractor_reach reach = params_reach(params, attractors);
-  const sequential_kind step_kind = kind_of(kind, reach, params, memo.policy);
+  const sequential_kind step_kind = kind_of(kind, reach, memo.policy);
   sequence_search search(step_kind, attractors, params, request, request.pair, allowed, &memo);
   search.run();
   return search.sequences();

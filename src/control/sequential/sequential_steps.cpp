@@ -65,17 +65,15 @@ step_controls instant_step(const dynamics& network, const BDD& source, const BDD
   return as_step(network, source, distance, found, false);
 }
 
-step_controls temporary_step(const dynamics& network, const BDD& source, const BDD& region, const BDD& basin,
-                             const BDD& initial, int max_distance, BDD* left) {
-  const one_step_setting setting{initial, network, true};
-  return held_step(network, source, region, false, temporary_test_in_basin(setting, basin), max_distance,
-                   left);
+step_controls temporary_step(const control_scope& scope, const BDD& source, const BDD& region,
+                             const BDD& basin, int max_distance, BDD* left) {
+  return held_step(scope.network(), source, region, false, temporary_test_in_basin(scope, basin),
+                   max_distance, left);
 }
 
-step_controls permanent_step(const dynamics& network, const BDD& source, const BDD& aimed, const BDD& region,
-                             const BDD& initial, int max_distance, BDD* left) {
-  const one_step_setting setting{initial, network, true};
-  return held_step(network, source, region, true, permanent_test(setting, aimed), max_distance, left);
+step_controls permanent_step(const control_scope& scope, const BDD& source, const BDD& aimed,
+                             const BDD& region, int max_distance, BDD* left) {
+  return held_step(scope.network(), source, region, true, permanent_test(scope, aimed), max_distance, left);
 }
 
 step_controls instant_path_s2t(Cudd* manager, BDD source, BDD region, BDD /*initial*/, std::vector<BDD>* v,
@@ -86,15 +84,15 @@ step_controls instant_path_s2t(Cudd* manager, BDD source, BDD region, BDD /*init
 step_controls temp_path_s2t(Cudd* manager, BDD source, BDD region, BDD basin, BDD initial,
                             std::vector<BDD>* v, std::vector<BDD>* pv, const transitions& relation,
                             int max_distance) {
-  return temporary_step(entry_dynamics(manager, *v, *pv, relation, {}, parameters->space->hold), source,
-                        region, basin, initial, max_distance);
+  attractor_reach reach(entry_dynamics(manager, *v, *pv, relation, {}, parameters->space->hold), initial, {});
+  return temporary_step({reach, true}, source, region, basin, max_distance);
 }
 
 step_controls perm_path_s2t(Cudd* manager, BDD source, BDD aimed, BDD region, BDD initial,
                             std::vector<BDD>* v, std::vector<BDD>* pv, const transitions& relation,
                             int max_distance) {
-  return permanent_step(entry_dynamics(manager, *v, *pv, relation, {}, parameters->space->hold), source,
-                        aimed, region, initial, max_distance);
+  attractor_reach reach(entry_dynamics(manager, *v, *pv, relation, {}, parameters->space->hold), initial, {});
+  return permanent_step({reach, true}, source, aimed, region, max_distance);
 }
 
 step_controls valid_seq_perm_control(const step_controls& step, BDD reached, const std::vector<int>& after,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "control/common/candidate_search.h"
+#include "control/one_step/one_step_control.h"
 #include "control/sequential/sequence_paths.h"
 #include "dd/dd.h"
 #include "utilities/encoding/dynamics.h"
@@ -23,20 +24,21 @@ step_controls held_step(const dynamics& network, const BDD& source, const BDD& r
 
 // A temporary step from `source` towards the attractor whose strong basin is `basin`: the
 // cubes of `region` at the smallest distance with a valid temporary control (the cube meets
-// the basin, or does so with its drivers held until the network settles, by blocks within
-// `initial`), each from the closest cube of the source. (0, no alternatives) when there is none
+// the basin, or does so with its drivers held until the network settles, searched in `scope`),
+// each from the closest cube of the source. (0, no alternatives) when there is none
 // at a distance of at most `max_distance`; the states of the region at no distance searched then
 // go to *left, from which a later call with a larger `max_distance` goes on.
-step_controls temporary_step(const dynamics& network, const BDD& source, const BDD& region, const BDD& basin,
-                             const BDD& initial, int max_distance = INT_MAX, BDD* left = nullptr);
+step_controls temporary_step(const control_scope& scope, const BDD& source, const BDD& region,
+                             const BDD& basin, int max_distance = INT_MAX, BDD* left = nullptr);
 
 // A permanent step from `source` to the attractor `aimed`: the cubes of `region` at the
 // smallest distance whose drivers show in `aimed` exactly their switched values and that
-// meet the strong basin of `aimed` with the drivers held for ever, each from the whole source;
+// meet the strong basin of `aimed` with the drivers held for ever (searched in `scope`), each from
+// the whole source;
 // (0, no alternatives) when there is none at a distance of at most `max_distance`, the region
 // left going to *left as for the temporary step.
-step_controls permanent_step(const dynamics& network, const BDD& source, const BDD& aimed, const BDD& region,
-                             const BDD& initial, int max_distance = INT_MAX, BDD* left = nullptr);
+step_controls permanent_step(const control_scope& scope, const BDD& source, const BDD& aimed,
+                             const BDD& region, int max_distance = INT_MAX, BDD* left = nullptr);
 
 // The same with the variables, the relation and the manager given one by one: each builds the
 // dynamics, with the hold variables the run declared (its record's) for the temporary and

@@ -160,17 +160,17 @@ void run_control(const analysis_mode& mode, attractor_reach& reach, bdd_paramete
     case control_operation::instant_merged:
       return instant_control_merged(initial, network, attractors, merge_groups);
     case control_operation::temporary_global:
-      return temporary_control({initial, network, false}, reach, request, p);
+      return temporary_control({reach, false}, request, p);
     case control_operation::temporary_blocks:
-      return temporary_control({initial, network, true}, reach, request, p);
+      return temporary_control({reach, true}, request, p);
     case control_operation::temporary_bounded:
-      return temporary_bounded_control({initial, network, true}, reach, request);
+      return temporary_bounded_control({reach, true}, request);
     case control_operation::permanent_global:
-      return permanent_control({initial, network, false}, reach, request, p);
+      return permanent_control({reach, false}, request, p);
     case control_operation::permanent_blocks:
-      return permanent_control({initial, network, true}, reach, request, p);
+      return permanent_control({reach, true}, request, p);
     case control_operation::permanent_bounded:
-      return permanent_bounded_control({initial, network, true}, reach, request);
+      return permanent_bounded_control({reach, true}, request);
     case control_operation::sequential_instant:
       return sequential_control(sequence_step::instantaneous, reach, p, request);
     case control_operation::sequential_temporary:

@@ -48,6 +48,13 @@ std::pair<int, int> random_pair(int count, std::mt19937& rng) {
   return {i, j};
 }
 
+// The temporary test towards `target`, its strong basin searched afresh over the scope.
+control_test temporary_test(const control_scope& scope, const BDD& target) {
+  const BDD basin = scope.by_blocks ? strong_basin_by_blocks(scope.network(), target, scope.restriction())
+                                    : strong_basin(scope.network(), target, scope.restriction());
+  return temporary_test_in_basin(scope, basin);
+}
+
 uint32_t driver_mask(const node_set& drivers) {
   uint32_t mask = 0;
   for (basictype* node : drivers) mask |= 1u << node->get_index_begin();
@@ -144,9 +151,8 @@ TEST_F(OneStepControl, BoundedSearchKeepsEveryLevelBelowTheBound) {
         SCOPED_TRACE(to_bnet(net) + "pair " + std::to_string(i + 1) + " -> " + std::to_string(j + 1) +
                      (temporary ? " temporary" : " permanent") + " bound " + std::to_string(bound));
         attractor_reach reach(network(), initial, attractors);
-        const std::vector<control_alternative> found =
-            search_pair({initial, network(), true}, reach, {i, j},
-                        temporary ? temporary_test : permanent_test, &record, nullptr, bound);
+        const std::vector<control_alternative> found = search_pair(
+            {reach, true}, {i, j}, temporary ? temporary_test : permanent_test, &record, nullptr, bound);
         std::set<std::tuple<int, uint32_t, uint32_t>> reported, expected;  // distance, drivers, values
         for (const control_alternative& control : found) {
           const uint32_t mask = driver_mask(control.second);
@@ -264,24 +270,24 @@ TEST(BoundedControlUnderEveryOrder, EveryValidControlOfEachLevel) {
 // temporary control meets the target's basin B, or its cube meets the held basin of B AND its
 // switched values W, the drivers held at W; a permanent control has the target's values on its
 // drivers equal to W and its cube meets the held basin of the target.
-std::vector<char> decided_one_by_one(const one_step_setting& setting, const BDD& target, bool temporary,
+std::vector<char> decided_one_by_one(const control_scope& setting, const BDD& target, bool temporary,
                                      const std::vector<control_alternative>& level) {
-  const dynamics& network = setting.network;
+  const dynamics& network = setting.network();
   auto held_basin = setting.by_blocks ? held_strong_basin_by_blocks : held_strong_basin_global;
-  const BDD basin = setting.by_blocks ? strong_basin_by_blocks(network, target, setting.initial)
-                                      : strong_basin(network, target, setting.initial);
+  const BDD basin = setting.by_blocks ? strong_basin_by_blocks(network, target, setting.restriction())
+                                      : strong_basin(network, target, setting.restriction());
   std::vector<char> valid;
   for (const auto& [cube, drivers] : level) {
     const BDD switched = driver_values(network.manager(), cube, drivers, &network.state_vars());
     if (temporary) {
       const BDD landing = basin & switched;
-      valid.push_back(
-          !(cube & basin).IsZero() ||
-          (!landing.IsZero() && !(cube & held_basin(network, landing, setting.initial, switched)).IsZero()));
+      valid.push_back(!(cube & basin).IsZero() ||
+                      (!landing.IsZero() &&
+                       !(cube & held_basin(network, landing, setting.restriction(), switched)).IsZero()));
     } else {
       const BDD kept = driver_values(network.manager(), target, drivers, &network.state_vars());
       valid.push_back(kept == switched &&
-                      !(cube & held_basin(network, target, setting.initial, kept)).IsZero());
+                      !(cube & held_basin(network, target, setting.restriction(), kept)).IsZero());
     }
   }
   return valid;
@@ -304,8 +310,9 @@ TEST_F(OneStepControl, LevelDecidedAtOnceAsCandidatesOneByOne) {
     for (int pair = 0; pair < 3 && count > 1; ++pair) {
       const auto [i, j] = random_pair(count, rng);
       for (const bool by_blocks : {false, true}) {
-        const one_step_setting setting{initial, network(), by_blocks};
-        BDD region = control_region(setting.network, attractors[j], initial);
+        attractor_reach reach(network(), initial, attractors);
+        const control_scope setting{reach, by_blocks};
+        BDD region = control_region(setting.network(), attractors[j], initial);
         const control_test permanent_family = permanent_family_test(setting, attractors[j]);
         // Decided per level by a policy for which the family never pays.
         const control_test permanent_per_level =
@@ -377,8 +384,9 @@ TEST_F(OneStepControl, SearchTakenUpWhereItStoppedAsInOneGo) {
     const int count = static_cast<int>(attractors.size());
     for (int pair = 0; pair < 3 && count > 1; ++pair) {
       const auto [i, j] = random_pair(count, rng);
-      const one_step_setting setting{initial, network(), true};
-      const BDD region = control_region(setting.network, attractors[j], initial);
+      attractor_reach reach(network(), initial, attractors);
+      const control_scope setting{reach, true};
+      const BDD region = control_region(setting.network(), attractors[j], initial);
       for (const bool temporary : {true, false}) {
         SCOPED_TRACE(to_bnet(net) + "pair " + std::to_string(i + 1) + " -> " + std::to_string(j + 1) +
                      (temporary ? " temporary" : " permanent"));
