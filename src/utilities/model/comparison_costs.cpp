@@ -5,11 +5,15 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "utilities/common/large_stack.h"
 #include "utilities/model/conditions.h"
+#include "utilities/model/domains.h"
+#include "utilities/model/terms.h"
 
 namespace {
 
@@ -227,7 +231,138 @@ double chain_nodes(const Cudd& manager, const std::vector<BDD>& x, const std::ve
   return made;
 }
 
+// ---------------------------------------------------------------------------
+// Sums and differences.
+//
+// With every bit of the variables of a set U above every bit of the others (D), a comparison
+// c + sum over U + sum over D op 0 leaves, for each value s of the sum over U, the function
+// "d op -c - s" of the sum d over D. Where every coefficient is 1 or -1, both sums take every
+// integer between their least and greatest values, so two values of s leave different
+// functions exactly when some d tells their thresholds apart: the functions that are not
+// constant are as many as the thresholds within the values of d.
+
+// A sum of bounded-integer variables, each times a coefficient, and a constant.
+struct linear_form {
+  std::map<const rangedint*, __int128> coefficients;
+  __int128 constant = 0;
+};
+
+// Beyond this, coefficients and constants are not followed (the sums below stay exact).
+constexpr __int128 largest_coefficient = __int128{1} << 62;
+
+bool within_bounds(const linear_form& form) {
+  const auto small = [](__int128 n) { return -largest_coefficient <= n && n <= largest_coefficient; };
+  for (const auto& entry : form.coefficients)
+    if (!small(entry.second)) return false;
+  return small(form.constant);
+}
+
+// a + factor * b.
+linear_form combined(linear_form a, const linear_form& b, __int128 factor) {
+  for (const auto& [domain, coefficient] : b.coefficients) a.coefficients[domain] += factor * coefficient;
+  a.constant += factor * b.constant;
+  return a;
+}
+
+std::optional<linear_form> linear_form_of(expression* term);
+
+// left op right for an arithmetic operator; a product only with a constant factor.
+std::optional<linear_form> apply(unsigned char op, const linear_form& left, const linear_form& right) {
+  if (op == TERM_PLUS || op == TERM_MINUS) return combined(left, right, op == TERM_PLUS ? 1 : -1);
+  if (op != TERM_TIMES) return std::nullopt;
+  if (right.coefficients.empty()) return combined(linear_form{}, left, right.constant);
+  if (left.coefficients.empty()) return combined(linear_form{}, right, left.constant);
+  return std::nullopt;
+}
+
+std::optional<linear_form> linear_form_of(expression* term) {
+  const unsigned char code = term->get_type();
+  if (code == TERM_INT) return linear_form{{}, static_cast<int_value*>(term)->get_value()};
+  if (code == TERM_VARIABLE) {
+    const basictype* domain = static_cast<variable*>(term)->get_var_type();
+    if (domain == nullptr) return std::nullopt;
+    linear_form form;  // Boolean and enumeration variables count 0, as in their value ADDs
+    if (domain->get_type() == DOMAIN_RANGEDINT) form.coefficients[static_cast<const rangedint*>(domain)] = 1;
+    return form;
+  }
+  if (!is_arithmetic_term(code)) return std::nullopt;
+  // Along the chain of left operands in a loop; the right operands nest.
+  ensure_nesting_room();
+  const std::vector<composite_expression*> spine = static_cast<composite_expression*>(term)->left_spine();
+  std::optional<linear_form> form = linear_form_of(spine.back()->get_operand(0));
+  for (auto at = spine.rbegin(); at != spine.rend() && form; ++at) {
+    const std::optional<linear_form> right = linear_form_of((*at)->get_operand(1));
+    form = right ? apply((*at)->get_type(), *form, *right) : std::nullopt;
+    if (form && !within_bounds(*form)) return std::nullopt;
+  }
+  return form;
+}
+
+// A variable of the form: the levels of its highest and lowest bits and the least and greatest
+// values of its term.
+struct placed_term {
+  int top, bottom;
+  __int128 low, high;
+};
+
+// How many integers lie in both [a, b] and [c, d].
+__int128 common_integers(__int128 a, __int128 b, __int128 c, __int128 d) {
+  const __int128 low = std::max(a, c), high = std::min(b, d);
+  return high < low ? 0 : high - low + 1;
+}
+
+// The functions that are not constant among "d op t" over d in [d0, d1], for t in [t0, t1].
+__int128 distinct_functions(unsigned char op, __int128 t0, __int128 t1, __int128 d0, __int128 d1) {
+  switch (op) {
+    case CMP_EQ:
+    case CMP_NEQ:
+      return d0 == d1 ? 0 : common_integers(t0, t1, d0, d1);
+    case CMP_LT:  // d < t, and its negation
+    case CMP_GE:
+      return common_integers(t0, t1, d0 + 1, d1);
+    default:  // d <= t, that is d < t + 1, and its negation
+      return common_integers(t0, t1, d0, d1 - 1);
+  }
+}
+
 }  // namespace
+
+double comparison_nodes_at_least(const Cudd& manager, unsigned char op, expression* left, expression* right,
+                                 const std::vector<BDD>& vars) {
+  const std::optional<linear_form> l = linear_form_of(left);
+  const std::optional<linear_form> r = l ? linear_form_of(right) : std::nullopt;
+  if (!r) return 0;
+  const linear_form form = combined(*l, *r, -1);  // left - right op 0
+  std::vector<placed_term> terms;
+  __int128 least = 0, greatest = 0;  // of the whole sum of the variables
+  for (const auto& [domain, coefficient] : form.coefficients) {
+    if (coefficient == 0) continue;
+    if (coefficient != 1 && coefficient != -1) return 0;
+    placed_term placed{INT_MAX, -1, domain->get_lowerbound(), domain->get_upperbound()};
+    if (coefficient < 0) placed = {INT_MAX, -1, -placed.high, -placed.low};
+    for (int k = domain->get_index_begin(); k <= domain->get_index_end(); ++k) {
+      const int level = manager.ReadPerm(static_cast<int>(vars[static_cast<size_t>(k)].NodeReadIndex()));
+      placed.top = std::min(placed.top, level);
+      placed.bottom = std::max(placed.bottom, level);
+    }
+    least += placed.low;
+    greatest += placed.high;
+    terms.push_back(placed);
+  }
+  std::sort(terms.begin(), terms.end(),
+            [](const placed_term& a, const placed_term& b) { return a.top < b.top; });
+  __int128 most = 0, s0 = 0, s1 = 0;
+  int deepest = -1;  // the lowest level of the variables above the cut
+  for (size_t i = 0; i + 1 < terms.size(); ++i) {
+    s0 += terms[i].low;
+    s1 += terms[i].high;
+    deepest = std::max(deepest, terms[i].bottom);
+    if (deepest >= terms[i + 1].top) continue;  // no cut between them
+    const __int128 t0 = -form.constant - s1, t1 = -form.constant - s0;
+    most = std::max(most, distinct_functions(op, t0, t1, least - s0, greatest - s1));
+  }
+  return static_cast<double>(most);
+}
 
 double comparison_nodes_foreseen(const Cudd& manager, unsigned char op, const std::vector<BDD>& x,
                                  const std::vector<BDD>& y) {

@@ -5,6 +5,8 @@
 
 #include "dd/dd.h"
 
+class expression;
+
 // The nodes that building "x op y" (op a comparison code) as integer_bits.cpp builds it makes
 // in the current order, x and y the two values' bits at one width, least significant first,
 // the last one the sign. A comparison of wide values whose bits the order keeps apart makes
@@ -15,3 +17,12 @@
 // single-variable bits, within two nodes a bit.
 double comparison_nodes_foreseen(const Cudd& manager, unsigned char op, const std::vector<BDD>& x,
                                  const std::vector<BDD>& y);
+
+// The fewest nodes the diagram of "left op right" holds in the current order (op a comparison
+// code), for two sums and differences of bounded-integer variables and integer constants. Where
+// every bit of some of the variables lies above every bit of the others, the values of those
+// above leave a function of those below for each of their sums, and the distinct ones that are
+// not constant are nodes of the diagram: so many that a comparison of wide variables the order
+// keeps apart cannot be held, whatever builds it. 0 for other terms and other orders.
+double comparison_nodes_at_least(const Cudd& manager, unsigned char op, expression* left, expression* right,
+                                 const std::vector<BDD>& vars);

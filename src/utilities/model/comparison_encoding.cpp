@@ -4,6 +4,7 @@
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/common/stop.h"
+#include "utilities/model/comparison_costs.h"
 #include "utilities/model/integer_bits.h"
 #include "utilities/model/integer_splitting.h"
 #include "utilities/model/term_budget.h"
@@ -231,6 +232,9 @@ BDD logic_expression::compare_integers(bdd_parameters* params) {
   if (left == TERM_INT && is_integer_variable(operand1))
     return compare_with_constant(manager, *params->state_vars, static_cast<rangedint*>(domain_of(operand1)),
                                  mirrored_comparison(op), static_cast<int_value*>(operand0)->get_value());
+  if (comparison_nodes_at_least(*manager, op, operand0, operand1, *params->state_vars) >
+      comparison_node_limit)
+    refuse_as_too_large(what);
   // Over the bits, or by splitting the values where the bits would multiply variables; terms
   // that neither covers keep their value ADDs.
   const auto by_bits = [&]() -> std::optional<BDD> {

@@ -6,6 +6,11 @@
 
 #include "dd/dd.h"
 
+// The nodes the diagram of one comparison may hold. Every image of an analysis reads the
+// relation that holds it: in a model of two integers and a Boolean, a comparison of 2^18 nodes
+// already costs half a minute; one of more than 2^20 is refused as too large to encode.
+constexpr double comparison_node_limit = 1 << 20;
+
 // Ends the run with "Error: ", the text `what` gives, and " is too large to encode.", status 1.
 [[noreturn]] void refuse_as_too_large(const std::function<std::string()>& what);
 
