@@ -9,7 +9,6 @@
 #include "control/basins/block_wise_basin.h"
 #include "control/basins/held_basin.h"
 #include "utilities/common/clock.h"
-#include "utilities/common/options.h"
 #include "utilities/common/worker_processes.h"
 #include "utilities/detection/search/move_search.h"
 #include "utilities/detection/search/strong_basin.h"
@@ -73,7 +72,7 @@ std::vector<BDD> strong_basins(const dynamics& network, const BDD& initial_state
 }
 
 std::vector<BDD> strong_basins_by_blocks(attractor_reach& reach) {
-  const bool verbose = options["verbosity"] >= 1;
+  const bool verbose = reach.network().settings.verbosity >= 1;
   if (verbose) std::cout << "========= Start basin computation =========\n\n";
   const clock_reading start = read_clock();
   const std::vector<BDD> basins = basins_by_blocks(reach);
@@ -110,10 +109,10 @@ std::vector<BDD> strong_basins_by_merged_blocks(const dynamics& network, const B
 
 namespace {
 
-// The basin of a target that `find` gives, reported at verbosity 1 and above.
+// The basin of a target that `find` gives, reported at `verbosity` 1 and above.
 template <class basin_finder>
-BDD reported_target_basin(basin_finder find) {
-  const bool verbose = options["verbosity"] >= 1;
+BDD reported_target_basin(int verbosity, basin_finder find) {
+  const bool verbose = verbosity >= 1;
   if (verbose) std::cout << "------ Start to compute the basin of the target  (asy-bts) ------\n\n";
   const clock_reading start = read_clock();
   const BDD basin = find();
@@ -130,11 +129,13 @@ BDD reported_target_basin(basin_finder find) {
 }  // namespace
 
 BDD target_basin_by_blocks(const dynamics& network, const BDD& initial_states, const BDD& target) {
-  return reported_target_basin([&] { return strong_basin_by_blocks(network, target, initial_states); });
+  return reported_target_basin(network.settings.verbosity,
+                               [&] { return strong_basin_by_blocks(network, target, initial_states); });
 }
 
 BDD target_basin_by_blocks(attractor_reach& reach, size_t k) {
-  return reported_target_basin([&] { return attractor_strong_basin(reach, k, true); });
+  return reported_target_basin(reach.network().settings.verbosity,
+                               [&] { return attractor_strong_basin(reach, k, true); });
 }
 
 std::vector<BDD> weak_basins(const dynamics& network, const BDD& initial_states,

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <iostream>
 
-#include "utilities/common/options.h"
 #include "utilities/detection/search/strong_basin.h"
 #include "utilities/encoding/union_relation.h"
 #include "utilities/model/domains.h"
@@ -134,7 +133,7 @@ std::optional<decomposition> merged_basin_blocks(const std::vector<std::vector<i
 BDD block_wise_basin(const dynamics& network, const BDD& target, const decomposition& blocks,
                      int trace_threshold, const BDD& restriction, const BDD& held, const basin_seed& seed,
                      const basin_walk_variant& variant) {
-  const bool trace = options["verbosity"] >= trace_threshold;
+  const bool trace = network.settings.verbosity >= trace_threshold;
   Cudd* manager = network.manager();
   // Runs may leave the restriction: every block searches the space of the states it reaches,
   // which no move leaves, and the basin is narrowed to the restriction at the end.

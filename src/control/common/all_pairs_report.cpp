@@ -4,8 +4,6 @@
 #include <iostream>
 #include <string>
 
-#include "utilities/common/options.h"
-
 namespace {
 
 template <typename T>
@@ -63,8 +61,8 @@ void print_all_pairs_summary(const pair_times& times, const pair_lists& counts, 
   print_summary(times, texts, total_seconds, with_unit);
 }
 
-void print_end_control_banner() {
-  if (options["verbosity"] <= 0) return;
+void print_end_control_banner(int verbosity) {
+  if (verbosity <= 0) return;
   std::cout << std::endl
             << "======================== End control ===============================" << std::endl
             << std::endl

@@ -25,5 +25,5 @@ void print_all_pairs_summary(const pair_times& times, const pair_counts& counts,
 void print_all_pairs_summary(const pair_times& times, const pair_lists& counts, double total_seconds,
                              bool with_unit);
 
-// At verbosity above 0: an empty line, the End control line and two empty lines.
-void print_end_control_banner();
+// At `verbosity` above 0: an empty line, the End control line and two empty lines.
+void print_end_control_banner(int verbosity);

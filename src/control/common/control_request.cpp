@@ -38,7 +38,8 @@ control_request request_from_options(control_operation operation,
   request.pair = {options["sourceindex"], options["targetindex"]};
   request.bound = options["maxpert"];
   if (options["undesiredAttractorID"] == 1) request.undesired_attractors = attractor_file;
-  if (options["undesiredPert"] == 1) request.undesired_perturbations = perturbation_file;
+  if (options["undesiredPert"] == 1 && perturbation_file)
+    request.undesired_perturbations = read_perturbation_file(*perturbation_file);
   request.verbosity = options["verbosity"];
   return request;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "control/common/undesired_perturbations.h"
+
 // The control operations of an asynchronous run, one per method and way of searching.
 enum class control_operation {
   none,  // no control runs (no -control, or GSI, ITC, IFC, TTC, or a mode without one)
@@ -38,10 +40,10 @@ struct control_request {
   bool all_pairs = false;  // every ordered pair of distinct attractors, else `pair`
   attractor_pair pair;
   int bound = 0;  // the most perturbations (-maxpert); 0 when none is given
-  // The file of undesired attractors (-rmID) and that of undesired perturbations (-rmPert), when
-  // the control honours them.
+  // The file of undesired attractors (-rmID) and the lists of that of undesired perturbations
+  // (-rmPert), when the control honours them.
   std::optional<std::string> undesired_attractors;
-  std::optional<std::string> undesired_perturbations;
+  std::optional<perturbation_lists> undesired_perturbations;
   int verbosity = 0;
 
   // The attractors among `count` whose reach the control reads: every one for all pairs and the
@@ -53,7 +55,8 @@ struct control_request {
 
 // The request of the options "allpairs", "sourceindex", "targetindex", "maxpert" and
 // "verbosity" for `operation`, with `attractor_file` when option "undesiredAttractorID" is 1 and
-// `perturbation_file` when "undesiredPert" is 1, each given only by the controls that read it.
+// the lists of `perturbation_file` when "undesiredPert" is 1 (a bad file ends the run, as
+// read_perturbation_file says), each given only by the controls that read it.
 control_request request_from_options(control_operation operation,
                                      const std::optional<std::string>& perturbation_file,
                                      const std::optional<std::string>& attractor_file);

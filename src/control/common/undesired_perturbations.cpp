@@ -88,11 +88,20 @@ std::vector<BDD> comp_vec_nonPerturb(std::vector<std::string> names, bdd_paramet
   return vars;
 }
 
-BDD exclude_undesired_perturbations(BDD source, bdd_parameters* params, std::string file) {
+perturbation_lists read_perturbation_file(const std::string& file) {
   perturbation_lists lists;
   const std::string problem = load(file, &lists);
   if (!problem.empty()) stop_with_message(message(file, problem));
-  if (options["verbosity"] > 1) {
+  return lists;
+}
+
+BDD exclude_undesired_perturbations(BDD source, bdd_parameters* params, std::string file) {
+  return allowed_perturbations(source, params, read_perturbation_file(file), options["verbosity"]);
+}
+
+BDD allowed_perturbations(const BDD& source, bdd_parameters* params, const perturbation_lists& lists,
+                          int verbosity) {
+  if (verbosity > 1) {
     print_list("OFF nodes: ", lists.off);
     print_list("ON nodes: ", lists.on);
     print_list("Non-perturbed nodes: ", lists.unchanged);

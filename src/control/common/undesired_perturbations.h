@@ -34,8 +34,16 @@ std::string check_undesired_perturbation_file(std::string file);
 // name order: quantifying them keeps the named nodes only.
 std::vector<BDD> comp_vec_nonPerturb(std::vector<std::string> names, bdd_parameters* params);
 
-// The states the source may be moved into: they agree with some source state on the
-// unchanged nodes, keep every ON node that is 1 throughout the source at 1, and keep every
-// OFF node that is not 1 throughout the source at 0. At verbosity above 1 prints the three
-// lists first. A bad file ends the run with status 1, after a message naming the file.
+// The lists of the file. A file that cannot be read or names what is no network node ends the
+// run with status 1, after a message naming the file.
+perturbation_lists read_perturbation_file(const std::string& file);
+
+// The states the source may be moved into under `lists`: they agree with some source state on
+// the unchanged nodes, keep every ON node that is 1 throughout the source at 1, and keep every
+// OFF node that is not 1 throughout the source at 0. At `verbosity` above 1 prints the three
+// lists first.
+BDD allowed_perturbations(const BDD& source, bdd_parameters* params, const perturbation_lists& lists,
+                          int verbosity);
+
+// The same for the lists of the file (read_perturbation_file) at the verbosity of the options.
 BDD exclude_undesired_perturbations(BDD source, bdd_parameters* params, std::string file);

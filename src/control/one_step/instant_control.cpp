@@ -58,7 +58,7 @@ int report_alternatives(const dynamics& network, const BDD& region, const BDD& s
 BDD allowed_region(const BDD& basin, const BDD& source, bdd_parameters* params,
                    const control_request& request) {
   if (!request.undesired_perturbations) return basin;
-  return basin & exclude_undesired_perturbations(source, params, *request.undesired_perturbations);
+  return basin & allowed_perturbations(source, params, *request.undesired_perturbations, request.verbosity);
 }
 
 // Each target's basin, computed when a pair first needs it and kept for the later sources,
@@ -85,8 +85,9 @@ class basin_cache {
 // The ordered pairs of distinct attractors, sources in the outer loop, without the pairs that
 // touch a left-out position; each pair's seconds go to the time table and the count that
 // `run` returns to the count table, then the summary follows.
-// `trailer` follows every pair's time line.
-void run_all_pairs(int n, const std::vector<int>& left_out, const std::string& trailer,
+// `trailer` follows every pair's time line, and the End-control banner the summary at `verbosity`
+// above 0.
+void run_all_pairs(int n, const std::vector<int>& left_out, const std::string& trailer, int verbosity,
                    const std::function<int(int, int)>& run) {
   pair_times times = make_pair_times(n);
   pair_counts counts = make_pair_counts(n);
@@ -98,7 +99,7 @@ void run_all_pairs(int n, const std::vector<int>& left_out, const std::string& t
       },
       &times, &counts);
   print_all_pairs_summary(times, counts, seconds_since(start), true);
-  print_end_control_banner();
+  print_end_control_banner(verbosity);
 }
 
 void print_time_line(const clock_reading& start) {
@@ -156,21 +157,22 @@ void instant_control_global_all_pairs(attractor_reach& reach) {
   Cudd* manager = network.manager();
   const std::vector<BDD>* v = &network.state_vars();
   basin_cache basins(attractors.size(), [&](int j) { return attractor_strong_basin(reach, j, false); });
-  run_all_pairs(static_cast<int>(attractors.size()), {}, std::string(43, '-') + "\n", [&](int i, int j) {
-    const BDD source = source_state(attractors[i], *v);
-    BDD reached = manager->bddOne();
-    const node_set drivers = compute_driver_nodes(manager, basins.of(j), source, &reached, v);
-    std::cout << std::endl;
-    print_pair(i, j);
-    if (reached.IsZero()) {
-      print_no_control();
-      return 0;
-    }
-    std::cout << "The number of driver nodes is: " << drivers.size() << std::endl;
-    std::cout << "All the driver nodes are: " << std::endl;
-    print_names(drivers);
-    return static_cast<int>(drivers.size());
-  });
+  run_all_pairs(static_cast<int>(attractors.size()), {}, std::string(43, '-') + "\n",
+                network.settings.verbosity, [&](int i, int j) {
+                  const BDD source = source_state(attractors[i], *v);
+                  BDD reached = manager->bddOne();
+                  const node_set drivers = compute_driver_nodes(manager, basins.of(j), source, &reached, v);
+                  std::cout << std::endl;
+                  print_pair(i, j);
+                  if (reached.IsZero()) {
+                    print_no_control();
+                    return 0;
+                  }
+                  std::cout << "The number of driver nodes is: " << drivers.size() << std::endl;
+                  std::cout << "All the driver nodes are: " << std::endl;
+                  print_names(drivers);
+                  return static_cast<int>(drivers.size());
+                });
 }
 
 void instant_control_blocks_all_pairs(attractor_reach& reach, const control_request& request,
@@ -186,7 +188,7 @@ void instant_control_blocks_all_pairs(attractor_reach& reach, const control_requ
   }
   basin_cache basins(attractors.size(),
                      [&](int j) { return attractor_strong_basin(reach, j, true, no_trace); });
-  run_all_pairs(static_cast<int>(attractors.size()), left_out, "", [&](int i, int j) {
+  run_all_pairs(static_cast<int>(attractors.size()), left_out, "", request.verbosity, [&](int i, int j) {
     const BDD source = source_state(attractors[i], network.state_vars());
     const BDD basin = basins.of(j);
     std::cout << std::endl << std::string(39, '-') << std::endl;

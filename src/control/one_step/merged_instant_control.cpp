@@ -12,7 +12,6 @@
 #include "control/common/driver_nodes.h"
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/common/clock.h"
-#include "utilities/common/options.h"
 #include "utilities/model/domains.h"
 
 namespace {
@@ -58,7 +57,8 @@ void control_every_pair(const merged_run& run, const attractor_list& attractors,
       BDD reached = run.network.manager()->bddOne();
       const node_set drivers =
           compute_driver_nodes(run.network.manager(), basin, source, &reached, &run.network.state_vars());
-      if (options["verbosity"] == 0) print_pair_report(i, j, drivers, !reached.IsZero(), pair_start);
+      if (run.network.settings.verbosity == 0)
+        print_pair_report(i, j, drivers, !reached.IsZero(), pair_start);
     }
   std::cout << "\n\ntime for control=" << seconds_since(start) << " seconds" << std::endl;
 }
@@ -76,14 +76,13 @@ bool groups_name_known_sccs(const std::vector<std::vector<int>>& groups, const d
 
 void instant_control_merged(const BDD& initial_states, const dynamics& network,
                             const attractor_list& attractors, std::vector<std::vector<int>>* groups) {
-  const bool verbose = options["verbosity"] >= 1;
-  if (verbose)
+  if (network.settings.verbosity >= 1)
     std::cout << "\n====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL(MERGE-DECOMP) ======\n" << std::endl;
   const std::optional<decomposition> blocks = merged_basin_blocks(groups, network);
   if (!blocks) return;
   const merged_run run{initial_states, network, *blocks};
   control_every_pair(run, attractors, [](const BDD&, const BDD&) { return basin_seed{}; });
-  print_end_control_banner();
+  print_end_control_banner(network.settings.verbosity);
 }
 
 void instant_stc_decomp_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
@@ -107,7 +106,7 @@ void optimal_source_target_control_merge(BDD initial_states, std::vector<BDD>* v
   // Per group, the frame of its own nodes.
   std::vector<state_space> own;
   for (int g : blocks->order()) own.push_back(space_of(blocks->at(g).own, *v, *pv));
-  if (options["verbosity"] > 0)
+  if (network.settings.verbosity > 0)
     std::cout << "======================== Start control (asy-bts-merge) ===============================\n"
               << std::endl;
   const merged_run run{initial_states, network, *blocks};
@@ -125,5 +124,5 @@ void optimal_source_target_control_merge(BDD initial_states, std::vector<BDD>* v
     return seed;
   });
   std::cout << std::endl;
-  print_end_control_banner();
+  print_end_control_banner(network.settings.verbosity);
 }

@@ -119,15 +119,16 @@ void run_all_pairs(const one_step_driver& driver, int count, const control_reque
 
 std::vector<control_alternative> search_pair(const control_scope& scope, attractor_pair pair,
                                              const control_test_maker& make_test, bdd_parameters* params,
-                                             const std::optional<std::string>* perturbation_file, int bound,
+                                             const control_request* constraints, int bound,
                                              distance_bound farthest_of) {
   const attractor_list& attractors = scope.reach.attractors();
   const BDD source = attractors[pair.source];
   const BDD target = attractors[pair.target];
   BDD region = attractor_region(scope.reach, pair.target);
   const control_test valid = make_test(scope, target);
-  if (perturbation_file && perturbation_file->has_value()) {
-    region &= exclude_undesired_perturbations(source, params, **perturbation_file);
+  if (constraints && constraints->undesired_perturbations) {
+    region &=
+        allowed_perturbations(source, params, *constraints->undesired_perturbations, constraints->verbosity);
     if (region.IsZero()) {
       print_no_control();
       return {};
@@ -137,7 +138,7 @@ std::vector<control_alternative> search_pair(const control_scope& scope, attract
   std::vector<control_alternative> found =
       search_control_levels(scope.network().manager(), region, source, &scope.network().state_vars(), bound,
                             valid, nullptr, farthest);
-  if (perturbation_file && found.empty()) print_no_control();
+  if (constraints && found.empty()) print_no_control();
   return found;
 }
 
@@ -160,7 +161,7 @@ void drive_one_step_control(const one_step_driver& driver, const attractor_reach
   } else {
     run_all_pairs(driver, static_cast<int>(attractors.size()), request, start);
   }
-  if (driver.end_line) print_end_control_banner();
+  if (driver.end_line) print_end_control_banner(request.verbosity);
 }
 
 void drive_bounded_control(const std::string& banner, const std::string& time_label,

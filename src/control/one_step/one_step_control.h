@@ -92,13 +92,13 @@ using distance_bound = int (*)(const BDD& source, const BDD& target, const std::
 
 // The candidate search for `pair` among the attractors of the scope's reach: the target's
 // control region read off it, the test from `make_test`, and search_control_levels with `bound` (and the
-// distance `farthest_of` gives, when given). Given `perturbation_file` (the by-blocks searches),
-// the region is first narrowed to the "-rmPert" constraint when it holds a file, and an empty
-// region or result prints "There does not exist any paths satisfying the constraints." between
-// empty lines.
+// distance `farthest_of` gives, when given). Given `constraints` (the by-blocks searches), the
+// region is first narrowed to their "-rmPert" constraint when they have one, and an empty region
+// or result prints "There does not exist any paths satisfying the constraints." between empty
+// lines.
 std::vector<control_alternative> search_pair(const control_scope& scope, attractor_pair pair,
                                              const control_test_maker& make_test, bdd_parameters* params,
-                                             const std::optional<std::string>* perturbation_file, int bound,
+                                             const control_request* constraints, int bound,
                                              distance_bound farthest_of = nullptr);
 
 // The pair header: optionally a line of 43 '-', optionally an empty line, then

@@ -71,7 +71,7 @@ void instant_stc_opt_decomp(BDD initial_states, std::vector<BDD>* v, std::vector
   const node_set drivers = control.drivers(source_state(attractors[p], *v), attractors[q], &reached);
   print_pair_control(p, q, drivers, reached);
   std::cout << "execution time of control  = " << seconds_since(start) << " seconds" << std::endl;
-  print_end_control_banner();
+  print_end_control_banner(options["verbosity"]);
 }
 
 void opt_STC_asy_decomp_repeat(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
@@ -98,5 +98,5 @@ void opt_STC_asy_decomp_repeat(BDD initial_states, std::vector<BDD>* v, std::vec
       times[i][j] = static_cast<float>(seconds_since(pair_start));
     }
   print_all_pairs_summary(times, counts, seconds_since(start), false);
-  print_end_control_banner();
+  print_end_control_banner(options["verbosity"]);
 }

@@ -89,8 +89,7 @@ void permanent_control(const control_scope& scope, const control_request& reques
   const int sources = request.all_pairs ? static_cast<int>(attractors.size()) - 1 : 1;
   const auto policy = std::make_shared<family_policy>(sources, family_policy::prior);
   std::map<int, control_test> tests;
-  const std::optional<std::string>* perturbation_file =
-      scope.by_blocks ? &request.undesired_perturbations : nullptr;
+  const control_request* constraints = scope.by_blocks ? &request : nullptr;
   auto search = [&](attractor_pair pair) {
     auto test_of = [&](const control_scope& pair_scope, const BDD& target) {
       auto found = tests.find(pair.target);
@@ -98,7 +97,7 @@ void permanent_control(const control_scope& scope, const control_request& reques
         found = tests.emplace(pair.target, permanent_family_test(pair_scope, target, policy)).first;
       return found->second;
     };
-    return search_pair(scope, pair, test_of, params, perturbation_file, 0, permanent_distance_bound);
+    return search_pair(scope, pair, test_of, params, constraints, 0, permanent_distance_bound);
   };
   auto header = [&scope, &request](attractor_pair pair) {
     if (scope.by_blocks)
@@ -135,8 +134,7 @@ std::vector<control_alternative> permanent_stc_decomp_onepair(
   const control_scope scope{reach, true};
   const control_request request =
       request_from_options(control_operation::permanent_blocks, perturbation_file, std::nullopt);
-  return search_pair(scope, request.pair, permanent_test, params, &request.undesired_perturbations, 0,
-                     permanent_distance_bound);
+  return search_pair(scope, request.pair, permanent_test, params, &request, 0, permanent_distance_bound);
 }
 
 void permanent_stc_global(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,

@@ -52,9 +52,8 @@ std::vector<control_alternative> temporary_pair(const control_scope& scope, attr
     print_pair_header(request.all_pairs, false, pair);
   else
     print_pair_header(!request.all_pairs, true, pair);
-  const std::optional<std::string>* perturbation_file =
-      scope.by_blocks ? &request.undesired_perturbations : nullptr;
-  return search_pair(scope, pair, temporary_test_among(pair.target), params, perturbation_file, 0);
+  const control_request* constraints = scope.by_blocks ? &request : nullptr;
+  return search_pair(scope, pair, temporary_test_among(pair.target), params, constraints, 0);
 }
 
 void temporary_control(const control_scope& scope, const control_request& request, bdd_parameters* params) {

@@ -162,19 +162,20 @@ step_memo memo_for(int sources) {
   return memo;
 }
 
-// Where the steps of a run start and may land: the attractors, the run's record and the
-// "-rmPert" file, when the request has one.
+// Where the steps of a run start and may land: the attractors, the run's record and the request,
+// whose "-rmPert" constraint they honour.
 struct step_setting {
   const attractor_list& attractors;
   bdd_parameters* params;
-  const std::optional<std::string>& perturbation_file;
+  const control_request& request;
 
   // The region narrowed to the states in reach of attractor `from` (those that keep its
-  // Environment), and by its "-rmPert" constraint when there is a file.
+  // Environment), and by the request's "-rmPert" constraint when it has one.
   BDD narrowed(const BDD& region, int from) const {
     const BDD reachable = within_reach(region, attractors[from], *params->state_vars);
-    if (!perturbation_file) return reachable;
-    return reachable & exclude_undesired_perturbations(attractors[from], params, *perturbation_file);
+    if (!request.undesired_perturbations) return reachable;
+    return reachable & allowed_perturbations(attractors[from], params, *request.undesired_perturbations,
+                                             request.verbosity);
   }
 
   // Searches the step from y into the aim up to `max_distance`, going on from where `known` was
@@ -215,7 +216,7 @@ class sequence_search {
         memo_(memo),
         attractors_(attractors),
         params_(params),
-        setting_{attractors, params, request.undesired_perturbations},
+        setting_{attractors, params, request},
         allowed_(allowed),
         source_(pair.source),
         target_(pair.target),
@@ -565,8 +566,8 @@ void run_all_pairs(sequence_step step, attractor_reach& reach, bdd_parameters* p
   // in the order the pairs ask for it.
   step_memo memo = memo_for(static_cast<int>(allowed_list.size()) - 1);
   if (request.verbosity == 0 && workers_possible() && allowed_list.size() > 1)
-    find_steps_ahead(step, reach, params, {reach.attractors(), params, request.undesired_perturbations},
-                     request.bound, allowed_list, &memo);
+    find_steps_ahead(step, reach, params, {reach.attractors(), params, request}, request.bound, allowed_list,
+                     &memo);
   for (int s : allowed_list)
     for (int t : allowed_list) {
       if (s == t) continue;

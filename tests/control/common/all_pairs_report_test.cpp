@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/run_options.h"
-
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -48,15 +46,11 @@ TEST(AllPairsReport, UndesiredAttractorsArePrintedByNumberInFileOrder) {
 }
 
 TEST(AllPairsReport, EndControlBannerOnlyAboveVerbosityZero) {
-  for (const char* level : {"0", "1", "3"}) {
-    ASSERT_TRUE(test_options::use({"-v", level}));
+  for (const int level : {-1, 0, 1, 3}) {
     CaptureStdout();
-    print_end_control_banner();
+    print_end_control_banner(level);
     const std::string expected =
-        std::string(level) == "0"
-            ? ""
-            : "\n======================== End control ===============================\n\n\n";
+        level <= 0 ? "" : "\n======================== End control ===============================\n\n\n";
     EXPECT_EQ(GetCapturedStdout(), expected) << level;
   }
-  test_options::use();
 }
