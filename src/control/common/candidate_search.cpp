@@ -8,17 +8,13 @@
 #include "utilities/common/reordering_pause.h"
 #include "utilities/detection/search/move_search.h"
 #include "utilities/detection/search/strong_basin.h"
-#include "utilities/encoding/moves_memo.h"
 #include "utilities/model/domains.h"
 
 BDD control_region(const dynamics& network, const BDD& target, const BDD& restriction) {
   // The actions are part of each move: searched through moves that still read them, the set
   // would keep them as parameters, held fixed along a whole run, and keep the codes that name
   // no action; a control search reads its states only.
-  auto find = [&] { return predecessors(with_state_moves(network), target, restriction) | target; };
-  std::vector<BDD> from{target, restriction};
-  from.insert(from.end(), network.state_vars().begin(), network.state_vars().end());
-  return made_once<BDD>(network.manager(), network.moves, from, find);
+  return predecessors(with_state_moves(network), target, restriction) | target;
 }
 
 BDD driver_values(Cudd* manager, const BDD& set, const node_set& drivers, const std::vector<BDD>* v) {

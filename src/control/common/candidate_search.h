@@ -17,9 +17,9 @@
 using control_test = std::function<std::vector<char>(const std::vector<control_alternative>& level)>;
 
 // The states of `restriction` from which `target` can be reached under the network's free
-// dynamics, and the target itself: where the source may usefully be switched to. Found once per
-// manager for the same target, restriction, relation and variables; above verbosity 1 the search
-// that finds it prints its progress.
+// dynamics, and the target itself: where the source may usefully be switched to. Above verbosity 1
+// the search that finds it prints its progress. A run's controls read it off the reach of its
+// attractors (attractor_reach::region), which finds it once per attractor.
 BDD control_region(const dynamics& network, const BDD& target, const BDD& restriction);
 
 // The values that `set` gives the driver nodes: `set` with every current-state variable

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "control/basins/attractor_reach.h"
 #include "control/common/attractor_indices.h"
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/common/options.h"
@@ -36,16 +37,16 @@ BDD node_value(basic_agent* agent, basictype* node, bool value, bdd_parameters* 
   return equal.encode_bdd(params, params->manager->bddOne());
 }
 
-// At verbosity above 1, the label and the set.
-void trace_set(const char* label, const BDD& set) {
-  if (options["verbosity"] <= 1) return;
+// At `verbosity` above 1, the label and the set.
+void trace_set(int verbosity, const char* label, const BDD& set) {
+  if (verbosity <= 1) return;
   std::cout << label << std::endl;
   print_cover(set);
 }
 
-// At verbosity above 0, the label, the number of states when asked, and the set.
-void show_set(const std::string& label, const BDD& set, bool counted) {
-  if (options["verbosity"] <= 0) return;
+// At `verbosity` above 0, the label, the number of states when asked, and the set.
+void show_set(int verbosity, const std::string& label, const BDD& set, bool counted) {
+  if (verbosity <= 0) return;
   std::cout << label;
   if (counted) std::cout << set.CountMinterm(states_count);
   std::cout << std::endl;
@@ -56,7 +57,8 @@ void show_set(const std::string& label, const BDD& set, bool counted) {
 
 BDD encode_perturbations_to_BDD(std::vector<std::string> on_nodes, std::vector<std::string> off_nodes,
                                 Cudd* manager, bdd_parameters* params) {
-  const bool shown = options["verbosity"] >= 0;
+  const int verbosity = options["verbosity"];
+  const bool shown = verbosity >= 0;
   if (shown) {
     std::cout << std::endl << stars << std::endl;
     print_list("Nodes pertured from zero to one: ", on_nodes);
@@ -68,11 +70,11 @@ BDD encode_perturbations_to_BDD(std::vector<std::string> on_nodes, std::vector<s
     for (const auto& [name, node] : *network->get_vars()) {
       if (holds(on_nodes, name)) {
         on &= node_value(network, node, true, params);
-        trace_set("oneState", on);
+        trace_set(verbosity, "oneState", on);
       }
       if (holds(off_nodes, name)) {
         off &= node_value(network, node, false, params);
-        trace_set("zeroState", off);
+        trace_set(verbosity, "zeroState", off);
       }
     }
   const BDD perturbed = on & off;
@@ -90,19 +92,21 @@ void verify_temporary_control(BDD restriction, std::vector<BDD>* state_vars,
   if (t < 0 || t >= static_cast<int>(attractors.size())) reject_attractor_indices();
   const BDD perturbed = encode_perturbations_to_BDD({"PU1", "Gfi1", "CEBPA"}, {"GATA2"}, manager, params);
   const dynamics network = entry_dynamics(manager, *state_vars, *next_state_vars, moves);
-  const BDD basin = strong_basin(network, attractors[t], restriction);
-  show_set("the strong basin of the target is:", basin, false);
-  show_set("pertBDD - strong basin", perturbed & !basin, false);
+  const int verbosity = network.settings.verbosity;
+  attractor_reach reach(network, restriction, attractors);
+  const BDD basin = reach.strong_basin(static_cast<size_t>(t));
+  show_set(verbosity, "the strong basin of the target is:", basin, false);
+  show_set(verbosity, "pertBDD - strong basin", perturbed & !basin, false);
   bool valid = !perturbed.IsZero() && (perturbed & !basin).IsZero();
   if (valid) {
     std::cout << "The control is an instantaneous control." << std::endl;
   } else {
     const BDD remaining = basin & perturbed;
-    show_set("strong basin remain ", remaining, true);
+    show_set(verbosity, "strong basin remain ", remaining, true);
     if (!remaining.IsZero()) {
       const BDD held_basin = strong_basin(network.within(perturbed), remaining, restriction);
-      show_set("new basin ", held_basin, true);
-      show_set("pertBDD - new strong basin", perturbed & !held_basin, false);
+      show_set(verbosity, "new basin ", held_basin, true);
+      show_set(verbosity, "pertBDD - new strong basin", perturbed & !held_basin, false);
       valid = !perturbed.IsZero() && (perturbed & !held_basin).IsZero();
     }
   }
