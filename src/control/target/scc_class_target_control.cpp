@@ -24,8 +24,6 @@ std::vector<BDD> class_bits(const decomposition& blocks, const std::vector<int>&
   return bits;
 }
 
-bool announces() { return options["verbosity"] >= 1 || control_debug; }
-
 void print_cube_header(size_t number, const BDD& cube) {
   const std::string rule(48, '=');
   std::cout << std::endl
@@ -95,10 +93,11 @@ std::vector<control_alternative> scc_class_target(int position, bool timed, BDD 
         for (size_t c = 0; c < cubes.size(); ++c) {
           const BDD& cube = cubes[c];
           if (!is_temporary_control(network, basin, cube, initial, true)) break;
-          if (announces()) print_cube_header(c + 1, cube);
+          if (network.settings.verbosity >= 1 || control_debug) print_cube_header(c + 1, cube);
           const BDD selfloop_part = Exists(manager, &multi, cube);
           const BDD multi_part = Exists(manager, &selfloop, cube);
-          if (control_debug && options["verbosity"] >= 4) print_projections(cube, selfloop_part, multi_part);
+          if (control_debug && network.settings.verbosity >= 4)
+            print_projections(cube, selfloop_part, multi_part);
           const int kept = static_cast<int>(selfloop_part.SupportIndices().size()) - constrained;
           search_cube(&search, {selfloop_part, multi_part, candidates(multi_part, blocks, sccs, nodes), 0,
                                 search.best - kept, true});

@@ -158,7 +158,7 @@ std::vector<BDD> split_cubes(BDD set, Cudd* manager) {
 
 bool is_temporary_control(const dynamics& network, const BDD& basin, const BDD& control, const BDD& initial,
                           bool report) {
-  const int verbosity = options["verbosity"];
+  const int verbosity = network.settings.verbosity;
   const bool findings = report && (verbosity >= 1 || control_debug);
   const bool sets = report && (verbosity >= 5 || control_debug);
   if (report && verbosity >= 5) {
