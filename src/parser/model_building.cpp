@@ -97,26 +97,39 @@ void register_agent(basic_agent *agent, qorin_driver &driver) {
   agents->push_back(agent);
 }
 
+namespace {
+void enter(variable_list *list, basictype *declared) {
+  (*list->first)[declared->get_name()] = declared;
+  list->second->push_back(declared);
+}
+}  // namespace
+
 variable_list *new_variable_list(basictype *first) {
   auto *list = new variable_list(new std::map<std::string, basictype *>, new std::vector<basictype *>);
-  return first ? add_variable(list, first) : list;
+  if (first) enter(list, first);
+  return list;
 }
 
-variable_list *add_variable(variable_list *list, basictype *declared) {
+variable_list *add_variable(variable_list *list, basictype *declared, const yy::location &where,
+                            qorin_driver &driver) {
   const std::string name = declared->get_name();
   if (list->first->count(name)) {
-    warn("warning: type " + name + " has already been defined.");
+    // Two variables of one name cannot both be addressed: the model is invalid.
+    driver.error(where, "variable " + name + " has already been defined");
     delete declared;
     return list;
   }
-  (*list->first)[name] = declared;
-  list->second->push_back(declared);
+  enter(list, declared);
   return list;
 }
 
 basictype *new_boolean(std::string *name) { return new basictype(intern_name(name)); }
 
-basictype *new_range(std::string *name, int lower, int upper, qorin_driver &driver) {
+basictype *new_range(std::string *name, long long lower, long long upper, qorin_driver &driver) {
+  if (lower == failed_integer || upper == failed_integer) {
+    delete name;
+    return nullptr;
+  }
   std::string *interned = intern_name(name);
   if (lower > upper) {
     // An empty range has no encoding: report it and reject the model.
@@ -125,14 +138,14 @@ basictype *new_range(std::string *name, int lower, int upper, qorin_driver &driv
     driver.error_flag = true;
     return nullptr;
   }
-  if (!rangedint::fits_in_int(lower, upper)) {
+  if (!rangedint::fits_in_int(static_cast<int>(lower), static_cast<int>(upper))) {
     // Its number of values would not fit in an int: no width, no codes.
     std::cout << "Error: the range " << lower << " .. " << upper << " of variable " << *interned
               << " has more than 2147483647 values" << std::endl;
     driver.error_flag = true;
     return nullptr;
   }
-  return new rangedint(interned, lower, upper);
+  return new rangedint(interned, static_cast<int>(lower), static_cast<int>(upper));
 }
 
 basictype *new_enumeration(std::string *name, name_set *values) {
@@ -267,7 +280,9 @@ variable *qualified_variable(std::string *agent, std::string *name) {
   return built;
 }
 
-expression *new_int(int value) { return new int_value(value); }
+expression *new_int(long long value) {
+  return new int_value(value == failed_integer ? -1 : static_cast<int>(value));
+}
 
 expression *new_bool(bool value) { return new bool_value(value); }
 

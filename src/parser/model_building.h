@@ -3,14 +3,19 @@
 // global tables, and the interned names, variables and atoms. Every builder
 // that combines parts yields null when a part is missing (an error
 // alternative stood in for it), and then builds nothing.
+#include <climits>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "parser/location.h"
 #include "parser/parser_values.h"
 
 class qorin_driver;
+
+// The value of an integer whose text failed to parse (its error was reported): no int has it.
+constexpr long long failed_integer = LLONG_MIN;
 
 using name_set = std::set<std::string>;
 using local_observables = std::map<std::string, variable *>;
@@ -36,11 +41,14 @@ void register_agent(basic_agent *agent, qorin_driver &driver);
 
 // Declarations.
 variable_list *new_variable_list(basictype *first = nullptr);
-variable_list *add_variable(variable_list *list, basictype *declared);
+// A name declared twice in one list is reported at the second declaration, `where`, and makes
+// the model invalid; the first declaration stays.
+variable_list *add_variable(variable_list *list, basictype *declared, const yy::location &where,
+                            qorin_driver &driver);
 basictype *new_boolean(std::string *name);
 // An inverted range, or one of more values than an int counts, is reported and makes the
-// model invalid.
-basictype *new_range(std::string *name, int lower, int upper, qorin_driver &driver);
+// model invalid; a bound that failed to parse (already reported) makes no domain.
+basictype *new_range(std::string *name, long long lower, long long upper, qorin_driver &driver);
 basictype *new_enumeration(std::string *name, name_set *values);
 name_set *new_name_set(std::string *name);
 name_set *add_enum_value(name_set *values, std::string *value);
@@ -80,7 +88,8 @@ expression *new_plain_variable(std::string *name);
 expression *environment_variable(std::string *name);
 // The interned variable agent.name; a null agent stands for the Environment.
 variable *qualified_variable(std::string *agent, std::string *name);
-expression *new_int(int value);
+// A failed integer stands as -1.
+expression *new_int(long long value);
 expression *new_bool(bool value);
 expression *new_enum_constant(std::string *name);
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "support/parse_fixture.h"
 #include "parser/qorin-parser.hh"
@@ -239,16 +241,70 @@ TEST_F(TovlParse, BitwiseNegationTakesAWholeArithmeticTerm) {
 }
 
 TEST_F(TovlParse, DuplicatesWarnUnlessQuiet) {
-  const std::string model = edit(edit(base_model, "    y: boolean;\n", "    y: boolean;\n    x: 0..1;\n"),
-                                 "Actions = {none}", "Actions = {none, none}");
+  const std::string model =
+      edit(edit(base_model, "    y: boolean;\n", "    y: boolean;\n    z: {a, b, a};\n"), "Actions = {none}",
+           "Actions = {none, none}");
   ASSERT_TRUE(parse(model));
-  EXPECT_EQ(printed, "warning: type x has already been defined.\nwarning: action none has been defined.\n");
-  EXPECT_EQ((*(*is_agents)["M"]->get_vars())["x"]->get_type(), DOMAIN_BOOL);
+  EXPECT_EQ(printed,
+            "warning: a has been defined for the enum type.\nwarning: action none has been defined.\n");
   TearDown();
   SetUp();
   options["quiet"] = 1;
   ASSERT_TRUE(parse(model));
   EXPECT_EQ(printed, "");
+}
+
+// Models refused at their declarations: each case alone gives exactly the diagnostics expected
+// and nothing on standard output.
+class TovlDeclarationErrors : public parse_fixture {
+ protected:
+  struct error_case {
+    const char *what;
+    std::string text;
+    std::string expected;
+  };
+  void expect_only(const std::vector<error_case> &cases) {
+    for (const error_case &c : cases) {
+      SCOPED_TRACE(c.what);
+      TearDown();
+      SetUp();
+      EXPECT_FALSE(parse(c.text));
+      EXPECT_EQ(diagnostics, c.expected);
+      EXPECT_EQ(printed, "");
+    }
+  }
+};
+
+// A name declared twice in one list of variables is reported at its second declaration and the
+// model is invalid, quiet or not: in an agent's Vars, in the Environment's Obsvars and Vars.
+TEST_F(TovlDeclarationErrors, AVariableDeclaredTwiceInOneList) {
+  const std::string environment =
+      "Agent Environment\n  Obsvars:\n    o: boolean;\n  end Obsvars\n  Vars:\n    e: boolean;\n"
+      "  end Vars\n  Actions = {};\n  Protocol:\n  end Protocol\n  Evolution:\n  end Evolution\nend Agent\n";
+  expect_only({
+      {"agent Vars", edit(base_model, "    y: boolean;\n", "    y: boolean;\n    x: 0..1;\n"),
+       "model.tovl:5.4-10: variable x has already been defined\n"},
+      {"Environment Obsvars",
+       edit(environment, "    o: boolean;\n", "    o: boolean;\n    o: boolean;\n") + base_model,
+       "model.tovl:4.4-13: variable o has already been defined\n"},
+      {"Environment Vars",
+       edit(environment, "    e: boolean;\n", "    e: boolean;\n    e: {a, b};\n") + base_model,
+       "model.tovl:7.4-12: variable e has already been defined\n"},
+  });
+}
+
+// A bound that failed to parse makes no domain: the syntax error is its only report, with no
+// range error made of the value that stands in for it.
+TEST_F(TovlDeclarationErrors, AFailedBoundIsOnlyASyntaxError) {
+  const std::string head = base_model.substr(0, base_model.find("    y: boolean"));
+  expect_only({
+      {"file cut off after the dots", head + "    y: 5..",
+       "model.tovl:4.10-9: syntax error, unexpected end of file, expecting MINUS or number\n"},
+      {"upper bound left out", edit(base_model, "y: boolean", "y: 0.."),
+       "model.tovl:4.10: syntax error, unexpected SEMICOLON, expecting MINUS or number\n"},
+      {"upper bound a name", edit(base_model, "y: boolean", "y: 2..x"),
+       "model.tovl:4.10: syntax error, unexpected identifier, expecting MINUS or number\n"},
+  });
 }
 
 TEST_F(TovlParse, InvertedRangeAndRepeatedAgentAreModelErrors) {
