@@ -110,7 +110,13 @@ class comparison_check {
   // a value of that variable.
   bool identifier_as_value(int known, basictype* domain) {
     int other = 1 - known;
-    if (!equality()) return fail(eight + "only '=' and '<>' are allowed for enumeration variables.");
+    if (!equality()) {
+      // Only "=" and "<>" read an identifier as a value of an enumeration: under an order
+      // against any other variable it can only name a variable, and none of that name exists.
+      if (domain->get_type() != DOMAIN_ENUM)
+        return fail(eight + "variable " + name(other) + " is not defined.");
+      return fail(eight + "only '=' and '<>' are allowed for enumeration variables.");
+    }
     if (domain->get_type() != DOMAIN_ENUM) return fail(eight + name(known) + " must have an enumerate type.");
     std::string value = name(other);
     if (!static_cast<enumerate*>(domain)->is_valid_value(value))

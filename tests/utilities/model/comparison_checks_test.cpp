@@ -67,6 +67,8 @@ TEST_F(ComparisonCheck, VariablesAndIdentifiers) {
       {"red = x", [&] { return C(CMP_EQ, V("red"), V("x")); }, true, ""},
       {"x < red", [&] { return C(CMP_LT, V("x"), V("red")); }, false,
        "        only '=' and '<>' are allowed for enumeration variables.\n"},
+      {"n < zz", [&] { return C(CMP_LT, V("n"), V("zz")); }, false, "        variable zz is not defined.\n"},
+      {"zz >= b", [&] { return C(CMP_GE, V("zz"), V("b")); }, false, "        variable zz is not defined.\n"},
       {"x = blue", [&] { return C(CMP_EQ, V("x"), V("blue")); }, false,
        "        x does not have the value blue\n"},
       {"blue = x", [&] { return C(CMP_EQ, V("blue"), V("x")); }, false,
