@@ -437,12 +437,11 @@ std::vector<int> creation_order(bool structural) {
 
 namespace {
 
-// The order in which the run declared its variables, the manager it belongs to (null once
-// that manager is gone), and whether reports put it back before printing.
+// The order in which the run declared its variables and the manager it belongs to (null once
+// that manager is gone).
 struct declared {
   Cudd* manager = nullptr;
   std::vector<int> order;
-  bool reports_restore = false;
 };
 declared& declared_order() {
   static declared kept;
@@ -470,7 +469,6 @@ void record_order(Cudd* manager, std::vector<int> order) {
   manager->Attached<declared_order_lifetime>();
   declared& kept = declared_order();
   kept.manager = manager;
-  kept.reports_restore = false;
   kept.order = std::move(order);
 }
 
@@ -565,30 +563,12 @@ void place_variables_below(Cudd* manager, const std::vector<std::vector<int>>& a
   impose_order(manager, with_variables_below(others, with_group_mates(manager, anchors), placed));
 }
 
-void print_in_declared_order(Cudd* manager) {
-  declared& kept = declared_order();
-  if (kept.manager == manager) kept.reports_restore = true;
-}
-
 moved_order declared_order_if_moved() {
   const declared& kept = declared_order();
   if (kept.manager == nullptr || static_cast<int>(kept.order.size()) != kept.manager->ReadSize() ||
       current_order(kept.manager) == kept.order)
     return {};
   return {kept.manager, kept.order};
-}
-
-declared_order_view::declared_order_view(Cudd* manager) : manager(manager) {
-  const declared& kept = declared_order();
-  if (!kept.reports_restore || kept.manager != manager ||
-      static_cast<int>(kept.order.size()) != manager->ReadSize())
-    return;
-  working = current_order(manager);
-  impose_order(manager, kept.order);
-}
-
-declared_order_view::~declared_order_view() {
-  if (!working.empty()) impose_order(manager, working);
 }
 
 void allocate_bdd_variables(std::vector<BDD>* state_vars, std::vector<ADD>* state_add_vars,

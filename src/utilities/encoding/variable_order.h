@@ -47,11 +47,6 @@ std::vector<std::vector<int>> new_variables_below(Cudd* manager, const std::vect
 void place_variables_below(Cudd* manager, const std::vector<std::vector<int>>& anchors,
                            const std::vector<std::vector<int>>& placed);
 
-// Makes the reports of a run that works from the network's functions print in the declared
-// variable order. Runs that hold the whole relation keep the order they work in: moving that
-// relation back to the declared order can cost more than the whole analysis.
-void print_in_declared_order(Cudd* manager);
-
 // The order `allocate_bdd_variables` declared (entry l: the variable at level l) when the
 // live manager's variables have moved from it since (reordering, an imposed order), with that
 // manager; an empty order and no manager when they have not moved or no order was declared.
@@ -60,20 +55,3 @@ struct moved_order {
   std::vector<int> declared;
 };
 moved_order declared_order_if_moved();
-
-// After `print_in_declared_order`, puts the variables in the order `allocate_bdd_variables`
-// declared them (before the structural order of the interleaved layout and any reordering)
-// for the lifetime of a scope, so that printed sets read the same whatever the searches did to
-// the order; then puts back the order the searches were working in, which the analyses after
-// a report still need. Does nothing otherwise, or for another manager.
-class declared_order_view {
- public:
-  explicit declared_order_view(Cudd* manager);
-  ~declared_order_view();
-  declared_order_view(const declared_order_view&) = delete;
-  declared_order_view& operator=(const declared_order_view&) = delete;
-
- private:
-  Cudd* manager;
-  std::vector<int> working;
-};

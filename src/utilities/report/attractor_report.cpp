@@ -1,13 +1,10 @@
 // The attractor report shared by the detectors.
 #include "utilities/report/attractor_report.h"
 
-#include <algorithm>
 #include <iostream>
-#include <optional>
 
 #include "utilities/common/options.h"
 #include "utilities/common/reordering_pause.h"
-#include "utilities/encoding/variable_order.h"
 #include "utilities/report/set_cover.h"
 #include "utilities/report/state_text.h"
 
@@ -31,13 +28,9 @@ void print_attractor(const report_style& style, int number, const BDD& attractor
 attractor_list report_attractors(const attractor_list& found, const std::vector<BDD>* state_vars,
                                  Cudd* manager, const report_style& style, const clock_reading& start) {
   // The sets are sorted and printed in the declared variable order, so the text does not
-  // depend on how the order moved during the detection. The summaries read a set as it would
-  // be in that order without moving the variables (set_cover.h), which for a single cube takes
-  // one step per literal; moving every variable costs passes over the whole node table, seconds
-  // on networks of a thousand nodes, so it is done only when some set is not a cube.
-  const bool cubes = std::all_of(found.begin(), found.end(), [](const BDD& set) { return set.IsCube(); });
-  std::optional<declared_order_view> declared;
-  if (!cubes) declared.emplace(manager);
+  // depend on how the order moved during the detection. They are read as they would be in that
+  // order without moving the variables (set_cover.h): moving them there and back costs passes
+  // over the whole node table, most of the run on networks of a few hundred nodes.
   const reordering_paused paused(manager);
   const attractor_list result = sort_attractors(found, state_vars, manager);
   const int width = static_cast<int>(state_vars->size());

@@ -59,7 +59,6 @@ bdd_parameters* create_manager_and_variables(const analysis_mode& mode, clock_re
   allocate_bdd_variables(parameters->state_vars, parameters->state_add_vars, parameters->next_state_vars,
                          parameters->next_state_add_vars, parameters->action_vars, manager);
   if (moved_once_made) manager->ShuffleHeap(order.data());
-  if (mode.functions_suffice) print_in_declared_order(manager);
   // Made before any diagram reads a variable, so that reordering may move them (dd.h).
   if (control_holds_nodes(mode))
     *parameters->hold_vars = make_hold_variables(manager, *parameters->state_vars);

@@ -34,7 +34,6 @@ TEST(AttractorReport, SameTextInEveryOrderAndTheWorkingOrderKept) {
   std::vector<int> declared(8);
   std::iota(declared.begin(), declared.end(), 0);
   record_declared_order(&manager);
-  print_in_declared_order(&manager);
   const BDD a = bits[0], b = bits[1], c = bits[2], d = bits[3];
   const std::vector<attractor_list> cases{
       {a & !b & c & d, !a & b & !c & !d, !a & !d},  // every set a cube
