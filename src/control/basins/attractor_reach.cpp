@@ -188,7 +188,6 @@ const BDD& attractor_reach::region(size_t k) {
 }
 
 void attractor_reach::find_ahead(const std::vector<size_t>& targets, bool basins) {
-  ahead_from_ = read_clock();
   for (size_t k : targets) {
     reach(k);
     if (basins) strong_basin(k);

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "dd/dd.h"
-#include "utilities/common/clock.h"
 #include "utilities/detection/reduction/closure_reduction.h"
 #include "utilities/encoding/dynamics.h"
 #include "utilities/report/attractor_order.h"
@@ -50,10 +49,6 @@ class attractor_reach {
   // fitted. From then on no reordering runs while a reach is widened: the hold variables lie
   // inside the groups of variables that reordering keeps together, which no reordering may run on.
   void find_ahead(const std::vector<size_t>& targets, bool basins);
-  // When the time of a control that reads the reach starts: when find_ahead began, so that what it
-  // found, and what the run did for the control after it, counts in the control's time lines;
-  // else now.
-  clock_reading control_start() const { return ahead_from_ ? *ahead_from_ : read_clock(); }
 
  private:
   // The closure and the moves of the plain searches, on the first search.
@@ -98,7 +93,6 @@ class attractor_reach {
   bool through_spaces_ = false;           // a plain search outgrew its work
   std::vector<std::vector<BDD>> spaces_;  // per attractor, its nested trap spaces, once needed
   bool keep_order_ = false;
-  std::optional<clock_reading> ahead_from_;  // when find_ahead began
   bool reorder_ = false;
   Cudd_ReorderingType method_ = CUDD_REORDER_SIFT;
   long searched_ = 0, fitting_ = 0;  // nodes made by the searches since the last fitting, by it

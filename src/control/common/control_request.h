@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "control/common/undesired_perturbations.h"
+#include "utilities/common/clock.h"
 
 // The control operations of an asynchronous run, one per method and way of searching.
 enum class control_operation {
@@ -45,7 +46,12 @@ struct control_request {
   std::optional<std::string> undesired_attractors;
   std::optional<perturbation_lists> undesired_perturbations;
   int verbosity = 0;
+  // When the control's time started, when the run began to work for it before calling it (finding
+  // what it reads of the reach ahead): that work counts in the control's time lines.
+  std::optional<clock_reading> started;
 
+  // When the time of the control's time lines starts: `started`, else now.
+  clock_reading start() const { return started ? *started : read_clock(); }
   // The attractors among `count` whose reach the control reads: every one for all pairs and the
   // sequential controls, else the pair's target when it is one of them.
   std::vector<std::size_t> targets(std::size_t count) const;

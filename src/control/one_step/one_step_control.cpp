@@ -153,7 +153,7 @@ void drive_one_step_control(const one_step_driver& driver, const attractor_reach
   const attractor_list& attractors = reach.attractors();
   require_attractor_indices(attractors, request);
   std::cout << "\n" << driver.banner << "\n" << std::endl;
-  const clock_reading start = reach.control_start();
+  const clock_reading start = request.start();
   if (!request.all_pairs) {
     if (driver.pair_header) driver.pair_header(request.pair);
     print_control_result(driver.search(request.pair), driver.v);
@@ -169,7 +169,7 @@ void drive_bounded_control(const std::string& banner, const std::string& time_la
                            const control_test_maker& make_test, distance_bound farthest_of) {
   require_attractor_pair(scope.reach.attractors(), request.pair);
   std::cout << "\n" << banner << "\n" << std::endl;
-  const clock_reading start = scope.reach.control_start();
+  const clock_reading start = request.start();
   const std::vector<control_alternative> found =
       search_pair(scope, request.pair, make_test, nullptr, nullptr, request.bound, farthest_of);
   print_pair_header(false, true, request.pair);

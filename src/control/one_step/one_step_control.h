@@ -117,7 +117,7 @@ struct one_step_driver {
 
 // Prints the banner, runs the request's pair or every pair of the reach's attractors, each
 // followed by its result and time line, and for all pairs the time and driver-count tables and
-// the total time; the time of one pair, and the total, count from the reach's control_start.
+// the total time; the time of one pair, and the total, count from the request's start.
 // Ends the run first (require_attractor_indices) when there is no attractor, or for one pair
 // when the request names a position beyond the attractors.
 void drive_one_step_control(const one_step_driver& driver, const attractor_reach& reach,
@@ -125,7 +125,7 @@ void drive_one_step_control(const one_step_driver& driver, const attractor_reach
 
 // The bounded search for the request's pair (its bound): the banner, the search, then the pair
 // header, every valid control found and the time line, which starts with `time_label` and counts
-// from the reach's control_start. Ends the run first when the pair is not a pair of attractors.
+// from the request's start. Ends the run first when the pair is not a pair of attractors.
 void drive_bounded_control(const std::string& banner, const std::string& time_label,
                            const control_scope& scope, const control_request& request,
                            const control_test_maker& make_test, distance_bound farthest_of = nullptr);

@@ -586,7 +586,7 @@ void run_all_pairs(sequence_step step, attractor_reach& reach, bdd_parameters* p
 
 void sequential_control(sequence_step step, attractor_reach& reach, bdd_parameters* params,
                         const control_request& request) {
-  const clock_reading start = reach.control_start();
+  const clock_reading start = request.start();
   std::cout << "\n" << kind_of(step, reach).banner << "\n" << std::endl;
   const std::vector<int> allowed_list = allowed_attractors(request, reach.attractors());
   if (request.all_pairs) {

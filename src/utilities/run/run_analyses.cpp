@@ -138,13 +138,14 @@ void run_control(const analysis_mode& mode, attractor_reach& reach, bdd_paramete
   const dynamics& network = reach.network();
   const attractor_list& attractors = reach.attractors();
   const BDD& initial = reach.restriction();
-  const control_request request = selected_request(mode);
+  control_request request = selected_request(mode);
   // The hold variables go by their bits before any family of controls is built over them: left
   // below every variable, a family's diagram grows with every bit between a node and its hold
   // variable, and without reordering (-dao 1) nothing moves them. They then lie inside the groups
   // of variables that reordering keeps together: what the control reads of the reach (the reach of
   // its targets and, for the temporary controls, their strong basins) is found before.
   if (control_holds_nodes(mode)) {
+    request.started = read_clock();
     reach.find_ahead(request.targets(attractors.size()), request.reads_strong_basins());
     place_hold_variables(network.manager(), network.space->hold, network.state_vars());
   }
