@@ -7,6 +7,7 @@
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/common/options.h"
+#include "utilities/model/comparison_costs.h"
 #include "utilities/model/conditions.h"
 #include "utilities/model/integer_bits.h"
 #include "utilities/model/integer_splitting.h"
@@ -210,6 +211,9 @@ BDD assignment::integer_constraint(bdd_parameters* params) const {
   const auto what = [this] { return "the assignment " + to_written_string(); };
   NodeBudget budget = term_budget(what);
   warn_about_range(params);
+  if (comparison_nodes_at_least(*params->manager, CMP_EQ, var, N, var_value, *params->state_vars) >
+      comparison_node_limit)
+    refuse_as_too_large(what);
   // Over the bits, or by splitting the values where the bits would multiply variables; terms
   // that neither covers keep their value ADDs.
   const auto by_bits = [&]() -> std::optional<BDD> {

@@ -19,10 +19,13 @@ double comparison_nodes_foreseen(const Cudd& manager, unsigned char op, const st
                                  const std::vector<BDD>& y);
 
 // The fewest nodes the diagram of "left op right" holds in the current order (op a comparison
-// code), for two sums and differences of bounded-integer variables and integer constants. Where
-// every bit of some of the variables lies above every bit of the others, the values of those
-// above leave a function of those below for each of their sums, and the distinct ones that are
-// not constant are nodes of the diagram: so many that a comparison of wide variables the order
-// keeps apart cannot be held, whatever builds it. 0 for other terms and other orders.
-double comparison_nodes_at_least(const Cudd& manager, unsigned char op, expression* left, expression* right,
-                                 const std::vector<BDD>& vars);
+// code), for two sums and differences of bounded-integer variables and integer constants, the
+// variables of each side read over its own bits (current or next state: an assignment is the
+// equality of its variable's next value and its value). Where every bit of some of the
+// variables lies above every bit of the others, the values of those above leave a function of
+// those below for each of their sums, and the distinct ones that are not constant are nodes of
+// the diagram: so many that a comparison of wide variables the order keeps apart cannot be
+// held, whatever builds it. 0 for other terms and other orders.
+double comparison_nodes_at_least(const Cudd& manager, unsigned char op, expression* left,
+                                 const std::vector<BDD>& left_vars, expression* right,
+                                 const std::vector<BDD>& right_vars);

@@ -232,8 +232,8 @@ BDD logic_expression::compare_integers(bdd_parameters* params) {
   if (left == TERM_INT && is_integer_variable(operand1))
     return compare_with_constant(manager, *params->state_vars, static_cast<rangedint*>(domain_of(operand1)),
                                  mirrored_comparison(op), static_cast<int_value*>(operand0)->get_value());
-  if (comparison_nodes_at_least(*manager, op, operand0, operand1, *params->state_vars) >
-      comparison_node_limit)
+  const std::vector<BDD>& vars = *params->state_vars;
+  if (comparison_nodes_at_least(*manager, op, operand0, vars, operand1, vars) > comparison_node_limit)
     refuse_as_too_large(what);
   // Over the bits, or by splitting the values where the bits would multiply variables; terms
   // that neither covers keep their value ADDs.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <numeric>
 #include <random>
 #include <set>
@@ -15,6 +16,7 @@
 #include "support/encoding_fixture.h"
 #include "support/model_terms.h"
 #include "support/model_test_support.h"
+#include "utilities/model/assignment.h"
 #include "utilities/model/integer_bits.h"
 
 namespace {
@@ -106,7 +108,7 @@ TEST(ComparisonCosts, TheNodesOfASumsComparisonAreTheFunctionsAboveALevel) {
       if (doubled) left = t.arith(TERM_TIMES, t.I(2), left);
       std::unique_ptr<logic_expression> comparison = t.cmp(op, left, right);
       SCOPED_TRACE("trial " + std::to_string(trial) + ": " + comparison->to_string());
-      const double foreseen = comparison_nodes_at_least(manager, op, left, right, bits);
+      const double foreseen = comparison_nodes_at_least(manager, op, left, bits, right, bits);
       NodeBudget budget(1L << 40, [] { std::_Exit(1); });
       const BDD built = *compare_values(&manager, op, *term_value(&manager, left, bits),
                                         *term_value(&manager, right, bits), budget);
@@ -129,54 +131,79 @@ TEST(ComparisonCosts, TheNodesOfASumsComparisonAreTheFunctionsAboveALevel) {
 
 namespace {
 
-// The comparison "n op m" and its like over two variables of `width` bits, every bit of n above
-// every bit of m: whether it is refused before a node is made (status 3), after (4), or built (0).
-int refusal_of(
-    int width,
-    const std::function<std::unique_ptr<logic_expression>(term_builder&, expression*, expression*)>& make) {
+// Encodes a comparison or an assignment over the bounded integers n and m.
+using encoding = std::function<void(bdd_parameters*, term_builder&, rangedint* n, rangedint* m)>;
+// Builds a term over the variable terms of n and m.
+using term_maker = std::function<expression*(term_builder&, expression* n, expression* m)>;
+
+encoding compared(unsigned char op, const term_maker& left, const term_maker& right) {
+  return [=](bdd_parameters* params, term_builder& t, rangedint* n, rangedint* m) {
+    t.cmp(op, left(t, t.V("n", n), t.V("m", m)), right(t, t.V("n", n), t.V("m", m)))
+        ->encode_bdd(params, params->manager->bddOne());
+  };
+}
+
+encoding assigned(const char* target, const term_maker& value) {
+  return [=](bdd_parameters* params, term_builder& t, rangedint* n, rangedint* m) {
+    assignment rule(t.names(target), value(t, t.V("n"), t.V("m")));
+    std::map<std::string, basictype*> none, table{{"n", n}, {"m", m}};
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(rule.check_var_and_value(&none, &table));
+    testing::internal::GetCapturedStdout();
+    rule.encode_bdd(params, params->manager->bddOne());
+  };
+}
+
+// Encodes over two variables n and m of `width` bits, every bit of n above every bit of m:
+// whether it is refused before a node is made (status 3), after (4), or built (0).
+int refusal_of(int width, const encoding& encode) {
   encoding_fixture space(2 * width);
   term_builder t;
   domain_keeper domains;
   rangedint* n = domains.place(new rangedint(t.names("n"), 0, (1 << width) - 1), 0);
   rangedint* m = domains.place(new rangedint(t.names("m"), 0, (1 << width) - 1), width);
-  std::unique_ptr<logic_expression> comparison = make(t, t.V("n", n), t.V("m", m));
   static NodeBudget* watch = nullptr;
   NodeBudget budget(1L << 40, [] {});
   watch = &budget;
   std::atexit([] { std::_Exit(watch->Created() < 1000 ? 3 : 4); });
-  comparison->encode_bdd(space.params(), space.manager().bddOne());
+  encode(space.params(), t, n, m);
   std::_Exit(0);
 }
 
+expression* n_of(term_builder&, expression* n, expression*) { return n; }
+expression* m_of(term_builder&, expression*, expression* m) { return m; }
+term_maker plus(const term_maker& term, int k) {
+  return [=](term_builder& t, expression* n, expression* m) { return t.plus(term(t, n, m), t.I(k)); };
+}
+expression* zero(term_builder& t, expression*, expression*) { return t.I(0); }
+expression* n_minus_m(term_builder& t, expression* n, expression* m) { return t.arith(TERM_MINUS, n, m); }
+
 }  // namespace
 
-// Comparisons of two variables of 21 to 30 bits that the order keeps apart, sums and differences
-// with constants included, hold a node for each of some 2^21 values or more: each is refused as
-// too large to encode before any node is made. The same comparisons of 12 bits are built.
+// Comparisons and assignments of two variables of 21 to 30 bits that the order keeps apart, sums
+// and differences with constants included, hold a node for each of some 2^21 values or more:
+// each is refused as too large to encode before any node is made. The same of 12 bits are built.
 TEST(ComparisonCosts, ComparisonsTheOrderMakesTooLargeAreRefusedBeforeTheyAreBuilt) {
-  using maker = std::function<std::unique_ptr<logic_expression>(term_builder&, expression*, expression*)>;
   const struct {
     const char* text;
-    maker make;
+    encoding encode;
   } cases[] = {
-      {"n + 1 < m",
-       [](term_builder& t, expression* n, expression* m) { return t.cmp(CMP_LT, t.plus(n, t.I(1)), m); }},
-      {"n + 1 = m",
-       [](term_builder& t, expression* n, expression* m) { return t.cmp(CMP_EQ, t.plus(n, t.I(1)), m); }},
-      {"n - m > 0", [](term_builder& t, expression* n,
-                       expression* m) { return t.cmp(CMP_GT, t.arith(TERM_MINUS, n, m), t.I(0)); }},
-      {"n = m + 1",
-       [](term_builder& t, expression* n, expression* m) { return t.cmp(CMP_EQ, n, t.plus(m, t.I(1))); }},
-      {"n >= m", [](term_builder& t, expression* n, expression* m) { return t.cmp(CMP_GE, n, m); }},
-      {"n <= m", [](term_builder& t, expression* n, expression* m) { return t.cmp(CMP_LE, n, m); }},
+      {"n + 1 < m", compared(CMP_LT, plus(n_of, 1), m_of)},
+      {"n + 1 = m", compared(CMP_EQ, plus(n_of, 1), m_of)},
+      {"n - m > 0", compared(CMP_GT, n_minus_m, zero)},
+      {"n = m + 1", compared(CMP_EQ, n_of, plus(m_of, 1))},
+      {"n >= m", compared(CMP_GE, n_of, m_of)},
+      {"n <= m", compared(CMP_LE, n_of, m_of)},
+      {"assignment m = n + 1", assigned("m", plus(n_of, 1))},
+      {"assignment n = m - 1", assigned("n", plus(m_of, -1))},
   };
   for (const auto& c : cases)
     for (const int width : {21, 22, 26, 30}) {
       SCOPED_TRACE(std::string(c.text) + " over " + std::to_string(width) + " bits");
-      EXPECT_EXIT(refusal_of(width, c.make), testing::ExitedWithCode(3), "");
+      EXPECT_EXIT(refusal_of(width, c.encode), testing::ExitedWithCode(3), "");
     }
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " over 12 bits");
-    EXPECT_EXIT(refusal_of(12, c.make), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(refusal_of(12, c.encode), testing::ExitedWithCode(0), "");
   }
 }
