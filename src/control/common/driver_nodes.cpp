@@ -25,12 +25,6 @@ bool leaves_target(const BDD& source, const BDD& target, const BDD& bit) {
   return false;
 }
 
-// A cube of the region at the least distance from the source, and the part of the source from
-// which every state of the cube lies at that distance (when it was asked for).
-struct closest_pair {
-  BDD target, from;
-};
-
 // The current-state variables of each variable a control may change, one list per variable,
 // when distances are counted in variables; none when they are counted in bits. A control sets
 // the network's variables (agent 1) only: the Environment's and any other agent's keep their
@@ -105,55 +99,123 @@ BDD grown_cube(const BDD& set, BDD start, const std::vector<BDD>& sequence) {
   return start;
 }
 
-// Counted in variables: the region's states at the least distance, taken a cube at a time.
-// Each cube is the largest one (grown_cube) around the first of the closest states left, among
-// those that the first source state in reach of it reaches with that many changes, so every
-// state of it differs from that source state in the same variables; the source state goes with
-// it. Every choice follows the declared order.
-std::vector<closest_pair> closest_by_variables(Cudd* manager, const BDD& region, const BDD& source,
-                                               const std::vector<BDD>& v, const variable_bits& variables,
-                                               int* distance) {
-  std::vector<closest_pair> pairs;
+// Every state bit a variable of its own: distances counted in bits.
+variable_bits single_bits(const std::vector<BDD>& v) {
+  variable_bits bits;
+  for (const BDD& bit : v) bits.push_back({bit});
+  return bits;
+}
+
+// Counted in variables: the region's states at the least distance, taken a cube at a time, each
+// the largest one (grown_cube) around the first of the closest states left in the declared
+// order.
+std::vector<BDD> closest_by_variables(Cudd* manager, const BDD& region, const BDD& source,
+                                      const std::vector<BDD>& v, const variable_bits& variables,
+                                      int* distance) {
+  std::vector<BDD> cubes;
   BDD closest;
   *distance = variable_distance(region, source, variables, &closest);
-  if (*distance < 0) return pairs;
+  if (*distance < 0) return cubes;
   const std::vector<BDD> sequence = in_declared_order(manager, v);
   while (!closest.IsZero()) {
-    const BDD first = first_state(closest, v);
-    const BDD from = first_state(source & within_changes(first, *distance, variables), v);
-    const BDD cube = grown_cube(closest & within_changes(from, *distance, variables), first, sequence);
-    pairs.push_back({cube, from});
-    closest -= cube;
+    cubes.push_back(grown_cube(closest, first_state(closest, v), sequence));
+    closest -= cubes.back();
   }
-  return pairs;
+  return cubes;
 }
 
 // Counted in bits: the region's cubes at the least Hamming distance, in the order the
 // successive closest-cube searches find them.
-std::vector<closest_pair> closest_by_bits(Cudd* manager, BDD region, const BDD& source, int* distance) {
-  std::vector<closest_pair> pairs;
+std::vector<BDD> closest_by_bits(Cudd* manager, BDD region, const BDD& source, int* distance) {
+  std::vector<BDD> cubes;
   *distance = -1;
   while (!region.IsZero()) {
     int d = -1;
     const BDD cube = Cudd_bddClosestCube(manager->getManager(), region, source, &d);
     if (cube.IsZero() || (*distance >= 0 && d != *distance)) break;
     *distance = d;
-    pairs.push_back({cube, BDD()});
+    cubes.push_back(cube);
     region -= cube;
   }
-  return pairs;
+  return cubes;
 }
 
-// The region's cubes at the least distance from the source, the distance (-1 when there is
-// none) going to *distance; counted in variables, each with its source part. The distance
-// counts the variables in which two states differ: a variable changed is one change, whatever
-// its width. States that differ from every source state in a variable that no control changes
-// are never reached.
-std::vector<closest_pair> closest_pairs(Cudd* manager, const BDD& region, const BDD& source,
-                                        const std::vector<BDD>& v, int* distance) {
-  const std::optional<variable_bits> variables = changeable_variables(v);
+// Cubes that together hold exactly the region's states at the least distance from the source,
+// the distance (-1 when there is none) going to *distance; counted in variables when
+// `variables` is given, else in bits. The distance counts the variables in which two states
+// differ: a variable changed is one change, whatever its width. States that differ from every
+// source state in a variable that no control changes are never reached.
+std::vector<BDD> closest_cubes(Cudd* manager, const BDD& region, const BDD& source, const std::vector<BDD>& v,
+                               const std::optional<variable_bits>& variables, int* distance) {
   if (!variables) return closest_by_bits(manager, region, source, distance);
   return closest_by_variables(manager, region, source, v, *variables, distance);
+}
+
+// A part of the source whose states all reach a closest cube by changing the same variables.
+struct source_part {
+  BDD from;
+  std::vector<size_t> changed;  // the changed variables, by their positions in the variable list
+};
+
+// The source states at `distance` (the least distance) from the cube, taken apart by the
+// variables whose values they take outside the cube's. A state s at the least distance from a
+// state x of the cube differs from the cube in as many variables as it differs from x, so in
+// the same ones: s reaches the cube's states that keep its values elsewhere, by changing those
+// variables alone. Every closest source state counts, not the one a search in the order of the
+// moment would pick.
+std::vector<source_part> parts_reaching(Cudd* manager, const BDD& cube, const BDD& source,
+                                        const variable_bits& variables, int distance) {
+  std::vector<int> fixed(static_cast<size_t>(manager->ReadSize()), -1);  // the cube's value per index
+  for (const auto& [index, value] : cube.CubeLiterals()) fixed[index] = value;
+  // The variables the cube fixes a bit of: those on which every source state takes other values
+  // than the cube's (`changed`), and those on which some do (`mixed`, with the cube's values).
+  std::vector<size_t> changed;
+  std::vector<std::pair<size_t, BDD>> mixed;
+  for (size_t k = 0; k < variables.size(); ++k) {
+    BDD values = manager->bddOne();
+    for (const BDD& bit : variables[k]) {
+      int& value = fixed[bit.NodeReadIndex()];
+      if (value >= 0) values &= value ? bit : ~bit;
+      value = -1;
+    }
+    if (values.IsOne()) continue;
+    const BDD agreeing = source & values;
+    if (agreeing.IsZero())
+      changed.push_back(k);
+    else if (agreeing != source)
+      mixed.emplace_back(k, values);
+  }
+  // The source states that keep the cube's values on the bits no control changes, and that
+  // take other values than the cube's on at most `distance` variables: the others would be
+  // split for nothing. at_most[c]: the states that do so on at most c of the mixed variables.
+  BDD kept = source;
+  for (size_t index = 0; index < fixed.size(); ++index)
+    if (fixed[index] >= 0)
+      kept &=
+          fixed[index] ? manager->bddVar(static_cast<int>(index)) : !manager->bddVar(static_cast<int>(index));
+  const int left = distance - static_cast<int>(changed.size());
+  if (left < 0) return {};
+  std::vector<BDD> at_most(static_cast<size_t>(left) + 1, manager->bddOne());
+  for (const auto& [k, values] : mixed)
+    for (size_t c = at_most.size(); c-- > 0;)
+      at_most[c] = c == 0 ? at_most[0] & values : (values & at_most[c]) | (at_most[c - 1] - values);
+  kept &= at_most.back();
+  if (kept.IsZero()) return {};
+  std::vector<source_part> parts{{kept, changed}};
+  for (const auto& [k, values] : mixed) {
+    std::vector<source_part> split;
+    for (source_part& part : parts) {
+      const BDD agree = part.from & values;
+      const BDD differ = part.from - values;
+      if (!differ.IsZero()) {
+        split.push_back({differ, part.changed});
+        split.back().changed.push_back(k);
+      }
+      if (!agree.IsZero()) split.push_back({agree, std::move(part.changed)});
+    }
+    parts = std::move(split);
+  }
+  return parts;
 }
 
 // The cube compute_driver_nodes reports, chosen by the declared order alone: among the region's
@@ -195,9 +257,7 @@ BDD closest_cube(Cudd* manager, const BDD& region, const BDD& source, const std:
   // state one bit away lies one bit nearer to the source or one bit farther.
   if (!variables) {
     if (first_state(source, v) == source) return state;
-    variable_bits bits;
-    for (const BDD& bit : v) bits.push_back({bit});
-    closest = region & within_changes(source, *distance, bits);
+    closest = region & within_changes(source, *distance, single_bits(v));
   }
   return grown_cube(closest, state, sequence);
 }
@@ -239,83 +299,29 @@ std::vector<BDD> split_by_drivers(const BDD& cube, const node_set& drivers, cons
   return parts;
 }
 
-// The literals of `cube` whose variables `other` (a cube) fixes to the other value.
-std::vector<std::pair<unsigned, bool>> conflicts(const BDD& cube, const BDD& other) {
-  std::map<unsigned, bool> values;
-  for (const auto& [index, value] : other.CubeLiterals()) values.emplace(index, value);
-  std::vector<std::pair<unsigned, bool>> found;
-  for (const auto& literal : cube.CubeLiterals()) {
-    const auto at = values.find(literal.first);
-    if (at != values.end() && at->second != literal.second) found.push_back(literal);
-  }
-  return found;
-}
-
-// The literals of `cube` on the variables that `among` also fixes, as a cube.
-BDD literals_among(Cudd* manager, const BDD& cube, const BDD& among) {
-  std::vector<unsigned> kept;
-  for (const auto& literal : among.CubeLiterals()) kept.push_back(literal.first);
-  std::sort(kept.begin(), kept.end());
-  BDD result = manager->bddOne();
-  for (const auto& [index, value] : cube.CubeLiterals())
-    if (std::binary_search(kept.begin(), kept.end(), index))
-      result &= value ? manager->bddVar(static_cast<int>(index)) : !manager->bddVar(static_cast<int>(index));
-  return result;
-}
-
-// Counted in bits, every control of the region's states at the least Hamming distance from the
-// source: each closest cube once per way of reaching it. A source state s at the least distance
-// from a state x of a cube agrees with x on every bit the cube leaves free (else x with that bit
-// changed would lie nearer), so it reaches the cube through the bits on which its values and the
-// cube's fixed values differ. The source is taken apart by its values on the bits the cube
-// fixes, and every part at the least distance gives the cube's states that it reaches through
-// those bits: all the closest source states count, not the one a search in the order of the
-// moment would pick. A single source state reaches its closest cubes whole.
-std::vector<control_alternative> controls_by_bits(Cudd* manager, const BDD& region, const BDD& source,
+// Every control of the region's states at the least distance from the source: each closest
+// cube once per part of the source that reaches it (parts_reaching), keeping the cube's states
+// that part reaches, its drivers the network nodes among the variables it changes, split into
+// one part per value of a driver that it leaves free (a variable of several bits, some of whose
+// values lie at the same distance).
+std::vector<control_alternative> closest_controls(Cudd* manager, const BDD& region, const BDD& source,
                                                   const std::vector<BDD>& v, int* distance) {
+  const std::optional<variable_bits> variables = changeable_variables(v);
+  const variable_bits counted = variables ? *variables : single_bits(v);
   std::vector<basictype*> node_of(static_cast<size_t>(manager->ReadSize()), nullptr);
   for (basictype* node : network_nodes()) node_of[v[node->get_index_begin()].NodeReadIndex()] = node;
-  const bool single = source.IsCube() && source.CubeLiterals().size() == v.size();
   std::vector<control_alternative> parts;
-  auto add = [&](const BDD& part, const std::vector<std::pair<unsigned, bool>>& flips) {
-    node_set drivers;
-    for (const auto& literal : flips)
-      if (node_of[literal.first] != nullptr) drivers.insert(node_of[literal.first]);
-    parts.emplace_back(part, std::move(drivers));
-  };
-  for (const closest_pair& pair : closest_by_bits(manager, region, source, distance)) {
-    const BDD& cube = pair.target;
-    if (single) {
-      add(cube, conflicts(cube, source));
-      continue;
+  for (const BDD& cube : closest_cubes(manager, region, source, v, variables, distance))
+    for (const source_part& part : parts_reaching(manager, cube, source, counted, *distance)) {
+      std::vector<BDD> changed_bits;
+      node_set drivers;
+      for (size_t k : part.changed) {
+        changed_bits.insert(changed_bits.end(), counted[k].begin(), counted[k].end());
+        if (basictype* node = node_of[counted[k].front().NodeReadIndex()]) drivers.insert(node);
+      }
+      const BDD reached = cube & part.from.ExistAbstractVars(changed_bits);
+      for (const BDD& piece : split_by_drivers(reached, drivers, v)) parts.emplace_back(piece, drivers);
     }
-    for (BDD left = source; !left.IsZero();) {
-      int d = -1;
-      const BDD near = Cudd_bddClosestCube(manager->getManager(), left, cube, &d);
-      if (near.IsZero() || d != *distance) break;
-      const BDD from = left & literals_among(manager, near, cube);
-      const std::vector<std::pair<unsigned, bool>> flips = conflicts(cube, near);
-      std::vector<BDD> flipped;
-      for (const auto& literal : flips) flipped.push_back(manager->bddVar(static_cast<int>(literal.first)));
-      add(cube & from.ExistAbstractVars(flipped), flips);
-      left -= from;
-    }
-  }
-  return parts;
-}
-
-// Counted in variables: the closest cubes, each with the nodes on which its source state
-// differs from it, split into one cube per value of a driver that it leaves free (a variable of
-// several bits, some of whose values lie at the same distance).
-std::vector<control_alternative> controls_by_variables(Cudd* manager, const BDD& region, const BDD& source,
-                                                       const std::vector<BDD>& v,
-                                                       const variable_bits& variables, int* distance) {
-  std::vector<control_alternative> parts;
-  const node_set nodes = network_nodes();
-  for (const closest_pair& pair : closest_by_variables(manager, region, source, v, variables, distance)) {
-    const node_set drivers = drivers_towards(pair.from, pair.target, v, false, nodes);
-    for (const BDD& part : split_by_drivers(pair.target, drivers, v)) parts.emplace_back(part, drivers);
-  }
   return parts;
 }
 
@@ -360,10 +366,7 @@ BDD source_state(const BDD& attractor, const std::vector<BDD>& v) { return first
 
 std::vector<control_alternative> compute_driver_nodes_all(Cudd* manager, BDD region, BDD source,
                                                           const std::vector<BDD>* v, int* distance) {
-  const std::optional<variable_bits> variables = changeable_variables(*v);
-  std::vector<control_alternative> parts =
-      variables ? controls_by_variables(manager, region, source, *v, *variables, distance)
-                : controls_by_bits(manager, region, source, *v, distance);
+  std::vector<control_alternative> parts = closest_controls(manager, region, source, *v, distance);
   // The searches find the cubes in an order that follows the variable order of the moment.
   // Parts are ordered by their first states in the declared order, and parts that share their
   // first state (reached from several source states) by their drivers: an order that depends
@@ -420,8 +423,8 @@ void compute_driver_nodes_all_block(Cudd* manager, BDD region, BDD source, const
                                     const std::vector<BDD>* minterm_vars, node_set nodes, int* distance,
                                     std::vector<BDD>* states, std::vector<node_set>* drivers) {
   BDD closest = manager->bddZero();
-  for (const closest_pair& pair : closest_pairs(manager, region, source, *v, distance))
-    closest |= pair.target;
+  for (const BDD& cube : closest_cubes(manager, region, source, *v, changeable_variables(*v), distance))
+    closest |= cube;
   while (!closest.IsZero()) {
     const BDD state = first_state(closest, *minterm_vars);
     states->push_back(state);

@@ -516,14 +516,16 @@ std::vector<std::string> sorted_names(const node_set& set) {
 
 // Against brute force over random pairs of sets, one of them often a single state: the
 // distance counts the variables in which two states differ, states that differ from every
-// source state in the Environment's e being out of reach; the alternatives are disjoint
-// sets that cover exactly the region's closest states, each one control: every state of it
-// differs from a source state in exactly the alternative's drivers (as many as the distance
-// for network variables), and no two alternatives set the same drivers to the same values. The single closest cube lies among those states, and its
-// drivers are the network variables on which some source state takes a value it lacks.
+// source state in the Environment's e being out of reach. One alternative per control (its
+// drivers and the values they are switched to) that moves some source state into a region state
+// at that distance, every closest source state counting: its states are exactly the closest
+// region states the control reaches from a source state, so a state that source states reach
+// through other variables lies in one alternative per set of drivers. The single closest cube
+// lies among those states, and its drivers are the network variables on which some source state
+// takes a value it lacks.
 TEST_F(DriverNodesOfMixedWidths, DistanceCountsVariablesNotBits) {
   std::mt19937 rng(33);
-  int wide = 0, out_of_reach = 0;
+  int wide = 0, out_of_reach = 0, shared = 0;
   for (int trial = 0; trial < 300; ++trial) {
     const std::vector<uint32_t> region = random_set(rng);
     std::vector<uint32_t> source = random_set(rng);
@@ -548,25 +550,31 @@ TEST_F(DriverNodesOfMixedWidths, DistanceCountsVariablesNotBits) {
       continue;
     }
     ASSERT_EQ(d, best) << trial;
+    auto driver_bits = [&](const std::vector<std::string>& drivers) {
+      uint32_t mask = 0;
+      for (const std::string& name : drivers) mask |= masks.at(name);
+      return mask;
+    };
+    using control = std::pair<std::vector<std::string>, uint32_t>;  // (drivers, their values)
+    std::map<control, std::vector<uint32_t>> reachable, found;
+    for (uint32_t x : closest)
+      for (uint32_t s : source)
+        if (distance(s, x) == best) {
+          std::vector<uint32_t>& states = reachable[{differing(s, x), x & driver_bits(differing(s, x))}];
+          if (states.empty() || states.back() != x) states.push_back(x);
+        }
     BDD covered = model->manager->bddZero();
-    std::set<std::pair<std::vector<std::string>, std::set<uint32_t>>> controls;  // (drivers, their values)
     for (const control_alternative& alternative : alternatives) {
-      const std::vector<uint32_t> cube = states_of(alternative.first);
-      EXPECT_TRUE((alternative.first & covered).IsZero()) << trial;
+      shared += !(alternative.first & covered).IsZero();
       covered |= alternative.first;
-      std::vector<std::string> drivers = sorted_names(alternative.second);
-      uint32_t driver_bits = 0;
-      for (const std::string& name : drivers) driver_bits |= masks[name];
-      std::set<uint32_t> values;
-      for (uint32_t c : cube) {
-        bool from_source = false;
-        for (uint32_t s : source) from_source |= distance(s, c) == best && differing(s, c) == drivers;
-        EXPECT_TRUE(from_source) << trial;
-        values.insert(c & driver_bits);
-      }
-      EXPECT_TRUE(controls.insert({drivers, values}).second) << trial << " repeats a control";
+      const std::vector<std::string> drivers = sorted_names(alternative.second);
+      const std::vector<uint32_t> reached = states_of(alternative.first);
+      ASSERT_FALSE(reached.empty()) << trial;
+      EXPECT_TRUE(found.emplace(control{drivers, reached.front() & driver_bits(drivers)}, reached).second)
+          << trial << " repeats a control";
       for (const std::string& name : drivers) wide += name == "n" || name == "c";
     }
+    EXPECT_EQ(found, reachable) << trial;
     EXPECT_EQ(states_of(covered), closest) << trial;
 
     const std::vector<uint32_t> cube_states = states_of(cube);
@@ -586,6 +594,7 @@ TEST_F(DriverNodesOfMixedWidths, DistanceCountsVariablesNotBits) {
   }
   EXPECT_GT(wide, 50);
   EXPECT_GT(out_of_reach, 10);
+  EXPECT_GT(shared, 5);
 }
 
 // Against brute force over random pairs of sets: the source part of each alternative is a

@@ -179,7 +179,7 @@ void check_pair(const method& m, const test_runs::pair_printed& p,
       for (const control_setting& setting : least) names.insert(names_of(setting));
       for (const control_setting& setting : printed) EXPECT_EQ(names.count(names_of(setting)), 1u) << pair;
     } else {
-      expect_least_controls(printed, least, single, pair);
+      expect_least_controls(printed, least, true, pair);
     }
     return;
   }
@@ -223,24 +223,29 @@ void check_pair(const method& m, const test_runs::pair_printed& p,
 // see the Environment's protocol only on their own nodes.
 void check_model(const test_models::random_model& net,
                  const std::vector<test_models::attractor_text>& exhaustive, bool reads_action,
-                 const std::string& model, tally* seen) {
+                 const std::string& model, tally* seen, const std::vector<std::string>& layout = {}) {
   const std::string text = net.text();
-  const auto detected = run_talven({"-printloops", "-compositional", "0", model});
+  auto with_layout = [&](std::vector<std::string> words) {
+    words.insert(words.begin(), layout.begin(), layout.end());
+    return words;
+  };
+  const auto detected = run_talven(with_layout({"-printloops", "-compositional", "0", model}));
   ASSERT_EQ(detected.status, 0) << text;
   const std::vector<test_models::attractor_text> attractors = test_runs::printed_state_texts(detected.out);
   std::vector<test_models::attractor_text> sorted = attractors;
   std::sort(sorted.begin(), sorted.end());
   ASSERT_EQ(sorted, exhaustive) << text;
   if (!reads_action) {
-    const auto by_blocks = run_talven({"-printloops", "-compositional", "2", model});
+    const auto by_blocks = run_talven(with_layout({"-printloops", "-compositional", "2", model}));
     ASSERT_EQ(test_runs::printed_state_texts(by_blocks.out), attractors) << text;
   }
   test_models::model_controls truth(net);
   for (const method& m : every_method) {
     if (reads_action && m.words[3] == "2") continue;
-    const std::string context = text + m.words[1] + " mode " + m.words[3];
+    std::string context = text + m.words[1] + " mode " + m.words[3];
+    for (const std::string& word : layout) context += " " + word;
     ASSERT_NO_FATAL_FAILURE(test_runs::check_all_pairs(
-        m.words, model, exhaustive.size(), context,
+        with_layout(m.words), model, exhaustive.size(), context,
         [&](const test_runs::pair_printed& p) { check_pair(m, p, attractors, truth, seen); }));
   }
 }
@@ -314,4 +319,84 @@ TEST(EnvironmentActionControls, IntegerModelsUnderInitialStatesMatchExhaustiveSe
   EXPECT_GT(seen.pairs_with_control, 150);
   EXPECT_GT(seen.steps_checked, 100);
   EXPECT_GT(seen.through_intermediates, 5);
+}
+
+namespace {
+
+// A network of four Boolean nodes of agent M whose attractor 3 is a cycle of six states from
+// which three controls of two nodes reach attractor 7, each from other source states, with one
+// more variable that no line changes, fixed by the initial states: an integer of three values
+// of M, or a Boolean of the Environment. A control then counts variables, not bits.
+test_models::random_model four_nodes_and(bool environment) {
+  using test_models::domain_kind;
+  test_models::random_model net;
+  if (environment) net.variables.push_back({"e", domain_kind::boolean, 1, {}, true});
+  const int first = static_cast<int>(net.variables.size());
+  for (const char* name : {"a", "b", "c", "d"}) net.variables.push_back({name, domain_kind::boolean});
+  if (!environment) net.variables.push_back({"zpad", domain_kind::integer, 2});
+  auto next = [](int node, bool a, bool b, bool c, bool d) {
+    const bool values[] = {(!c && !d) || (a && d), (a && !d) || (b && d), (b && !d) || (c && d),
+                           d || (a && !b && c)};
+    return values[node];
+  };
+  for (int state = 0; state < 16; ++state) {
+    std::vector<test_models::model_atom> guard;
+    for (int k = 0; k < 4; ++k) guard.push_back({first + k, '=', state >> k & 1});
+    for (int node = 0; node < 4; ++node)
+      net.lines.push_back(
+          {guard, {{first + node, -1, next(node, state & 1, state & 2, state & 4, state & 8)}}});
+  }
+  net.initial.assign(net.variables.size(), -1);
+  net.initial[environment ? 0 : first + 4] = 0;
+  return net;
+}
+
+}  // namespace
+
+// The four-node network with a variable of three values, or with an Environment variable, under
+// every variable order: every method as above, OT and OP printing every control of least
+// distance from the cyclic source too; and the bounded OT and OP by blocks from the cyclic
+// source, which with a bound of one print the least level, print exactly those controls.
+TEST(EnvironmentActionControls, CyclicSourceOfWideModelsGetsEveryLeastControl) {
+  scratch_dir folder;
+  tally seen;
+  int bounded = 0;
+  for (bool environment : {false, true}) {
+    const test_models::random_model net = four_nodes_and(environment);
+    const std::vector<test_models::attractor_text> exhaustive = test_models::exhaustive_model_attractors(net);
+    ASSERT_EQ(exhaustive.size(), 9u) << net.text();
+    const std::string model = folder.write("model.tovl", net.text());
+    test_models::model_controls truth(net);
+    for (const char* order : {"1", "2", "3", "4"}) {
+      ASSERT_NO_FATAL_FAILURE(check_model(net, exhaustive, false, model, &seen, {"-o", order}));
+      const auto detected = run_talven({"-printloops", "-o", order, "-compositional", "2", model});
+      const std::vector<test_models::attractor_text> attractors =
+          test_runs::printed_state_texts(detected.out);
+      for (const std::string method : {"OT", "OP"})
+        for (size_t s = 0; s < attractors.size(); ++s)
+          for (size_t t = 0; t < attractors.size(); ++t) {
+            if (s == t || attractors[s].size() == 1) continue;
+            const std::string context = net.text() + method + " -maxpert 1 -o " + order + " pair " +
+                                        std::to_string(s + 1) + "-" + std::to_string(t + 1);
+            const auto run =
+                run_talven({"-o", order, "-compositional", "2", "-control", method, "-maxpert", "1", "-sin",
+                            std::to_string(s + 1), "-tin", std::to_string(t + 1), model});
+            ASSERT_EQ(run.status, 0) << context;
+            const control_kind kind = method == "OT" ? control_kind::temporary : control_kind::permanent;
+            int distance = -1;
+            const std::set<control_setting> least =
+                truth.least(attractors[s], attractors[t], kind, &distance);
+            std::set<control_setting> printed;
+            for (const path_report& path : report_of(run.out).paths) {
+              EXPECT_EQ(path.declared, distance) << context;
+              for (const std::vector<control_setting>& step : path.steps)
+                printed.insert(step.begin(), step.end());
+            }
+            EXPECT_EQ(printed, least) << context << run.out;
+            ++bounded;
+          }
+    }
+  }
+  EXPECT_GT(seen.pairs_with_control, 500);
+  EXPECT_EQ(bounded, 2 * 4 * 2 * 8);
 }
