@@ -611,13 +611,7 @@ void CoverLine::Set(unsigned int index, int value) {
   if (index < text_.size() - 4) text_[index] = "01-"[value];
 }
 
-void CoverLine::Write() const {
-  std::cout.write(text_.data(), static_cast<std::streamsize>(text_.size()));
-  // A cover may have no practical end: a standard output that takes no more (a full disk, the
-  // file size limit) ends the run at once, and the exit hook of standard output reports what
-  // was lost. Not stop_with_message: the lowest layer includes nothing above it.
-  if (!std::cout) std::exit(1);
-}
+void CoverLine::Write() const { std::cout.write(text_.data(), static_cast<std::streamsize>(text_.size())); }
 
 void BDD::print(int nvars, int verbosity) const {
   if (verbosity <= 0) return;

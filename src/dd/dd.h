@@ -182,7 +182,7 @@ class CoverLine {
  public:
   CoverLine();                              // every shown variable "-"
   void Set(unsigned int index, int value);  // 0, 1, or 2 for "-"; a variable not shown is skipped
-  void Write() const;  // the line on standard output; ends the run (status 1) when it fails
+  void Write() const;                       // the line on standard output
 
  private:
   std::string text_;

@@ -1,4 +1,4 @@
-// The check, at the end of the process, that every result reached standard output.
+// Standard output's writes checked as they go out, and at the end of the process.
 #include "utilities/common/standard_output.h"
 
 #include <fcntl.h>
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <streambuf>
 #include <string>
 
 namespace {
@@ -31,6 +32,43 @@ void keep_open(int fd) {
     close(null);
   }
 }
+
+// The buffer every write to standard output (std::cout) goes through: it passes the bytes on to
+// the buffer it replaces and, at the first write that fails (a full disk, the file size limit,
+// a closed pipe), ends the run, whatever report is writing: the results are lost, and the rest
+// of the run would compute for nothing. The exit hook below says so and ends the workers.
+class checked_buffer : public std::streambuf {
+ public:
+  explicit checked_buffer(std::streambuf* target) : target(target) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const int_type written = target->sputc(traits_type::to_char_type(c));
+    check(!traits_type::eq_int_type(written, traits_type::eof()));
+    return written;
+  }
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    const std::streamsize written = target->sputn(text, count);
+    check(written == count);
+    return written;
+  }
+  int sync() override {
+    const int synced = target->pubsync();
+    check(synced == 0);
+    return synced;
+  }
+
+ private:
+  // Ends the run at the first failure; the exit hook's own flush fails again and goes on.
+  void check(bool written) {
+    if (ending || (written && !std::ferror(stdout))) return;
+    ending = true;
+    std::exit(1);
+  }
+  std::streambuf* target;
+  bool ending = false;
+};
 
 void check_standard_output(int status, void*) {
   std::cout.flush();
@@ -56,4 +94,6 @@ void watch_standard_output() {
     std::exit(1);
   }
   on_exit(check_standard_output, nullptr);
+  static checked_buffer checked(std::cout.rdbuf());
+  std::cout.rdbuf(&checked);
 }

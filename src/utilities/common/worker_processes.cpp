@@ -509,9 +509,6 @@ void run_part_runners(const part_runners& parts) {
     const frame f = pool.next();
     if (f.header.stopped) pool.stop(f.text, f.header.status);
     if (!f.text.empty()) std::cout << f.text << std::flush;
-    // A standard output that takes no more (a full disk) ends the run now: the exit hook of
-    // standard output reports what was lost.
-    if (!std::cout) pool.stop("", 1);
     parts.take(part, f.data);
   }
 }
