@@ -58,17 +58,17 @@ std::vector<BDD> basins_by_blocks(attractor_reach& reach) {
 
 }  // namespace
 
-std::vector<BDD> strong_basins(attractor_reach& reach) {
+std::vector<BDD> strong_basins_global(attractor_reach& reach) {
   const std::vector<BDD> basins = reach.strong_basins();
   print_basins("The strong basin of attractor ", basins);
   return basins;
 }
 
-std::vector<BDD> strong_basins(const dynamics& network, const BDD& initial_states,
-                               const attractor_list& attractors,
-                               const std::optional<reduced_closure>& reduced) {
+std::vector<BDD> strong_basins_global(const dynamics& network, const BDD& initial_states,
+                                      const attractor_list& attractors,
+                                      const std::optional<reduced_closure>& reduced) {
   attractor_reach reach(network, initial_states, attractors, reduced);
-  return strong_basins(reach);
+  return strong_basins_global(reach);
 }
 
 std::vector<BDD> strong_basins_by_blocks(attractor_reach& reach) {
@@ -153,7 +153,7 @@ std::vector<BDD> weak_basins(const dynamics& network, const BDD& initial_states,
 
 std::vector<BDD> compute_basins_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                        Cudd* manager, attractor_list attractors, const transitions& moves) {
-  return strong_basins(entry_dynamics(manager, *v, *pv, moves), initial_states, attractors);
+  return strong_basins_global(entry_dynamics(manager, *v, *pv, moves), initial_states, attractors);
 }
 
 std::vector<BDD> compute_basins_bts(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,

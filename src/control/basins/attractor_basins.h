@@ -13,12 +13,12 @@
 // The strong basin of each attractor of the reach within its restriction, in attractor order,
 // under the network's dynamics; prints each as "The strong basin of attractor k : N" and its
 // cubes.
-std::vector<BDD> strong_basins(attractor_reach& reach);
+std::vector<BDD> strong_basins_global(attractor_reach& reach);
 // The same with the reach made here: `reduced`, when given, is the initial states' forward
 // closure reduced to a trap set (closure_reduction.h), as the detection made it.
-std::vector<BDD> strong_basins(const dynamics& network, const BDD& initial_states,
-                               const attractor_list& attractors,
-                               const std::optional<reduced_closure>& reduced = std::nullopt);
+std::vector<BDD> strong_basins_global(const dynamics& network, const BDD& initial_states,
+                                      const attractor_list& attractors,
+                                      const std::optional<reduced_closure>& reduced = std::nullopt);
 
 // The same in the report of the blocks, with the time taken: block by block over the SCC blocks
 // when they have relations of their own (strong_basin_by_blocks, with the block traces at

@@ -127,7 +127,7 @@ void adopt_searched_blocks(const detection_result& detected, bdd_parameters* par
 // other mode.
 void compute_basins(const analysis_mode& mode, attractor_reach& reach) {
   if (mode.detection == detection_mode::global)
-    strong_basins(reach);
+    strong_basins_global(reach);
   else
     strong_basins_by_blocks(reach);
 }

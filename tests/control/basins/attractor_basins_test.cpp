@@ -93,11 +93,12 @@ class StrongBasins : public decomposition_fixture {
     std::vector<std::pair<std::string, std::vector<BDD>>> basins = {
         {"global", global_basins(sets)},
         {"blocks", block_basins(sets)},
-        {"global with lines", strong_basins(network(), initial, sets)},
+        {"global with lines", strong_basins_global(network(), initial, sets)},
         {"blocks with lines", strong_basins_by_blocks(network(), initial, sets)},
-        {"global from functions", strong_basins(from_functions, initial, sets)},
+        {"global from functions", strong_basins_global(from_functions, initial, sets)},
         {"blocks from functions", strong_basins_by_blocks(from_functions, initial, sets)},
-        {"from detection's trap set", strong_basins(detected.network, initial, sets, detected.reduced)}};
+        {"from detection's trap set",
+         strong_basins_global(detected.network, initial, sets, detected.reduced)}};
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(detected.reduced);
     return basins;

@@ -482,10 +482,10 @@ BDD predecessors(const dynamics& d, const BDD& target, const BDD& restriction, c
                       (how.limits == iteration_limits_rule::by_settings && d.settings.limits);
   iteration_limits limits(d.settings, active && !how.quiet, true);
   const bool limited = limits.any();
-  // Without limits and without anyone who asks for the layers, only the final set counts, and
-  // saturation reaches it far sooner.
+  // Without limits, without a caller who keeps the layers and without lines that print them, only
+  // the final set counts, and saturation reaches it far sooner.
   std::deque<BDD> pending;
-  if (!how.quantify_first && !limited && how.layers == nullptr && !trace.wants_layers() &&
+  if (!how.quantify_first && !limited && how.layers == nullptr && !trace.prints_layers() &&
       backward.saturates(frontier) && backward.saturates(restriction))
     found = saturated_predecessors(backward, target, found, restriction, d.settings.saturation);
   else

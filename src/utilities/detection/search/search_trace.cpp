@@ -9,17 +9,17 @@ backward_trace::backward_trace(const search_settings& settings, const backward_l
       title(lines.title, lines.title_level, 2, verbosity),
       last(read_clock()) {}
 
-bool backward_trace::wants_layers() const { return verbosity > step_level; }
+bool backward_trace::prints_layers() const { return verbosity > step_level; }
 
 void backward_trace::step(const char* label) {
-  if (!wants_layers()) return;
+  if (!prints_layers()) return;
   clock_reading now = read_clock();
   std::cout << "\n      " << label << ": " << elapsed_seconds(last, now) << " seconds";
   last = now;
 }
 
 void backward_trace::states(const BDD& frontier, size_t bits) {
-  if (!wants_layers()) return;
+  if (!prints_layers()) return;
   clock_reading now = read_clock();
   std::cout << "\n      Exists source: " << frontier.CountMinterm(static_cast<int>(bits)) << " states, "
             << elapsed_seconds(last, now) << " seconds";
@@ -27,7 +27,7 @@ void backward_trace::states(const BDD& frontier, size_t bits) {
 }
 
 void backward_trace::layer_end() const {
-  if (wants_layers()) std::cout << "\n";
+  if (prints_layers()) std::cout << "\n";
 }
 
 closure_trace::closure_trace(const search_settings& settings, int thread)

@@ -1,8 +1,9 @@
 #pragma once
 // What the searches print as they run, at the verbosity their settings carry (search_settings.h):
-// watchers that only print. A search does the same work whatever its watcher prints; where the
-// lines show each layer of a backward search, the watcher asks for the layers (`wants_layers`),
-// and the search runs layer by layer.
+// watchers that only print. A search finds the same set whatever its watcher prints. Only where
+// the lines show each layer of a backward search (`prints_layers`) does the search take its
+// layers one by one, since a saturation has no layers to show; it ends with the set the saturation
+// finds.
 #include <cstddef>
 
 #include "dd/dd.h"
@@ -24,9 +25,8 @@ class backward_trace {
  public:
   // Prints the title.
   backward_trace(const search_settings& settings, const backward_lines& lines);
-  // Whether the step lines show each layer: the search must then run layer by layer, where a
-  // saturation would give only the final set.
-  bool wants_layers() const;
+  // Whether the step lines show each layer of the search.
+  bool prints_layers() const;
   // A "      <label>: <seconds> seconds" step line, timed from the line before.
   void step(const char* label);
   // The "      Exists source: <states> states, <seconds> seconds" line of a frontier over `bits`

@@ -120,6 +120,17 @@ TEST_P(ReachabilityTest, MatchesExplicitSearch) {
   limited.settings.iteration_count = 1;
   limited.settings.iteration_seconds = 0;
   EXPECT_EQ(enc.decode(predecessors(limited, t, r)), listed(layers(g, target, within, true, 2)));
+  // Where the lines print each layer the search takes them one by one, and ends with the set the
+  // quiet search finds.
+  for (const int verbosity : {4, 5}) {
+    dynamics traced = private_dynamics(m, *v, *pv, rel);
+    traced.settings.verbosity = verbosity;
+    testing::internal::CaptureStdout();
+    const BDD found = predecessors(traced, t, r);
+    const std::string lines = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(enc.decode(found), listed(layers(g, target, within, true))) << "verbosity " << verbosity;
+    EXPECT_NE(lines.find("Exists source"), std::string::npos) << lines;
+  }
 }
 
 // Searches without limits saturate, trying the lines from the bottom of the order up: under

@@ -45,7 +45,7 @@ TEST(SearchTrace, BackwardLinesFollowTheVerbosity) {
     lines.quiet = c.quiet;
     testing::internal::CaptureStdout();
     backward_trace trace(at_verbosity(c.verbosity), lines);
-    EXPECT_EQ(trace.wants_layers(), c.verbosity > 3 && !c.quiet) << "verbosity " << c.verbosity;
+    EXPECT_EQ(trace.prints_layers(), c.verbosity > 3 && !c.quiet) << "verbosity " << c.verbosity;
     trace.step("swap source");
     trace.states(frontier, 2);
     trace.layer_end();
