@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "utilities/model/conditions.h"
@@ -19,14 +20,20 @@ namespace {
 template <typename Entry>
 class table_index {
  public:
-  // The first entry, in table order, that has the key and that `match` accepts, or -1.
-  template <typename Key, typename Match>
-  int first(const std::vector<Entry>* table, size_t key, Key key_of, Match match) {
+  // The first entry, in table order, that has the key and that `match` accepts, or -1. A table
+  // of a few entries is scanned: that costs less than the keys.
+  template <typename ProbeKey, typename Key, typename Match>
+  int first(const std::vector<Entry>* table, ProbeKey probe_key, Key key_of, Match match) {
     if (table == nullptr) return -1;
+    if (table->size() <= scanned_size) {
+      for (size_t i = 0; i < table->size(); ++i)
+        if (match((*table)[i])) return static_cast<int>(i);
+      return -1;
+    }
     catch_up(table, key_of);
-    const auto bucket = buckets.find(key);
-    if (bucket == buckets.end()) return -1;
-    for (int index : bucket->second)
+    const auto chain = chains.find(probe_key());
+    if (chain == chains.end()) return -1;
+    for (int index = chain->second.first; index >= 0; index = next[static_cast<size_t>(index)])
       if (match((*table)[static_cast<size_t>(index)])) return index;
     return -1;
   }
@@ -38,15 +45,22 @@ class table_index {
       *this = table_index();
       indexed_table = table;
     }
-    for (; indexed < table->size(); ++indexed)
-      buckets[key_of((*table)[indexed])].push_back(static_cast<int>(indexed));
+    for (; indexed < table->size(); ++indexed) {
+      const int index = static_cast<int>(indexed);
+      next.push_back(-1);
+      const auto [chain, made] = chains.try_emplace(key_of((*table)[indexed]), index, index);
+      if (!made) chain->second.second = next[static_cast<size_t>(chain->second.second)] = index;
+    }
     if (indexed > 0) last = (*table)[indexed - 1];
   }
 
+  static constexpr size_t scanned_size = 32;
   const std::vector<Entry>* indexed_table = nullptr;
   size_t indexed = 0;
   Entry last = nullptr;
-  std::unordered_map<size_t, std::vector<int>> buckets;
+  // Per key, the first and the last entry with it; per entry, the next one with its key, or -1.
+  std::unordered_map<size_t, std::pair<int, int>> chains;
+  std::vector<int> next;
 };
 
 size_t combined(size_t seed, size_t value) {
@@ -56,8 +70,7 @@ size_t combined(size_t seed, size_t value) {
 size_t name_key(const std::string* name) { return name == nullptr ? 1 : std::hash<std::string>()(*name); }
 
 size_t variable_key(variable* v) {
-  return combined(v->is_agent_name_null() ? 1 : std::hash<std::string>()(v->get_agent_name()),
-                  name_key(v->get_variable_name_point()));
+  return combined(name_key(v->get_agent_name_point()), name_key(v->get_variable_name_point()));
 }
 
 // A key that equal terms share (expression::equal_to): the name of a variable or of an
@@ -95,14 +108,16 @@ table_index<bool_expression*> atoms, atoms1;
 
 int first_atom(table_index<bool_expression*>* index, const std::vector<bool_expression*>* table,
                bool_expression* e) {
-  return index->first(table, atom_key_of(e), atom_key_of,
-                      [&](bool_expression* entry) { return e->equal_to(entry); });
+  return index->first(
+      table, [e] { return atom_key_of(e); }, atom_key_of,
+      [&](bool_expression* entry) { return e->equal_to(entry); });
 }
 
 int first_atom(table_index<bool_expression*>* index, const std::vector<bool_expression*>* table,
                expression* left, expression* right) {
-  return index->first(table, atom_key(left, right), atom_key_of,
-                      [&](bool_expression* entry) { return entry->equal_to(left, right); });
+  return index->first(
+      table, [&] { return atom_key(left, right); }, atom_key_of,
+      [&](bool_expression* entry) { return entry->equal_to(left, right); });
 }
 
 }  // namespace
@@ -115,12 +130,14 @@ void reset_table_searches() {
 }
 
 int search_string_table(std::string* s) {
-  return names.first(string_table, name_key(s), name_key, [&](std::string* entry) { return *entry == *s; });
+  return names.first(
+      string_table, [s] { return name_key(s); }, name_key, [&](std::string* entry) { return *entry == *s; });
 }
 
 int search_variable_table(variable* v) {
-  return variables.first(variable_table, variable_key(v), variable_key,
-                         [&](variable* entry) { return v->equal_to(entry); });
+  return variables.first(
+      variable_table, [v] { return variable_key(v); }, variable_key,
+      [&](variable* entry) { return v->equal_to(entry); });
 }
 
 int search_logic_expression_table(bool_expression* e) {
@@ -142,14 +159,15 @@ int search_logic_expression_table1(expression* left, expression* right) {
 bool variable_table_holds(expression* term) {
   if (term == nullptr || term->get_type() != TERM_VARIABLE) return false;
   auto* v = static_cast<variable*>(term);
-  return variables.first(variable_table, variable_key(v), variable_key,
-                         [v](variable* entry) { return entry == v; }) >= 0;
+  return variables.first(
+             variable_table, [v] { return variable_key(v); }, variable_key,
+             [v](variable* entry) { return entry == v; }) >= 0;
 }
 
 bool logic_tables_hold(bool_expression* condition) {
   if (condition == nullptr) return false;
   auto same = [condition](bool_expression* entry) { return entry == condition; };
-  const size_t key = atom_key_of(condition);
+  auto key = [condition] { return atom_key_of(condition); };
   return atoms.first(logic_expression_table, key, atom_key_of, same) >= 0 ||
          atoms1.first(logic_expression_table1, key, atom_key_of, same) >= 0;
 }

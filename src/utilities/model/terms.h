@@ -90,6 +90,7 @@ class variable : public expression {
   basictype* get_var_type() { return var_type; }
   void set_agent_name(std::string* name) { agent_name = name; }
   std::string* get_variable_name_point() { return variable_name; }
+  const std::string* get_agent_name_point() const { return agent_name; }
 
  private:
   std::string* agent_name;

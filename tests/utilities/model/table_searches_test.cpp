@@ -85,11 +85,23 @@ struct swapped_tables {
 
 // The searches answer what a scan of the tables answers while the tables grow between searches,
 // and after the checks qualify the action references and turn identifiers into enumeration
-// constants inside atoms interned before.
+// constants inside atoms interned before. The tables open with enough other entries to be
+// searched through their indexes.
 TEST(InterningSearch, AgreesWithAScanAsTheTablesGrowAndTheChecksRewriteAtoms) {
   term_builder t;
+  keeper<bool_expression> nodes;
+  keeper<logic_expression> comparisons;
+  auto atom = [&](logic_expression* comparison) { return nodes(new bool_expression(COND_LEAF, comparison)); };
   std::vector<variable*> variables;
   std::vector<bool_expression*> actions, states;
+  const int others = 40;
+  for (int k = 0; k < others; ++k) {
+    const std::string name = "o" + std::to_string(k);
+    variables.push_back(t.Q("M", name));
+    states.push_back(atom(comparisons(new logic_expression(CMP_EQ, t.V(name), t.B(true)))));
+    actions.push_back(
+        atom(comparisons(new logic_expression(CMP_EQ, new laction(t.names("M")), t.Q("M", name)))));
+  }
   const swapped_tables swapped(&variables, &actions, &states);
 
   const std::vector<variable*> named = {t.V("x"),      t.Q("M", "x"), t.Q("N", "x"), t.V("y"),
@@ -102,10 +114,7 @@ TEST(InterningSearch, AgreesWithAScanAsTheTablesGrowAndTheChecksRewriteAtoms) {
           << probe->to_string() << " among " << variables.size();
   }
 
-  keeper<bool_expression> nodes;
-  keeper<logic_expression> comparisons;
   keeper<expression> values;
-  auto atom = [&](logic_expression* comparison) { return nodes(new bool_expression(COND_LEAF, comparison)); };
   auto* unqualified = new laction();
   logic_expression* red = comparisons(new logic_expression(CMP_EQ, t.V("x"), t.V("red")));
   const std::vector<bool_expression*> interned_states = {
@@ -154,8 +163,8 @@ TEST(InterningSearch, AgreesWithAScanAsTheTablesGrowAndTheChecksRewriteAtoms) {
   captured([&] { EXPECT_TRUE(red->check_evolution(&none, &own, "M", &agents)); });
   ASSERT_EQ(red->get_operand(1)->get_type(), TERM_ENUM);
   agree("after the checks");
-  EXPECT_EQ(search_logic_expression_table(probes[6].first, probes[6].second), 1);
-  EXPECT_EQ(search_logic_expression_table1(probes[0].first, probes[0].second), 1);
+  EXPECT_EQ(search_logic_expression_table(probes[6].first, probes[6].second), others + 1);
+  EXPECT_EQ(search_logic_expression_table1(probes[0].first, probes[0].second), others + 1);
 
   // The tables hold their own entries, not the equal terms beside them.
   for (variable* v : named) EXPECT_TRUE(variable_table_holds(v)) << v->to_string();
