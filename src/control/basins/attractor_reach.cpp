@@ -71,7 +71,7 @@ dynamics closure_search_moves(const dynamics& network, const reduced_closure& re
 
 attractor_reach::attractor_reach(const dynamics& network, const BDD& restriction,
                                  const attractor_list& attractors,
-                                 const std::optional<reduced_closure>& reduced)
+                                 const std::optional<reduced_closure>& reduced, long first_turn_work)
     : network_(network),
       restriction_(restriction),
       attractors_(attractors),
@@ -81,7 +81,8 @@ attractor_reach::attractor_reach(const dynamics& network, const BDD& restriction
       widening_(network),
       reach_(attractors.size()),
       region_(attractors.size()),
-      basin_(attractors.size()) {}
+      basin_(attractors.size()),
+      first_turn_work_(first_turn_work) {}
 
 void attractor_reach::prepare() {
   if (prepared_) return;
@@ -202,41 +203,38 @@ bool attractor_reach::partitioned() {
   return *partitioned_;
 }
 
-bool attractor_reach::basin_by_plain_search(size_t k) {
+void attractor_reach::basin_by_race(size_t k) {
   const BDD& own = reach(k);
-  BDD leaving = space_ & !own;
-  if (!reaching_within_work(plain_, leaving, space_, plain_search_work)) return false;
-  basin_[k] = narrowed(k, own & !leaving);
-  return true;
-}
-
-bool attractor_reach::basin_by_leaving(size_t k, long work) {
-  const BDD& own = reach(k);
-  prepare_trap();
-  reordering_paused paused(moves_.manager());
-  BDD leaving = pre(moves_, space_ & !own, own);
-  if (work < 0)
-    leaving |= reaching(widening_, leaving, own);
-  else if (!reaching_within_work(widening_, leaving, own, work))
-    return false;
-  basin_[k] = narrowed(k, own & !leaving);
-  return true;
+  const BDD outside = space_ & !own;
+  BDD reaching_outside = outside;  // the plain search's states, the states outside with them
+  std::optional<BDD> leaving;      // the search within the reach, from its second turn
+  for (long work = first_turn_work_;; work *= 2) {
+    if (reaching_within_work(plain_, reaching_outside, space_, work)) {
+      basin_[k] = narrowed(k, own & !reaching_outside);
+      return;
+    }
+    if (!leaving) {
+      prepare_trap();
+      reordering_paused paused(moves_.manager());
+      leaving = pre(moves_, outside, own);
+    }
+    if (reaching_within_work(widening_, *leaving, own, work)) {
+      basin_[k] = narrowed(k, own & !*leaving);
+      return;
+    }
+  }
 }
 
 const BDD& attractor_reach::strong_basin(size_t k) {
   if (basin_[k].getNode() != nullptr) return basin_[k];
   // A state of the reach lies outside the basin exactly when it reaches a state of the closure
-  // outside the reach (which reaches some other bottom component). Unless every other reach is
-  // known, that search within the reach is tried first, within the work the plain searches of
-  // the other reaches would take; past it, the basin is read off the other reaches when they
-  // partition the closure, else that search goes on to its end.
-  const long others = static_cast<long>(attractors_.size()) - 1;
+  // outside the reach (which reaches some other bottom component). Once every other reach is
+  // known the basin is read off them when they partition the closure; else the two searches of
+  // those states are raced.
   const bool all_found =
       std::all_of(reach_.begin(), reach_.end(), [](const BDD& r) { return r.getNode() != nullptr; });
-  if (!all_found && (basin_by_plain_search(k) || basin_by_leaving(k, plain_search_work * others)))
-    return basin_[k];
-  if (!partitioned()) {
-    basin_by_leaving(k, -1);
+  if (!all_found || !partitioned()) {
+    basin_by_race(k);
     return basin_[k];
   }
   BDD reaching_others = moves_.manager()->bddZero();

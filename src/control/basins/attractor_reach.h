@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "control/basins/reach_widening.h"
 #include "dd/dd.h"
 #include "utilities/detection/reduction/closure_reduction.h"
 #include "utilities/encoding/dynamics.h"
@@ -26,8 +27,10 @@ class attractor_reach {
   // `reduced`, when given, is a closure within the restriction's reduced to a trap set as the
   // detection made it; otherwise the restriction's closure is reduced when first needed, when the
   // network's moves allow it. Nothing is searched here.
+  // `first_turn_work` is the work of the first turn of a strong basin's race (basin_by_race).
   attractor_reach(const dynamics& network, const BDD& restriction, const attractor_list& attractors,
-                  const std::optional<reduced_closure>& reduced = std::nullopt);
+                  const std::optional<reduced_closure>& reduced = std::nullopt,
+                  long first_turn_work = plain_search_work);
 
   const dynamics& network() const { return network_; }
   const BDD& restriction() const { return restriction_; }
@@ -64,12 +67,12 @@ class attractor_reach {
   // attractor exactly when it lies in no other reach.
   bool partitioned();
   // Finds the strong basin of attractor k as the states of its reach that reach no state outside
-  // it, by one plain search from the states outside over the closure, when that ends within its
-  // work; whether it did.
-  bool basin_by_plain_search(size_t k);
-  // The same by one search within the reach, when that ends within `work` (any work when negative);
-  // whether it did.
-  bool basin_by_leaving(size_t k, long work);
+  // it, by two searches raced in turns: the plain search from the states outside over the closure
+  // and the search within the reach from its states with a move out. Each turn gives each search
+  // `first_turn_work` doubled once per turn before, and each resumes where it stopped (a search
+  // stopped early has found only states that do reach its aim), until one ends: the race costs
+  // at most about twice the work of the faster search, whatever the number of attractors.
+  void basin_by_race(size_t k);
   // Fits the variable order to the sets found so far when the searches since the last fitting
   // made enough nodes to pay for it.
   void fit_order(long made_before);
@@ -90,6 +93,7 @@ class attractor_reach {
   std::vector<BDD> region_;                       // per attractor, once asked for
   std::vector<BDD> basin_;                        // per attractor, once asked for
   std::optional<bool> partitioned_;
+  long first_turn_work_;
   bool through_spaces_ = false;           // a plain search outgrew its work
   std::vector<std::vector<BDD>> spaces_;  // per attractor, its nested trap spaces, once needed
   bool keep_order_ = false;

@@ -119,3 +119,26 @@ TEST_F(AttractorReach, AttractorsLeftOutMatchExhaustiveSearch) {
   }
   EXPECT_GT(checked, 50);
 }
+
+// The two searches of a strong basin raced in turns of little work, so that each stops and
+// resumes many times and either may end first: every basin, asked for first or after every
+// reach, is still the set of states that reach its attractor and no other.
+TEST_F(AttractorReach, RacedBasinsInShortTurnsMatchExhaustiveSearch) {
+  std::mt19937 rng(72);
+  for (const long first_turn : {1L, 8L, 64L}) {
+    for (int round = 0; round < 120; ++round) {
+      const boolean_network net =
+          with_ordered_names(test_networks::random_network(3 + static_cast<int>(rng() % 6), 2, rng));
+      load_network(net, {"-compositional", "2", "-basin"});
+      ASSERT_FALSE(HasFatalFailure());
+      const std::vector<state_set> attractors = test_networks::exhaustive_attractors(net);
+      const std::vector<state_set> strong = test_networks::exhaustive_strong_basins(net, attractors);
+      attractor_list sets;
+      for (const state_set& attractor : attractors) sets.push_back(encode(attractor));
+      SCOPED_TRACE(test_networks::to_bnet(net) + "first turn " + std::to_string(first_turn));
+      attractor_reach raced(network(), manager().bddOne(), sets, std::nullopt, first_turn);
+      for (size_t k = 0; k < sets.size(); ++k) EXPECT_EQ(decode(raced.strong_basin(k)), strong[k]) << k + 1;
+      unload();
+    }
+  }
+}
