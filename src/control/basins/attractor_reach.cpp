@@ -203,12 +203,27 @@ bool attractor_reach::partitioned() {
   return *partitioned_;
 }
 
+bool attractor_reach::all_found() const {
+  return std::all_of(reach_.begin(), reach_.end(), [](const BDD& r) { return r.getNode() != nullptr; });
+}
+
+bool attractor_reach::basin_off_other_reaches(size_t k) {
+  if (!all_found() || !partitioned()) return false;
+  BDD reaching_others = moves_.manager()->bddZero();
+  for (size_t j = 0; j < attractors_.size(); ++j)
+    if (j != k) reaching_others |= reach_[j];
+  basin_[k] = narrowed(k, space_ & !reaching_others);
+  return true;
+}
+
 void attractor_reach::basin_by_race(size_t k) {
   const BDD& own = reach(k);
   const BDD outside = space_ & !own;
   BDD reaching_outside = outside;  // the plain search's states, the states outside with them
   std::optional<BDD> leaving;      // the search within the reach, from its second turn
-  for (long work = first_turn_work_;; work *= 2) {
+  const size_t others = attractors_.size() - 1;
+  for (size_t turn = 1;; turn *= 2) {
+    const long work = first_turn_work_ * static_cast<long>(turn);
     if (reaching_within_work(plain_, reaching_outside, space_, work)) {
       basin_[k] = narrowed(k, own & !reaching_outside);
       return;
@@ -222,25 +237,21 @@ void attractor_reach::basin_by_race(size_t k) {
       basin_[k] = narrowed(k, own & !*leaving);
       return;
     }
+    if (turn < others) continue;
+    const auto missing =
+        std::find_if(reach_.begin(), reach_.end(), [](const BDD& r) { return r.getNode() == nullptr; });
+    if (missing != reach_.end()) reach(static_cast<size_t>(missing - reach_.begin()));
+    if (basin_off_other_reaches(k)) return;
   }
 }
 
 const BDD& attractor_reach::strong_basin(size_t k) {
   if (basin_[k].getNode() != nullptr) return basin_[k];
   // A state of the reach lies outside the basin exactly when it reaches a state of the closure
-  // outside the reach (which reaches some other bottom component). Once every other reach is
-  // known the basin is read off them when they partition the closure; else the two searches of
-  // those states are raced.
-  const bool all_found =
-      std::all_of(reach_.begin(), reach_.end(), [](const BDD& r) { return r.getNode() != nullptr; });
-  if (!all_found || !partitioned()) {
-    basin_by_race(k);
-    return basin_[k];
-  }
-  BDD reaching_others = moves_.manager()->bddZero();
-  for (size_t j = 0; j < attractors_.size(); ++j)
-    if (j != k) reaching_others |= reach_[j];
-  return basin_[k] = narrowed(k, space_ & !reaching_others);
+  // outside the reach (which reaches some other bottom component): read off the other reaches
+  // when they are all known and partition the closure, else raced.
+  if (!basin_off_other_reaches(k)) basin_by_race(k);
+  return basin_[k];
 }
 
 std::vector<BDD> attractor_reach::strong_basins() {

@@ -66,12 +66,22 @@ class attractor_reach {
   // the attractors are then every bottom component of the closure, and a state reaches no other
   // attractor exactly when it lies in no other reach.
   bool partitioned();
+  // Whether the reach of every attractor has been found.
+  bool all_found() const;
+  // Reads the strong basin of attractor k off the other reaches when all are found and they
+  // partition the closure; whether it did.
+  bool basin_off_other_reaches(size_t k);
   // Finds the strong basin of attractor k as the states of its reach that reach no state outside
-  // it, by two searches raced in turns: the plain search from the states outside over the closure
-  // and the search within the reach from its states with a move out. Each turn gives each search
-  // `first_turn_work` doubled once per turn before, and each resumes where it stopped (a search
-  // stopped early has found only states that do reach its aim), until one ends: the race costs
-  // at most about twice the work of the faster search, whatever the number of attractors.
+  // it, by roads raced in turns until one ends: the plain search from the states outside over the
+  // closure, the search within the reach from its states with a move out, and the other reaches.
+  // Each turn gives each search `first_turn_work` doubled once per turn before, and each resumes
+  // where it stopped (a search stopped early has found only states that do reach its aim), so
+  // that the two cost at most about twice the faster one, whatever the number of attractors.
+  // From the turn whose work is that of one first turn per other attractor (what the plain
+  // searches of the other reaches would take), each turn also finds one more of the other
+  // reaches, and once all are found and partition the closure the basin is read off them: the
+  // road that pays when several basins are asked for (they serve every later one) or when the
+  // searches of the basin are slow.
   void basin_by_race(size_t k);
   // Fits the variable order to the sets found so far when the searches since the last fitting
   // made enough nodes to pay for it.
