@@ -9,8 +9,11 @@ std::optional<search_outcome> settled_by_sets(const dynamics& picked, const BDD&
                                               const search_policy& policy) {
   const BDD component = reached_from(picked, start) | start;
   if (!(component & settled).IsZero()) return std::nullopt;
-  const BDD back = Exists(picked.manager(), &picked.action_vars(), reaching(picked, start, component));
-  if (!(component & !back & !start).IsZero()) return std::nullopt;
+  // A start that moves nowhere else is a component of its own, with nothing to reach back.
+  if (component != start) {
+    const BDD back = Exists(picked.manager(), &picked.action_vars(), reaching(picked, start, component));
+    if (!(component & !back & !start).IsZero()) return std::nullopt;
+  }
   search_outcome outcome;
   outcome.settled = settled | component;
   outcome.newly_settled = policy.grow_newly_settled ? component : picked.manager()->bddZero();

@@ -91,6 +91,7 @@ void move_search::take_form(const union_form& form, const std::vector<char>& is_
     for (const BDD& var : forward ? line.changed : line.changed_next) s.cube &= var;
     steps.push_back(std::move(s));
   }
+  index_changers();
 }
 
 void move_search::take_functions(const network_functions& functions) {
@@ -120,7 +121,16 @@ void move_search::take_functions(const network_functions& functions) {
     steps.push_back(std::move(s));
   }
   flips_only = std::all_of(steps.begin(), steps.end(), [](const step& s) { return s.is_flip; });
+  index_changers();
   link_dependent_flips(functions);
+}
+
+void move_search::index_changers() {
+  for (size_t l = 0; l < steps.size(); ++l)
+    for (unsigned index : steps[l].changed_indices) {
+      if (changers.size() <= index) changers.resize(index + 1);
+      changers[index].push_back(l);
+    }
 }
 
 void move_search::link_dependent_flips(const network_functions& functions) {
@@ -215,6 +225,7 @@ BDD move_search::image_through_parts(const BDD& set, const BDD& care) const {
 BDD move_search::image(const BDD& set) const { return image(set, manager->bddOne()); }
 
 BDD move_search::image(const BDD& set, const BDD& care) const {
+  if (care.IsZero()) return care;
   if (by_moves && reads_none_of(set, to_indices)) return image_by_moves(set, care);
   if (parts.empty() && by_moves)
     throw std::logic_error("an image through the functions of a set over both sides");
@@ -355,10 +366,8 @@ bool move_search::saturation_step(BDD& found, const std::vector<size_t>& order,
                                   const std::function<const BDD&(size_t)>& guard, const BDD& within,
                                   std::vector<char>& marks, bool closed) const {
   if (marks.empty()) {
-    const std::vector<char> read = reads(found);
-    marks.assign(steps.size(), unknown);
-    for (size_t l = 0; l < steps.size(); ++l)
-      if (!read[l]) marks[l] = idle;
+    marks.assign(steps.size(), idle);
+    for (size_t l : readers(found)) marks[l] = unknown;
   }
   for (size_t l : order) {
     if (marks[l] == idle) continue;
@@ -375,31 +384,34 @@ bool move_search::saturation_step(BDD& found, const std::vector<size_t>& order,
     found |= fresh;
     // A flip move adds nothing to the states it has just added: their flips lie in `found`.
     marks[l] = steps[l].is_flip ? idle : unknown;
-    const std::vector<char> read = reads(fresh);
-    auto wake = [&](size_t m) {
-      if (marks[m] != idle || !read[m] || guard(m).IsZero()) return;
+    // Only the moves that change a bit the new states depend on may add from them; with
+    // `closed`, only those of them that depend on the move.
+    std::vector<size_t> woken = readers(fresh);
+    if (closed && steps[l].is_flip) {
+      std::vector<size_t> read = std::move(woken);
+      woken.clear();
+      std::set_intersection(dependent[l].begin(), dependent[l].end(), read.begin(), read.end(),
+                            std::back_inserter(woken));
+    }
+    for (size_t m : woken) {
+      if (marks[m] != idle || guard(m).IsZero()) continue;
       if (!steps[m].is_flip)
         marks[m] = unknown;
       else if (!adds_nothing(steps[m], guard(m), fresh, found, within))
         marks[m] = adds;
-    };
-    if (closed && steps[l].is_flip)
-      std::for_each(dependent[l].begin(), dependent[l].end(), wake);
-    else
-      for (size_t m = 0; m < steps.size(); ++m) wake(m);
+    }
     return true;
   }
   return false;
 }
 
-std::vector<char> move_search::reads(const BDD& set) const {
-  std::vector<char> in_support(static_cast<size_t>(manager->ReadSize()), 0);
-  for (unsigned index : set.SupportIndices()) in_support[index] = 1;
-  std::vector<char> read(steps.size(), 0);
-  for (size_t l = 0; l < steps.size(); ++l)
-    read[l] = std::any_of(steps[l].changed_indices.begin(), steps[l].changed_indices.end(),
-                          [&](unsigned index) { return in_support[index] != 0; });
-  return read;
+std::vector<size_t> move_search::readers(const BDD& set) const {
+  std::vector<size_t> moves;
+  for (unsigned index : set.SupportIndices())
+    if (index < changers.size()) moves.insert(moves.end(), changers[index].begin(), changers[index].end());
+  std::sort(moves.begin(), moves.end());
+  moves.erase(std::unique(moves.begin(), moves.end()), moves.end());
+  return moves;
 }
 
 resumable_search::resumable_search(const move_search& search, BDD start, BDD within, bool restrictions_closed)
@@ -473,6 +485,8 @@ BDD predecessors(const dynamics& d, const BDD& target, const BDD& restriction, c
   reordering_paused paused(manager);
   const move_search& backward = search_of(d, direction::backward);
   BDD frontier = backward.image(target, restriction & !target);
+  // No state of the restriction moves into the target: none reaches it.
+  const bool unreached = frontier.IsZero();
   trace.step("times vRT");
   frontier = without_excluded(d, frontier, how.excluded);
   trace.step("prepare predecessor");
@@ -485,7 +499,7 @@ BDD predecessors(const dynamics& d, const BDD& target, const BDD& restriction, c
   // Without limits, without a caller who keeps the layers and without lines that print them, only
   // the final set counts, and saturation reaches it far sooner.
   std::deque<BDD> pending;
-  if (!how.quantify_first && !limited && how.layers == nullptr && !trace.prints_layers() &&
+  if (!unreached && !how.quantify_first && !limited && how.layers == nullptr && !trace.prints_layers() &&
       backward.saturates(frontier) && backward.saturates(restriction))
     found = saturated_predecessors(backward, target, found, restriction, d.settings.saturation);
   else

@@ -131,8 +131,11 @@ class move_search {
   BDD raced_saturation(const BDD& found, const std::vector<size_t>& order, const std::vector<BDD>& guarded,
                        long raced_after, long work_bound, bool closed, bool& ended) const;
   long work() const { return manager->ReadNodesMade() + manager->ReadTestSteps(); }
-  // Per move, whether `set` depends on a bit the move changes.
-  std::vector<char> reads(const BDD& set) const;
+  // The moves that change a bit `set` depends on, in ascending order: found through `changers`,
+  // in time of the set's nodes and those moves, whatever the number of moves.
+  std::vector<size_t> readers(const BDD& set) const;
+  // Fills `changers` from the steps.
+  void index_changers();
   // Whether the restriction `within` is forward closed under every move, all of them flips.
   bool closed_under_flips(const BDD& within) const;
   // Per flip move, the other flip moves that depend on it, from what the functions read.
@@ -160,6 +163,7 @@ class move_search {
   bool flips_only = false;                         // every move is a flip
   std::vector<BDD> never_changing;                 // through the functions: the bits no move changes
   std::vector<std::vector<size_t>> dependent;      // per flip move, the flip moves that depend on it
+  std::vector<std::vector<size_t>> changers;       // per variable index, the moves that change it
 };
 
 // The search of `d`'s moves over its frame in direction `way` (with the action bits quantified
