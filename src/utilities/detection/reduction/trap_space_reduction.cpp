@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -154,30 +155,37 @@ class trap_space_search {
   // of the variable order up; components without a cycle, which no trap space of `space`
   // fixes alone, are left out.
   std::vector<std::vector<size_t>> components(const subspace& space) const {
-    const size_t n = space.size();
+    // The reach between free bits only, by their position among them: a space that fixes most
+    // bits of a large network costs the square of its free bits, not of the network's.
+    std::vector<size_t> free_bits, position(space.size(), 0);
+    for (size_t b = 0; b < space.size(); ++b)
+      if (space[b] == free_bit) {
+        position[b] = free_bits.size();
+        free_bits.push_back(b);
+      }
+    const size_t n = free_bits.size();
     std::vector<std::vector<char>> reach(n, std::vector<char>(n, 0));
-    for (size_t b = 0; b < n; ++b) {
-      if (space[b] != free_bit) continue;
-      std::vector<size_t> open{b};
+    for (size_t i = 0; i < n; ++i) {
+      std::vector<size_t> open{free_bits[i]};
       while (!open.empty()) {
         const size_t at = open.back();
         open.pop_back();
         for (size_t next : readers[at])
-          if (space[next] == free_bit && !reach[b][next]) {
-            reach[b][next] = 1;
+          if (space[next] == free_bit && !reach[i][position[next]]) {
+            reach[i][position[next]] = 1;
             open.push_back(next);
           }
       }
     }
     std::vector<std::vector<size_t>> found;
     std::vector<char> placed(n, 0);
-    for (size_t b = 0; b < n; ++b) {
-      if (space[b] != free_bit || placed[b] || !reach[b][b]) continue;
+    for (size_t i = 0; i < n; ++i) {
+      if (placed[i] || !reach[i][i]) continue;
       std::vector<size_t> component;
-      for (size_t c = 0; c < n; ++c)
-        if (reach[b][c] && reach[c][b]) {
-          component.push_back(c);
-          placed[c] = 1;
+      for (size_t j = 0; j < n; ++j)
+        if (reach[i][j] && reach[j][i]) {
+          component.push_back(free_bits[j]);
+          placed[j] = 1;
         }
       found.push_back(bottom_up(component));
     }
@@ -228,11 +236,74 @@ class trap_space_search {
     return cube;
   }
 
-  // A trap space strictly inside the one searched, and a subspace whose every state reaches
-  // it (at least the trap space itself).
+  // A trap space strictly inside the one searched, and the ways into it: cubes whose states
+  // within the space searched each reach it (at least those of the trap space itself).
   struct entered_space {
-    subspace entrance, space;
+    std::vector<BDD> ways;
+    subspace space;
   };
+
+  // The percolations of the single free bits of one space fixed either way, and the trap
+  // spaces that pairs of them lead to: each distinct space kept once, where its address stays.
+  struct literal_percolations {
+    std::set<subspace> spaces;
+    std::vector<const subspace*> of_literal;  // per literal 2 b + v, its percolation, or none
+    const subspace* kept(subspace space) { return &*spaces.insert(std::move(space)).first; }
+  };
+
+  // Percolates bit `b` of `space` fixed to `v` into `known` (whose spaces are percolations of
+  // other literals of the same space); returns the literals it forced on the way. A literal
+  // forced whose own percolation is known lies inside the result with all of it: that
+  // percolation joins at once, and when it already holds `b` at `v` it is the result. (Where
+  // it fixes `b` the other way, it does not lie inside the result.) On a ring of copies, whose
+  // every literal percolates around the whole ring, each literal then costs a test once its
+  // neighbour's percolation is known.
+  std::vector<size_t> percolate_literal(const subspace& space, size_t b, signed char v,
+                                        literal_percolations& known) const {
+    subspace s = space;
+    s[b] = v;
+    std::vector<size_t> pending = readers[b], forced;
+    const subspace* found = nullptr;
+    while (!pending.empty() && found == nullptr) {
+      const size_t c = pending.back();
+      pending.pop_back();
+      if (s[c] != free_bit) continue;
+      s[c] = forced_value(s, c);
+      if (s[c] == free_bit) continue;
+      forced.push_back(c);
+      pending.insert(pending.end(), readers[c].begin(), readers[c].end());
+      const subspace* joined = known.of_literal[2 * c + static_cast<size_t>(s[c])];
+      if (joined == nullptr) continue;
+      if ((*joined)[b] == v) {
+        found = joined;
+      } else if ((*joined)[b] == free_bit) {
+        for (size_t d = 0; d < s.size(); ++d)
+          if (s[d] == free_bit && (*joined)[d] != free_bit) {
+            s[d] = (*joined)[d];
+            pending.insert(pending.end(), readers[d].begin(), readers[d].end());
+          }
+      }
+    }
+    known.of_literal[2 * b + static_cast<size_t>(v)] = found != nullptr ? found : known.kept(std::move(s));
+    return forced;
+  }
+
+  // The percolation of bit `b` fixed to `v`, made when missing together with those of the
+  // literals it forces, from the last forced back: each of those then finds the percolation of
+  // the literal it forces first already known. Those stop once the work since `start` passes
+  // the budget.
+  const subspace& literal_child(const subspace& space, size_t b, signed char v, literal_percolations& known,
+                                long start) const {
+    const subspace*& child = known.of_literal[2 * b + static_cast<size_t>(v)];
+    if (child != nullptr) return *child;
+    const std::vector<size_t> forced = percolate_literal(space, b, v, known);
+    for (auto c = forced.rbegin(); c != forced.rend() && work() - start <= budget.percolation_work; ++c) {
+      const signed char w = (*child)[*c];
+      if (known.of_literal[2 * *c + static_cast<size_t>(w)] == nullptr)
+        percolate_literal(space, *c, w, known);
+    }
+    return *child;
+  }
 
   // The trap spaces strictly inside `space` that fixing `seeds` (1 or 2) free bits leads to:
   // the bits fixed and the space percolated, a trap space when each fixed bit's function then
@@ -240,35 +311,62 @@ class trap_space_search {
   // one while the fixed ones wait. A pair is tried only where its first bit alone percolates
   // to a space on which that bit's function takes both values: where it keeps the bit's value,
   // the bit alone leads to a trap space; where it takes the other, no more fixed bits can
-  // change that.
+  // change that. Each trap space is listed once, where it is first found, with every way in.
   // None when the percolations' work passes the budget: each may test every free bit, so on
-  // long rings of copies the bits together cost the square of their number.
+  // long rings of copies the bits together cost the square of their number, but for the
+  // percolations of the literals they force (percolate_literal).
   std::optional<std::vector<entered_space>> sustained_seeds(const subspace& space, int seeds) const {
-    std::vector<entered_space> found;
+    literal_percolations known;
+    known.of_literal.assign(2 * space.size(), nullptr);
+    std::vector<const subspace*> found;  // the trap spaces, in the order found
+    std::map<const subspace*, size_t> found_at;
+    std::vector<std::vector<BDD>> ways;  // per trap space found: the literals or pairs into it
+    const auto add = [&](const subspace* child, BDD way) {
+      const auto [at, added] = found_at.try_emplace(child, found.size());
+      if (added) {
+        found.push_back(child);
+        ways.emplace_back();
+      }
+      ways[at->second].push_back(std::move(way));
+    };
     const long start = work();
     for (size_t b = 0; b < space.size(); ++b) {
       if (space[b] != free_bit) continue;
       for (signed char v : {0, 1}) {
         if (work() - start > budget.percolation_work) return std::nullopt;
-        subspace literal = space;
-        literal[b] = v;
-        const subspace child = percolated(literal, readers[b]);
+        const subspace& child = literal_child(space, b, v, known, start);
         const signed char kept = forced_value(child, b);
-        if (seeds == 1 && kept == v) found.push_back({literal, child});
+        if (seeds == 1 && kept == v) add(&child, literal_of(b, v));
         if (seeds == 1 || kept != free_bit) continue;
         for (size_t c = b + 1; c < space.size(); ++c) {
           if (child[c] != free_bit) continue;
           if (work() - start > budget.percolation_work) return std::nullopt;
           for (signed char w : {0, 1}) {
-            subspace pair = literal, joint = child;
-            pair[c] = joint[c] = w;
+            subspace joint = child;
+            joint[c] = w;
             joint = percolated(std::move(joint), readers[c]);
-            if (forced_value(joint, b) == v && forced_value(joint, c) == w) found.push_back({pair, joint});
+            if (forced_value(joint, b) == v && forced_value(joint, c) == w)
+              add(known.kept(std::move(joint)), literal_of(b, v) & literal_of(c, w));
           }
         }
       }
     }
-    return found;
+    std::vector<entered_space> entered;
+    for (size_t k = 0; k < found.size(); ++k) entered.push_back({std::move(ways[k]), *found[k]});
+    return entered;
+  }
+
+  BDD literal_of(size_t b, signed char v) const { return v ? value[b] : !value[b]; }
+
+  // The union of `ways`: of single literals through a conjunction from the bottom up, in time
+  // of their number.
+  BDD any_of(std::vector<BDD> ways) const {
+    for (BDD& way : ways) way = !way;
+    if (std::all_of(ways.begin(), ways.end(), [](const BDD& way) { return way.storedNodeCount() == 1; }))
+      return !conjunction_bottom_up(std::move(ways));
+    BDD none = manager->bddOne();
+    for (const BDD& way : ways) none &= way;
+    return !none;
   }
 
   // The largest trap spaces found in each component, each entered from itself and percolated.
@@ -282,13 +380,15 @@ class trap_space_search {
         const BDD cube = Cudd_bddClosestCube(manager->getManager(), traps, whole, &distance);
         subspace child = space;
         std::vector<size_t> reading;
+        std::vector<BDD> literals;
         for (size_t b : component) {
           if (cube <= free[b]) continue;
           child[b] = cube <= value[b] ? 1 : 0;
+          literals.push_back(literal_of(b, child[b]));
           reading.insert(reading.end(), readers[b].begin(), readers[b].end());
         }
         traps -= inside(child);
-        found.push_back({child, percolated(child, reading)});
+        found.push_back({{conjunction_bottom_up(std::move(literals))}, percolated(child, reading)});
       }
     }
     return found;
@@ -329,10 +429,11 @@ class trap_space_search {
       if (next.children.size() == budget.children) break;
       next.children.push_back(candidate.space);
     }
+    const BDD states = states_of(space);
     for (const entered_space& candidate : candidates)
       if (std::any_of(next.children.begin(), next.children.end(),
                       [&](const subspace& child) { return lies_inside(candidate.space, child); }))
-        next.entrances |= states_of(candidate.entrance);
+        next.entrances |= states & any_of(candidate.ways);
     return next;
   }
 

@@ -406,10 +406,16 @@ bool move_search::saturation_step(BDD& found, const std::vector<size_t>& order,
 }
 
 std::vector<size_t> move_search::readers(const BDD& set) const {
+  const std::vector<unsigned> support = set.SupportIndices();
+  size_t count = 0;
+  for (unsigned index : support)
+    if (index < changers.size()) count += changers[index].size();
   std::vector<size_t> moves;
-  for (unsigned index : set.SupportIndices())
+  moves.reserve(count);
+  for (unsigned index : support)
     if (index < changers.size()) moves.insert(moves.end(), changers[index].begin(), changers[index].end());
-  std::sort(moves.begin(), moves.end());
+  // Moves listed in the order of their bits come sorted already.
+  if (!std::is_sorted(moves.begin(), moves.end())) std::sort(moves.begin(), moves.end());
   moves.erase(std::unique(moves.begin(), moves.end()), moves.end());
   return moves;
 }

@@ -237,6 +237,30 @@ TEST(TrapSpaceReduction, ChildrenThatTwoFixedNodesLeadTo) {
   EXPECT_EQ(keep_all(net, {single_bits}).counts, std::vector<double>{1});
 }
 
+// A ring of copies (`n_i, n_{i-1}`, `n0` copying the last): every single fixed node percolates
+// around the whole ring to one of its two fixed points. The literals' percolations reuse those
+// of the literals they force, so a budget of a few tests per node finds both; percolated one
+// by one, each literal would test every node.
+TEST(TrapSpaceReduction, RingOfCopiesWithinWorkLinearInItsLength) {
+  test_options::use();
+  for (int n : {3, 12, 30}) {
+    boolean_network ring;
+    for (int i = 0; i < n; ++i) {
+      ring.names.push_back("n" + std::to_string(i));
+      ring.regulators.push_back({(i + n - 1) % n});
+      ring.tables.push_back({false, true});
+    }
+    encoded_network enc(ring);
+    const auto functions = std::make_shared<const network_functions>(
+        functions_of_form(&enc.manager, *enc.lines, enc.manager.bddOne(), enc.v, enc.pv));
+    const dynamics d = private_dynamics(&enc.manager, enc.v, enc.pv, transitions(functions), enc.a);
+    const std::optional<BDD> kept =
+        reduce_by_trap_spaces(enc.all_states(), d, searching_all(256, 32, 1L << 40, 8L * n));
+    ASSERT_TRUE(kept) << n;
+    EXPECT_EQ(*kept, enc.states({0, (1u << n) - 1})) << n;
+  }
+}
+
 TEST(TrapSpaceReduction, NeedsEveryNodesFunction) {
   test_options::use();
   boolean_network net{{"a", "b"}, {{1}, {0}}, {{false, true}, {false, true}}};
