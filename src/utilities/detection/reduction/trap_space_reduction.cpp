@@ -257,7 +257,9 @@ class trap_space_search {
   // percolation joins at once, and when it already holds `b` at `v` it is the result. (Where
   // it fixes `b` the other way, it does not lie inside the result.) On a ring of copies, whose
   // every literal percolates around the whole ring, each literal then costs a test once its
-  // neighbour's percolation is known.
+  // neighbour's percolation is known. Each space kept and each joined counts as a test per bit
+  // of the network: the budget bounds the memory they take, and a chain of copies, whose
+  // literals each percolate to another space, costs what it did.
   std::vector<size_t> percolate_literal(const subspace& space, size_t b, signed char v,
                                         literal_percolations& known) const {
     subspace s = space;
@@ -277,6 +279,7 @@ class trap_space_search {
       if ((*joined)[b] == v) {
         found = joined;
       } else if ((*joined)[b] == free_bit) {
+        tests += static_cast<long>(s.size());
         for (size_t d = 0; d < s.size(); ++d)
           if (s[d] == free_bit && (*joined)[d] != free_bit) {
             s[d] = (*joined)[d];
@@ -284,7 +287,11 @@ class trap_space_search {
           }
       }
     }
-    known.of_literal[2 * b + static_cast<size_t>(v)] = found != nullptr ? found : known.kept(std::move(s));
+    if (found == nullptr) {
+      tests += static_cast<long>(s.size());
+      found = known.kept(std::move(s));
+    }
+    known.of_literal[2 * b + static_cast<size_t>(v)] = found;
     return forced;
   }
 
@@ -512,7 +519,7 @@ class trap_space_search {
   mutable std::vector<BDD>
       stays;  // per bit, once asked: the subspaces on which it is free or its function keeps it
   std::set<subspace> visited;
-  mutable long tests = 0;  // the bits percolation tested
+  mutable long tests = 0;  // the bits percolation tested, and those of the spaces it kept or joined
 };
 
 }  // namespace

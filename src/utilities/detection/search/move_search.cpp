@@ -126,11 +126,15 @@ void move_search::take_functions(const network_functions& functions) {
 }
 
 void move_search::index_changers() {
-  for (size_t l = 0; l < steps.size(); ++l)
+  one_move_per_bit = true;
+  for (size_t l = 0; l < steps.size(); ++l) {
+    one_move_per_bit = one_move_per_bit && steps[l].changed_indices.size() == 1;
     for (unsigned index : steps[l].changed_indices) {
       if (changers.size() <= index) changers.resize(index + 1);
       changers[index].push_back(l);
+      one_move_per_bit = one_move_per_bit && changers[index].size() == 1;
     }
+  }
 }
 
 void move_search::link_dependent_flips(const network_functions& functions) {
@@ -390,6 +394,7 @@ bool move_search::saturation_step(BDD& found, const std::vector<size_t>& order,
     if (closed && steps[l].is_flip) {
       std::vector<size_t> read = std::move(woken);
       woken.clear();
+      woken.reserve(std::min(read.size(), dependent[l].size()));
       std::set_intersection(dependent[l].begin(), dependent[l].end(), read.begin(), read.end(),
                             std::back_inserter(woken));
     }
@@ -413,10 +418,11 @@ std::vector<size_t> move_search::readers(const BDD& set) const {
   std::vector<size_t> moves;
   moves.reserve(count);
   for (unsigned index : support)
-    if (index < changers.size()) moves.insert(moves.end(), changers[index].begin(), changers[index].end());
+    if (index < changers.size())
+      for (size_t m : changers[index]) moves.push_back(m);
   // Moves listed in the order of their bits come sorted already.
   if (!std::is_sorted(moves.begin(), moves.end())) std::sort(moves.begin(), moves.end());
-  moves.erase(std::unique(moves.begin(), moves.end()), moves.end());
+  if (!one_move_per_bit) moves.erase(std::unique(moves.begin(), moves.end()), moves.end());
   return moves;
 }
 

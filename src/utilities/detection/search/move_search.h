@@ -164,6 +164,7 @@ class move_search {
   std::vector<BDD> never_changing;                 // through the functions: the bits no move changes
   std::vector<std::vector<size_t>> dependent;      // per flip move, the flip moves that depend on it
   std::vector<std::vector<size_t>> changers;       // per variable index, the moves that change it
+  bool one_move_per_bit = false;                   // each move changes one bit, which no other changes
 };
 
 // The search of `d`'s moves over its frame in direction `way` (with the action bits quantified

@@ -255,7 +255,7 @@ TEST(TrapSpaceReduction, RingOfCopiesWithinWorkLinearInItsLength) {
         functions_of_form(&enc.manager, *enc.lines, enc.manager.bddOne(), enc.v, enc.pv));
     const dynamics d = private_dynamics(&enc.manager, enc.v, enc.pv, transitions(functions), enc.a);
     const std::optional<BDD> kept =
-        reduce_by_trap_spaces(enc.all_states(), d, searching_all(256, 32, 1L << 40, 8L * n));
+        reduce_by_trap_spaces(enc.all_states(), d, searching_all(256, 32, 1L << 40, 16L * n));
     ASSERT_TRUE(kept) << n;
     EXPECT_EQ(*kept, enc.states({0, (1u << n) - 1})) << n;
   }
