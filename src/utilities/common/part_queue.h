@@ -38,8 +38,8 @@ class part_queue {
   // The next order for a worker whose group is `*group` (SIZE_MAX: none yet), which becomes the
   // group of the part given.
   order next(std::size_t* group);
-  // A part of `group` took `seconds` in its worker (the group's first part includes the filling
-  // of the memo).
+  // A part of `group` took `seconds` of processor time in its worker (the group's first part
+  // includes the filling of the memo): what it cost, however busy the machine.
   void took(std::size_t group, double seconds);
 
  private:

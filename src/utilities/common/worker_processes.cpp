@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -102,9 +101,9 @@ bool write_all(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-// What a worker sends for one part: the part's text and bytes, or, when the part ended the
-// process, its text and the status it ended with. The header opens with its tag and the version
-// of its layout, and has no padding.
+// What a worker sends for one part: the part's text and bytes and the processor seconds it took,
+// or, when the part ended the process, its text and the status it ended with. The header opens
+// with its tag and the version of its layout, and has no padding.
 struct frame_header {
   char tag[4];
   std::uint16_t version;
@@ -113,13 +112,14 @@ struct frame_header {
   std::uint32_t part;
   std::int32_t status;
   std::uint64_t text_size, data_size;
+  double seconds;
 };
-static_assert(sizeof(frame_header) == 32, "a frame header has no padding");
+static_assert(sizeof(frame_header) == 40, "a frame header has no padding");
 constexpr char frame_tag[4] = {'P', 'A', 'R', 'T'};
-constexpr std::uint16_t frame_version = 1;
+constexpr std::uint16_t frame_version = 2;
 
 frame_header header_of(std::uint32_t part, bool stopped, int status, const std::string& text,
-                       const std::string& data) {
+                       const std::string& data, double seconds = 0) {
   return {{frame_tag[0], frame_tag[1], frame_tag[2], frame_tag[3]},
           frame_version,
           static_cast<std::uint8_t>(stopped),
@@ -127,7 +127,8 @@ frame_header header_of(std::uint32_t part, bool stopped, int status, const std::
           part,
           status,
           text.size(),
-          data.size()};
+          data.size(),
+          seconds};
 }
 
 bool well_formed(const frame_header& header) {
@@ -212,10 +213,12 @@ constexpr char ready = 'r';
   on_exit(send_stop, nullptr);
   while (read_order(channel, &state.part)) {
     state.captured.str("");
+    const double start = processor_seconds();
     const std::string data = work(state.part);
     std::cout.flush();
     const std::string text = state.captured.str();
-    if (!send_frame(channel, header_of(state.part, false, 0, text, data), text, data)) _exit(1);
+    const frame_header header = header_of(state.part, false, 0, text, data, processor_seconds() - start);
+    if (!send_frame(channel, header, text, data)) _exit(1);
   }
   _exit(0);
 }
@@ -230,9 +233,8 @@ struct worker {
   std::optional<std::uint32_t> part;  // the part it works on
   std::string inbox;                  // bytes read and not yet a whole frame
   int slot = -1;
-  std::size_t group = SIZE_MAX;                 // the group of its parts (part_queue)
-  bool ended = false;                           // told that no part is left for it
-  std::chrono::steady_clock::time_point given;  // when it was given its part
+  std::size_t group = SIZE_MAX;  // the group of its parts (part_queue)
+  bool ended = false;            // told that no part is left for it
 };
 
 void close_fd(int& fd) {
@@ -362,7 +364,6 @@ class worker_pool {
     if (next.part) {
       const auto part = static_cast<std::uint32_t>(*next.part);
       w.part = part;
-      w.given = std::chrono::steady_clock::now();
       if (write_all(w.channel, reinterpret_cast<const char*>(&part), sizeof part)) return;
       stop_on_lost_worker(workers_, w);
     }
@@ -430,8 +431,7 @@ class worker_pool {
         w.part.reset();
         end_parts(w);
       } else {
-        queue_.took(w.group,
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - w.given).count());
+        queue_.took(w.group, f.header.seconds);
         give_part(w);
         give_waiting_parts();
       }

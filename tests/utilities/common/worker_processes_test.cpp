@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <iostream>
 #include <string>
 
@@ -35,6 +36,18 @@ std::string part_text(std::size_t k) {
   std::string text = "part " + std::to_string(k) + "\n";
   if (k % 3 == 2) text += std::string(200'000 + k, static_cast<char>('a' + k % 26)) + "\n";
   return text;
+}
+
+// Takes `seconds` of processor time in a loop.
+void take_processor_time(double seconds) {
+  auto now = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  const double end = now() + seconds;
+  while (now() < end) {
+  }
 }
 
 // Runs `count` parts under the bound `workers` in a child process; part k prints part_text(k)
@@ -197,14 +210,17 @@ TEST(WorkerProcesses, AGroupGoesToOneWorker) {
 
 // A group whose parts cost enough is split: a worker left without parts takes the later half of
 // its parts left (and fills its memo again), and the run still prints and takes every part in
-// its order.
+// its order. A part's cost is the processor time it takes, so the split comes however busy the
+// machine is: the third worker waits from the start, and once the first worker has ended two
+// parts of 40 ms each, half of the nine parts left in the waiting worker save far more than a
+// split must.
 TEST(WorkerProcesses, AGroupOfDearPartsIsSplitBetweenWorkers) {
   orphan_watch watch;
   const child_result r = run_child([] {
     set_worker_limit(3, true);
     work_parts<std::string> parts = byte_parts([](std::size_t k) {
       std::cout << "part " << k << "\n";
-      if (k < 12) usleep(40'000);
+      if (k < 12) take_processor_time(0.04);
       return std::to_string(getpid());
     });
     parts.group = [](std::size_t k) { return std::size_t{k < 12 ? 0u : 1u}; };
