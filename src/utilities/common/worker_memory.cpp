@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -28,8 +29,7 @@ std::optional<std::size_t> number_field(const std::string& file, const std::stri
 // The folder of the run's control group under `mount` (the version 2 group when `controller`
 // is empty, else the version 1 group of that controller), as /proc/self/cgroup under `root`
 // names it; the mount itself when the group's own folder is not seen there (a namespaced view).
-std::string group_folder(const std::string& root, const std::string& mount, const std::string& controller,
-                         const std::string& file) {
+std::string group_folder(const std::string& root, const std::string& mount, const std::string& controller) {
   std::ifstream in(root + "/proc/self/cgroup");
   for (std::string line; std::getline(in, line);) {
     const std::size_t first = line.find(':');
@@ -40,26 +40,40 @@ std::string group_folder(const std::string& root, const std::string& mount, cons
                            : controllers.find("," + controller + ",") == std::string::npos)
       continue;
     const std::string folder = mount + line.substr(second + 1);
-    if (std::ifstream(folder + "/" + file)) return folder;
+    std::error_code unknown;
+    if (std::filesystem::is_directory(folder, unknown)) return folder;
   }
   return mount;
 }
 
-// What the run's control group still allows: its limit less its use (cgroup v2, then v1);
-// nothing when there is no limit.
-std::optional<std::size_t> group_room(const std::string& root) {
-  const std::string v2 = group_folder(root, root + "/sys/fs/cgroup", "", "memory.max");
-  std::optional<std::size_t> limit = number_field(v2 + "/memory.max", "", 1);
-  std::optional<std::size_t> used = number_field(v2 + "/memory.current", "", 1);
-  if (!limit) {
-    const std::string v1 =
-        group_folder(root, root + "/sys/fs/cgroup/memory", "memory", "memory.limit_in_bytes");
-    limit = number_field(v1 + "/memory.limit_in_bytes", "", 1);
-    used = number_field(v1 + "/memory.usage_in_bytes", "", 1);
+// The least room (a limit less its use) of the group in `folder` and of its ancestors up to
+// `mount`: a group may take no more than any group above it leaves. Nothing when none of them
+// has a limit; one without reads "max" (v2) or a number near 2^63 (v1).
+std::optional<std::size_t> least_room(const std::string& mount, std::string folder,
+                                      const std::string& limit_file, const std::string& use_file) {
+  std::optional<std::size_t> least;
+  for (;;) {
+    const std::optional<std::size_t> limit = number_field(folder + "/" + limit_file, "", 1);
+    if (limit && *limit < (std::size_t{1} << 62)) {
+      const std::size_t room =
+          *limit - std::min(*limit, number_field(folder + "/" + use_file, "", 1).value_or(0));
+      least = std::min(least.value_or(room), room);
+    }
+    if (folder.size() <= mount.size()) return least;
+    folder.erase(folder.rfind('/'));
   }
-  // A group without a limit reads "max" (v2) or a number near 2^63 (v1).
-  if (!limit || *limit >= (std::size_t{1} << 62)) return std::nullopt;
-  return *limit - std::min(*limit, used.value_or(0));
+}
+
+// What the run's control group and those above it still allow (cgroup v2, then v1); nothing
+// when there is no limit.
+std::optional<std::size_t> group_room(const std::string& root) {
+  const std::string v2_mount = root + "/sys/fs/cgroup";
+  if (const std::optional<std::size_t> room =
+          least_room(v2_mount, group_folder(root, v2_mount, ""), "memory.max", "memory.current"))
+    return room;
+  const std::string v1_mount = root + "/sys/fs/cgroup/memory";
+  return least_room(v1_mount, group_folder(root, v1_mount, "memory"), "memory.limit_in_bytes",
+                    "memory.usage_in_bytes");
 }
 
 // The address space a process may still map under its limit (ulimit -v); nothing without one.

@@ -6,9 +6,9 @@
 #include <string>
 
 // The memory the run and its workers can still take, in bytes: the machine's available memory
-// (MemAvailable of /proc/meminfo), less where the run's control group allows less (none when
-// its use is at its limit); nothing when neither can be read. The files are read under `root`
-// (tests give a folder that stands for the machine's).
+// (MemAvailable of /proc/meminfo), less where the run's control group, or any group above it
+// (a slice, a pod), allows less (none when its use is at its limit); nothing when neither can
+// be read. The files are read under `root` (tests give a folder that stands for the machine's).
 std::optional<std::size_t> memory_available(const std::string& root = "");
 
 // How a work's workers use the memory left to them.

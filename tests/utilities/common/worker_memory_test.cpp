@@ -70,8 +70,9 @@ TEST(WorkerMemory, TheMemoryAvailableIsReadAndBounded) {
 }
 
 // The memory available as read from the machine's files (here a folder standing for its root):
-// none left, whether the machine says so or the control group is at its limit, is told from
-// files that cannot be read.
+// none left, whether the machine says so or the control group or a group above it is at its
+// limit, is told from files that cannot be read; the least room of the group and those above it
+// bounds the machine's.
 TEST(WorkerMemory, NoMemoryLeftIsToldFromUnknown) {
   constexpr std::size_t kb = 1024, mb = std::size_t{1} << 20;
   const std::string meminfo = "MemTotal:       24000000 kB\nMemAvailable:   ";
@@ -113,6 +114,47 @@ TEST(WorkerMemory, NoMemoryLeftIsToldFromUnknown) {
         {"proc/self/cgroup", v1_group},
         {"sys/fs/cgroup/memory/run/one/memory.limit_in_bytes", std::to_string(512 * mb) + "\n"},
         {"sys/fs/cgroup/memory/run/one/memory.usage_in_bytes", std::to_string(600 * mb) + "\n"}},
+       0},
+      {"full slice above a group without a limit",
+       {{"proc/meminfo", meminfo + "8192000 kB\n"},
+        {"proc/self/cgroup", v2_group},
+        {"sys/fs/cgroup/run/memory.max", std::to_string(2048 * mb) + "\n"},
+        {"sys/fs/cgroup/run/memory.current", std::to_string(2048 * mb) + "\n"},
+        {"sys/fs/cgroup/run/one/memory.max", "max\n"},
+        {"sys/fs/cgroup/run/one/memory.current", "4096\n"}},
+       0},
+      {"slice with less room than its group",
+       {{"proc/meminfo", meminfo + "8192000 kB\n"},
+        {"proc/self/cgroup", v2_group},
+        {"sys/fs/cgroup/run/memory.max", std::to_string(2048 * mb) + "\n"},
+        {"sys/fs/cgroup/run/memory.current", std::to_string(1900 * mb) + "\n"},
+        {"sys/fs/cgroup/run/one/memory.max", std::to_string(1024 * mb) + "\n"},
+        {"sys/fs/cgroup/run/one/memory.current", std::to_string(256 * mb) + "\n"}},
+       148 * mb},
+      {"group with less room than its slice",
+       {{"proc/meminfo", meminfo + "8192000 kB\n"},
+        {"proc/self/cgroup", v2_group},
+        {"sys/fs/cgroup/run/memory.max", std::to_string(4096 * mb) + "\n"},
+        {"sys/fs/cgroup/run/memory.current", std::to_string(512 * mb) + "\n"},
+        {"sys/fs/cgroup/run/one/memory.max", std::to_string(1024 * mb) + "\n"},
+        {"sys/fs/cgroup/run/one/memory.current", std::to_string(256 * mb) + "\n"}},
+       768 * mb},
+      {"full slice above a group without the memory files",
+       {{"proc/meminfo", meminfo + "8192000 kB\n"},
+        {"proc/self/cgroup", v2_group},
+        {"sys/fs/cgroup/run/memory.max", std::to_string(2048 * mb) + "\n"},
+        {"sys/fs/cgroup/run/memory.current", std::to_string(2100 * mb) + "\n"},
+        {"sys/fs/cgroup/run/one/cgroup.procs", "1\n"}},
+       0},
+      {"version 1 full parent above a group without a limit",
+       {{"proc/meminfo", meminfo + "8192000 kB\n"},
+        {"proc/self/cgroup", v1_group},
+        {"sys/fs/cgroup/memory/memory.limit_in_bytes", "9223372036854771712\n"},
+        {"sys/fs/cgroup/memory/memory.usage_in_bytes", std::to_string(9000 * mb) + "\n"},
+        {"sys/fs/cgroup/memory/run/memory.limit_in_bytes", std::to_string(512 * mb) + "\n"},
+        {"sys/fs/cgroup/memory/run/memory.usage_in_bytes", std::to_string(600 * mb) + "\n"},
+        {"sys/fs/cgroup/memory/run/one/memory.limit_in_bytes", "9223372036854771712\n"},
+        {"sys/fs/cgroup/memory/run/one/memory.usage_in_bytes", "4096\n"}},
        0},
       {"version 1 group without a limit",
        {{"proc/meminfo", meminfo + "8192 kB\n"},
