@@ -167,18 +167,39 @@ std::vector<source_part> parts_reaching(Cudd* manager, const BDD& cube, const BD
                                         const variable_bits& variables, int distance) {
   std::vector<int> fixed(static_cast<size_t>(manager->ReadSize()), -1);  // the cube's value per index
   for (const auto& [index, value] : cube.CubeLiterals()) fixed[index] = value;
+  // A source that is one cube (a single state, say) shows by its literals alone which variables
+  // its states take the cube's values on.
+  std::vector<int> in_source;
+  if (source.IsCube()) {
+    in_source.assign(fixed.size(), -1);
+    for (const auto& [index, value] : source.CubeLiterals()) in_source[index] = value;
+  }
   // The variables the cube fixes a bit of: those on which every source state takes other values
   // than the cube's (`changed`), and those on which some do (`mixed`, with the cube's values).
   std::vector<size_t> changed;
   std::vector<std::pair<size_t, BDD>> mixed;
   for (size_t k = 0; k < variables.size(); ++k) {
     BDD values = manager->bddOne();
+    bool clash = false, free = false;  // in a cube source: a fixed bit of the other value, or free
     for (const BDD& bit : variables[k]) {
       int& value = fixed[bit.NodeReadIndex()];
-      if (value >= 0) values &= value ? bit : ~bit;
+      if (value >= 0) {
+        values &= value ? bit : ~bit;
+        if (!in_source.empty()) {
+          clash = clash || in_source[bit.NodeReadIndex()] == 1 - value;
+          free = free || in_source[bit.NodeReadIndex()] < 0;
+        }
+      }
       value = -1;
     }
     if (values.IsOne()) continue;
+    if (!in_source.empty()) {
+      if (clash)
+        changed.push_back(k);
+      else if (free)
+        mixed.emplace_back(k, values);
+      continue;
+    }
     const BDD agreeing = source & values;
     if (agreeing.IsZero())
       changed.push_back(k);
