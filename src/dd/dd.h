@@ -376,6 +376,28 @@ class NodeBudget {
 };
 
 // ---------------------------------------------------------------------------
+// ReorderingPacer: when the variable order is fitted between the searches of a run. Each search
+// keeps the order it starts with; between searches the caller asks the pacer, which runs one
+// whole-table reordering (by the method of the automatic reordering) when that is on and the
+// work since the pacer's last fitting (nodes made, the same in every run) is several times the
+// nodes the fitting is expected to make, at the rate of its earlier fittings. A fitting that
+// costs more than the searches it would serve never runs, and the order it leaves is kept until
+// the next: the caller pauses automatic reordering while it searches.
+class ReorderingPacer {
+ public:
+  ReorderingPacer();
+  // Fits the order now when it is due; whether it did.
+  bool FitWhenDue();
+
+ private:
+  double ExpectedNodes(long live, int variables) const;
+
+  long mark_;               // nodes made when the pacer began or last fitted
+  long sifted_ = 0;         // live nodes of its fittings
+  long sifting_nodes_ = 0;  // nodes those fittings made
+};
+
+// ---------------------------------------------------------------------------
 // Free functions on the manager (the names of the C interface of such managers).
 void Cudd_AutodynEnable(DdManager* manager, int method);           // as Cudd::AutodynEnable
 void Cudd_AutodynDisable(DdManager* manager);                      // as Cudd::AutodynDisable

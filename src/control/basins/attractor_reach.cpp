@@ -20,12 +20,6 @@ namespace {
 // end within, so that only the searches that take long pay for the race.
 constexpr long race_head_start = 1L << 24;
 
-// The searches since the last fitting of the variable order must have made this many times the
-// nodes that fitting made before the order is fitted again: fitting then costs at most a fifth of
-// the searches' work, and the searches of one run resemble each other enough that an order fitted
-// to the sets found so far serves the next (bbm-146: the searches took a quarter).
-constexpr long searches_per_fitting = 4;
-
 // Per set, the union of all the other sets.
 std::vector<BDD> unions_of_others(Cudd* manager, const std::vector<BDD>& sets) {
   std::vector<BDD> others;
@@ -82,6 +76,7 @@ attractor_reach::attractor_reach(const dynamics& network, const BDD& restriction
       reach_(attractors.size()),
       region_(attractors.size()),
       basin_(attractors.size()),
+      in_trap_(attractors.size()),
       first_turn_work_(first_turn_work) {}
 
 void attractor_reach::prepare() {
@@ -92,7 +87,6 @@ void attractor_reach::prepare() {
   const bool whole = reduced_ && restriction_.Leq(reduced_->closure);
   space_ = whole ? reduced_->closure : basin_space(plain_, restriction_);
   moves_ = plain_;
-  reorder_ = network_.manager()->ReorderingStatus(&method_) == 1;
 }
 
 void attractor_reach::prepare_trap() {
@@ -106,14 +100,17 @@ void attractor_reach::prepare_trap() {
   widening_.settings.saturation.raced_after = race_head_start;
 }
 
-void attractor_reach::fit_order(long made_before) {
-  Cudd* manager = moves_.manager();
-  searched_ += manager->ReadNodesMade() - made_before;
-  if (!reorder_ || keep_order_ || searched_ <= searches_per_fitting * fitting_) return;
-  const long made = manager->ReadNodesMade();
-  manager->ReduceHeap(method_);
-  fitting_ = manager->ReadNodesMade() - made;
-  searched_ = 0;
+void attractor_reach::fit_order() {
+  if (!keep_order_ && through_spaces_ && (!reduced_ || trap_made_ == attractors_.size())) pacer_.FitWhenDue();
+}
+
+const BDD& attractor_reach::trap_reach(size_t k) {
+  if (in_trap_[k].getNode() != nullptr) return in_trap_[k];
+  ++trap_made_;
+  const BDD& attractor = attractors_[k];
+  const BDD& trap = reduced_->trap.states;
+  in_trap_[k] = attractor.Leq(trap) ? attractor | reaching(moves_, attractor, trap) : attractor;
+  return in_trap_[k];
 }
 
 void attractor_reach::widen(size_t k, BDD& found, const BDD& space) {
@@ -139,43 +136,45 @@ void attractor_reach::widen(size_t k, BDD& found, const BDD& space) {
 const BDD& attractor_reach::reach(size_t k) {
   if (reach_[k].getNode() != nullptr) return reach_[k];
   prepare();
-  // Each search keeps the order it starts with. With automatic reordering on, the order is fitted
-  // between searches, by nodes made: the same in every run. The searches run in the run's own
-  // process: the first ones fit the order and fill the caches that make the later ones cheap,
-  // which each worker would do again (zhang_tlgl's 156 searches took 1.6 s in one process and
-  // 2.9 s with eight workers).
-  Cudd* manager = moves_.manager();
-  std::optional<reordering_paused> paused;
-  if (keep_order_) paused.emplace(manager);
-  const long made = manager->ReadNodesMade();
-  const BDD& attractor = attractors_[k];
-  BDD found = attractor;
+  // Each search keeps the order it starts with, and so does the work between them: the order is
+  // fitted only after a reach is found, when the pacer finds it due, and never while some reach
+  // within the trap set is still to be made (an order fitted to one attractor's reach over the
+  // closure can make the searches within the trap set of the others take far longer: bbm-151).
+  // The searches run in the run's own process: the first ones fit the order and fill the caches
+  // that make the later ones cheap, which each worker would do again (zhang_tlgl's 156 searches
+  // took 1.6 s in one process and 2.9 s with eight workers).
+  {
+    const reordering_paused paused(moves_.manager());
+    reach_[k] = searched_reach(k);
+  }
+  fit_order();
+  return reach_[k];
+}
+
+BDD attractor_reach::searched_reach(size_t k) {
+  BDD found = attractors_[k];
   // One plain search over the space first, while those end within their work; past it, from the
   // attractor again through the trap set (a search stopped early leaves a set of no shape in
   // particular, which would slow the next).
-  if (!through_spaces_ && reaching_within_work(plain_, found, space_, plain_search_work)) {
-    reach_[k] = found;
-    fit_order(made);
-    return reach_[k];
-  }
+  if (!through_spaces_ && reaching_within_work(plain_, found, space_, plain_search_work)) return found;
   through_spaces_ = true;
-  found = attractor;
+  found = attractors_[k];
   prepare_trap();
   if (reduced_) {
     // Within the trap set first, which holds every bottom component of the closure: when every
-    // state of it reaches the attractor, so does every state of the closure.
-    const BDD& trap = reduced_->trap.states;
-    if (attractor.Leq(trap)) found |= reaching(moves_, attractor, trap);
-    if (found == trap)
+    // state of it reaches the attractor, so does every state of the closure. When every reach is
+    // asked for, all of them are made within the trap set before any is widened.
+    if (all_asked_)
+      for (size_t j = 0; j < attractors_.size(); ++j) trap_reach(j);
+    found = trap_reach(k);
+    if (found == reduced_->trap.states)
       found = reduced_->closure;
     else
       widen(k, found, reduced_->closure);
   }
   // Then over the restriction's closure, when the trap set's closure is smaller.
   if (!reduced_ || reduced_->closure != space_) widen(k, found, space_);
-  reach_[k] = found;
-  fit_order(made);
-  return reach_[k];
+  return found;
 }
 
 const BDD& attractor_reach::region(size_t k) {
@@ -189,6 +188,7 @@ const BDD& attractor_reach::region(size_t k) {
 }
 
 void attractor_reach::find_ahead(const std::vector<size_t>& targets, bool basins) {
+  all_asked_ = all_asked_ || targets.size() > 1;
   for (size_t k : targets) {
     reach(k);
     if (basins) strong_basin(k);
@@ -198,6 +198,7 @@ void attractor_reach::find_ahead(const std::vector<size_t>& targets, bool basins
 
 bool attractor_reach::partitioned() {
   if (partitioned_) return *partitioned_;
+  all_asked_ = true;
   for (size_t k = 0; k < attractors_.size(); ++k) reach(k);
   partitioned_ = partition_the_space(moves_.manager(), reach_, attractors_, space_);
   return *partitioned_;

@@ -83,9 +83,15 @@ class attractor_reach {
   // road that pays when several basins are asked for (they serve every later one) or when the
   // searches of the basin are slow.
   void basin_by_race(size_t k);
-  // Fits the variable order to the sets found so far when the searches since the last fitting
-  // made enough nodes to pay for it.
-  void fit_order(long made_before);
+  // The reach of attractor k as its searches find it, reordering paused.
+  BDD searched_reach(size_t k);
+  // The states of the trap set that reach attractor k, the attractor with them (the attractor
+  // alone when it lies outside the trap set).
+  const BDD& trap_reach(size_t k);
+  // Fits the variable order to the sets found so far when the pacer finds it due, unless the
+  // order is kept, no plain search has outgrown its work, or some reach within the trap set is
+  // still to be made.
+  void fit_order();
   // A basin within the closure narrowed to the restriction, attractor k kept.
   BDD narrowed(size_t k, const BDD& basin) const;
 
@@ -102,14 +108,15 @@ class attractor_reach {
   std::vector<BDD> reach_;                        // per attractor, once found
   std::vector<BDD> region_;                       // per attractor, once asked for
   std::vector<BDD> basin_;                        // per attractor, once asked for
+  std::vector<BDD> in_trap_;                      // per attractor, its reach within the trap set
+  size_t trap_made_ = 0;                          // the reaches within the trap set made
+  bool all_asked_ = false;                        // more than one reach is asked for
   std::optional<bool> partitioned_;
   long first_turn_work_;
   bool through_spaces_ = false;           // a plain search outgrew its work
   std::vector<std::vector<BDD>> spaces_;  // per attractor, its nested trap spaces, once needed
   bool keep_order_ = false;
-  bool reorder_ = false;
-  Cudd_ReorderingType method_ = CUDD_REORDER_SIFT;
-  long searched_ = 0, fitting_ = 0;  // nodes made by the searches since the last fitting, by it
+  ReorderingPacer pacer_;  // when the order is fitted between the searches
 };
 
 // The strong basin of attractor k of the reach within its restriction: over the blocks when

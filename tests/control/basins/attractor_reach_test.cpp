@@ -142,3 +142,31 @@ TEST_F(AttractorReach, RacedBasinsInShortTurnsMatchExhaustiveSearch) {
     }
   }
 }
+
+// The order is not fitted to the reaches that plain searches found: an order fitted to one reach
+// can make the searches of the others within a trap set, when one outgrows its work, far longer.
+// The order is fitted only once every reach within a trap set is made.
+TEST_F(AttractorReach, PlainSearchesKeepTheVariableOrder) {
+  std::mt19937 rng(72);
+  for (int round = 0; round < 40; ++round) {
+    const boolean_network net =
+        with_ordered_names(test_networks::random_network(4 + static_cast<int>(rng() % 5), 2, rng));
+    load_network(net, {"-compositional", "2", "-basin"});
+    ASSERT_FALSE(HasFatalFailure());
+    manager().AutodynEnable(CUDD_REORDER_SIFT);
+    const std::vector<state_set> attractors = test_networks::exhaustive_attractors(net);
+    const std::vector<state_set> strong = test_networks::exhaustive_strong_basins(net, attractors);
+    SCOPED_TRACE(test_networks::to_bnet(net));
+    attractor_list sets;
+    for (const state_set& attractor : attractors) sets.push_back(encode(attractor));
+    std::vector<int> before;
+    for (int level = 0; level < manager().ReadSize(); ++level) before.push_back(manager().ReadInvPerm(level));
+    attractor_reach reach(network(), manager().bddOne(), sets);
+    const std::vector<BDD> basins = reach.strong_basins();
+    std::vector<int> after;
+    for (int level = 0; level < manager().ReadSize(); ++level) after.push_back(manager().ReadInvPerm(level));
+    EXPECT_EQ(after, before);
+    for (size_t k = 0; k < sets.size(); ++k) EXPECT_EQ(decode(basins[k]), strong[k]) << k + 1;
+    unload();
+  }
+}
