@@ -380,9 +380,10 @@ class NodeBudget {
 // keeps the order it starts with; between searches the caller asks the pacer, which runs one
 // whole-table reordering (by the method of the automatic reordering) when that is on and the
 // work since the pacer's last fitting (nodes made, the same in every run) is several times the
-// nodes the fitting is expected to make, at the rate of its earlier fittings. A fitting that
-// costs more than the searches it would serve never runs, and the order it leaves is kept until
-// the next: the caller pauses automatic reordering while it searches.
+// nodes the fitting is expected to make, at the rate of its earlier fittings (before the first,
+// of the published networks'). A fitting that costs more than the work it would serve never
+// runs, and the order it leaves is kept until the next: the caller pauses automatic reordering
+// while it searches.
 class ReorderingPacer {
  public:
   ReorderingPacer();

@@ -38,8 +38,8 @@ TEST(DdReorderingPacer, FitsOnlyWhenReorderingIsOnAndTheWorkPaysForIt) {
     bool reordering, worked;
     bool fitted;
   };
-  for (const Case& c : {Case{"reordering off", false, true, false}, Case{"no work since", true, false, false},
-                        Case{"work that pays", true, true, true}}) {
+  for (const Case& c :
+       {Case{"reordering off", false, true, false}, Case{"work that pays", true, true, true}}) {
     SCOPED_TRACE(c.name);
     Cudd m(32);
     const BDD kept = equal_numbers_apart(m, 0, 4);

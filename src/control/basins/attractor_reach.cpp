@@ -101,7 +101,8 @@ void attractor_reach::prepare_trap() {
 }
 
 void attractor_reach::fit_order() {
-  if (!keep_order_ && through_spaces_ && (!reduced_ || trap_made_ == attractors_.size())) pacer_.FitWhenDue();
+  const bool trap_reaches_made = through_spaces_ && (!reduced_ || trap_made_ == attractors_.size());
+  if (!keep_order_ && (!all_asked_ || trap_reaches_made)) pacer_.FitWhenDue();
 }
 
 const BDD& attractor_reach::trap_reach(size_t k) {
@@ -137,9 +138,10 @@ const BDD& attractor_reach::reach(size_t k) {
   if (reach_[k].getNode() != nullptr) return reach_[k];
   prepare();
   // Each search keeps the order it starts with, and so does the work between them: the order is
-  // fitted only after a reach is found, when the pacer finds it due, and never while some reach
-  // within the trap set is still to be made (an order fitted to one attractor's reach over the
-  // closure can make the searches within the trap set of the others take far longer: bbm-151).
+  // fitted only after a reach is found, when the pacer finds it due, and, while more than one
+  // reach is asked for, only once every reach within the trap set is made (an order fitted to one
+  // attractor's reach over the closure can make the searches within the trap set of the others
+  // take far longer: bbm-151).
   // The searches run in the run's own process: the first ones fit the order and fill the caches
   // that make the later ones cheap, which each worker would do again (zhang_tlgl's 156 searches
   // took 1.6 s in one process and 2.9 s with eight workers).

@@ -89,8 +89,8 @@ class attractor_reach {
   // alone when it lies outside the trap set).
   const BDD& trap_reach(size_t k);
   // Fits the variable order to the sets found so far when the pacer finds it due, unless the
-  // order is kept, no plain search has outgrown its work, or some reach within the trap set is
-  // still to be made.
+  // order is kept or, while more than one reach is asked for, some reach within the trap set is
+  // still to be made (or no plain search has outgrown its work yet).
   void fit_order();
   // A basin within the closure narrowed to the restriction, attractor k kept.
   BDD narrowed(size_t k, const BDD& basin) const;

@@ -143,10 +143,10 @@ TEST_F(AttractorReach, RacedBasinsInShortTurnsMatchExhaustiveSearch) {
   }
 }
 
-// The order is not fitted to the reaches that plain searches found: an order fitted to one reach
-// can make the searches of the others within a trap set, when one outgrows its work, far longer.
-// The order is fitted only once every reach within a trap set is made.
-TEST_F(AttractorReach, PlainSearchesKeepTheVariableOrder) {
+// While every reach is asked for, the order is not fitted to the reaches that plain searches
+// found: an order fitted to one reach can make the searches of the others within a trap set, when
+// one outgrows its work, far longer. Either way the basins are those of an exhaustive search.
+TEST_F(AttractorReach, PlainSearchesKeepTheVariableOrderWhileEveryReachIsAsked) {
   std::mt19937 rng(72);
   for (int round = 0; round < 40; ++round) {
     const boolean_network net =
@@ -162,11 +162,18 @@ TEST_F(AttractorReach, PlainSearchesKeepTheVariableOrder) {
     std::vector<int> before;
     for (int level = 0; level < manager().ReadSize(); ++level) before.push_back(manager().ReadInvPerm(level));
     attractor_reach reach(network(), manager().bddOne(), sets);
-    const std::vector<BDD> basins = reach.strong_basins();
+    const size_t target = static_cast<size_t>(rng() % sets.size());
+    const bool every = round % 2 == 0;
+    const std::vector<BDD> basins = every ? reach.strong_basins() : std::vector<BDD>{};
+    if (!every) reach.reach(target);
     std::vector<int> after;
     for (int level = 0; level < manager().ReadSize(); ++level) after.push_back(manager().ReadInvPerm(level));
-    EXPECT_EQ(after, before);
-    for (size_t k = 0; k < sets.size(); ++k) EXPECT_EQ(decode(basins[k]), strong[k]) << k + 1;
+    if (every) {
+      EXPECT_EQ(after, before);
+      for (size_t k = 0; k < sets.size(); ++k) EXPECT_EQ(decode(basins[k]), strong[k]) << k + 1;
+    } else {
+      EXPECT_EQ(decode(reach.strong_basin(target)), strong[target]) << "single " << target + 1;
+    }
     unload();
   }
 }
