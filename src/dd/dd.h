@@ -399,6 +399,49 @@ class ReorderingPacer {
 };
 
 // ---------------------------------------------------------------------------
+// reordering_paused: automatic reordering held off for the lifetime of a scope.
+//
+// Fixpoints, walks and searches keep the variable order they started with: their
+// intermediate sets come and go fast, and a reordering set off by their garbage costs a
+// pass over every live node while rarely leaving a better order for the rest of the run.
+class reordering_paused {
+ public:
+  explicit reordering_paused(Cudd* manager)
+      : manager(manager), active(manager->ReorderingStatus(&method) == 1) {
+    if (active) manager->AutodynDisable();
+  }
+  ~reordering_paused() {
+    if (active) manager->AutodynEnable(method);
+  }
+  reordering_paused(const reordering_paused&) = delete;
+  reordering_paused& operator=(const reordering_paused&) = delete;
+
+ private:
+  friend class reordering_resumed;
+  Cudd* manager;
+  Cudd_ReorderingType method = CUDD_REORDER_SIFT;
+  bool active;
+};
+
+// Automatic reordering let run again inside a pause, for the lifetime of a scope, when it ran
+// before the pause: for a search whose sets may grow far past every other set of the work
+// around it, where a better order pays for the passes over the live nodes many times over.
+class reordering_resumed {
+ public:
+  explicit reordering_resumed(const reordering_paused& pause) : pause(pause) {
+    if (pause.active) pause.manager->AutodynEnable(pause.method);
+  }
+  ~reordering_resumed() {
+    if (pause.active) pause.manager->AutodynDisable();
+  }
+  reordering_resumed(const reordering_resumed&) = delete;
+  reordering_resumed& operator=(const reordering_resumed&) = delete;
+
+ private:
+  const reordering_paused& pause;
+};
+
+// ---------------------------------------------------------------------------
 // Free functions on the manager (the names of the C interface of such managers).
 void Cudd_AutodynEnable(DdManager* manager, int method);           // as Cudd::AutodynEnable
 void Cudd_AutodynDisable(DdManager* manager);                      // as Cudd::AutodynDisable
@@ -446,3 +489,27 @@ BDD Cudd_bddClosestCube(DdManager* manager, const BDD& f, const BDD& g, int* dis
 // manager does not have.
 std::string SaveDiagrams(const std::vector<BDD>& roots);
 std::vector<BDD> LoadDiagrams(const std::string& bytes);
+
+// ---------------------------------------------------------------------------
+// Set operations on the handles.
+
+// Whether the two sets share an assignment (makes no node).
+bool meet(const BDD& a, const BDD& b);
+
+// What balanced_union tells of its steps, each when given: `joining` before the sets at
+// positions k and k + 1 of a round are joined, `joined` of their union, and `passed` of the odd
+// last set of a round, passed on alone.
+struct union_steps {
+  std::function<void(std::size_t k, const BDD& first, const BDD& second)> joining;
+  std::function<void(const BDD& joined)> joined;
+  std::function<void(std::size_t k, const BDD& set)> passed;
+};
+
+// The disjunction of the sets, taken pairwise so that every step joins sets of like size: each
+// round joins the sets at positions 0 and 1, 2 and 3, and so on, passes an odd last one on, and
+// turns the list round for the next round (so that the odd one joins early there). False for no set.
+BDD balanced_union(Cudd* manager, std::vector<BDD> sets, const union_steps& steps = {});
+
+// The conjunction of the literals (variable index, value), given from the top level down: built
+// from the bottom level up, so that each step adds one node. True for none.
+BDD literal_cube(const Cudd& manager, const std::vector<std::pair<unsigned int, bool>>& top_down);

@@ -8,7 +8,6 @@
 #include "control/basins/held_basin.h"
 #include "control/basins/reach_widening.h"
 #include "control/common/candidate_search.h"
-#include "utilities/common/reordering_pause.h"
 #include "utilities/detection/search/move_search.h"
 #include "utilities/detection/search/strong_basin.h"
 #include "utilities/encoding/network_functions.h"

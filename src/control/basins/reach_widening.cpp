@@ -89,19 +89,6 @@ std::vector<BDD> held_family_spaces(Cudd* manager, const dynamics& held, const s
   return spaces;
 }
 
-BDD balanced_union(Cudd* manager, std::vector<BDD> sets) {
-  if (sets.empty()) return manager->bddZero();
-  while (sets.size() > 1) {
-    std::vector<BDD> joined;
-    for (size_t k = 0; k + 1 < sets.size(); k += 2) joined.push_back(sets[k] | sets[k + 1]);
-    if (sets.size() % 2 == 1) joined.push_back(sets.back());
-    sets = std::move(joined);
-  }
-  return sets.front();
-}
-
-bool meet(const BDD& a, const BDD& b) { return !ConjunctionIsZero({{&a}, {&b}}, 0); }
-
 std::vector<BDD> nested_trap_spaces(Cudd* manager, const network_functions& functions, const BDD& attractor) {
   // The bit at the attractor's value, once its move cannot fire there.
   return trap_space_chain(functions, manager->bddOne(),

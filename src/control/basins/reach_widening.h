@@ -41,12 +41,6 @@ std::vector<BDD> held_trap_spaces(const network_functions& held, const BDD& cont
 // functions.
 std::vector<BDD> held_family_spaces(Cudd* manager, const dynamics& held, const std::vector<BDD>& controls);
 
-// The disjunction of the sets, taken pairwise so that every step joins sets of like size.
-BDD balanced_union(Cudd* manager, std::vector<BDD> sets);
-
-// Whether the two sets share a state (makes no node).
-bool meet(const BDD& a, const BDD& b);
-
 // Trap spaces holding `attractor`, largest first, each inside the one before: each fixes one
 // bit more than the one before to the value the attractor gives it, chosen so that the bit's
 // move never fires once the space's bits have their values (so no move leaves the space). Only

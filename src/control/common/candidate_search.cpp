@@ -5,7 +5,6 @@
 #include <map>
 
 #include "utilities/common/bdd_utilities.h"
-#include "utilities/common/reordering_pause.h"
 #include "utilities/detection/search/move_search.h"
 #include "utilities/detection/search/strong_basin.h"
 #include "utilities/model/domains.h"

@@ -33,27 +33,21 @@ void progress(int level, const char* text) {
   if (options["verbosity"] >= level) std::cout << "\n" << text << std::flush;
 }
 
-// The union of the line relations formed as a balanced tree of pairwise unions.
-BDD balanced_union(std::vector<BDD> pending) {
-  const bool report = options["verbosity"] >= 3;
-  while (pending.size() > 1) {
-    std::vector<BDD> next;
-    for (size_t i = 0; i + 1 < pending.size(); i += 2) {
-      if (report)
-        std::cout << "\n        adding transitions " << i << " (" << pending[i].nodeCount() << ") and "
-                  << i + 1 << " (" << pending[i + 1].nodeCount() << ") ..." << std::flush;
-      next.push_back(pending[i] | pending[i + 1]);
-      if (report) std::cout << " " << next.back().nodeCount() << std::flush;
-    }
-    if (pending.size() % 2 == 1) {
-      if (report)
-        std::cout << "\n        adding transition " << pending.size() - 1 << " ("
-                  << pending.back().nodeCount() << ") ..." << std::flush;
-      next.push_back(pending.back());
-    }
-    pending.assign(next.rbegin(), next.rend());
+// The union of the line relations formed as a balanced tree of pairwise unions, each step told
+// at verbosity 3.
+BDD union_of_lines(Cudd* manager, std::vector<BDD> lines) {
+  union_steps steps;
+  if (options["verbosity"] >= 3) {
+    steps.joining = [](size_t k, const BDD& first, const BDD& second) {
+      std::cout << "\n        adding transitions " << k << " (" << first.nodeCount() << ") and " << k + 1
+                << " (" << second.nodeCount() << ") ..." << std::flush;
+    };
+    steps.joined = [](const BDD& joined) { std::cout << " " << joined.nodeCount() << std::flush; };
+    steps.passed = [](size_t k, const BDD& set) {
+      std::cout << "\n        adding transition " << k << " (" << set.nodeCount() << ") ..." << std::flush;
+    };
   }
-  return pending.front();
+  return balanced_union(manager, std::move(lines), steps);
 }
 
 }  // namespace
@@ -157,7 +151,7 @@ BDD basic_agent::encode_evolution_lines(bdd_parameters* params, bool form_relati
     else
       moves |= move & guard;
   }
-  if (balanced && !pending.empty()) moves = balanced_union(std::move(pending));
+  if (balanced && !pending.empty()) moves = union_of_lines(params->manager, std::move(pending));
   if (!form_relation) {
     form.add_stay(none_enabled);
     if (has_form) *lines = std::make_shared<const union_form>(form.take());

@@ -4,7 +4,6 @@
 #include <iostream>
 
 #include "utilities/common/options.h"
-#include "utilities/common/reordering_pause.h"
 #include "utilities/report/set_cover.h"
 #include "utilities/report/state_text.h"
 

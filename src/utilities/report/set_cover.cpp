@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "utilities/common/reordering_pause.h"
 #include "utilities/encoding/variable_order.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include "utilities/detection/search/explicit_moves.h"
 #include "utilities/detection/bottom_components/search_options.h"
 #include "utilities/detection/search/move_search.h"
-#include "utilities/common/reordering_pause.h"
 
 BDD allsccs;
 BDD newsccs;
@@ -90,14 +89,12 @@ class state_codec {
     return pack(values);
   }
 
-  // The cube of a state over the next-state twins of the pick variables, built from the bottom
-  // level up so that each step adds one node.
+  // The cube of a state over the next-state twins of the pick variables.
   BDD next_cube_of(const std::string& key) {
-    const std::vector<int>& by_level = next_order.positions(manager, next_indices);
-    BDD cube = manager->bddOne();
-    for (auto j = by_level.rbegin(); j != by_level.rend(); ++j)
-      cube = (bit(key, static_cast<size_t>(*j)) ? next_vars[*j] : !next_vars[*j]) & cube;
-    return cube;
+    std::vector<std::pair<unsigned, bool>> literals;
+    for (int j : next_order.positions(manager, next_indices))
+      literals.emplace_back(next_indices[static_cast<size_t>(j)], bit(key, static_cast<size_t>(j)));
+    return literal_cube(*manager, literals);
   }
 
  private:

@@ -7,7 +7,6 @@
 
 #include "utilities/detection/search/explicit_moves.h"
 #include "utilities/detection/search/move_search.h"
-#include "utilities/common/reordering_pause.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 
-#include "utilities/common/reordering_pause.h"
 #include "utilities/detection/reduction/settled_bits.h"
 #include "utilities/detection/search/move_search.h"
 

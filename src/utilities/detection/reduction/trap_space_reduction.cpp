@@ -7,7 +7,6 @@
 #include <set>
 #include <vector>
 
-#include "utilities/common/reordering_pause.h"
 #include "utilities/detection/search/move_search.h"
 #include "utilities/encoding/network_functions.h"
 

@@ -71,14 +71,9 @@ assignment explicit_moves::of_cube(const BDD& cube) const {
 }
 
 BDD explicit_moves::cube_of(const assignment& state) const {
-  // From the bottom level up, so that each step adds one node.
-  BDD cube = manager->bddOne();
-  for (auto at = by_level.rbegin(); at != by_level.rend(); ++at) {
-    const unsigned index = *at;
-    BDD var = manager->bddVar(static_cast<int>(index));
-    cube = (state[index] != 0 ? var : !var) & cube;
-  }
-  return cube;
+  std::vector<std::pair<unsigned, bool>> literals;
+  for (unsigned index : by_level) literals.emplace_back(index, state[index] != 0);
+  return literal_cube(*manager, literals);
 }
 
 bool explicit_moves::holds(const BDD& set, const assignment& state) const {

@@ -10,7 +10,6 @@
 #include <tuple>
 
 #include "utilities/common/clock.h"
-#include "utilities/common/reordering_pause.h"
 #include "utilities/encoding/network_functions.h"
 
 namespace {

@@ -1,0 +1,31 @@
+// Set operations on the handles: whether two sets meet, balanced unions, cubes of literals.
+#include "dd/dd.h"
+
+bool meet(const BDD& a, const BDD& b) { return !ConjunctionIsZero({{&a}, {&b}}, 0); }
+
+BDD balanced_union(Cudd* manager, std::vector<BDD> sets, const union_steps& steps) {
+  if (sets.empty()) return manager->bddZero();
+  while (sets.size() > 1) {
+    std::vector<BDD> joined;
+    for (std::size_t k = 0; k + 1 < sets.size(); k += 2) {
+      if (steps.joining) steps.joining(k, sets[k], sets[k + 1]);
+      joined.push_back(sets[k] | sets[k + 1]);
+      if (steps.joined) steps.joined(joined.back());
+    }
+    if (sets.size() % 2 == 1) {
+      if (steps.passed) steps.passed(sets.size() - 1, sets.back());
+      joined.push_back(sets.back());
+    }
+    sets.assign(joined.rbegin(), joined.rend());
+  }
+  return sets.front();
+}
+
+BDD literal_cube(const Cudd& manager, const std::vector<std::pair<unsigned int, bool>>& top_down) {
+  BDD cube = manager.bddOne();
+  for (auto at = top_down.rbegin(); at != top_down.rend(); ++at) {
+    const BDD var = manager.bddVar(static_cast<int>(at->first));
+    cube = (at->second ? var : ~var) & cube;
+  }
+  return cube;
+}
