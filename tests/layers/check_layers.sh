@@ -13,13 +13,14 @@ find src -name '*.h' -o -name '*.hh' -o -name '*.cpp' -o -name '*.yy' -o -name '
       # Layers, lowest first; a file may include its own layer and those before it.
       # The folders of utilities/detection/ are layers too: the search primitives lowest, the
       # detectors above, and the files directly in it (what a detector returns) below those.
-      # src/control/ holds no file of its own: its families are layers, in this order.
+      # src/control/ holds no file of its own: its families are layers, in this order, the
+      # prescribed entry points on top.
       n = split("dd utilities/common utilities/model parser utilities/bnet utilities/decomposition " \
                 "utilities/encoding utilities/report " \
                 "utilities/detection/search utilities/detection/bottom_components " \
                 "utilities/detection/reduction utilities/detection/settle utilities/detection " \
                 "utilities/detection/global utilities/detection/blocks utilities/detection/synchronous " \
-                "control/common control/basins control/one_step control/target control/sequential " \
+                "control/common control/basins control/one_step control/target control/sequential control/prescribed " \
                 "utilities/run", layer, " ")
       failures = 0
     }

@@ -21,10 +21,10 @@ void require_attractor_pair(const attractor_list& attractors, attractor_pair pai
 }
 
 void require_attractor_indices(const attractor_list& attractors, const control_request& request) {
-  if (request.all_pairs)
+  if (request.all_pairs())
     require_attractor_indices(attractors);
   else
-    require_attractor_pair(attractors, request.pair);
+    require_attractor_pair(attractors, request.pair());
 }
 
 void reject_attractor_indices() {

@@ -1,45 +1,45 @@
 // What a control is asked, and the request the options make.
 #include "control/common/control_request.h"
 
+#include "control/common/undesired_attractors.h"
 #include "utilities/common/options.h"
 
-namespace {
-
-using op = control_operation;
-
-bool sequential(op operation) {
-  return operation == op::sequential_instant || operation == op::sequential_temporary ||
-         operation == op::sequential_permanent;
+control_request control_request::for_pair(attractor_pair pair) const {
+  control_request at = *this;
+  at.pairs.pair = pair;
+  return at;
 }
 
-}  // namespace
+bool control_request::sequential() const {
+  return method == control_method::sequential_instant || method == control_method::sequential_temporary ||
+         method == control_method::sequential_permanent;
+}
 
 std::vector<std::size_t> control_request::targets(std::size_t count) const {
   std::vector<std::size_t> found;
-  if (all_pairs || sequential(operation)) {
+  if (all_pairs() || sequential()) {
     for (std::size_t k = 0; k < count; ++k) found.push_back(k);
-  } else if (pair.target >= 0 && static_cast<std::size_t>(pair.target) < count) {
-    found.push_back(static_cast<std::size_t>(pair.target));
+  } else if (pair().target >= 0 && static_cast<std::size_t>(pair().target) < count) {
+    found.push_back(static_cast<std::size_t>(pair().target));
   }
   return found;
 }
 
 bool control_request::reads_strong_basins() const {
-  return operation == op::sequential_temporary || operation == op::temporary_global ||
-         operation == op::temporary_blocks || operation == op::temporary_bounded;
+  return method == control_method::temporary || method == control_method::sequential_temporary;
 }
 
-control_request request_from_options(control_operation operation,
+control_request request_from_options(control_method method, bool bounded,
                                      const std::optional<std::string>& perturbation_file,
                                      const std::optional<std::string>& attractor_file) {
   control_request request;
-  request.operation = operation;
-  request.all_pairs = options["allpairs"] != 0;
-  request.pair = {options["sourceindex"], options["targetindex"]};
-  request.bound = options["maxpert"];
-  if (options["undesiredAttractorID"] == 1) request.undesired_attractors = attractor_file;
+  request.method = method;
+  request.pairs = {options["allpairs"] != 0, {options["sourceindex"], options["targetindex"]}};
+  if (bounded) request.bound = options["maxpert"];
+  if (options["undesiredAttractorID"] == 1 && attractor_file)
+    request.undesired_attractors = extract_undesired_attractor(*attractor_file);
   if (options["undesiredPert"] == 1 && perturbation_file)
     request.undesired_perturbations = read_perturbation_file(*perturbation_file);
-  request.verbosity = options["verbosity"];
+  request.trace = options["verbosity"];
   return request;
 }

@@ -82,16 +82,17 @@ std::string check_undesired_attractor_file(std::string file, int attractor_count
 
 std::vector<int> extract_undesired_attractor(std::string file) { return load_or_stop(file, -1); }
 
+std::vector<int> kept_attractors(const std::vector<int>& undesired, int count) {
+  std::cout << "Indices of undesired attractors: ";
+  for (int position : undesired) std::cout << position + 1 << " ";
+  std::cout << std::endl << std::endl;
+  return positions_outside(count, undesired);
+}
+
 std::vector<int> exclude_undesired_attractors(std::string file, attractor_list attractors) {
   const int count = static_cast<int>(attractors.size());
-  std::vector<int> undesired;
-  if (options["undesiredAttractorID"] == 1) {
-    undesired = load_or_stop(file, count);
-    std::cout << "Indices of undesired attractors: ";
-    for (int position : undesired) std::cout << position + 1 << " ";
-    std::cout << std::endl << std::endl;
-  }
-  return positions_outside(count, undesired);
+  if (options["undesiredAttractorID"] != 1) return positions_outside(count, {});
+  return kept_attractors(load_or_stop(file, count), count);
 }
 
 std::vector<BDD> select_control_attractors(std::vector<BDD> attractors, bdd_parameters* params,

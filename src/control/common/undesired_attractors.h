@@ -24,6 +24,10 @@ std::string check_undesired_attractor_file(std::string file, int attractor_count
 // numbers ends the run with status 1, after a message naming the file.
 std::vector<int> extract_undesired_attractor(std::string file);
 
+// Every position 0..count-1 of the attractors, ascending, that `undesired` does not hold, after
+// printing "Indices of undesired attractors: " and the numbers of `undesired`.
+std::vector<int> kept_attractors(const std::vector<int>& undesired, int count);
+
 // Every position 0..n-1 of the attractors, ascending, that the file does not name when the
 // option "undesiredAttractorID" is 1 (after printing "Indices of undesired attractors: " and
 // the listed numbers); every position otherwise. A bad file ends the run as above, also

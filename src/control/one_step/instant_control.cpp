@@ -15,8 +15,9 @@
 #include "control/common/control_report.h"
 #include "control/common/pair_parts.h"
 #include "control/common/driver_nodes.h"
+#include "control/one_step/merged_instant_control.h"
 #include "utilities/common/clock.h"
-#include "utilities/common/options.h"
+#include "utilities/decomposition/decomposition_setup.h"
 #include "utilities/model/domains.h"
 
 namespace {
@@ -58,7 +59,7 @@ int report_alternatives(const dynamics& network, const BDD& region, const BDD& s
 BDD allowed_region(const BDD& basin, const BDD& source, bdd_parameters* params,
                    const control_request& request) {
   if (!request.undesired_perturbations) return basin;
-  return basin & allowed_perturbations(source, params, *request.undesired_perturbations, request.verbosity);
+  return basin & allowed_perturbations(source, params, *request.undesired_perturbations, request.trace);
 }
 
 // Each target's basin, computed when a pair first needs it and kept for the later sources,
@@ -107,8 +108,6 @@ void print_time_line(const clock_reading& start) {
             << std::endl;
 }
 
-}  // namespace
-
 void print_instant_stc_global_banner() {
   std::cout << std::endl
             << "====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL (GLOBAL) ======" << std::endl;
@@ -119,6 +118,7 @@ void print_instant_stc_decomp_banner() {
             << "====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL (DECOMP) ======" << std::endl;
 }
 
+// The basin over the whole network; the drivers that move every state of the source.
 void instant_control_global(attractor_reach& reach, attractor_pair pair) {
   const dynamics& network = reach.network();
   const attractor_list& attractors = reach.attractors();
@@ -134,13 +134,15 @@ void instant_control_global(attractor_reach& reach, attractor_pair pair) {
   print_time_line(start);
 }
 
+// The basin block by block, narrowed by the request's "-rmPert" lists when it has them; every
+// alternative at the least distance from the source of the request's pair.
 void instant_control_blocks(attractor_reach& reach, const control_request& request, bdd_parameters* params) {
   const dynamics& network = reach.network();
   const attractor_list& attractors = reach.attractors();
-  require_attractor_pair(attractors, request.pair);
+  require_attractor_pair(attractors, request.pair());
   print_instant_stc_decomp_banner();
   const clock_reading start = read_clock();
-  const int s = request.pair.source, t = request.pair.target;
+  const int s = request.pair().source, t = request.pair().target;
   std::cout << std::endl;
   print_pair(s, t);
   const BDD basin = attractor_strong_basin(reach, t, true);
@@ -149,7 +151,9 @@ void instant_control_blocks(attractor_reach& reach, const control_request& reque
   print_time_line(start);
 }
 
-void instant_control_global_all_pairs(attractor_reach& reach) {
+// Every ordered pair of distinct attractors, from one state of the source, then the tables of
+// times and driver counts, and at `trace` above 0 the End-control banner.
+void instant_control_global_all_pairs(attractor_reach& reach, int trace) {
   const dynamics& network = reach.network();
   const attractor_list& attractors = reach.attractors();
   require_attractor_indices(attractors);
@@ -157,8 +161,8 @@ void instant_control_global_all_pairs(attractor_reach& reach) {
   Cudd* manager = network.manager();
   const std::vector<BDD>* v = &network.state_vars();
   basin_cache basins(attractors.size(), [&](int j) { return attractor_strong_basin(reach, j, false); });
-  run_all_pairs(static_cast<int>(attractors.size()), {}, std::string(43, '-') + "\n",
-                network.settings.verbosity, [&](int i, int j) {
+  run_all_pairs(static_cast<int>(attractors.size()), {}, std::string(43, '-') + "\n", trace,
+                [&](int i, int j) {
                   const BDD source = source_state(attractors[i], *v);
                   BDD reached = manager->bddOne();
                   const node_set drivers = compute_driver_nodes(manager, basins.of(j), source, &reached, v);
@@ -175,6 +179,8 @@ void instant_control_global_all_pairs(attractor_reach& reach) {
                 });
 }
 
+// The same block by block, leaving out the request's "-rmID" attractors and narrowing each basin by
+// its "-rmPert" lists, when it has them.
 void instant_control_blocks_all_pairs(attractor_reach& reach, const control_request& request,
                                       bdd_parameters* params) {
   const dynamics& network = reach.network();
@@ -183,12 +189,12 @@ void instant_control_blocks_all_pairs(attractor_reach& reach, const control_requ
   print_instant_stc_decomp_banner();
   std::vector<int> left_out;
   if (request.undesired_attractors) {
-    left_out = extract_undesired_attractor(*request.undesired_attractors);
+    left_out = *request.undesired_attractors;
     print_undesired_attractor_ids(left_out);
   }
   basin_cache basins(attractors.size(),
                      [&](int j) { return attractor_strong_basin(reach, j, true, no_trace); });
-  run_all_pairs(static_cast<int>(attractors.size()), left_out, "", request.verbosity, [&](int i, int j) {
+  run_all_pairs(static_cast<int>(attractors.size()), left_out, "", request.trace, [&](int i, int j) {
     const BDD source = source_state(attractors[i], network.state_vars());
     const BDD basin = basins.of(j);
     std::cout << std::endl << std::string(39, '-') << std::endl;
@@ -198,36 +204,18 @@ void instant_control_blocks_all_pairs(attractor_reach& reach, const control_requ
   });
 }
 
-void instant_stc_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-                        attractor_list attractors, const transitions& moves) {
-  attractor_reach reach(entry_dynamics(manager, *v, *pv, moves), initial_states, attractors);
-  instant_control_global(reach, {options["sourceindex"], options["targetindex"]});
-}
+}  // namespace
 
-void instant_stc_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                        std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                        const transitions& moves, bdd_parameters* params, std::string perturbation_file) {
-  attractor_reach reach(entry_dynamics(manager, *v, *pv, with_network_protocol(moves, protocols)),
-                        initial_states, attractors);
-  instant_control_blocks(
-      reach, request_from_options(control_operation::instant_blocks, perturbation_file, std::nullopt),
-      params);
-}
-
-void instant_stc_global_allpairs(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-                                 attractor_list attractors, const transitions& moves) {
-  attractor_reach reach(entry_dynamics(manager, *v, *pv, moves), initial_states, attractors);
-  instant_control_global_all_pairs(reach);
-}
-
-void instant_stc_decomp_allpairs(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                 std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                                 const transitions& moves, bdd_parameters* params,
-                                 std::string perturbation_file, std::string attractor_file) {
-  attractor_reach reach(entry_dynamics(manager, *v, *pv, with_network_protocol(moves, protocols)),
-                        initial_states, attractors);
-  instant_control_blocks_all_pairs(
-      reach,
-      request_from_options(control_operation::instant_blocks_all_pairs, perturbation_file, attractor_file),
-      params);
+void instant_control(const control_request& request, control_scope& scope) {
+  attractor_reach& reach = scope.reach;
+  if (scope.merged_blocks)
+    instant_control_merged(scope.restriction(), scope.network(), reach.attractors(), merge_groups);
+  else if (request.all_pairs() && scope.by_blocks)
+    instant_control_blocks_all_pairs(reach, request, scope.record);
+  else if (request.all_pairs())
+    instant_control_global_all_pairs(reach, request.trace);
+  else if (scope.by_blocks)
+    instant_control_blocks(reach, request, scope.record);
+  else
+    instant_control_global(reach, request.pair());
 }

@@ -89,9 +89,8 @@ namespace {
 // reports them.
 std::vector<int> listed_undesired_attractors(const control_request& request) {
   if (!request.undesired_attractors) return {};
-  std::vector<int> listed = extract_undesired_attractor(*request.undesired_attractors);
-  print_undesired_attractor_ids(listed);
-  return listed;
+  print_undesired_attractor_ids(*request.undesired_attractors);
+  return *request.undesired_attractors;
 }
 
 void run_all_pairs(const one_step_driver& driver, int count, const control_request& request,
@@ -117,18 +116,17 @@ void run_all_pairs(const one_step_driver& driver, int count, const control_reque
 
 }  // namespace
 
-std::vector<control_alternative> search_pair(const control_scope& scope, attractor_pair pair,
-                                             const control_test_maker& make_test, bdd_parameters* params,
-                                             const control_request* constraints, int bound,
+std::vector<control_alternative> search_pair(const control_scope& scope, const control_request& request,
+                                             const control_test_maker& make_test, bool constrained,
                                              distance_bound farthest_of) {
   const attractor_list& attractors = scope.reach.attractors();
+  const attractor_pair& pair = request.pair();
   const BDD source = attractors[pair.source];
   const BDD target = attractors[pair.target];
   BDD region = attractor_region(scope.reach, pair.target);
   const control_test valid = make_test(scope, target);
-  if (constraints && constraints->undesired_perturbations) {
-    region &=
-        allowed_perturbations(source, params, *constraints->undesired_perturbations, constraints->verbosity);
+  if (constrained && request.undesired_perturbations) {
+    region &= allowed_perturbations(source, scope.record, *request.undesired_perturbations, request.trace);
     if (region.IsZero()) {
       print_no_control();
       return {};
@@ -136,9 +134,9 @@ std::vector<control_alternative> search_pair(const control_scope& scope, attract
   }
   const int farthest = farthest_of ? farthest_of(source, target, &scope.network().state_vars()) : INT_MAX;
   std::vector<control_alternative> found =
-      search_control_levels(scope.network().manager(), region, source, &scope.network().state_vars(), bound,
-                            valid, nullptr, farthest);
-  if (constraints && found.empty()) print_no_control();
+      search_control_levels(scope.network().manager(), region, source, &scope.network().state_vars(),
+                            request.bound.value_or(0), valid, nullptr, farthest);
+  if (constrained && found.empty()) print_no_control();
   return found;
 }
 
@@ -154,25 +152,24 @@ void drive_one_step_control(const one_step_driver& driver, const attractor_reach
   require_attractor_indices(attractors, request);
   std::cout << "\n" << driver.banner << "\n" << std::endl;
   const clock_reading start = request.start();
-  if (!request.all_pairs) {
-    if (driver.pair_header) driver.pair_header(request.pair);
-    print_control_result(driver.search(request.pair), driver.v);
+  if (!request.all_pairs()) {
+    if (driver.pair_header) driver.pair_header(request.pair());
+    print_control_result(driver.search(request.pair()), driver.v);
     std::cout << "execution time for control = " << seconds_since(start) << " seconds\n" << std::endl;
   } else {
     run_all_pairs(driver, static_cast<int>(attractors.size()), request, start);
   }
-  if (driver.end_line) print_end_control_banner(request.verbosity);
+  if (driver.end_line) print_end_control_banner(request.trace);
 }
 
 void drive_bounded_control(const std::string& banner, const std::string& time_label,
                            const control_scope& scope, const control_request& request,
                            const control_test_maker& make_test, distance_bound farthest_of) {
-  require_attractor_pair(scope.reach.attractors(), request.pair);
+  require_attractor_pair(scope.reach.attractors(), request.pair());
   std::cout << "\n" << banner << "\n" << std::endl;
   const clock_reading start = request.start();
-  const std::vector<control_alternative> found =
-      search_pair(scope, request.pair, make_test, nullptr, nullptr, request.bound, farthest_of);
-  print_pair_header(false, true, request.pair);
+  const std::vector<control_alternative> found = search_pair(scope, request, make_test, false, farthest_of);
+  print_pair_header(false, true, request.pair());
   print_control_result(found, &scope.network().state_vars());
   std::cout << time_label << " = " << seconds_since(start) << " seconds\n" << std::endl;
 }

@@ -11,23 +11,11 @@
 #include "control/common/candidate_search.h"
 #include "control/common/control_request.h"
 #include "control/basins/attractor_reach.h"
+#include "control/basins/control_scope.h"
 #include "control/basins/held_basin.h"
 #include "dd/dd.h"
 #include "utilities/encoding/dynamics.h"
 #include "utilities/report/attractor_order.h"
-
-struct bdd_parameters;
-
-// What a one-step control searches: the reach of the run's attractors, whose network and
-// restriction (the initial states) the held basins search too, and whether basins are built
-// block by block (strong_basin_by_blocks) or over the whole network.
-struct control_scope {
-  attractor_reach& reach;
-  bool by_blocks;
-
-  const dynamics& network() const { return reach.network(); }
-  const BDD& restriction() const { return reach.restriction(); }
-};
 
 // The candidates of a level whose validity rests on a held basin, decided together: candidate
 // `level[positions[k]]`, its drivers held at `controls[k]` (a cube over their bits), is valid
@@ -90,15 +78,14 @@ using control_test_maker = std::function<control_test(const control_scope&, cons
 // levels beyond it are not searched.
 using distance_bound = int (*)(const BDD& source, const BDD& target, const std::vector<BDD>* v);
 
-// The candidate search for `pair` among the attractors of the scope's reach: the target's
-// control region read off it, the test from `make_test`, and search_control_levels with `bound` (and the
-// distance `farthest_of` gives, when given). Given `constraints` (the by-blocks searches), the
-// region is first narrowed to their "-rmPert" constraint when they have one, and an empty region
-// or result prints "There does not exist any paths satisfying the constraints." between empty
-// lines.
-std::vector<control_alternative> search_pair(const control_scope& scope, attractor_pair pair,
-                                             const control_test_maker& make_test, bdd_parameters* params,
-                                             const control_request* constraints, int bound,
+// The candidate search for the request's pair among the attractors of the scope's reach: the
+// target's control region read off it, the test from `make_test`, and search_control_levels with
+// the request's bound, if any (and the distance `farthest_of` gives, when given). `constrained`
+// (the by-blocks searches): the region is first narrowed to the request's "-rmPert" constraint
+// when it has one, and an empty region or result prints "There does not exist any paths
+// satisfying the constraints." between empty lines.
+std::vector<control_alternative> search_pair(const control_scope& scope, const control_request& request,
+                                             const control_test_maker& make_test, bool constrained,
                                              distance_bound farthest_of = nullptr);
 
 // The pair header: optionally a line of 43 '-', optionally an empty line, then

@@ -6,11 +6,8 @@
 #include <memory>
 
 #include "control/one_step/one_step_control.h"
-#include "utilities/common/bdd_parameters.h"
-#include "utilities/encoding/variable_space.h"
 #include "utilities/encoding/hold_variables.h"
 #include "utilities/model/domains.h"
-#include "utilities/model/globals.h"
 
 namespace {
 
@@ -82,14 +79,22 @@ int permanent_distance_bound(const BDD& source, const BDD& target, const std::ve
   return static_cast<int>(drivers_towards(source, target, *v, false, nodes).size());
 }
 
-void permanent_control(const control_scope& scope, const control_request& request, bdd_parameters* params) {
+std::vector<control_alternative> permanent_pair(const control_scope& scope, const control_request& request) {
+  return search_pair(scope, request, permanent_test, scope.by_blocks, permanent_distance_bound);
+}
+
+void permanent_control(const control_request& request, control_scope& scope) {
+  if (request.bound) {
+    drive_bounded_control(bounded_banner, "execution time for control ", scope, request, permanent_test,
+                          permanent_distance_bound);
+    return;
+  }
   const attractor_list& attractors = scope.reach.attractors();
   // Each target's test serves every source of the run: its levels are decided per level, or
   // against the target's family held basin once the run's other sources make it pay.
-  const int sources = request.all_pairs ? static_cast<int>(attractors.size()) - 1 : 1;
+  const int sources = request.all_pairs() ? static_cast<int>(attractors.size()) - 1 : 1;
   const auto policy = std::make_shared<family_policy>(sources, family_policy::prior);
   std::map<int, control_test> tests;
-  const control_request* constraints = scope.by_blocks ? &request : nullptr;
   auto search = [&](attractor_pair pair) {
     auto test_of = [&](const control_scope& pair_scope, const BDD& target) {
       auto found = tests.find(pair.target);
@@ -97,75 +102,15 @@ void permanent_control(const control_scope& scope, const control_request& reques
         found = tests.emplace(pair.target, permanent_family_test(pair_scope, target, policy)).first;
       return found->second;
     };
-    return search_pair(scope, pair, test_of, params, constraints, 0, permanent_distance_bound);
+    return search_pair(scope, request.for_pair(pair), test_of, scope.by_blocks, permanent_distance_bound);
   };
   auto header = [&scope, &request](attractor_pair pair) {
     if (scope.by_blocks)
-      print_pair_header(request.all_pairs, request.all_pairs, pair);
+      print_pair_header(request.all_pairs(), request.all_pairs(), pair);
     else
       print_pair_header(false, true, pair);
   };
   drive_one_step_control(
       {scope.by_blocks ? decomp_banner : global_banner, search, header, false, &scope.network().state_vars()},
       scope.reach, request);
-}
-
-void permanent_bounded_control(const control_scope& scope, const control_request& request) {
-  drive_bounded_control(bounded_banner, "execution time for control ", scope, request, permanent_test,
-                        permanent_distance_bound);
-}
-
-std::vector<control_alternative> permanent_stc_global_onepair(
-    BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager, attractor_list attractors,
-    const transitions& relation, bdd_parameters* params, std::string /*perturbation_file*/) {
-  attractor_reach reach(entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold), initial,
-                        attractors);
-  const control_scope scope{reach, false};
-  const control_request request =
-      request_from_options(control_operation::permanent_global, std::nullopt, std::nullopt);
-  return search_pair(scope, request.pair, permanent_test, params, nullptr, 0, permanent_distance_bound);
-}
-
-std::vector<control_alternative> permanent_stc_decomp_onepair(
-    BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager, attractor_list attractors,
-    const transitions& relation, bdd_parameters* params, std::string perturbation_file) {
-  attractor_reach reach(entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold), initial,
-                        attractors);
-  const control_scope scope{reach, true};
-  const control_request request =
-      request_from_options(control_operation::permanent_blocks, perturbation_file, std::nullopt);
-  return search_pair(scope, request.pair, permanent_test, params, &request, 0, permanent_distance_bound);
-}
-
-void permanent_stc_global(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-                          attractor_list attractors, const transitions& relation, bdd_parameters* params,
-                          std::string /*perturbation_file*/, std::string undesired_attractor_file) {
-  attractor_reach reach(entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold), initial,
-                        attractors);
-  const control_scope scope{reach, false};
-  permanent_control(
-      scope,
-      request_from_options(control_operation::permanent_global, std::nullopt, undesired_attractor_file),
-      params);
-}
-
-void permanent_stc_decomp(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-                          attractor_list attractors, const transitions& relation, bdd_parameters* params,
-                          std::string perturbation_file, std::string undesired_attractor_file) {
-  attractor_reach reach(entry_dynamics(manager, *v, *pv, relation, {}, params->space->hold), initial,
-                        attractors);
-  const control_scope scope{reach, true};
-  permanent_control(
-      scope,
-      request_from_options(control_operation::permanent_blocks, perturbation_file, undesired_attractor_file),
-      params);
-}
-
-void perm_stc_decomp_with_limit(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-                                attractor_list attractors, const transitions& relation) {
-  attractor_reach reach(entry_dynamics(manager, *v, *pv, relation, {}, parameters->space->hold), initial,
-                        attractors);
-  const control_scope scope{reach, true};
-  permanent_bounded_control(
-      scope, request_from_options(control_operation::permanent_bounded, std::nullopt, std::nullopt));
 }

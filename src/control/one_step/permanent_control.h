@@ -4,18 +4,13 @@
 // target attractor under the held dynamics. Over the whole network, by blocks, and by blocks
 // with a bound on the number of perturbations; one pair or all pairs.
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "control/basins/attractor_reach.h"
+#include "control/basins/control_scope.h"
 #include "control/common/candidate_search.h"
 #include "control/common/control_request.h"
 #include "dd/dd.h"
-#include "utilities/encoding/dynamics.h"
-#include "utilities/report/attractor_order.h"
 
-struct bdd_parameters;
-struct control_scope;
 class family_policy;
 
 // The permanent validity test for `target`: a candidate is valid when the target shows its
@@ -34,30 +29,12 @@ control_test permanent_family_test(const control_scope& scope, const BDD& target
 // beyond that many changes holds a valid permanent control.
 int permanent_distance_bound(const BDD& source, const BDD& target, const std::vector<BDD>* v);
 
-// "-control OP" between the attractors of `reach`, whose regions it reads, for the request's pair
-// or every pair when it asks for all (leaving out the "-rmID" attractors). By blocks the search
-// honours the request's "-rmPert" file and reports when nothing is found.
-void permanent_control(const control_scope& scope, const control_request& request, bdd_parameters* params);
-// With "-maxpert": every valid control below the request's bound, then those of the first level at
-// or above it that has one; one pair only.
-void permanent_bounded_control(const control_scope& scope, const control_request& request);
-
-// The same with the variables, the relation and the manager given one by one: each builds the
-// network's dynamics, with the hold variables of the record given (of the run's record,
-// `parameters`, for the bounded search), and calls the above. The searches for one pair print
-// no pair header; the global one takes the file name and ignores it.
-std::vector<control_alternative> permanent_stc_global_onepair(
-    BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager, attractor_list attractors,
-    const transitions& relation, bdd_parameters* params, std::string perturbation_file);
-std::vector<control_alternative> permanent_stc_decomp_onepair(
-    BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager, attractor_list attractors,
-    const transitions& relation, bdd_parameters* params, std::string perturbation_file);
-
-void permanent_stc_global(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-                          attractor_list attractors, const transitions& relation, bdd_parameters* params,
-                          std::string perturbation_file, std::string undesired_attractor_file);
-void permanent_stc_decomp(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-                          attractor_list attractors, const transitions& relation, bdd_parameters* params,
-                          std::string perturbation_file, std::string undesired_attractor_file);
-void perm_stc_decomp_with_limit(BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-                                attractor_list attractors, const transitions& relation);
+// The search for the request's pair with the permanent test, printing no pair header; by blocks
+// it also honours the request's "-rmPert" lists and reports when nothing is found.
+std::vector<control_alternative> permanent_pair(const control_scope& scope, const control_request& request);
+// "-control OP" between the attractors of the scope's reach, whose regions it reads, for the
+// request's pair or every pair when it asks for all (leaving out its "-rmID" attractors). By
+// blocks the search honours the request's "-rmPert" lists and reports when nothing is found.
+// With the request's bound (by blocks, "-maxpert"): every valid control below it, then those of
+// the first level at or above it that has one; one pair only.
+void permanent_control(const control_request& request, control_scope& scope);

@@ -60,14 +60,9 @@ struct sequential_kind {
       check;
 };
 
-// The reach of `attractors` under the record's network, within its initial states.
-attractor_reach params_reach(bdd_parameters* params, const attractor_list& attractors) {
-  return attractor_reach(network_dynamics(*params), *params->initial_states, attractors);
-}
-
 // The kind of step; the permanent steps towards one attractor decide their candidates by a
 // held-basin search per level or against one held basin of it, as `policy` finds it pays.
-sequential_kind kind_of(sequence_step kind, attractor_reach& reach,
+sequential_kind kind_of(control_method method, attractor_reach& reach,
                         const std::shared_ptr<family_policy>& policy = nullptr) {
   const dynamics& network = reach.network();
   const attractor_list& attractors = reach.attractors();
@@ -79,8 +74,8 @@ sequential_kind kind_of(sequence_step kind, attractor_reach& reach,
   const std::string spaced_threshold = "\n" + std::string(zero_threshold) + "\n\n";
   auto basin = [=](int x) { return target_basin_by_blocks(*reaches, x); };
   auto reaching = [=](int x) { return attractor_region(*reaches, x); };
-  switch (kind) {
-    case sequence_step::instantaneous:
+  switch (method) {
+    case control_method::sequential_instant:
       return {"========= ATTRACTOR-BASED SEQUENTIAL INSTANTANEOUS SOURCE-TARGET CONTROL (DECOMP) =========",
               false,
               "\n" + std::string(no_direct_path) + "\n\n",
@@ -93,7 +88,7 @@ sequential_kind kind_of(sequence_step kind, attractor_reach& reach,
                                 }};
               },
               nullptr};
-    case sequence_step::temporary:
+    case control_method::sequential_temporary:
       return {"========= ATTRACTOR-BASED SEQUENTIAL TEMPORARY SOURCE-TARGET CONTROL (DECOMP) =========",
               true,
               quiet_no_direct,
@@ -108,7 +103,7 @@ sequential_kind kind_of(sequence_step kind, attractor_reach& reach,
                                 }};
               },
               nullptr};
-    case sequence_step::permanent:
+    default:
       break;
   }
   return {"========= ATTRACTOR-BASED SEQUENTIAL PERMANENT SOURCE-TARGET CONTROL (DECOMP) =========",
@@ -174,8 +169,8 @@ struct step_setting {
   BDD narrowed(const BDD& region, int from) const {
     const BDD reachable = within_reach(region, attractors[from], *params->state_vars);
     if (!request.undesired_perturbations) return reachable;
-    return reachable & allowed_perturbations(attractors[from], params, *request.undesired_perturbations,
-                                             request.verbosity);
+    return reachable &
+           allowed_perturbations(attractors[from], params, *request.undesired_perturbations, request.trace);
   }
 
   // Searches the step from y into the aim up to `max_distance`, going on from where `known` was
@@ -202,7 +197,7 @@ struct stored_sequence {
 
 uint64_t signature_bit(int attractor) { return uint64_t{1} << (attractor % 64); }
 
-// The search for one pair, within the request's bound: seeds the dictionary with the direct step and the one-step
+// The search for the request's pair, within its bound: seeds the dictionary with the direct step and the one-step
 // sequences of the other attractors into the target, then extends the stored sequences of the
 // attractors on the frontier by one step in front, pass after pass, within the bound. Each
 // stored sequence is extended once, by every attractor, in the first pass that finds it: the
@@ -210,18 +205,17 @@ uint64_t signature_bit(int attractor) { return uint64_t{1} << (attractor % 64); 
 class sequence_search {
  public:
   sequence_search(const sequential_kind& kind, const attractor_list& attractors, bdd_parameters* params,
-                  const control_request& request, attractor_pair pair, const std::vector<int>& allowed,
-                  step_memo* memo)
+                  const control_request& request, const std::vector<int>& allowed, step_memo* memo)
       : kind_(kind),
         memo_(memo),
         attractors_(attractors),
         params_(params),
         setting_{attractors, params, request},
         allowed_(allowed),
-        source_(pair.source),
-        target_(pair.target),
-        bound_(request.bound),
-        verbosity_(request.verbosity),
+        source_(request.pair().source),
+        target_(request.pair().target),
+        bound_(request.bound.value_or(0)),
+        verbosity_(request.trace),
         stored_(attractors.size()),
         extended_(attractors.size(), 0) {}
 
@@ -445,18 +439,17 @@ void print_pair_line(int source, int target) {
 }
 
 // The dash line in all-pairs runs, then the pair line.
-void print_sequence_pair_header(const control_request& request, attractor_pair pair) {
-  if (request.all_pairs) std::cout << std::string(42, '-') << std::endl;
-  print_pair_line(pair.source, pair.target);
+void print_sequence_pair_header(const control_request& request) {
+  if (request.all_pairs()) std::cout << std::string(42, '-') << std::endl;
+  print_pair_line(request.pair().source, request.pair().target);
 }
 
-// The sequences of `pair` and its time line, counted from `start`.
-seq_pair_result run_pair(sequence_step step, attractor_reach& reach, bdd_parameters* params,
-                         const control_request& request, attractor_pair pair, const std::vector<int>& allowed,
-                         step_memo* memo, const clock_reading& start) {
-  const sequential_kind kind = kind_of(step, reach, memo->policy);
-  if (kind.header_in_search) print_sequence_pair_header(request, pair);
-  sequence_search search(kind, reach.attractors(), params, request, pair, allowed, memo);
+// The sequences of the request's pair and its time line, counted from `start`.
+seq_pair_result run_pair(attractor_reach& reach, bdd_parameters* params, const control_request& request,
+                         const std::vector<int>& allowed, step_memo* memo, const clock_reading& start) {
+  const sequential_kind kind = kind_of(request.method, reach, memo->policy);
+  if (kind.header_in_search) print_sequence_pair_header(request);
+  sequence_search search(kind, reach.attractors(), params, request, allowed, memo);
   search.run();
   const float seconds = static_cast<float>(seconds_since(start));
   std::cout << "execution time of control=" << seconds << " seconds" << std::endl;
@@ -464,8 +457,8 @@ seq_pair_result run_pair(sequence_step step, attractor_reach& reach, bdd_paramet
 }
 
 std::vector<int> allowed_attractors(const control_request& request, const attractor_list& attractors) {
-  if (request.undesired_attractors)
-    return exclude_undesired_attractors(*request.undesired_attractors, attractors);
+  const int count = static_cast<int>(attractors.size());
+  if (request.undesired_attractors) return kept_attractors(*request.undesired_attractors, count);
   std::vector<int> all(attractors.size());
   for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
   return all;
@@ -503,9 +496,10 @@ aim_sets aim_from_bytes(const std::string& bytes) {
 // that far at once. The parts are, per allowed attractor x, the aim at x, then the step from each
 // other attractor into it; the parts of x read that aim and go to one worker as a group. What the
 // pairs then read of the memo is what they would have found, so they print the same.
-void find_steps_ahead(sequence_step step, attractor_reach& reach, bdd_parameters* params,
-                      const step_setting& setting, int bound, const std::vector<int>& allowed,
+void find_steps_ahead(attractor_reach& reach, const step_setting& setting, const std::vector<int>& allowed,
                       step_memo* memo) {
+  const control_method method = setting.request.method;
+  const int bound = setting.request.bound.value_or(0);
   struct ahead {
     int x, y;  // y < 0: the aim at x itself
   };
@@ -518,7 +512,7 @@ void find_steps_ahead(sequence_step step, attractor_reach& reach, bdd_parameters
   const int farthest = bound == 0 ? INT_MAX : bound;
   // What the parts find in the process that runs them, for the parts after them there.
   step_memo found = memo_for(static_cast<int>(allowed.size()) - 1);
-  const sequential_kind kind = kind_of(step, reach, found.policy);
+  const sequential_kind kind = kind_of(method, reach, found.policy);
   std::map<int, aim_sets> sets_found;
   auto aim_at = [&](int x) -> const step_aim& {
     auto known = found.aims.find(x);
@@ -539,7 +533,7 @@ void find_steps_ahead(sequence_step step, attractor_reach& reach, bdd_parameters
   };
   parts.encode = parts.decode = [](const std::string& bytes) { return bytes; };
   parts.group = [&](std::size_t k) { return static_cast<std::size_t>(parts_list[k].x); };
-  const sequential_kind memo_kind = kind_of(step, reach, memo->policy);
+  const sequential_kind memo_kind = kind_of(method, reach, memo->policy);
   run_parts<std::string>(parts_list.size(), parts, [&](std::size_t k, const std::string& bytes) {
     const ahead& part = parts_list[k];
     if (part.y >= 0) {
@@ -551,11 +545,10 @@ void find_steps_ahead(sequence_step step, attractor_reach& reach, bdd_parameters
   });
 }
 
-void run_all_pairs(sequence_step step, attractor_reach& reach, bdd_parameters* params,
-                   const control_request& request, const std::vector<int>& allowed_list,
-                   const clock_reading& start) {
+void run_all_pairs(attractor_reach& reach, bdd_parameters* params, const control_request& request,
+                   const std::vector<int>& allowed_list, const clock_reading& start) {
   const int n = static_cast<int>(reach.attractors().size());
-  const bool header_in_search = kind_of(step, reach).header_in_search;
+  const bool header_in_search = kind_of(request.method, reach).header_in_search;
   pair_times seconds = make_pair_times(n);
   pair_lists totals(n, std::vector<std::vector<int>>(n, std::vector<int>{0}));
   // The pairs run in one process: they share the memo of steps, and the trace tells which pair
@@ -565,15 +558,14 @@ void run_all_pairs(sequence_step step, attractor_reach& reach, bdd_parameters* p
   // ahead in them. Only at verbosity 0: above it the searches trace what they find as they run,
   // in the order the pairs ask for it.
   step_memo memo = memo_for(static_cast<int>(allowed_list.size()) - 1);
-  if (request.verbosity == 0 && workers_possible() && allowed_list.size() > 1)
-    find_steps_ahead(step, reach, params, {reach.attractors(), params, request}, request.bound, allowed_list,
-                     &memo);
+  if (request.trace == 0 && workers_possible() && allowed_list.size() > 1)
+    find_steps_ahead(reach, {reach.attractors(), params, request}, allowed_list, &memo);
   for (int s : allowed_list)
     for (int t : allowed_list) {
       if (s == t) continue;
-      if (!header_in_search) print_sequence_pair_header(request, {s, t});
-      seq_pair_result result =
-          run_pair(step, reach, params, request, {s, t}, allowed_list, &memo, read_clock());
+      const control_request at = request.for_pair({s, t});
+      if (!header_in_search) print_sequence_pair_header(at);
+      seq_pair_result result = run_pair(reach, params, at, allowed_list, &memo, read_clock());
       std::sort(result.totals.begin(), result.totals.end());
       totals[s][t] = result.totals;
       seconds[s][t] = result.seconds;
@@ -584,88 +576,33 @@ void run_all_pairs(sequence_step step, attractor_reach& reach, bdd_parameters* p
 
 }  // namespace
 
-void sequential_control(sequence_step step, attractor_reach& reach, bdd_parameters* params,
-                        const control_request& request) {
+void sequential_control(const control_request& request, control_scope& scope) {
+  attractor_reach& reach = scope.reach;
   const clock_reading start = request.start();
-  std::cout << "\n" << kind_of(step, reach).banner << "\n" << std::endl;
+  std::cout << "\n" << kind_of(request.method, reach).banner << "\n" << std::endl;
   const std::vector<int> allowed_list = allowed_attractors(request, reach.attractors());
-  if (request.all_pairs) {
-    run_all_pairs(step, reach, params, request, allowed_list, start);
+  if (request.all_pairs()) {
+    run_all_pairs(reach, scope.record, request, allowed_list, start);
   } else {
-    if (!kind_of(step, reach).header_in_search) print_sequence_pair_header(request, request.pair);
-    if (!allowed(allowed_list, request.pair.source) || !allowed(allowed_list, request.pair.target))
+    if (!kind_of(request.method, reach).header_in_search) print_sequence_pair_header(request);
+    if (!allowed(allowed_list, request.pair().source) || !allowed(allowed_list, request.pair().target))
       reject_attractor_indices();
     step_memo memo = memo_for(1);
-    run_pair(step, reach, params, request, request.pair, allowed_list, &memo, start);
+    run_pair(reach, scope.record, request, allowed_list, &memo, start);
   }
 }
 
-std::vector<seq_path> search_control_sequences(sequence_step kind, const attractor_list& attractors,
-                                               bdd_parameters* params, const control_request& request,
+std::vector<seq_path> search_control_sequences(const control_request& request, control_scope& scope,
                                                const std::vector<int>& allowed) {
   step_memo memo = memo_for(1);
-  attractor_reach reach = params_reach(params, attractors);
-  const sequential_kind step_kind = kind_of(kind, reach, memo.policy);
-  sequence_search search(step_kind, attractors, params, request, request.pair, allowed, &memo);
+  const sequential_kind kind = kind_of(request.method, scope.reach, memo.policy);
+  sequence_search search(kind, scope.reach.attractors(), scope.record, request, allowed, &memo);
   search.run();
   return search.sequences();
 }
 
-void sequential_instantaneous_control(attractor_list attractors, bdd_parameters* params,
-                                      std::string perturbation_file, std::string undesired_attractor_file) {
-  attractor_reach reach = params_reach(params, attractors);
-  sequential_control(sequence_step::instantaneous, reach, params,
-                     request_from_options(control_operation::sequential_instant, perturbation_file,
-                                          undesired_attractor_file));
-}
-
-void sequential_temporary_control(attractor_list attractors, bdd_parameters* params,
-                                  std::string perturbation_file, std::string undesired_attractor_file) {
-  attractor_reach reach = params_reach(params, attractors);
-  sequential_control(sequence_step::temporary, reach, params,
-                     request_from_options(control_operation::sequential_temporary, perturbation_file,
-                                          undesired_attractor_file));
-}
-
-void sequential_permanent_control(attractor_list attractors, bdd_parameters* params,
-                                  std::string perturbation_file, std::string undesired_attractor_file) {
-  attractor_reach reach = params_reach(params, attractors);
-  sequential_control(sequence_step::permanent, reach, params,
-                     request_from_options(control_operation::sequential_permanent, perturbation_file,
-                                          undesired_attractor_file));
-}
-
-namespace {
-
-// The search for the pair of the options, the kind's operation given, with the time line.
-seq_pair_result one_pair_of_options(sequence_step step, control_operation operation,
-                                    const attractor_list& attractors, bdd_parameters* params,
-                                    const std::string& perturbation_file, const std::vector<int>& allowed) {
-  const control_request request = request_from_options(operation, perturbation_file, std::nullopt);
+seq_pair_result sequential_pair(const control_request& request, control_scope& scope,
+                                const std::vector<int>& allowed) {
   step_memo memo = memo_for(1);
-  attractor_reach reach = params_reach(params, attractors);
-  return run_pair(step, reach, params, request, request.pair, allowed, &memo, read_clock());
-}
-
-}  // namespace
-
-seq_pair_result sequential_instantaneous_control_onepair(attractor_list attractors, bdd_parameters* params,
-                                                         std::string perturbation_file,
-                                                         std::vector<int> allowed) {
-  return one_pair_of_options(sequence_step::instantaneous, control_operation::sequential_instant, attractors,
-                             params, perturbation_file, allowed);
-}
-
-seq_pair_result sequential_temporary_control_onepair(attractor_list attractors, bdd_parameters* params,
-                                                     std::string perturbation_file,
-                                                     std::vector<int> allowed) {
-  return one_pair_of_options(sequence_step::temporary, control_operation::sequential_temporary, attractors,
-                             params, perturbation_file, allowed);
-}
-
-seq_pair_result sequential_permanent_control_onepair(attractor_list attractors, bdd_parameters* params,
-                                                     std::string perturbation_file,
-                                                     std::vector<int> allowed) {
-  return one_pair_of_options(sequence_step::permanent, control_operation::sequential_permanent, attractors,
-                             params, perturbation_file, allowed);
+  return run_pair(scope.reach, scope.record, request, allowed, &memo, read_clock());
 }

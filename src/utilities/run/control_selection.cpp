@@ -42,6 +42,28 @@ op sequential_operation(detection_mode detection, int control) {
   return control == AST ? op::sequential_temporary : op::sequential_permanent;
 }
 
+// The method of an operation that computes a control (instant for the others, which run none).
+control_method method_of(op operation) {
+  switch (operation) {
+    case op::temporary_global:
+    case op::temporary_blocks:
+    case op::temporary_bounded:
+      return control_method::temporary;
+    case op::permanent_global:
+    case op::permanent_blocks:
+    case op::permanent_bounded:
+      return control_method::permanent;
+    case op::sequential_instant:
+      return control_method::sequential_instant;
+    case op::sequential_temporary:
+      return control_method::sequential_temporary;
+    case op::sequential_permanent:
+      return control_method::sequential_permanent;
+    default:
+      return control_method::instant;
+  }
+}
+
 // Whether an operation reads an exclusion file: never, only when it runs every pair, or always.
 enum class reads { never, with_all_pairs, always };
 
@@ -170,13 +192,18 @@ control_operation selected_control(const analysis_mode& mode) {
   }
 }
 
-control_request selected_request(const analysis_mode& mode) {
+std::optional<control_request> selected_request(const analysis_mode& mode) {
   const op operation = mode.asynchronous ? selected_control(mode) : op::none;
   const exclusion_use* use = use_of(operation);
+  if (!use) return std::nullopt;
   std::optional<std::string> perturbations, attractors;
-  if (use && use->perturbations != reads::never) perturbations = undesiredPerturbations_file;
-  if (use && use->attractors != reads::never) attractors = undesiredAttractorID_file;
-  return request_from_options(operation, perturbations, attractors);
+  if (use->perturbations != reads::never) perturbations = undesiredPerturbations_file;
+  if (use->attractors != reads::never) attractors = undesiredAttractorID_file;
+  const control_method method = method_of(operation);
+  const bool bounded = operation == op::temporary_bounded || operation == op::permanent_bounded ||
+                       operation == op::sequential_instant || operation == op::sequential_temporary ||
+                       operation == op::sequential_permanent;
+  return request_from_options(method, bounded, perturbations, attractors);
 }
 
 bool control_holds_nodes(const analysis_mode& mode) {

@@ -1,17 +1,41 @@
 #pragma once
 // Which control operation the options select, and whether it reads the exclusion files the
 // command line names.
+#include <optional>
+
 #include "control/common/control_request.h"
 #include "utilities/run/analysis_mode.h"
 
 // The values of option "control", one per word of -control.
-enum control_method { OI = 1, OT, OP, GSI, ASI, AST, ITC, IFC, TTC, ASP };
+enum control_word { OI = 1, OT, OP, GSI, ASI, AST, ITC, IFC, TTC, ASP };
+
+// The control operations of an asynchronous run, one per method and way of searching.
+enum class control_operation {
+  none,  // no control runs (no -control, or GSI, ITC, IFC, TTC, or a mode without one)
+  instant_global,
+  instant_global_all_pairs,
+  instant_blocks,
+  instant_blocks_all_pairs,
+  instant_merged,
+  temporary_global,
+  temporary_blocks,
+  temporary_bounded,
+  permanent_global,
+  permanent_blocks,
+  permanent_bounded,
+  sequential_instant,
+  sequential_temporary,
+  sequential_permanent,
+  refused_instant,  // -control OI with options no variant takes: "ERROR."
+  refused_by_mode,  // a method that needs the plain blocks, in a run without them
+};
 
 // The control operation of the current options under the mode.
 control_operation selected_control(const analysis_mode& mode);
 
-// The control the options ask for under the mode, with the exclusion files of the command line.
-control_request selected_request(const analysis_mode& mode);
+// The control the options ask for under the mode, with the exclusion files of the command line;
+// none when the run computes no control.
+std::optional<control_request> selected_request(const analysis_mode& mode);
 
 // Whether the run's control holds nodes through hold variables (hold_variables.h), which the
 // run then declares with its other variables: the temporary and permanent controls, one-step

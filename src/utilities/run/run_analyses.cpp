@@ -6,12 +6,11 @@
 #include <string>
 
 #include "control/one_step/instant_control.h"
-#include "control/one_step/merged_instant_control.h"
-#include "control/one_step/one_step_control.h"
 #include "control/one_step/permanent_control.h"
 #include "control/sequential/sequential_control.h"
 #include "control/basins/attractor_basins.h"
 #include "control/basins/attractor_reach.h"
+#include "control/basins/control_scope.h"
 #include "control/one_step/temporary_control.h"
 #include "control/common/undesired_attractors.h"
 #include "control/common/undesired_perturbations.h"
@@ -132,57 +131,40 @@ void compute_basins(const analysis_mode& mode, attractor_reach& reach) {
     strong_basins_by_blocks(reach);
 }
 
-// Runs the control operation the options select (asynchronous runs only), between the attractors
-// of `reach`, which the controls read as they need.
+// The run of each control method: every family answers the same call.
+struct method_run {
+  control_method method;
+  void (*run)(const control_request&, control_scope&);
+};
+const method_run method_runs[] = {
+    {control_method::instant, instant_control},
+    {control_method::temporary, temporary_control},
+    {control_method::permanent, permanent_control},
+    {control_method::sequential_instant, sequential_control},
+    {control_method::sequential_temporary, sequential_control},
+    {control_method::sequential_permanent, sequential_control},
+};
+
+// Runs the control the options select (asynchronous runs only), between the attractors of
+// `reach`, which the controls read as they need, searched as the detection mode searches them.
 void run_control(const analysis_mode& mode, attractor_reach& reach, bdd_parameters* p) {
-  const dynamics& network = reach.network();
-  const attractor_list& attractors = reach.attractors();
-  const BDD& initial = reach.restriction();
-  control_request request = selected_request(mode);
+  std::optional<control_request> request = selected_request(mode);
+  if (!request) return;
   // The hold variables go by their bits before any family of controls is built over them: left
   // below every variable, a family's diagram grows with every bit between a node and its hold
   // variable, and without reordering (-dao 1) nothing moves them. They then lie inside the groups
   // of variables that reordering keeps together: what the control reads of the reach (the reach of
   // its targets and, for the temporary controls, their strong basins) is found before.
   if (control_holds_nodes(mode)) {
-    request.started = read_clock();
-    reach.find_ahead(request.targets(attractors.size()), request.reads_strong_basins());
-    place_hold_variables(network.manager(), network.space->hold, network.state_vars());
+    request->started = read_clock();
+    reach.find_ahead(request->targets(reach.attractors().size()), request->reads_strong_basins());
+    place_hold_variables(reach.network().manager(), reach.network().space->hold,
+                         reach.network().state_vars());
   }
-  switch (request.operation) {
-    case control_operation::instant_global:
-      return instant_control_global(reach, request.pair);
-    case control_operation::instant_global_all_pairs:
-      return instant_control_global_all_pairs(reach);
-    case control_operation::instant_blocks:
-      return instant_control_blocks(reach, request, p);
-    case control_operation::instant_blocks_all_pairs:
-      return instant_control_blocks_all_pairs(reach, request, p);
-    case control_operation::instant_merged:
-      return instant_control_merged(initial, network, attractors, merge_groups);
-    case control_operation::temporary_global:
-      return temporary_control({reach, false}, request, p);
-    case control_operation::temporary_blocks:
-      return temporary_control({reach, true}, request, p);
-    case control_operation::temporary_bounded:
-      return temporary_bounded_control({reach, true}, request);
-    case control_operation::permanent_global:
-      return permanent_control({reach, false}, request, p);
-    case control_operation::permanent_blocks:
-      return permanent_control({reach, true}, request, p);
-    case control_operation::permanent_bounded:
-      return permanent_bounded_control({reach, true}, request);
-    case control_operation::sequential_instant:
-      return sequential_control(sequence_step::instantaneous, reach, p, request);
-    case control_operation::sequential_temporary:
-      return sequential_control(sequence_step::temporary, reach, p, request);
-    case control_operation::sequential_permanent:
-      return sequential_control(sequence_step::permanent, reach, p, request);
-    case control_operation::refused_instant:  // refused at start-up
-    case control_operation::refused_by_mode:
-    case control_operation::none:
-      return;
-  }
+  control_scope scope{reach, mode.detection == detection_mode::blocks, p,
+                      mode.detection == detection_mode::merged_blocks};
+  for (const method_run& entry : method_runs)
+    if (entry.method == request->method) return entry.run(*request, scope);
 }
 
 // Ends the run with a checker's message, when it found a problem.

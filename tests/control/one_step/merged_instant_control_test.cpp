@@ -8,7 +8,7 @@
 #include <random>
 #include <sstream>
 
-#include "control/one_step/instant_control.h"
+#include "control/prescribed/instant_entries.h"
 #include "control/one_step/merged_instant_control.h"
 #include "support/decomposition_fixture.h"
 #include "support/merge_groupings.h"

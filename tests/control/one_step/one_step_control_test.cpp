@@ -16,6 +16,8 @@
 #include "control/one_step/one_step_control.h"
 #include "control/one_step/permanent_control.h"
 #include "control/one_step/temporary_control.h"
+#include "control/prescribed/permanent_entries.h"
+#include "control/prescribed/temporary_entries.h"
 #include "support/decomposition_fixture.h"
 #include "support/exhaustive_control.h"
 #include "support/held_search.h"
@@ -151,8 +153,11 @@ TEST_F(OneStepControl, BoundedSearchKeepsEveryLevelBelowTheBound) {
         SCOPED_TRACE(to_bnet(net) + "pair " + std::to_string(i + 1) + " -> " + std::to_string(j + 1) +
                      (temporary ? " temporary" : " permanent") + " bound " + std::to_string(bound));
         attractor_reach reach(network(), initial, attractors);
-        const std::vector<control_alternative> found = search_pair(
-            {reach, true}, {i, j}, temporary ? temporary_test : permanent_test, &record, nullptr, bound);
+        control_request request;
+        request.pairs.pair = {i, j};
+        request.bound = bound;
+        const std::vector<control_alternative> found =
+            search_pair({reach, true, &record}, request, temporary ? temporary_test : permanent_test, false);
         std::set<std::tuple<int, uint32_t, uint32_t>> reported, expected;  // distance, drivers, values
         for (const control_alternative& control : found) {
           const uint32_t mask = driver_mask(control.second);

@@ -12,7 +12,7 @@
 #include <regex>
 #include <sstream>
 
-#include "control/one_step/instant_control.h"
+#include "control/prescribed/instant_entries.h"
 #include "support/decomposition_fixture.h"
 #include "support/modular_network.h"
 #include "utilities/common/options.h"

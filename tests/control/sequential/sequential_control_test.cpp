@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "control/sequential/sequence_paths.h"
+#include "control/prescribed/sequential_entries.h"
 #include "control/sequential/sequential_control.h"
 #include "support/decomposition_fixture.h"
 #include "support/exhaustive_control.h"
@@ -158,10 +159,10 @@ const char* name_of(switch_kind kind) {
                                             : "permanent";
 }
 
-sequence_step step_of(switch_kind kind) {
-  return kind == switch_kind::instantaneous ? sequence_step::instantaneous
-         : kind == switch_kind::temporary   ? sequence_step::temporary
-                                            : sequence_step::permanent;
+control_method method_of(switch_kind kind) {
+  return kind == switch_kind::instantaneous ? control_method::sequential_instant
+         : kind == switch_kind::temporary   ? control_method::sequential_temporary
+                                            : control_method::sequential_permanent;
 }
 
 }  // namespace
@@ -182,12 +183,15 @@ class SequentialControl : public decomposition_fixture {
   std::vector<seq_path> sequences(switch_kind kind, const attractor_list& attractors, int s, int t,
                                   int maxpert) {
     control_request request;
-    request.pair = {s, t};
+    request.method = method_of(kind);
+    request.pairs.pair = {s, t};
     request.bound = maxpert;
     std::vector<int> all(attractors.size());
     for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+    attractor_reach reach(network_dynamics(record), initial, attractors);
+    control_scope scope{reach, true, &record};
     testing::internal::CaptureStdout();
-    std::vector<seq_path> found = search_control_sequences(step_of(kind), attractors, &record, request, all);
+    std::vector<seq_path> found = search_control_sequences(request, scope, all);
     const std::string report = testing::internal::GetCapturedStdout();
     testing::internal::CaptureStdout();
     print_seq_paths(found, &record, s);
