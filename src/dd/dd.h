@@ -510,6 +510,11 @@ struct union_steps {
 // turns the list round for the next round (so that the odd one joins early there). False for no set.
 BDD balanced_union(Cudd* manager, std::vector<BDD> sets, const union_steps& steps = {});
 
-// The conjunction of the literals (variable index, value), given from the top level down: built
-// from the bottom level up, so that each step adds one node. True for none.
-BDD literal_cube(const Cudd& manager, const std::vector<std::pair<unsigned int, bool>>& top_down);
+// The conjunction of `count` literals, `literal(k)` the k-th from the top level down (a variable or
+// its negation): built from the bottom level up, so that each step adds one node. True for none.
+template <class Literal>
+BDD literal_cube(const Cudd& manager, std::size_t count, const Literal& literal) {
+  BDD cube = manager.bddOne();
+  for (std::size_t k = count; k-- > 0;) cube = literal(k) & cube;
+  return cube;
+}

@@ -1,4 +1,4 @@
-// Set operations on the handles: whether two sets meet, balanced unions, cubes of literals.
+// Set operations on the handles: whether two sets meet, balanced unions.
 #include "dd/dd.h"
 
 bool meet(const BDD& a, const BDD& b) { return !ConjunctionIsZero({{&a}, {&b}}, 0); }
@@ -19,13 +19,4 @@ BDD balanced_union(Cudd* manager, std::vector<BDD> sets, const union_steps& step
     sets.assign(joined.rbegin(), joined.rend());
   }
   return sets.front();
-}
-
-BDD literal_cube(const Cudd& manager, const std::vector<std::pair<unsigned int, bool>>& top_down) {
-  BDD cube = manager.bddOne();
-  for (auto at = top_down.rbegin(); at != top_down.rend(); ++at) {
-    const BDD var = manager.bddVar(static_cast<int>(at->first));
-    cube = (at->second ? var : ~var) & cube;
-  }
-  return cube;
 }

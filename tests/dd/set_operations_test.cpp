@@ -64,16 +64,16 @@ TEST(SetOperations, BalancedUnionIsTheDisjunctionJoinedInRounds) {
 TEST(SetOperations, LiteralCubeIsTheConjunctionOfItsLiterals) {
   Cudd m(n);
   for (unsigned values = 0; values < 16; ++values) {
-    std::vector<std::pair<unsigned, bool>> literals;
+    std::vector<BDD> literals;
     BDD expected = m.bddOne();
-    for (unsigned i = 0; i < n; ++i)
-      if (i != values % n) {
-        literals.emplace_back(i, (values >> i) & 1);
-        expected &= (values >> i) & 1 ? m.bddVar(static_cast<int>(i)) : ~m.bddVar(static_cast<int>(i));
+    for (int i = 0; i < n; ++i)
+      if (i != static_cast<int>(values % n)) {
+        literals.push_back((values >> i) & 1 ? m.bddVar(i) : ~m.bddVar(i));
+        expected &= literals.back();
       }
-    EXPECT_EQ(literal_cube(m, literals), expected) << values;
+    EXPECT_EQ(literal_cube(m, literals.size(), [&](size_t k) { return literals[k]; }), expected) << values;
   }
-  EXPECT_EQ(literal_cube(m, {}), m.bddOne());
+  EXPECT_EQ(literal_cube(m, 0, [&](size_t) { return m.bddZero(); }), m.bddOne());
 }
 
 TEST(SetOperations, ReorderingPausedAndResumedForAScopeOnlyWhenItRan) {

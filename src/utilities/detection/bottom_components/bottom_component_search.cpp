@@ -91,10 +91,11 @@ class state_codec {
 
   // The cube of a state over the next-state twins of the pick variables.
   BDD next_cube_of(const std::string& key) {
-    std::vector<std::pair<unsigned, bool>> literals;
-    for (int j : next_order.positions(manager, next_indices))
-      literals.emplace_back(next_indices[static_cast<size_t>(j)], bit(key, static_cast<size_t>(j)));
-    return literal_cube(*manager, literals);
+    const std::vector<int>& by_level = next_order.positions(manager, next_indices);
+    return literal_cube(*manager, by_level.size(), [&](size_t k) {
+      const size_t j = static_cast<size_t>(by_level[k]);
+      return bit(key, j) ? next_vars[j] : !next_vars[j];
+    });
   }
 
  private:

@@ -71,9 +71,11 @@ assignment explicit_moves::of_cube(const BDD& cube) const {
 }
 
 BDD explicit_moves::cube_of(const assignment& state) const {
-  std::vector<std::pair<unsigned, bool>> literals;
-  for (unsigned index : by_level) literals.emplace_back(index, state[index] != 0);
-  return literal_cube(*manager, literals);
+  return literal_cube(*manager, by_level.size(), [&](size_t k) {
+    const unsigned index = by_level[k];
+    const BDD var = manager->bddVar(static_cast<int>(index));
+    return state[index] != 0 ? var : !var;
+  });
 }
 
 bool explicit_moves::holds(const BDD& set, const assignment& state) const {
