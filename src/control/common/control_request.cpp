@@ -29,6 +29,14 @@ bool control_request::reads_strong_basins() const {
   return method == control_method::temporary || method == control_method::sequential_temporary;
 }
 
+std::vector<int> control_request::target_positions(std::size_t count) const {
+  if (pairs.targets) return *pairs.targets;
+  if (!all_pairs()) return {pair().target};
+  std::vector<int> all;
+  for (std::size_t k = 0; k < count; ++k) all.push_back(static_cast<int>(k));
+  return all;
+}
+
 control_request request_from_options(control_method method, bool bounded,
                                      const std::optional<std::string>& perturbation_file,
                                      const std::optional<std::string>& attractor_file) {

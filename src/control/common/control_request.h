@@ -28,10 +28,13 @@ struct attractor_pair {
 };
 
 // The pairs a control runs: one pair, or every ordered pair of distinct attractors; `pair` is the
-// one pair, or within a run of every pair the pair at hand.
+// one pair, or within a run of every pair the pair at hand. A control without a source (the
+// target controls) runs for the pair's target, or for every pair each attractor in turn, unless
+// it is given its target positions.
 struct attractor_pairs {
   bool every = false;
   attractor_pair pair;
+  std::optional<std::vector<int>> targets;
 };
 
 struct control_request {
@@ -60,6 +63,10 @@ struct control_request {
   std::vector<std::size_t> targets(std::size_t count) const;
   // Whether the control reads the strong basins of those targets (the temporary controls).
   bool reads_strong_basins() const;
+  // The targets of a control without a source (the target controls), in turn: the positions
+  // given, else every attractor among `count` for every pair, else the pair's target (which the
+  // control checks).
+  std::vector<int> target_positions(std::size_t count) const;
 };
 
 // The request of the options "allpairs", "sourceindex", "targetindex", "maxpert" (given only to

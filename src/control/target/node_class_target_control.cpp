@@ -1,7 +1,6 @@
 // Temporary target control by node classes.
 #include "control/target/node_class_target_control.h"
 
-#include "utilities/common/options.h"
 #include "control/common/candidate_search.h"
 #include "control/target/node_classes.h"
 #include "control/basins/attractor_basins.h"
@@ -23,26 +22,20 @@ void cover(const std::vector<BDD>& cubes, size_t index, const std::vector<BDD>& 
 
 }  // namespace
 
-std::vector<control_alternative> compute_temporary_target_control(BDD region, BDD basin, BDD initial,
-                                                                  std::vector<BDD>* v, std::vector<BDD>* pv,
-                                                                  Cudd* manager, const transitions& moves,
-                                                                  const node_set& free_input_nodes,
-                                                                  const node_set& non_input_nodes,
-                                                                  std::vector<BDD>* tried) {
-  target_search search{basin,
-                       initial,
-                       initial,
-                       entry_dynamics(manager, *v, *pv, moves),
-                       false,
-                       {},
-                       static_cast<int>(network_nodes().size()),
-                       *tried,
-                       {}};
-  const std::vector<BDD> cubes = compute_cubes(region, manager);
+std::vector<control_alternative> node_class_controls(const dynamics& network, const BDD& region,
+                                                     const BDD& basin, const BDD& initial,
+                                                     const node_set& free_input_nodes,
+                                                     const node_set& non_input_nodes,
+                                                     std::vector<BDD>* tried) {
+  target_search search{basin,  initial, initial, network, false, {}, static_cast<int>(network_nodes().size()),
+                       *tried, {}};
+  const std::vector<BDD>& v = network.state_vars();
+  const std::vector<BDD>& pv = network.next_state_vars();
+  const std::vector<BDD> cubes = compute_cubes(region, network.manager());
   std::vector<bool> covered(cubes.size(), false);
   const int first_size = free_input_nodes.empty() ? 1 : 0;
-  const state_space free_inputs = space_of(free_input_nodes, *v, *pv);
-  const state_space non_inputs = space_of(non_input_nodes, *v, *pv);
+  const state_space free_inputs = space_of(free_input_nodes, v, pv);
+  const state_space non_inputs = space_of(non_input_nodes, v, pv);
   for (size_t i = 0; i < cubes.size(); ++i) {
     if (covered[i]) continue;
     const BDD free_part = free_inputs.states_on(cubes[i]);
@@ -57,51 +50,31 @@ std::vector<control_alternative> compute_temporary_target_control(BDD region, BD
   return search.found;
 }
 
-namespace {
-
-// The controls towards the target at `position`, reported (report_target).
-std::vector<control_alternative> node_class_target(int position, bool timed, BDD target, BDD initial,
-                                                   std::vector<BDD>* v, std::vector<BDD>* pv,
-                                                   std::vector<BDD>* protocols, Cudd* manager,
-                                                   const transitions& moves, const node_set& free_input_nodes,
+std::vector<control_alternative> node_class_target(const control_request& request, const control_scope& scope,
+                                                   const BDD& target, const node_set& free_input_nodes,
                                                    const node_set& non_input_nodes) {
-  return report_target(
-      [&] {
-        const dynamics network = entry_dynamics(manager, *v, *pv, with_network_protocol(moves, protocols));
-        const BDD basin = target_basin_by_blocks(network, initial, target);
-        const BDD region = control_region(network, target, initial);
-        std::vector<BDD> tried;
-        return compute_temporary_target_control(region, basin, initial, v, pv, manager, moves,
-                                                free_input_nodes, non_input_nodes, &tried);
-      },
-      v, position, timed);
+  const dynamics& network = scope.network();
+  return report_target(request, network.state_vars(), [&] {
+    const BDD& initial = scope.restriction();
+    const BDD basin = target_basin_by_blocks(network, initial, target);
+    const BDD region = control_region(network, target, initial);
+    // The controls are verified over the relation alone, without the network agent's protocol.
+    std::vector<BDD> tried;
+    return node_class_controls(network.with(network.moves.with_protocol(BDD())), region, basin, initial,
+                               free_input_nodes, non_input_nodes, &tried);
+  });
 }
 
-}  // namespace
-
-std::vector<control_alternative> temporary_target_control_onepair(BDD target, BDD initial,
-                                                                  std::vector<BDD>* v, std::vector<BDD>* pv,
-                                                                  std::vector<BDD>* protocols, Cudd* manager,
-                                                                  const transitions& moves,
-                                                                  const node_set& free_input_nodes,
-                                                                  const node_set& non_input_nodes) {
-  return node_class_target(options["targetindex"], options["allpairs"] == 1, target, initial, v, pv,
-                           protocols, manager, moves, free_input_nodes, non_input_nodes);
-}
-
-void temporary_target_control(BDD initial, attractor_list attractors, std::vector<BDD>* v,
-                              std::vector<BDD>* pv, std::vector<BDD>* protocols, Cudd* manager,
-                              const transitions& moves) {
+void node_class_target_control(const control_request& request, control_scope& scope) {
   print_temp_target_control_banner();
   const clock_reading start = read_clock();
+  const attractor_list& attractors = scope.reach.attractors();
   if (attractors.size() == 1) stop_with_message("There is only one attractor. ", 0);
-  const target_choice choice = targets_of_options(attractors);
-  require_target_control_setting(attractors, entry_dynamics(manager, *v, *pv, moves), choice);
+  require_target_control_setting(attractors, scope.network(), request.target_positions(attractors.size()));
   node_set free_input_nodes, trivial_nodes, non_input_nodes;
   node_name_map nodes;
-  classify_nodes(initial, &free_input_nodes, &trivial_nodes, &non_input_nodes, &nodes);
-  for_each_target(attractors, choice, start, [&](int position, const BDD& target) {
-    node_class_target(position, choice.timed, target, initial, v, pv, protocols, manager, moves,
-                      free_input_nodes, non_input_nodes);
+  classify_nodes(scope.restriction(), &free_input_nodes, &trivial_nodes, &non_input_nodes, &nodes);
+  for_each_target(request, attractors, start, [&](const control_request& at, const BDD& target) {
+    node_class_target(at, scope, target, free_input_nodes, non_input_nodes);
   });
 }

@@ -7,35 +7,30 @@
 // and on the fewest of its non-input nodes.
 #include <vector>
 
+#include "control/basins/control_scope.h"
+#include "control/common/control_request.h"
 #include "control/common/driver_nodes.h"
 #include "dd/dd.h"
 #include "utilities/encoding/dynamics.h"
 #include "utilities/model/node_set.h"
-#include "utilities/report/attractor_order.h"
 
 // The controls of `region` (the states that reach the target) towards `basin` (the target's
-// strong basin), all valid ones of the smallest size per cube, never more drivers than the
-// smallest control found so far; a cube inside a control found is skipped. The controls tried
-// are added to `tried`, and one already there is not tried again.
-std::vector<control_alternative> compute_temporary_target_control(BDD region, BDD basin, BDD initial,
-                                                                  std::vector<BDD>* v, std::vector<BDD>* pv,
-                                                                  Cudd* manager, const transitions& moves,
-                                                                  const node_set& free_input_nodes,
-                                                                  const node_set& non_input_nodes,
-                                                                  std::vector<BDD>* tried);
+// strong basin) under `network`, all valid ones of the smallest size per cube, never more drivers
+// than the smallest control found so far; a cube inside a control found is skipped. The controls
+// tried are added to `tried`, and one already there is not tried again.
+std::vector<control_alternative> node_class_controls(const dynamics& network, const BDD& region,
+                                                     const BDD& basin, const BDD& initial,
+                                                     const node_set& free_input_nodes,
+                                                     const node_set& non_input_nodes,
+                                                     std::vector<BDD>* tried);
 
-// The controls of `target`, printed under its header.
-std::vector<control_alternative> temporary_target_control_onepair(BDD target, BDD initial,
-                                                                  std::vector<BDD>* v, std::vector<BDD>* pv,
-                                                                  std::vector<BDD>* protocols, Cudd* manager,
-                                                                  const transitions& moves,
-                                                                  const node_set& free_input_nodes,
-                                                                  const node_set& non_input_nodes);
+// The controls of `target`, printed under the header of the request's target (report_target).
+std::vector<control_alternative> node_class_target(const control_request& request, const control_scope& scope,
+                                                   const BDD& target, const node_set& free_input_nodes,
+                                                   const node_set& non_input_nodes);
 
 // The banner; with a single attractor "There is only one attractor. " and the end of the run
-// with status 0; then the classification (classify_nodes), the target of "targetindex" or
-// with "allpairs" every attractor in turn, and the total time. Needs the plain block tables
-// and a network of one bit per node (else a message and status 1).
-void temporary_target_control(BDD initial, attractor_list attractors, std::vector<BDD>* v,
-                              std::vector<BDD>* pv, std::vector<BDD>* protocols, Cudd* manager,
-                              const transitions& moves);
+// with status 0; then the classification (classify_nodes), the request's targets in turn
+// (target_positions), and the total time. Needs the plain block tables and a network of one bit
+// per node (else a message and status 1).
+void node_class_target_control(const control_request& request, control_scope& scope);

@@ -69,66 +69,53 @@ std::vector<basictype*> candidates(const BDD& part, const decomposition& blocks,
   return found;
 }
 
-// The controls towards the target at `position`, reported (report_target).
-std::vector<control_alternative> scc_class_target(int position, bool timed, BDD target, BDD initial,
-                                                  std::vector<BDD>* v, std::vector<BDD>* pv,
-                                                  std::vector<BDD>* protocols, Cudd* manager,
-                                                  const transitions& moves, const scc_classes& sccs,
-                                                  const input_classes& inputs, const node_name_map& nodes) {
-  return report_target(
-      [&] {
-        const dynamics network = entry_dynamics(manager, *v, *pv, with_network_protocol(moves, protocols));
-        const BDD basin = target_basin_by_blocks(network, initial, target);
-        const BDD region = control_region(network, target, initial);
-        const decomposition& blocks = plain_basin_blocks(network);
-        std::vector<BDD> trivial = class_bits(blocks, sccs[trivial_sccs]);
-        std::vector<BDD> selfloop = class_bits(blocks, sccs[selfloop_sccs]);
-        std::vector<BDD> multi = class_bits(blocks, sccs[multi_node_sccs]);
-        node_set fixed_input_nodes;
-        for (const std::string& name : inputs[fixed_inputs]) fixed_input_nodes.insert(nodes.at(name));
-        target_search search{
-            basin, initial, manager->bddOne(), network, true, fixed_input_nodes, states_count, {}, {}};
-        const std::vector<BDD> cubes = split_cubes(Exists(manager, &trivial, region), manager);
-        const int constrained = static_cast<int>(initial.SupportIndices().size());
-        for (size_t c = 0; c < cubes.size(); ++c) {
-          const BDD& cube = cubes[c];
-          if (!is_temporary_control(network, basin, cube, initial, true)) break;
-          if (network.settings.verbosity >= 1 || control_debug) print_cube_header(c + 1, cube);
-          const BDD selfloop_part = Exists(manager, &multi, cube);
-          const BDD multi_part = Exists(manager, &selfloop, cube);
-          if (control_debug && network.settings.verbosity >= 4)
-            print_projections(cube, selfloop_part, multi_part);
-          const int kept = static_cast<int>(selfloop_part.SupportIndices().size()) - constrained;
-          search_cube(&search, {selfloop_part, multi_part, candidates(multi_part, blocks, sccs, nodes), 0,
-                                search.best - kept, true});
-        }
-        return search.found;
-      },
-      v, position, timed);
-}
-
 }  // namespace
 
-std::vector<control_alternative> temp_target_control_onepair(
-    BDD target, BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, std::vector<BDD>* protocols,
-    Cudd* manager, const transitions& moves, const scc_classes& sccs, const input_classes& inputs,
-    const node_name_map& nodes) {
-  return scc_class_target(options["targetindex"], options["allpairs"] == 1, target, initial, v, pv, protocols,
-                          manager, moves, sccs, inputs, nodes);
+std::vector<control_alternative> scc_class_target(const control_request& request, const control_scope& scope,
+                                                  const BDD& target, const scc_classes& sccs,
+                                                  const input_classes& inputs, const node_name_map& nodes) {
+  const dynamics& network = scope.network();
+  return report_target(request, network.state_vars(), [&] {
+    Cudd* manager = network.manager();
+    const BDD& initial = scope.restriction();
+    const BDD basin = target_basin_by_blocks(network, initial, target);
+    const BDD region = control_region(network, target, initial);
+    const decomposition& blocks = plain_basin_blocks(network);
+    std::vector<BDD> trivial = class_bits(blocks, sccs[trivial_sccs]);
+    std::vector<BDD> selfloop = class_bits(blocks, sccs[selfloop_sccs]);
+    std::vector<BDD> multi = class_bits(blocks, sccs[multi_node_sccs]);
+    node_set fixed_input_nodes;
+    for (const std::string& name : inputs[fixed_inputs]) fixed_input_nodes.insert(nodes.at(name));
+    target_search search{basin, initial, manager->bddOne(), network, true, fixed_input_nodes, states_count,
+                         {},    {}};
+    const std::vector<BDD> cubes = split_cubes(Exists(manager, &trivial, region), manager);
+    const int constrained = static_cast<int>(initial.SupportIndices().size());
+    for (size_t c = 0; c < cubes.size(); ++c) {
+      const BDD& cube = cubes[c];
+      if (!is_temporary_control(network, basin, cube, initial, true)) break;
+      if (network.settings.verbosity >= 1 || control_debug) print_cube_header(c + 1, cube);
+      const BDD selfloop_part = Exists(manager, &multi, cube);
+      const BDD multi_part = Exists(manager, &selfloop, cube);
+      if (control_debug && network.settings.verbosity >= 4)
+        print_projections(cube, selfloop_part, multi_part);
+      const int kept = static_cast<int>(selfloop_part.SupportIndices().size()) - constrained;
+      search_cube(&search, {selfloop_part, multi_part, candidates(multi_part, blocks, sccs, nodes), 0,
+                            search.best - kept, true});
+    }
+    return search.found;
+  });
 }
 
-void temp_target_control(BDD initial, attractor_list attractors, std::vector<BDD>* v, std::vector<BDD>* pv,
-                         std::vector<BDD>* protocols, Cudd* manager, const transitions& moves) {
+void scc_class_target_control(const control_request& request, control_scope& scope) {
   print_temp_target_control_banner();
   const clock_reading start = read_clock();
-  const target_choice choice = targets_of_options(attractors);
-  require_target_control_setting(attractors, entry_dynamics(manager, *v, *pv, moves), choice);
+  const attractor_list& attractors = scope.reach.attractors();
+  require_target_control_setting(attractors, scope.network(), request.target_positions(attractors.size()));
   scc_classes sccs;
   input_classes inputs;
   node_name_map nodes;
-  split_sccs_inputs(&sccs, &inputs, &nodes, initial);
-  for_each_target(attractors, choice, start, [&](int position, const BDD& target) {
-    scc_class_target(position, choice.timed, target, initial, v, pv, protocols, manager, moves, sccs, inputs,
-                     nodes);
+  split_sccs_inputs(&sccs, &inputs, &nodes, scope.restriction());
+  for_each_target(request, attractors, start, [&](const control_request& at, const BDD& target) {
+    scc_class_target(at, scope, target, sccs, inputs, nodes);
   });
 }

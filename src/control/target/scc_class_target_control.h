@@ -8,22 +8,20 @@
 // sought.
 #include <vector>
 
+#include "control/basins/control_scope.h"
+#include "control/common/control_request.h"
 #include "control/common/driver_nodes.h"
 #include "control/target/node_classes.h"
 #include "dd/dd.h"
-#include "utilities/encoding/dynamics.h"
-#include "utilities/report/attractor_order.h"
 
-// The controls of `target`, printed under its header with the cube cover of the region that
-// reaches it; their drivers leave out the fixed input nodes. A cube that fails as a whole ends
-// the search.
-std::vector<control_alternative> temp_target_control_onepair(
-    BDD target, BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, std::vector<BDD>* protocols,
-    Cudd* manager, const transitions& moves, const scc_classes& sccs, const input_classes& inputs,
-    const node_name_map& nodes);
+// The controls of `target`, printed under the header of the request's target (report_target)
+// with the cube cover of the region that reaches it; their drivers leave out the fixed input
+// nodes. A cube that fails as a whole ends the search.
+std::vector<control_alternative> scc_class_target(const control_request& request, const control_scope& scope,
+                                                  const BDD& target, const scc_classes& sccs,
+                                                  const input_classes& inputs, const node_name_map& nodes);
 
-// The banner, the classification (split_sccs_inputs), the target of "targetindex" or with
-// "allpairs" every attractor in turn, and the total time. Needs the plain block tables and a
-// network of one bit per node (else a message and status 1).
-void temp_target_control(BDD initial, attractor_list attractors, std::vector<BDD>* v, std::vector<BDD>* pv,
-                         std::vector<BDD>* protocols, Cudd* manager, const transitions& moves);
+// The banner, the classification (split_sccs_inputs), the request's targets in turn
+// (target_positions) and the total time. Needs the plain block tables and a network of one bit
+// per node (else a message and status 1).
+void scc_class_target_control(const control_request& request, control_scope& scope);

@@ -82,24 +82,15 @@ void print_temp_target_control_banner() {
   std::cout << std::endl << side << " TEMPORARY TARGET COTNROL (DECOMP) " << side << std::endl;
 }
 
-target_choice targets_of_options(const attractor_list& attractors) {
-  target_choice choice;
-  choice.timed = options["allpairs"] == 1;
-  if (options["allpairs"] == 0) choice.targets.push_back(options["targetindex"]);
-  if (options["allpairs"] == 1)
-    for (size_t i = 0; i < attractors.size(); ++i) choice.targets.push_back(static_cast<int>(i));
-  return choice;
-}
-
 void require_target_control_setting(const attractor_list& attractors, const dynamics& network,
-                                    const target_choice& choice) {
+                                    const std::vector<int>& targets) {
   if (!network.blocks || !network.blocks->sccs().with_ancestors())
     stop_with_message(
         "Error: temporary target control needs the block tables of -compositional 2 without -merge.");
   if (!one_bit_network(&network.state_vars()))
     stop_with_message("Error: temporary target control needs a Boolean network of one state bit per node.");
   require_attractor_indices(attractors);
-  for (const int target : choice.targets)
+  for (const int target : targets)
     if (target < 0 || target >= static_cast<int>(attractors.size())) reject_attractor_indices();
 }
 
@@ -227,29 +218,31 @@ std::vector<BDD> search_cube(target_search* search, const cube_choice& cube) {
 }
 
 std::vector<control_alternative> report_target(
-    const std::function<std::vector<control_alternative>()>& search, std::vector<BDD>* v, int position,
-    bool timed) {
+    const control_request& request, const std::vector<BDD>& v,
+    const std::function<std::vector<control_alternative>()>& search) {
   const std::string rule(60, '*');
   std::cout << std::endl
             << rule << std::endl
-            << "TARGET ATTRACTOR #" << position + 1 << std::endl
+            << "TARGET ATTRACTOR #" << request.pair().target + 1 << std::endl
             << rule << std::endl;
   const clock_reading start = read_clock();
   const std::vector<control_alternative> found = search();
   std::cout << std::endl;
   for (size_t i = 0; i < found.size(); ++i) {
     std::cout << "Control set " << i + 1 << ": ";
-    for (basictype* node : found[i].second) std::cout << setting_text(node, found[i].first, *v) << " ";
+    for (basictype* node : found[i].second) std::cout << setting_text(node, found[i].first, v) << " ";
     std::cout << std::endl;
   }
-  if (timed) std::cout << std::endl << "Execution time = " << seconds_since(start) << " seconds" << std::endl;
+  if (request.all_pairs())
+    std::cout << std::endl << "Execution time = " << seconds_since(start) << " seconds" << std::endl;
   return found;
 }
 
-void for_each_target(const attractor_list& attractors, const target_choice& choice,
+void for_each_target(const control_request& request, const attractor_list& attractors,
                      const clock_reading& start,
-                     const std::function<void(int position, const BDD& target)>& one_target) {
-  for (const int position : choice.targets) one_target(position, attractors[position]);
+                     const std::function<void(const control_request& at, const BDD& target)>& one_target) {
+  for (const int position : request.target_positions(attractors.size()))
+    one_target(request.for_pair({request.pair().source, position}), attractors[position]);
   std::cout << std::endl
             << "Time for temporary target control = " << seconds_since(start) << " seconds" << std::endl
             << std::endl;

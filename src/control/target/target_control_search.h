@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "control/common/control_request.h"
 #include "control/common/driver_nodes.h"
 #include "dd/dd.h"
 #include "utilities/encoding/dynamics.h"
@@ -20,24 +21,13 @@
 // An empty line and the banner of the temporary target controls.
 void print_temp_target_control_banner();
 
-// The targets a temporary target control runs for, as positions in the attractor list, and
-// whether each target's search prints its time.
-struct target_choice {
-  std::vector<int> targets;
-  bool timed = false;
-};
-
-// The targets of the options: the attractor of "targetindex" with "allpairs" 0, every attractor
-// in turn, each timed, with "allpairs" 1, none with any other value.
-target_choice targets_of_options(const attractor_list& attractors);
-
 // Ends the run with a message and status 1 unless the temporary target controls can run: the
 // network has its plain blocks with their ancestral frames (-compositional 2 without -merge),
 // agent 1 is a network of one
 // Boolean state bit per node and every state bit is a node's, laid out as support index 2k for
-// the current value of bit k; there is an attractor and every target of `choice` is one.
+// the current value of bit k; there is an attractor and every one of `targets` is one.
 void require_target_control_setting(const attractor_list& attractors, const dynamics& network,
-                                    const target_choice& choice);
+                                    const std::vector<int>& targets);
 
 // Appends to `out` every `k`-element subset of the first `n` items, in lexicographic order of
 // positions (for k = 0 the one empty subset); `flags` holds n entries, all false at the first
@@ -102,16 +92,18 @@ struct cube_choice {
 // except `left_out`), lowering `search->best`. Returns the controls found for the cube.
 std::vector<BDD> search_cube(target_search* search, const cube_choice& cube);
 
-// Prints an empty line, 60 '*', "TARGET ATTRACTOR #" and the target's `position` plus one, 60
-// '*'; runs `search`; prints an empty line and one "Control set " line per control with its
-// number, ": " and each driver as name=value followed by a blank; when `timed` also an empty line
-// and "Execution time = " with the seconds taken. Returns the controls.
+// Prints an empty line, 60 '*', "TARGET ATTRACTOR #" and the position of the request's target plus
+// one, 60 '*'; runs `search`; prints an empty line and one "Control set " line per control with
+// its number, ": " and each driver as name=value (over the state variables `v`) followed by a
+// blank; for every pair also an empty line and "Execution time = " with the seconds taken.
+// Returns the controls.
 std::vector<control_alternative> report_target(
-    const std::function<std::vector<control_alternative>()>& search, std::vector<BDD>* v, int position,
-    bool timed);
+    const control_request& request, const std::vector<BDD>& v,
+    const std::function<std::vector<control_alternative>()>& search);
 
-// Runs `one_target` for every target of `choice` in turn, then prints an empty line, "Time for
-// temporary target control = " with the seconds since `start` and " seconds", and an empty line.
-void for_each_target(const attractor_list& attractors, const target_choice& choice,
+// Runs `one_target` with the request at each of its targets (target_positions) in turn, then
+// prints an empty line, "Time for temporary target control = " with the seconds since `start` and
+// " seconds", and an empty line.
+void for_each_target(const control_request& request, const attractor_list& attractors,
                      const clock_reading& start,
-                     const std::function<void(int position, const BDD& target)>& one_target);
+                     const std::function<void(const control_request& at, const BDD& target)>& one_target);

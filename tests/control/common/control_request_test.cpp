@@ -68,3 +68,14 @@ TEST(ControlRequest, ARequestPerPairChangesOnlyThePair) {
   EXPECT_TRUE(at.reads_strong_basins());
   EXPECT_EQ(at.targets(3), (std::vector<std::size_t>{0, 1, 2}));
 }
+
+TEST(ControlRequest, TargetPositionsOfAControlWithoutSource) {
+  control_request request;
+  request.pairs.pair = {1, 4};
+  EXPECT_EQ(request.target_positions(3), std::vector<int>{4});
+  request.pairs.every = true;
+  EXPECT_EQ(request.target_positions(3), (std::vector<int>{0, 1, 2}));
+  request.pairs.targets = std::vector<int>{};
+  EXPECT_EQ(request.target_positions(3), std::vector<int>{});
+  EXPECT_EQ(request.for_pair({0, 2}).target_positions(3), std::vector<int>{});
+}

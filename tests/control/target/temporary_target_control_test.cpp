@@ -8,9 +8,8 @@
 #include <regex>
 
 #include "control/common/candidate_search.h"
-#include "control/target/node_class_target_control.h"
+#include "control/prescribed/target_entries.h"
 #include "control/target/node_classes.h"
-#include "control/target/scc_class_target_control.h"
 #include "control/basins/attractor_basins.h"
 #include "control/target/target_control_search.h"
 #include "support/decomposition_fixture.h"
