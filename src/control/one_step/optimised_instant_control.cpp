@@ -11,7 +11,6 @@
 #include "control/common/driver_nodes.h"
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/common/clock.h"
-#include "utilities/common/options.h"
 
 namespace {
 
@@ -54,36 +53,35 @@ class optimised_control {
   decomposition blocks;
 };
 
-}  // namespace
-
-void instant_stc_opt_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                            std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                            const transitions& moves) {
-  const attractor_pair pair{options["sourceindex"], options["targetindex"]};
+// The banner, the pair's drivers as print_control_result reports one pair, the time line and the
+// End control banner.
+void one_pair(const control_request& request, const control_scope& scope) {
+  const attractor_list& attractors = scope.reach.attractors();
+  const std::vector<BDD>& v = scope.network().state_vars();
+  const attractor_pair& pair = request.pair();
   require_attractor_pair(attractors, pair);
   std::cout << "====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL(OPT-DECOMP) ======" << std::endl
             << std::endl;
-  optimised_control control(initial_states,
-                            entry_dynamics(manager, *v, *pv, with_network_protocol(moves, protocols)));
+  optimised_control control(scope.restriction(), scope.network());
   const clock_reading start = read_clock();
   const int p = pair.source, q = pair.target;
   bool reached = true;
-  const node_set drivers = control.drivers(source_state(attractors[p], *v), attractors[q], &reached);
+  const node_set drivers = control.drivers(source_state(attractors[p], v), attractors[q], &reached);
   print_pair_control(p, q, drivers, reached);
   std::cout << "execution time of control  = " << seconds_since(start) << " seconds" << std::endl;
-  print_end_control_banner(options["verbosity"]);
+  print_end_control_banner(request.trace);
 }
 
-void opt_STC_asy_decomp_repeat(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                               std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                               const transitions& moves) {
+// Every ordered pair of distinct attractors, then the tables of seconds and driver counts.
+void every_pair(const control_request& request, const control_scope& scope) {
+  const attractor_list& attractors = scope.reach.attractors();
+  const std::vector<BDD>& v = scope.network().state_vars();
   require_attractor_indices(attractors);
   std::cout << "======================== Start control (asy-opt-decomp-source-target-control) "
                "==============================="
             << std::endl
             << std::endl;
-  optimised_control control(initial_states,
-                            entry_dynamics(manager, *v, *pv, with_network_protocol(moves, protocols)));
+  optimised_control control(scope.restriction(), scope.network());
   const int n = static_cast<int>(attractors.size());
   pair_times times = make_pair_times(n);
   pair_counts counts = make_pair_counts(n);
@@ -94,9 +92,18 @@ void opt_STC_asy_decomp_repeat(BDD initial_states, std::vector<BDD>* v, std::vec
       const clock_reading pair_start = read_clock();
       bool reached = true;
       counts[i][j] =
-          static_cast<int>(control.drivers(source_state(attractors[i], *v), attractors[j], &reached).size());
+          static_cast<int>(control.drivers(source_state(attractors[i], v), attractors[j], &reached).size());
       times[i][j] = static_cast<float>(seconds_since(pair_start));
     }
   print_all_pairs_summary(times, counts, seconds_since(start), false);
-  print_end_control_banner(options["verbosity"]);
+  print_end_control_banner(request.trace);
+}
+
+}  // namespace
+
+void optimised_instant_control(const control_request& request, control_scope& scope) {
+  if (request.all_pairs())
+    every_pair(request, scope);
+  else
+    one_pair(request, scope);
 }

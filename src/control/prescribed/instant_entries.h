@@ -23,3 +23,12 @@ void instant_stc_decomp_allpairs(BDD initial_states, std::vector<BDD>* v, std::v
                                  std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
                                  const transitions& moves, bdd_parameters* params,
                                  std::string perturbation_file, std::string attractor_file);
+
+// The optimised control by blocks (optimised_instant_control.h), a library operation: for the pair
+// of the options, and for every pair.
+void instant_stc_opt_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                            std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
+                            const transitions& moves);
+void opt_STC_asy_decomp_repeat(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                               std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
+                               const transitions& moves);

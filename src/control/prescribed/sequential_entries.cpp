@@ -4,7 +4,9 @@
 #include <optional>
 
 #include "control/prescribed/control_entry.h"
+#include "control/sequential/counter_sequences.h"
 #include "utilities/common/bdd_parameters.h"
+#include "utilities/common/options.h"
 
 namespace {
 
@@ -68,4 +70,9 @@ seq_pair_result sequential_permanent_control_onepair(attractor_list attractors, 
                                                      std::vector<int> allowed) {
   return run_sequential_pair(control_method::sequential_permanent, attractors, params, perturbation_file,
                              allowed);
+}
+
+void seq_instant_general(BDD source, std::vector<BDD>*, std::vector<BDD>*, Cudd* manager,
+                         const transitions& transition_parts, bdd_parameters* params) {
+  counter_sequences(source, manager, transition_parts, params, options["pertCounter"], options["path"]);
 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "control/sequential/sequential_control.h"
+#include "dd/dd.h"
+#include "utilities/encoding/dynamics.h"
 #include "utilities/report/attractor_order.h"
 
 struct bdd_parameters;
@@ -16,6 +18,12 @@ void sequential_temporary_control(attractor_list attractors, bdd_parameters* par
                                   std::string perturbation_file, std::string undesired_attractor_file);
 void sequential_permanent_control(attractor_list attractors, bdd_parameters* params,
                                   std::string perturbation_file, std::string undesired_attractor_file);
+
+// The counter-based sequential control (counter_sequences.h), a library operation: the search
+// from the source states with the options "pertCounter" (most perturbations tried) and "path"
+// (report mode 0, 1 or 2). v and pv are the record's state variables.
+void seq_instant_general(BDD source, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
+                         const transitions& transition_parts, bdd_parameters* params);
 
 // The searches for the pair of the options, with the time line; `allowed` lists the attractors a
 // sequence may visit, ascending.

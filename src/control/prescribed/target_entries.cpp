@@ -31,6 +31,13 @@ control_entry target_entry(const BDD& initial, const attractor_list& attractors,
 
 }  // namespace
 
+void split_sccs_inputs(scc_classes* sccs, input_classes* inputs, node_name_map* nodes, BDD initial) {
+  const network_classes classes = reported_classes(initial, options["verbosity"]);
+  sccs->insert(sccs->end(), classes.sccs.begin(), classes.sccs.end());
+  inputs->insert(inputs->end(), classes.inputs.begin(), classes.inputs.end());
+  nodes->insert(classes.nodes.begin(), classes.nodes.end());
+}
+
 std::vector<control_alternative> temp_target_control_onepair(
     BDD target, BDD initial, std::vector<BDD>* v, std::vector<BDD>* pv, std::vector<BDD>* protocols,
     Cudd* manager, const transitions& moves, const scc_classes& sccs, const input_classes& inputs,

@@ -13,6 +13,11 @@
 #include "utilities/model/node_set.h"
 #include "utilities/report/attractor_order.h"
 
+// Appends the three SCC classes and the two input classes and fills `nodes`. Prints the graph
+// at verbosity 2 and above, and the classification report at verbosity 1 and above or under
+// the debug switch.
+void split_sccs_inputs(scc_classes* sccs, input_classes* inputs, node_name_map* nodes, BDD initial);
+
 // The controls of `target` by SCC classes, printed under its header with the cube cover of the
 // region that reaches it; their drivers leave out the fixed input nodes.
 std::vector<control_alternative> temp_target_control_onepair(

@@ -11,7 +11,6 @@
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/common/bdd_utilities.h"
 #include "utilities/common/clock.h"
-#include "utilities/common/options.h"
 #include "utilities/common/stop.h"
 #include "utilities/detection/search/move_search.h"
 #include "utilities/detection/search/strong_basin.h"
@@ -222,15 +221,12 @@ void print_set(const char* title, const BDD& set) {
 
 }  // namespace
 
-// v and pv are the record's own state variables, which the steps read from the record.
-void seq_instant_general(BDD source, std::vector<BDD>*, std::vector<BDD>*, Cudd* manager,
-                         const transitions& transition_parts, bdd_parameters* params) {
+void counter_sequences(const BDD& source, Cudd* manager, const transitions& transition_parts,
+                       bdd_parameters* params, int most, int mode) {
   refuse_incomplete_model(transition_parts);
   const dynamics moves = counter_network(transition_parts, *params);
   const clock_reading start = read_clock();
   std::cout << "\n" << rule_left << " START SEQUENTIAL CONTROL " << rule_right << "\n" << std::endl;
-  const int most = options["pertCounter"];
-  const int mode = options["path"];
   basic_agent* network = (*agents)[1];
   counter_term counter(network);
   const counter_levels levels = encode_counter(&counter.term, most, params);
@@ -291,7 +287,7 @@ void remove_successors(BDD S, std::vector<BDD>* relation, bdd_parameters* params
   cut(relation, moves, layer, params);
   while (!layer.IsZero()) {
     const BDD from = layer;
-    if (options["verbosity"] >= 1)
+    if (params->settings.verbosity >= 1)
       std::cout << "number of states: " << layer.CountMinterm(states_count) << std::endl;
     layer = ends_outside(moves_from(layer, *relation), seen, params);
     seen |= layer;

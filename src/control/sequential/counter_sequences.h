@@ -21,13 +21,13 @@ class variable;
 // and the states at counter L it reaches (to).
 using level_step_map = std::map<int, std::pair<BDD, BDD>>;
 
-// The search from the source states (counter bits included), with the options "pertCounter"
-// (most perturbations tried), "path" (report mode 0, 1 or 2) and "verbosity". v and pv are the
-// record's state variables. Ends the process with status 0 when every source state already
-// satisfies the target, and with a message and status 1 when the model has no network agent,
-// no bounded-integer counter in it, or no RedStates condition.
-void seq_instant_general(BDD source, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd* manager,
-                         const transitions& transition_parts, bdd_parameters* params);
+// The search from the source states (counter bits included), trying at most `most` perturbations
+// and reporting in `mode` (0, 1 or 2), its traces at the record's verbosity. Ends the process with
+// status 0 when every source state already satisfies the target, and with a message and status 1
+// when the model has no network agent, no bounded-integer counter in it, or no RedStates
+// condition.
+void counter_sequences(const BDD& source, Cudd* manager, const transitions& transition_parts,
+                       bdd_parameters* params, int most, int mode);
 
 // The set with the current and next bits of every agent's variable of the counter's name
 // quantified out.
@@ -37,7 +37,7 @@ BDD extract_target_no_counter(BDD set, variable* counter, bdd_parameters* params
 void remove_direct_successors(BDD S, std::vector<BDD>* relation, bdd_parameters* params);
 // Cuts from entry 1 of the relation the moves out of S and then, layer by layer, the moves of
 // the states first reached outside S into states not reached before; at verbosity 1 and above
-// prints "number of states: " with the size of every later layer.
+// (of the record) prints "number of states: " with the size of every later layer.
 void remove_successors(BDD S, std::vector<BDD>* relation, bdd_parameters* params);
 
 // From the start set at level L up to the last level of `level_basins`: per level, the states

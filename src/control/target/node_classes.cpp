@@ -142,12 +142,10 @@ network_classes classify_network(const BDD& initial, bool print_graph) {
   return classes;
 }
 
-void split_sccs_inputs(scc_classes* sccs, input_classes* inputs, node_name_map* nodes, BDD initial) {
-  const network_classes classes = classify_network(initial, options["verbosity"] >= 2);
-  sccs->insert(sccs->end(), classes.sccs.begin(), classes.sccs.end());
-  inputs->insert(inputs->end(), classes.inputs.begin(), classes.inputs.end());
-  nodes->insert(classes.nodes.begin(), classes.nodes.end());
-  if (options["verbosity"] >= 1 || control_debug) print_classification(classes);
+network_classes reported_classes(const BDD& initial, int trace) {
+  const network_classes classes = classify_network(initial, trace >= 2);
+  if (trace >= 1 || control_debug) print_classification(classes);
+  return classes;
 }
 
 void classify_nodes(BDD initial, node_set* free_input_nodes, node_set* trivial_nodes,

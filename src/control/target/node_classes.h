@@ -36,10 +36,9 @@ struct network_classes {
 };
 network_classes classify_network(const BDD& initial, bool print_graph);
 
-// Appends the three SCC classes and the two input classes and fills `nodes`. Prints the graph
-// at verbosity 2 and above, and the classification report at verbosity 1 and above or under
-// the debug switch.
-void split_sccs_inputs(scc_classes* sccs, input_classes* inputs, node_name_map* nodes, BDD initial);
+// The classes, with the graph printed at `trace` 2 and above, and the classification report at
+// `trace` 1 and above or under the debug switch.
+network_classes reported_classes(const BDD& initial, int trace);
 
 // The same classes as node sets: the non-fixed input nodes, the nodes of the trivial SCCs and
 // every node that is no input node; fills `nodes`.

@@ -111,11 +111,8 @@ void scc_class_target_control(const control_request& request, control_scope& sco
   const clock_reading start = read_clock();
   const attractor_list& attractors = scope.reach.attractors();
   require_target_control_setting(attractors, scope.network(), request.target_positions(attractors.size()));
-  scc_classes sccs;
-  input_classes inputs;
-  node_name_map nodes;
-  split_sccs_inputs(&sccs, &inputs, &nodes, scope.restriction());
+  const network_classes classes = reported_classes(scope.restriction(), request.trace);
   for_each_target(request, attractors, start, [&](const control_request& at, const BDD& target) {
-    scc_class_target(at, scope, target, sccs, inputs, nodes);
+    scc_class_target(at, scope, target, classes.sccs, classes.inputs, classes.nodes);
   });
 }

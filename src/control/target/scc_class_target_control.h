@@ -21,7 +21,7 @@ std::vector<control_alternative> scc_class_target(const control_request& request
                                                   const BDD& target, const scc_classes& sccs,
                                                   const input_classes& inputs, const node_name_map& nodes);
 
-// The banner, the classification (split_sccs_inputs), the request's targets in turn
+// The banner, the classification (reported_classes), the request's targets in turn
 // (target_positions) and the total time. Needs the plain block tables and a network of one bit
 // per node (else a message and status 1).
 void scc_class_target_control(const control_request& request, control_scope& scope);

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <utility>
 
+#include "control/prescribed/sequential_entries.h"
 #include "support/explicit_graph.h"
 #include "support/loaded_model.h"
 #include "support/model_test_support.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "control/prescribed/target_entries.h"
 #include "support/decomposition_fixture.h"
 #include "support/model_test_support.h"
 #include "utilities/common/options.h"
