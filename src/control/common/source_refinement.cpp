@@ -5,7 +5,6 @@
 #include <iostream>
 
 #include "utilities/common/bdd_utilities.h"
-#include "utilities/common/options.h"
 #include "utilities/decomposition/decomposition.h"
 #include "utilities/model/domains.h"
 #include "utilities/model/globals.h"
@@ -45,8 +44,7 @@ state_space space_of_sccs(const decomposition& sccs, const std::vector<int>& lis
 // the `children` blocks (none: the block has no child).
 void report_split(bool* split, const std::vector<int>& positions, std::vector<BDD>* v, std::vector<BDD>* pv,
                   const attractor_list& attractors, const decomposition& sccs,
-                  const std::vector<int>& children, int reference) {
-  const bool verbose = options["verbosity"] > 0;
+                  const std::vector<int>& children, int reference, bool verbose) {
   if (children.empty()) {
     if (verbose) std::cout << "This block has no child." << std::endl;
     return;
@@ -102,14 +100,9 @@ void find_same_restriction(std::vector<int>* out, std::vector<BDD>* v, std::vect
     if (i != reference && on_blocks.moves_on(attractors[i]) == expected) out->push_back(i);
 }
 
-void check_split(bool* split, std::vector<int> positions, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd*,
-                 attractor_list attractors, int block, int reference) {
+void split_below(bool* split, const std::vector<int>& positions, std::vector<BDD>* v, std::vector<BDD>* pv,
+                 const attractor_list& attractors, const std::vector<int>& group, int reference,
+                 bool verbose) {
   const decomposition sccs = table_sccs();
-  report_split(split, positions, v, pv, attractors, sccs, children_outside({block}, sccs), reference);
-}
-
-void check_split_merge(bool* split, std::vector<int> positions, std::vector<BDD>* v, std::vector<BDD>* pv,
-                       Cudd*, attractor_list attractors, std::vector<int> group, int, int reference) {
-  const decomposition sccs = table_sccs();
-  report_split(split, positions, v, pv, attractors, sccs, children_outside(group, sccs), reference);
+  report_split(split, positions, v, pv, attractors, sccs, children_outside(group, sccs), reference, verbose);
 }

@@ -32,14 +32,9 @@ void find_same_restriction(std::vector<int>* out, std::vector<BDD>* v, std::vect
                            attractor_list attractors, int block, int reference);
 
 // Sets *split when the attractor at one of `positions` differs from the reference attractor
-// on the nodes of the blocks that `block` regulates, printing "There is a split." at
-// verbosity above 0; a block without children prints "This block has no child." at verbosity
-// above 0. Otherwise *split is left alone.
-void check_split(bool* split, std::vector<int> positions, std::vector<BDD>* v, std::vector<BDD>* pv,
-                 Cudd* manager, attractor_list attractors, int block, int reference);
-
-// The same for a merged block, the blocks of `group`: its children are the blocks outside
-// the group that a block of the group regulates. `merged_block` takes no part.
-void check_split_merge(bool* split, std::vector<int> positions, std::vector<BDD>* v, std::vector<BDD>* pv,
-                       Cudd* manager, attractor_list attractors, std::vector<int> group, int merged_block,
-                       int reference);
+// on the nodes of the blocks outside `group` that a block of `group` regulates, printing "There
+// is a split." when `verbose`; without such a block prints "This block has no child." when
+// `verbose`. Otherwise *split is left alone.
+void split_below(bool* split, const std::vector<int>& positions, std::vector<BDD>* v, std::vector<BDD>* pv,
+                 const attractor_list& attractors, const std::vector<int>& group, int reference,
+                 bool verbose);

@@ -8,7 +8,6 @@
 #include "control/common/all_pairs_report.h"
 #include "utilities/common/text_split.h"
 #include "utilities/common/bdd_parameters.h"
-#include "utilities/common/options.h"
 #include "utilities/common/stop.h"
 #include "utilities/model/globals.h"
 #include "utilities/report/set_cover.h"
@@ -43,13 +42,13 @@ std::vector<int> positions_outside(int count, const std::vector<int>& undesired)
   return kept;
 }
 
-void print_kept_attractors(const std::vector<BDD>& kept, bdd_parameters* params) {
+void print_kept_attractors(const std::vector<BDD>& kept, bdd_parameters* params, bool with_states) {
   int rank = 0;
   for (const BDD& attractor : kept) {
     std::cout << "------ attractor #" << ++rank << " : " << attractor.CountMinterm(states_count)
               << " states ------" << std::endl;
     print_set_summary(attractor, states_count);
-    if (options["printloops"] != 0)
+    if (with_states)
       std::cout << states_to_expression(attractor, *params->state_vars, params->manager) << std::endl;
   }
 }
@@ -82,6 +81,10 @@ std::string check_undesired_attractor_file(std::string file, int attractor_count
 
 std::vector<int> extract_undesired_attractor(std::string file) { return load_or_stop(file, -1); }
 
+std::vector<int> undesired_attractors_among(const std::string& file, int count) {
+  return load_or_stop(file, count);
+}
+
 std::vector<int> kept_attractors(const std::vector<int>& undesired, int count) {
   std::cout << "Indices of undesired attractors: ";
   for (int position : undesired) std::cout << position + 1 << " ";
@@ -89,22 +92,15 @@ std::vector<int> kept_attractors(const std::vector<int>& undesired, int count) {
   return positions_outside(count, undesired);
 }
 
-std::vector<int> exclude_undesired_attractors(std::string file, attractor_list attractors) {
+std::vector<BDD> report_control_attractors(const std::vector<BDD>& attractors, bdd_parameters* params,
+                                           const std::optional<std::vector<int>>& undesired,
+                                           bool with_states) {
   const int count = static_cast<int>(attractors.size());
-  if (options["undesiredAttractorID"] != 1) return positions_outside(count, {});
-  return kept_attractors(load_or_stop(file, count), count);
-}
-
-std::vector<BDD> select_control_attractors(std::vector<BDD> attractors, bdd_parameters* params,
-                                           std::string file) {
-  if (options["control"] == 0) return {};
-  const int count = static_cast<int>(attractors.size());
-  const bool listed = options["undesiredAttractorID"] == 1;
-  const std::vector<int> undesired = listed ? load_or_stop(file, count) : std::vector<int>{};
   std::vector<BDD> kept;
-  for (int position : positions_outside(count, undesired)) kept.push_back(attractors[position]);
+  for (int position : positions_outside(count, undesired.value_or(std::vector<int>{})))
+    kept.push_back(attractors[position]);
   std::cout << std::endl << "========= ATTRACTORS FOR CONTROL (" << kept.size() << ")=========" << std::endl;
-  if (listed) print_undesired_attractor_ids(undesired);
-  print_kept_attractors(kept, params);
+  if (undesired) print_undesired_attractor_ids(*undesired);
+  print_kept_attractors(kept, params, with_states);
   return kept;
 }

@@ -2,6 +2,7 @@
 // The undesired-attractor file given with "-rmID": comma-separated attractor numbers
 // (counted from 1) that the control methods leave out.
 #include <istream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,19 +24,15 @@ std::string check_undesired_attractor_file(std::string file, int attractor_count
 // The positions the file names. A file that cannot be read or holds anything but attractor
 // numbers ends the run with status 1, after a message naming the file.
 std::vector<int> extract_undesired_attractor(std::string file);
+// The same, also ending the run when the file names a number above `count`.
+std::vector<int> undesired_attractors_among(const std::string& file, int count);
 
 // Every position 0..count-1 of the attractors, ascending, that `undesired` does not hold, after
 // printing "Indices of undesired attractors: " and the numbers of `undesired`.
 std::vector<int> kept_attractors(const std::vector<int>& undesired, int count);
 
-// Every position 0..n-1 of the attractors, ascending, that the file does not name when the
-// option "undesiredAttractorID" is 1 (after printing "Indices of undesired attractors: " and
-// the listed numbers); every position otherwise. A bad file ends the run as above, also
-// when it names a number above n.
-std::vector<int> exclude_undesired_attractors(std::string file, attractor_list attractors);
-
-// With a control method chosen, the attractors the file does not name (the file is read
-// when "undesiredAttractorID" is 1), in their order, after a report that numbers them anew
-// from 1; without one, an empty list and no report.
-std::vector<BDD> select_control_attractors(std::vector<BDD> attractors, bdd_parameters* params,
-                                           std::string file);
+// The attractors `undesired` does not hold (every one without it), in their order, after a report
+// that numbers them anew from 1, each with its states when `with_states`.
+std::vector<BDD> report_control_attractors(const std::vector<BDD>& attractors, bdd_parameters* params,
+                                           const std::optional<std::vector<int>>& undesired,
+                                           bool with_states);

@@ -95,10 +95,6 @@ perturbation_lists read_perturbation_file(const std::string& file) {
   return lists;
 }
 
-BDD exclude_undesired_perturbations(BDD source, bdd_parameters* params, std::string file) {
-  return allowed_perturbations(source, params, read_perturbation_file(file), options["verbosity"]);
-}
-
 BDD allowed_perturbations(const BDD& source, bdd_parameters* params, const perturbation_lists& lists,
                           int verbosity) {
   if (verbosity > 1) {

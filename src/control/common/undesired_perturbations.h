@@ -44,6 +44,3 @@ perturbation_lists read_perturbation_file(const std::string& file);
 // lists first.
 BDD allowed_perturbations(const BDD& source, bdd_parameters* params, const perturbation_lists& lists,
                           int verbosity);
-
-// The same for the lists of the file (read_perturbation_file) at the verbosity of the options.
-BDD exclude_undesired_perturbations(BDD source, bdd_parameters* params, std::string file);

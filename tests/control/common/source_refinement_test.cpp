@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 
+#include "control/prescribed/refinement_entries.h"
 #include "support/decomposition_fixture.h"
 #include "support/modular_network.h"
 #include "utilities/common/options.h"

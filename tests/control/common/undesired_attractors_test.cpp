@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "control/prescribed/exclusion_entries.h"
 #include "support/scratch_dir.h"
 #include "support/loaded_model.h"
 #include "support/model_test_support.h"

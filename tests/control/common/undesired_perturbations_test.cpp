@@ -5,6 +5,7 @@
 #include <random>
 #include <sstream>
 
+#include "control/prescribed/exclusion_entries.h"
 #include "support/loaded_model.h"
 #include "support/model_test_support.h"
 #include "support/run_options.h"
