@@ -10,7 +10,6 @@
 
 #include "control/common/driver_nodes.h"
 #include "utilities/common/clock.h"
-#include "utilities/common/options.h"
 #include "utilities/common/stop.h"
 #include "utilities/decomposition/decomposition.h"
 #include "utilities/model/domains.h"
@@ -37,10 +36,10 @@ std::vector<BDD> first_bits(const node_set& nodes, const std::vector<BDD>& state
 // Ends the run on inputs the search cannot take: without these checks a size of 0 never
 // finishes cutting the nodes, and an empty target leaves every sub-block without a valid set.
 void refuse_unsearchable(const std::vector<BDD>& sources, const std::vector<BDD>& targets,
-                         const std::vector<std::vector<int>>& target_lists, bool decomposed) {
-  if (options["maxsize"] < 1)
+                         const std::vector<std::vector<int>>& target_lists, bool decomposed, int maxsize) {
+  if (maxsize < 1)
     stop_with_message("Error: full control needs sub-blocks of at least 1 node (-maxsize " +
-                      std::to_string(options["maxsize"]) + ").");
+                      std::to_string(maxsize) + ").");
   if (!decomposed) stop_with_message("Error: full control needs the blocks of -compositional 2.");
   if (target_lists.size() != sources.size())
     stop_with_message("Error: full control needs one target list per source state.");
@@ -129,8 +128,7 @@ std::vector<node_set> full_controls_of_step(full_control_data& data, level_table
 // than the smallest ones, and adds the next level to every sub-block that has room after a
 // step without result. Every node of every sub-block does every move, so the search ends at
 // the latest when the levels are full.
-std::vector<node_set> search_control_sets(full_control_data& data, level_table& table) {
-  const bool verbose = options["verbosity"] > 0;
+std::vector<node_set> search_control_sets(full_control_data& data, level_table& table, bool verbose) {
   size_t slack = 0;
   for (size_t k = 0; k < data.sub_blocks.size(); ++k) slack += data.sub_blocks[k].size() - table.smallest(k);
   std::vector<node_set> control_sets;
@@ -215,8 +213,8 @@ full_control_data::full_control_data(std::vector<BDD>* state_vars, Cudd* manager
   }
 }
 
-void instant_target_control(std::vector<BDD>* state_vars, Cudd* manager, attractor_list attractors,
-                            std::vector<BDD> targets) {
+void target_full_control(std::vector<BDD>* state_vars, Cudd* manager, attractor_list attractors,
+                         std::vector<BDD> targets, const full_control_limits& limits) {
   if (targets.empty() || targets.size() != attractors.size())
     stop_with_message("Error: target control needs one target set per attractor (" +
                       std::to_string(attractors.size()) + " attractors, " + std::to_string(targets.size()) +
@@ -232,17 +230,18 @@ void instant_target_control(std::vector<BDD>* state_vars, Cudd* manager, attract
     std::vector<std::vector<int>> target_lists;
     choose_attractor_sources(manager, state_vars, no_sources, other_targets, attractors, targets, &sources,
                              &target_lists);
-    instant_full_control(state_vars, manager, sources, targets, target_lists);
+    full_control(state_vars, manager, sources, targets, target_lists, limits);
   }
   std::cout << "total time cost for target control = " << seconds_since(start) << "\n" << std::endl;
 }
 
-void instant_full_control(std::vector<BDD>* state_vars, Cudd* manager, std::vector<BDD>& attractor_states,
-                          std::vector<BDD>& targets, std::vector<std::vector<int>>& target_lists) {
+void full_control(std::vector<BDD>* state_vars, Cudd* manager, std::vector<BDD>& attractor_states,
+                  std::vector<BDD>& targets, std::vector<std::vector<int>>& target_lists,
+                  const full_control_limits& limits) {
   const std::optional<decomposition> decomposed = decomposition::plain_nodes();
-  refuse_unsearchable(attractor_states, targets, target_lists, decomposed.has_value());
+  refuse_unsearchable(attractor_states, targets, target_lists, decomposed.has_value(), limits.maxsize);
   std::cout << "\n====== INSTANTANEOUS FULL CONTROL(DECOMP) ======\n" << std::endl;
-  const unsigned maxsize = static_cast<unsigned>(options["maxsize"]);
+  const unsigned maxsize = static_cast<unsigned>(limits.maxsize);
   std::cout << "The maximum size of a block is: " << maxsize << std::endl;
   std::vector<node_set> sccs, sub_blocks;
   for (size_t scc = 0; scc < decomposed->size(); ++scc)
@@ -250,7 +249,7 @@ void instant_full_control(std::vector<BDD>* state_vars, Cudd* manager, std::vect
   std::vector<node_set*> scc_list;
   for (node_set& nodes : sccs) scc_list.push_back(&nodes);
   random_sub_blocks(maxsize, &scc_list, &sub_blocks);
-  const bool verbose = options["verbosity"] > 0;
+  const bool verbose = limits.trace > 0;
   if (verbose) std::cout << "\n========= Start full control =========" << std::endl;
   const clock_reading start = read_clock();
   for (const BDD& source : attractor_states)
@@ -266,7 +265,7 @@ void instant_full_control(std::vector<BDD>* state_vars, Cudd* manager, std::vect
   level_table table;
   const size_t initial_size = initial_levels(data, &table);
   if (verbose) std::cout << "Initial size : " << initial_size << std::endl;
-  const std::vector<node_set> control_sets = search_control_sets(data, table);
+  const std::vector<node_set> control_sets = search_control_sets(data, table, verbose);
   std::cout << "time for control = " << seconds_since(start) << "\n" << std::endl;
   print_control_sets(control_sets, data.all_nodes.size());
   if (verbose) std::cout << "\n=========  End full control  =========\n" << std::endl;

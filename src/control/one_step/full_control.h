@@ -21,21 +21,28 @@ using block_move = std::pair<node_set, BDD>;
 // sub-block when target j is listed for source i, and nothing otherwise.
 using control_matrix = std::vector<std::vector<std::vector<block_move>>>;
 
+// The size of the sub-blocks (at most `maxsize` nodes) and the trace level of the search.
+struct full_control_limits {
+  int maxsize = 10;
+  int trace = 0;
+};
+
 // Runs the search once per attractor taken as the target (its own states as sources without
 // demands, every other attractor's states as sources that must reach it), with `targets[i]`
 // the set to reach for attractor i. Refuses, with a message and status 1, a target list that
 // does not hold one set per attractor.
-void instant_target_control(std::vector<BDD>* state_vars, Cudd* manager, attractor_list attractors,
-                            std::vector<BDD> targets);
+void target_full_control(std::vector<BDD>* state_vars, Cudd* manager, attractor_list attractors,
+                         std::vector<BDD> targets, const full_control_limits& limits);
 
 // The search: prints every smallest control set that moves each source state (a single state)
-// into every target whose number its list holds. Reads "maxsize", "verbosity", the SCC nodes
-// `alltypesccs` and `states_count`. Ends the run with a message and status 1 on input it cannot
-// search: "maxsize" 0, no SCC tables, target lists that do not match the sources, a listed
-// target that does not exist or is empty, a source that is not one state, or nodes of more
-// than one bit.
-void instant_full_control(std::vector<BDD>* state_vars, Cudd* manager, std::vector<BDD>& attractor_states,
-                          std::vector<BDD>& targets, std::vector<std::vector<int>>& target_lists);
+// into every target whose number its list holds, its progress at a trace level above 0. Reads
+// the SCC nodes `alltypesccs` and `states_count`. Ends the run with a message and status 1 on
+// input it cannot search: a sub-block size of 0, no SCC tables, target lists that do not match
+// the sources, a listed target that does not exist or is empty, a source that is not one state,
+// or nodes of more than one bit.
+void full_control(std::vector<BDD>* state_vars, Cudd* manager, std::vector<BDD>& attractor_states,
+                  std::vector<BDD>& targets, std::vector<std::vector<int>>& target_lists,
+                  const full_control_limits& limits);
 
 // The working data of one search over given sub-blocks, built at once by its constructor (the
 // state variables and the inputs must outlive it). Indices: n source, j target, k sub-block.

@@ -7,7 +7,6 @@
 #include "control/basins/attractor_reach.h"
 #include "control/common/attractor_indices.h"
 #include "utilities/common/bdd_parameters.h"
-#include "utilities/common/options.h"
 #include "utilities/detection/search/strong_basin.h"
 #include "utilities/model/basic_agent.h"
 #include "utilities/model/conditions.h"
@@ -55,9 +54,8 @@ void show_set(int verbosity, const std::string& label, const BDD& set, bool coun
 
 }  // namespace
 
-BDD encode_perturbations_to_BDD(std::vector<std::string> on_nodes, std::vector<std::string> off_nodes,
-                                Cudd* manager, bdd_parameters* params) {
-  const int verbosity = options["verbosity"];
+BDD perturbed_states(const std::vector<std::string>& on_nodes, const std::vector<std::string>& off_nodes,
+                     Cudd* manager, bdd_parameters* params, int verbosity) {
   const bool shown = verbosity >= 0;
   if (shown) {
     std::cout << std::endl << stars << std::endl;
@@ -85,16 +83,15 @@ BDD encode_perturbations_to_BDD(std::vector<std::string> on_nodes, std::vector<s
   return perturbed;
 }
 
-void verify_temporary_control(BDD restriction, std::vector<BDD>* state_vars,
-                              std::vector<BDD>* next_state_vars, Cudd* manager, attractor_list attractors,
-                              const transitions& moves, bdd_parameters* params) {
-  const int t = options["targetindex"];
-  if (t < 0 || t >= static_cast<int>(attractors.size())) reject_attractor_indices();
-  const BDD perturbed = encode_perturbations_to_BDD({"PU1", "Gfi1", "CEBPA"}, {"GATA2"}, manager, params);
-  const dynamics network = entry_dynamics(manager, *state_vars, *next_state_vars, moves);
-  const int verbosity = network.settings.verbosity;
-  attractor_reach reach(network, restriction, attractors);
-  const BDD basin = reach.strong_basin(static_cast<size_t>(t));
+void verify_fixed_perturbation(const control_request& request, control_scope& scope) {
+  const int t = request.pair().target;
+  if (t < 0 || t >= static_cast<int>(scope.reach.attractors().size())) reject_attractor_indices();
+  const dynamics& network = scope.network();
+  const BDD& restriction = scope.restriction();
+  const int verbosity = request.trace;
+  const BDD perturbed =
+      perturbed_states({"PU1", "Gfi1", "CEBPA"}, {"GATA2"}, network.manager(), scope.record, verbosity);
+  const BDD basin = scope.reach.strong_basin(static_cast<size_t>(t));
   show_set(verbosity, "the strong basin of the target is:", basin, false);
   show_set(verbosity, "pertBDD - strong basin", perturbed & !basin, false);
   bool valid = !perturbed.IsZero() && (perturbed & !basin).IsZero();

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "control/one_step/control_set_influence.h"
+#include "control/prescribed/full_entries.h"
 #include "support/decomposition_fixture.h"
 #include "support/held_search.h"
 #include "support/model_test_support.h"

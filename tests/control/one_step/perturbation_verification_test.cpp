@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <random>
 
+#include "control/prescribed/verification_entries.h"
 #include "support/decomposition_fixture.h"
 #include "support/held_search.h"
 #include "utilities/common/options.h"
