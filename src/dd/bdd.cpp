@@ -101,6 +101,13 @@ BDD BDD::operator^(const BDD& other) const { return BDD(apply(node_, other.node_
 BDD BDD::operator-(const BDD& other) const { return BDD(apply(node_, other.node_, bddop_diff)); }
 BDD BDD::operator!() const { return BDD(bdd_not(node_)); }
 BDD BDD::operator~() const { return BDD(bdd_not(node_)); }
+// Two conjunctions joined (one where a branch is false): the engine's own if-then-else, called
+// while the order changed between calls, left some runs with a corrupted node table.
+BDD BDD::Ite(const BDD& then, const BDD& otherwise) const {
+  if (otherwise.IsZero()) return *this & then;
+  if (then.IsZero()) return otherwise - *this;
+  return (*this & then) | (otherwise - *this);
+}
 BDD& BDD::operator&=(const BDD& other) { return *this = *this & other; }
 BDD& BDD::operator|=(const BDD& other) { return *this = *this | other; }
 BDD& BDD::operator^=(const BDD& other) { return *this = *this ^ other; }

@@ -127,6 +127,10 @@ class BDD {
   bool operator<(const BDD& other) const { return *this != other && Leq(other); }  // strict implication
   bool operator>(const BDD& other) const { return *this != other && other.Leq(*this); }  // strict reverse
 
+  // Where this holds, `then`, elsewhere `otherwise`; with this a variable above both, the one
+  // node that reads it, with a few more on the way.
+  BDD Ite(const BDD& then, const BDD& otherwise) const;
+
   bool Leq(const BDD& other) const;  // this implies other (builds no node)
   bool IsZero() const;               // the constant false
   bool IsOne() const;                // the constant true

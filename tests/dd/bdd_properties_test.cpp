@@ -124,8 +124,10 @@ TEST_P(BddProperties, AlgebraAndComparisons) {
     Table tf = random_table(), tg = round == 0 ? tf : random_table();
     BDD f = build(tf), g = build(tg);
     Table t_and(tf.size()), t_or(tf.size()), t_xor(tf.size()), t_diff(tf.size()), t_not(tf.size());
+    Table t_ite(tf.size());  // where f, g; elsewhere g's negation
     bool implies = true;
     for (std::size_t a = 0; a < tf.size(); ++a) {
+      t_ite[a] = tf[a] ? tg[a] : !tg[a];
       t_and[a] = tf[a] && tg[a];
       t_or[a] = tf[a] || tg[a];
       t_xor[a] = tf[a] != tg[a];
@@ -139,6 +141,7 @@ TEST_P(BddProperties, AlgebraAndComparisons) {
     EXPECT_EQ(table(f - g), t_diff);
     EXPECT_EQ(table(!f), t_not);
     EXPECT_EQ(!f, ~f);
+    EXPECT_EQ(table(f.Ite(g, ~g)), t_ite);
     BDD h = f;
     h &= g;
     EXPECT_EQ(h, f & g);
