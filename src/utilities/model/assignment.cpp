@@ -11,6 +11,7 @@
 #include "utilities/model/conditions.h"
 #include "utilities/model/integer_bits.h"
 #include "utilities/model/integer_splitting.h"
+#include "utilities/model/linear_relations.h"
 #include "utilities/model/term_budget.h"
 #include "utilities/model/terms.h"
 
@@ -214,6 +215,9 @@ BDD assignment::integer_constraint(bdd_parameters* params) const {
   if (comparison_nodes_at_least(*params->manager, CMP_EQ, var, N, var_value, *params->state_vars) >
       comparison_node_limit)
     refuse_as_too_large(what);
+  if (const std::optional<BDD> same =
+          linear_relation(params->manager, CMP_EQ, var, N, var_value, *params->state_vars, what))
+    return valid & *same;
   // Over the bits, or by splitting the values where the bits would multiply variables; terms
   // that neither covers keep their value ADDs.
   const auto by_bits = [&]() -> std::optional<BDD> {

@@ -5,14 +5,13 @@
 #include <array>
 #include <climits>
 #include <cmath>
-#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "utilities/common/large_stack.h"
 #include "utilities/model/conditions.h"
 #include "utilities/model/domains.h"
+#include "utilities/model/linear_forms.h"
 #include "utilities/model/terms.h"
 
 namespace {
@@ -241,68 +240,6 @@ double chain_nodes(const Cudd& manager, const std::vector<BDD>& x, const std::ve
 // functions exactly when some d tells their thresholds apart: the functions that are not
 // constant are as many as the thresholds within the values of d.
 
-// A variable's value over one of the vectors of bits (current or next state).
-using read_value = std::pair<const rangedint*, const std::vector<BDD>*>;
-
-// A sum of bounded-integer values, each times a coefficient, and a constant.
-struct linear_form {
-  std::map<read_value, __int128> coefficients;
-  __int128 constant = 0;
-};
-
-// Beyond this, coefficients and constants are not followed (the sums below stay exact).
-constexpr __int128 largest_coefficient = __int128{1} << 62;
-
-bool within_bounds(const linear_form& form) {
-  const auto small = [](__int128 n) { return -largest_coefficient <= n && n <= largest_coefficient; };
-  for (const auto& entry : form.coefficients)
-    if (!small(entry.second)) return false;
-  return small(form.constant);
-}
-
-// a + factor * b.
-linear_form combined(linear_form a, const linear_form& b, __int128 factor) {
-  for (const auto& [value, coefficient] : b.coefficients) a.coefficients[value] += factor * coefficient;
-  a.constant += factor * b.constant;
-  return a;
-}
-
-std::optional<linear_form> linear_form_of(expression* term, const std::vector<BDD>& vars);
-
-// left op right for an arithmetic operator; a product only with a constant factor.
-std::optional<linear_form> apply(unsigned char op, const linear_form& left, const linear_form& right) {
-  if (op == TERM_PLUS || op == TERM_MINUS) return combined(left, right, op == TERM_PLUS ? 1 : -1);
-  if (op != TERM_TIMES) return std::nullopt;
-  if (right.coefficients.empty()) return combined(linear_form{}, left, right.constant);
-  if (left.coefficients.empty()) return combined(linear_form{}, right, left.constant);
-  return std::nullopt;
-}
-
-// The term's value over the bits `vars`.
-std::optional<linear_form> linear_form_of(expression* term, const std::vector<BDD>& vars) {
-  const unsigned char code = term->get_type();
-  if (code == TERM_INT) return linear_form{{}, static_cast<int_value*>(term)->get_value()};
-  if (code == TERM_VARIABLE) {
-    const basictype* domain = static_cast<variable*>(term)->get_var_type();
-    if (domain == nullptr) return std::nullopt;
-    linear_form form;  // Boolean and enumeration variables count 0, as in their value ADDs
-    if (domain->get_type() == DOMAIN_RANGEDINT)
-      form.coefficients[{static_cast<const rangedint*>(domain), &vars}] = 1;
-    return form;
-  }
-  if (!is_arithmetic_term(code)) return std::nullopt;
-  // Along the chain of left operands in a loop; the right operands nest.
-  ensure_nesting_room();
-  const std::vector<composite_expression*> spine = static_cast<composite_expression*>(term)->left_spine();
-  std::optional<linear_form> form = linear_form_of(spine.back()->get_operand(0), vars);
-  for (auto at = spine.rbegin(); at != spine.rend() && form; ++at) {
-    const std::optional<linear_form> right = linear_form_of((*at)->get_operand(1), vars);
-    form = right ? apply((*at)->get_type(), *form, *right) : std::nullopt;
-    if (form && !within_bounds(*form)) return std::nullopt;
-  }
-  return form;
-}
-
 // A variable of the form: the levels of its highest and lowest bits and the least and greatest
 // values of its term.
 struct placed_term {
@@ -335,10 +272,9 @@ __int128 distinct_functions(unsigned char op, __int128 t0, __int128 t1, __int128
 double comparison_nodes_at_least(const Cudd& manager, unsigned char op, expression* left,
                                  const std::vector<BDD>& left_vars, expression* right,
                                  const std::vector<BDD>& right_vars) {
-  const std::optional<linear_form> l = linear_form_of(left, left_vars);
-  const std::optional<linear_form> r = l ? linear_form_of(right, right_vars) : std::nullopt;
-  if (!r) return 0;
-  const linear_form form = combined(*l, *r, -1);  // left - right op 0
+  const std::optional<linear_form> difference = difference_form(left, left_vars, right, right_vars);
+  if (!difference) return 0;
+  const linear_form& form = *difference;  // left - right op 0
   std::vector<placed_term> terms;
   __int128 least = 0, greatest = 0;  // of the whole sum of the variables
   for (const auto& [value, coefficient] : form.coefficients) {

@@ -7,6 +7,7 @@
 #include "utilities/model/comparison_costs.h"
 #include "utilities/model/integer_bits.h"
 #include "utilities/model/integer_splitting.h"
+#include "utilities/model/linear_relations.h"
 #include "utilities/model/term_budget.h"
 
 logic_expression::~logic_expression() {
@@ -235,6 +236,8 @@ BDD logic_expression::compare_integers(bdd_parameters* params) {
   const std::vector<BDD>& vars = *params->state_vars;
   if (comparison_nodes_at_least(*manager, op, operand0, vars, operand1, vars) > comparison_node_limit)
     refuse_as_too_large(what);
+  if (const std::optional<BDD> holds = linear_relation(manager, op, operand0, vars, operand1, vars, what))
+    return *holds;
   // Over the bits, or by splitting the values where the bits would multiply variables; terms
   // that neither covers keep their value ADDs.
   const auto by_bits = [&]() -> std::optional<BDD> {
