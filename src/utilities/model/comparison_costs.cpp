@@ -12,6 +12,7 @@
 #include "utilities/model/conditions.h"
 #include "utilities/model/domains.h"
 #include "utilities/model/linear_forms.h"
+#include "utilities/model/term_budget.h"
 #include "utilities/model/terms.h"
 
 namespace {
@@ -267,14 +268,9 @@ __int128 distinct_functions(unsigned char op, __int128 t0, __int128 t1, __int128
   }
 }
 
-}  // namespace
-
-double comparison_nodes_at_least(const Cudd& manager, unsigned char op, expression* left,
-                                 const std::vector<BDD>& left_vars, expression* right,
-                                 const std::vector<BDD>& right_vars) {
-  const std::optional<linear_form> difference = difference_form(left, left_vars, right, right_vars);
-  if (!difference) return 0;
-  const linear_form& form = *difference;  // left - right op 0
+// The most functions that are not constant left below a cut between the variables of a form
+// whose coefficients are all 1 or -1; 0 for other forms.
+__int128 functions_below_variables(const Cudd& manager, unsigned char op, const linear_form& form) {
   std::vector<placed_term> terms;
   __int128 least = 0, greatest = 0;  // of the whole sum of the variables
   for (const auto& [value, coefficient] : form.coefficients) {
@@ -304,7 +300,158 @@ double comparison_nodes_at_least(const Cudd& manager, unsigned char op, expressi
     const __int128 t0 = -form.constant - s1, t1 = -form.constant - s0;
     most = std::max(most, distinct_functions(op, t0, t1, least - s0, greatest - s1));
   }
-  return static_cast<double>(most);
+  return most;
+}
+
+// Within any order, with or without a cut between the variables: fixing every bit of the
+// form at 0 but those of two runs, one above a level and one below it (a run: bits of one
+// variable on one side, consecutive in significance, the last bit of a split code left out),
+// leaves restrictions of the functions below the level, and distinct restrictions, or ones
+// that are not constant, come from distinct functions, or ones that are not constant. The
+// values a run adds form a progression, and so do the thresholds its values leave the other.
+
+// The values first + i * step, for i from 0 to count - 1 (step > 0).
+struct progression {
+  __int128 first, step, count;
+  __int128 last() const { return first + (count - 1) * step; }
+};
+
+// floor(x / y) and ceil(x / y) for y > 0.
+__int128 floor_div(__int128 x, __int128 y) { return x >= 0 ? x / y : -((-x + y - 1) / y); }
+__int128 ceil_div(__int128 x, __int128 y) { return -floor_div(-x, y); }
+
+// How many of the values of p lie in [low, high].
+__int128 values_within(const progression& p, __int128 low, __int128 high) {
+  const __int128 from = std::max<__int128>(0, ceil_div(low - p.first, p.step));
+  const __int128 to = std::min(p.count - 1, floor_div(high - p.first, p.step));
+  return to < from ? 0 : to - from + 1;
+}
+
+// The functions that are not constant among "d < t" over the values d of `below`, for the
+// values t of `thresholds`. The function of t is the number j(t) of values below t; it moves
+// by at least one value from a threshold to the next where the thresholds' step is no shorter
+// than the values' step, and by at most one where it is shorter.
+__int128 distinct_below(const progression& thresholds, const progression& below) {
+  if (below.count < 2) return 0;
+  if (thresholds.step >= below.step) return values_within(thresholds, below.first + 1, below.last());
+  const auto values_under = [&below](__int128 t) {
+    return std::clamp<__int128>(ceil_div(t - below.first, below.step), 0, below.count);
+  };
+  const __int128 low = std::max<__int128>(1, values_under(thresholds.first));
+  const __int128 high = std::min(below.count - 1, values_under(thresholds.last()));
+  return high < low ? 0 : high - low + 1;
+}
+
+// The functions that are not constant among "d = t": the thresholds that are values of
+// `below`, counted where one step divides the other (0 otherwise).
+__int128 distinct_equal(const progression& thresholds, const progression& below) {
+  if (below.count < 2) return 0;
+  if (thresholds.step % below.step == 0) {
+    if ((thresholds.first - below.first) % below.step != 0) return 0;
+    return values_within(thresholds, below.first, below.last());
+  }
+  if (below.step % thresholds.step == 0) {
+    if ((below.first - thresholds.first) % thresholds.step != 0) return 0;
+    return values_within(below, thresholds.first, thresholds.last());
+  }
+  return 0;
+}
+
+// One bit of a variable of the form (the last bit of a split code aside): its level, and the
+// power of two it adds to the variable's value.
+struct form_bit {
+  int level;
+  int exponent;
+};
+
+// Appends to `runs` the progressions of the runs of a variable's bits (listed by exponent) on
+// the side of `cut` given by `above`.
+void add_runs(std::vector<progression>& runs, const std::vector<form_bit>& bits, __int128 coefficient,
+              int cut, bool above) {
+  for (size_t i = 0; i < bits.size();) {
+    if ((bits[i].level < cut) != above) {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j + 1 < bits.size() && (bits[j + 1].level < cut) == above) ++j;
+    const __int128 step = (coefficient < 0 ? -coefficient : coefficient) << bits[i].exponent;
+    const __int128 count = __int128{1} << (j - i + 1);
+    runs.push_back({coefficient < 0 ? -step * (count - 1) : 0, step, count});
+    i = j + 1;
+  }
+}
+
+// Pairs of runs are counted only where they may leave so many functions that the diagram must
+// hold more than comparison_node_limit nodes (with the nodes above them, half as many again).
+constexpr __int128 fewest_worth_counting = static_cast<__int128>(comparison_node_limit * 2 / 3);
+
+// The bits a variable's value reads linearly: all of a plain code, all but the last of a split one.
+int linear_bits(const rangedint* domain) {
+  const int width = domain->get_index_end() - domain->get_index_begin() + 1;
+  return domain->is_power_of_two() ? width : width - 1;
+}
+
+// The most functions that are not constant left below a level by the pairs of runs, one above
+// the level and one below it, or `most` when none leaves more. A pair leaves no more functions
+// than the upper run has values, nor than the lower run has values but one.
+__int128 functions_below_runs(const Cudd& manager, unsigned char op, const linear_form& form, __int128 most) {
+  const __int128 worth = std::max(most, fewest_worth_counting);
+  int widest = 0;
+  for (const auto& [value, coefficient] : form.coefficients)
+    if (coefficient != 0) widest = std::max(widest, linear_bits(value.first));
+  if (widest >= 127 || (__int128{1} << widest) <= worth) return most;
+  std::vector<std::vector<form_bit>> variables;  // the bits of each variable, by exponent
+  std::vector<__int128> coefficients;
+  std::vector<int> levels;
+  __int128 constant = form.constant;  // with every bit 0
+  for (const auto& [value, coefficient] : form.coefficients) {
+    const auto& [domain, vars] = value;
+    if (coefficient == 0) continue;
+    constant += coefficient * domain->get_lowerbound();
+    const int used = linear_bits(domain);
+    std::vector<form_bit> bits;
+    for (int p = used - 1; p >= 0; --p) {
+      const BDD& bit = (*vars)[static_cast<size_t>(domain->get_index_begin() + p)];
+      bits.push_back({manager.ReadPerm(static_cast<int>(bit.NodeReadIndex())), used - 1 - p});
+      levels.push_back(bits.back().level);
+    }
+    variables.push_back(std::move(bits));
+    coefficients.push_back(coefficient);
+  }
+  std::sort(levels.begin(), levels.end());
+  levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+  std::vector<progression> above, below;
+  for (const int cut : levels) {
+    above.clear();
+    below.clear();
+    for (size_t v = 0; v < variables.size(); ++v) {
+      add_runs(above, variables[v], coefficients[v], cut, true);
+      add_runs(below, variables[v], coefficients[v], cut, false);
+    }
+    for (const progression& s : above)
+      for (const progression& d : below) {
+        if (std::min(s.count, d.count - 1) <= std::max(most, worth)) continue;
+        // d op t with t = -constant - s; d <= t is d < t + 1.
+        progression t{-constant - s.last(), s.step, s.count};
+        if (op == CMP_LE || op == CMP_GT) ++t.first;
+        most = std::max(most, op == CMP_EQ || op == CMP_NEQ ? distinct_equal(t, d) : distinct_below(t, d));
+      }
+  }
+  return most;
+}
+
+}  // namespace
+
+double comparison_nodes_at_least(const Cudd& manager, unsigned char op, expression* left,
+                                 const std::vector<BDD>& left_vars, expression* right,
+                                 const std::vector<BDD>& right_vars) {
+  const std::optional<linear_form> form = difference_form(left, left_vars, right, right_vars);
+  if (!form) return 0;  // left - right op 0
+  const __int128 below =
+      functions_below_runs(manager, op, *form, functions_below_variables(manager, op, *form));
+  // Each function below a level is a node, reached from a node above it, which reaches two.
+  return static_cast<double>(below + below / 2);
 }
 
 double comparison_nodes_foreseen(const Cudd& manager, unsigned char op, const std::vector<BDD>& x,

@@ -18,14 +18,17 @@ class expression;
 double comparison_nodes_foreseen(const Cudd& manager, unsigned char op, const std::vector<BDD>& x,
                                  const std::vector<BDD>& y);
 
-// The fewest nodes the diagram of "left op right" holds in the current order (op a comparison
-// code), for two sums and differences of bounded-integer variables and integer constants, the
-// variables of each side read over its own bits (current or next state: an assignment is the
-// equality of its variable's next value and its value). Where every bit of some of the
-// variables lies above every bit of the others, the values of those above leave a function of
-// those below for each of their sums, and the distinct ones that are not constant are nodes of
-// the diagram: so many that a comparison of wide variables the order keeps apart cannot be
-// held, whatever builds it. 0 for other terms and other orders.
+// A number of nodes the diagram of "left op right" holds in the current order, at least (op a
+// comparison code), for two sums and differences of bounded-integer variables times constants
+// and integer constants, the variables of each side read over its own bits (current or next
+// state: an assignment is the equality of its variable's next value and its value). The
+// variables above a level leave a function of those below for each value of their part of the
+// sum, and the distinct ones that are not constant are nodes of the diagram, reached from at
+// least half as many above: so many that a comparison of wide variables the order keeps apart
+// cannot be held, whatever builds it. They are counted exactly where every bit of some
+// variables lies above every bit of the others and every coefficient is 1 or -1; for any
+// coefficients and any order, where they may pass comparison_node_limit, for the values two runs
+// of bits take, one run above a level and one below it, the other bits 0. 0 for other terms.
 double comparison_nodes_at_least(const Cudd& manager, unsigned char op, expression* left,
                                  const std::vector<BDD>& left_vars, expression* right,
                                  const std::vector<BDD>& right_vars);

@@ -42,10 +42,11 @@ size_t functions_below(const std::vector<bool>& table, int levels, int cut) {
 
 // Random sums and differences of three bounded integers (ranges negative, single-valued or not
 // a power of two) and constants, each variable read once, under every operator, in orders that
-// keep each variable's bits together or shuffle every bit: the nodes foreseen are exactly the
-// most functions that the variables above a level leave, over the levels that no variable
-// spans (an exhaustive search over the truth table of the built diagram). A sum of variables
-// times 2 foresees none.
+// keep each variable's bits together or shuffle every bit: the nodes foreseen are nodes the
+// built diagram holds, and at least the most functions that the variables above a level leave,
+// over the levels that no variable spans (an exhaustive search over the truth table of the
+// built diagram), with the nodes above that reach them. A sum of variables times 2 foresees no
+// more than its diagram holds.
 TEST(ComparisonCosts, TheNodesOfASumsComparisonAreTheFunctionsAboveALevel) {
   std::mt19937 random(88);
   const auto pick = [&random](int low, int high) {
@@ -121,32 +122,56 @@ TEST(ComparisonCosts, TheNodesOfASumsComparisonAreTheFunctionsAboveALevel) {
       }
       size_t most = 0;
       for (const int cut : cuts) most = std::max(most, functions_below(table, levels, cut));
-      if (doubled && split > 0)
-        EXPECT_EQ(foreseen, 0.0);
-      else
-        EXPECT_EQ(foreseen, static_cast<double>(most));
+      EXPECT_LE(foreseen, built.storedNodeCount());
+      if (!doubled || split == 0) {
+        EXPECT_GE(foreseen, static_cast<double>(most + most / 2));
+      }
     }
   }
 }
 
 namespace {
 
-// Encodes a comparison or an assignment over the bounded integers n and m.
-using encoding = std::function<void(bdd_parameters*, term_builder&, rangedint* n, rangedint* m)>;
-// Builds a term over the variable terms of n and m.
-using term_maker = std::function<expression*(term_builder&, expression* n, expression* m)>;
+// The bounded integers n, m and k the encodings read, as domains and as variable terms.
+struct integers {
+  rangedint *n, *m, *k;
+};
+struct variable_terms {
+  expression *n, *m, *k;
+};
 
-encoding compared(unsigned char op, const term_maker& left, const term_maker& right) {
-  return [=](bdd_parameters* params, term_builder& t, rangedint* n, rangedint* m) {
-    t.cmp(op, left(t, t.V("n", n), t.V("m", m)), right(t, t.V("n", n), t.V("m", m)))
-        ->encode_bdd(params, params->manager->bddOne());
+// Encodes a comparison or an assignment over n, m and k.
+using encoding = std::function<void(bdd_parameters*, term_builder&, const integers&)>;
+
+// A term over the variable terms of n, m and k, written as the model writes it (2 * N + 1).
+struct term {
+  std::function<expression*(term_builder&, const variable_terms&)> make;
+  term(std::function<expression*(term_builder&, const variable_terms&)> maker) : make(std::move(maker)) {}
+  term(int value) : make([value](term_builder& t, const variable_terms&) { return t.I(value); }) {}
+};
+term operation(unsigned char op, const term& left, const term& right) {
+  return term([=](term_builder& t, const variable_terms& v) {
+    return t.arith(op, left.make(t, v), right.make(t, v));
+  });
+}
+term operator+(const term& left, const term& right) { return operation(TERM_PLUS, left, right); }
+term operator-(const term& left, const term& right) { return operation(TERM_MINUS, left, right); }
+term operator*(const term& left, const term& right) { return operation(TERM_TIMES, left, right); }
+const term N([](term_builder&, const variable_terms& v) { return v.n; });
+const term M([](term_builder&, const variable_terms& v) { return v.m; });
+const term K([](term_builder&, const variable_terms& v) { return v.k; });
+
+encoding compared(unsigned char op, const term& left, const term& right) {
+  return [=](bdd_parameters* params, term_builder& t, const integers& d) {
+    const variable_terms v{t.V("n", d.n), t.V("m", d.m), t.V("k", d.k)};
+    t.cmp(op, left.make(t, v), right.make(t, v))->encode_bdd(params, params->manager->bddOne());
   };
 }
 
-encoding assigned(const char* target, const term_maker& value) {
-  return [=](bdd_parameters* params, term_builder& t, rangedint* n, rangedint* m) {
-    assignment rule(t.names(target), value(t, t.V("n"), t.V("m")));
-    std::map<std::string, basictype*> none, table{{"n", n}, {"m", m}};
+encoding assigned(const char* target, const term& value) {
+  return [=](bdd_parameters* params, term_builder& t, const integers& d) {
+    assignment rule(t.names(target), value.make(t, {t.V("n"), t.V("m"), t.V("k")}));
+    std::map<std::string, basictype*> none, table{{"n", d.n}, {"m", d.m}, {"k", d.k}};
     testing::internal::CaptureStdout();
     EXPECT_TRUE(rule.check_var_and_value(&none, &table));
     testing::internal::GetCapturedStdout();
@@ -154,29 +179,49 @@ encoding assigned(const char* target, const term_maker& value) {
   };
 }
 
-// Encodes over two variables n and m of `width` bits, every bit of n above every bit of m:
-// whether it is refused before a node is made (status 3), after (4), or built (0).
-int refusal_of(int width, const encoding& encode) {
-  encoding_fixture space(2 * width);
+// Where the bits of n, m and k lie: in the order of their state bits, each current bit above its
+// next one (n above m above k); every current bit above every next one (as -o 1 puts them); or
+// so, with n and m each split around the other (the upper halves of n and m, then their lower
+// halves), so that no level lies between them.
+enum class layout { pairs, current_first, split };
+
+// The variable at each level for n, m and k of `width` bits on state bits 0 to 3 * width - 1
+// (state bit b is the current-state variable 2b and the next-state variable 2b + 1).
+std::vector<int> order_of(layout shape, int width) {
+  std::vector<int> bits(static_cast<size_t>(3 * width));  // the state bits from the top level
+  std::iota(bits.begin(), bits.end(), 0);
+  if (shape == layout::split)
+    std::rotate(bits.begin() + width / 2, bits.begin() + width, bits.begin() + width + width / 2);
+  std::vector<int> order;
+  for (const int b : bits)
+    if (shape == layout::pairs)
+      order.insert(order.end(), {2 * b, 2 * b + 1});
+    else
+      order.push_back(2 * b);
+  if (shape != layout::pairs)
+    for (const int b : bits) order.push_back(2 * b + 1);
+  return order;
+}
+
+// Encodes over n, m and k of `width` bits laid out as `shape`: whether it is refused before a
+// node is made (status 3), after (4), built with fewer than 2^20 nodes made (0), or with more (5).
+int refusal_of(int width, const encoding& encode, layout shape = layout::pairs) {
+  encoding_fixture space(3 * width);
+  std::vector<int> order = order_of(shape, width);
+  space.manager().ShuffleHeap(order.data());
   term_builder t;
   domain_keeper domains;
-  rangedint* n = domains.place(new rangedint(t.names("n"), 0, (1 << width) - 1), 0);
-  rangedint* m = domains.place(new rangedint(t.names("m"), 0, (1 << width) - 1), width);
+  const auto place = [&](const char* name, int first) {
+    return domains.place(new rangedint(t.names(name), 0, (1 << width) - 1), first);
+  };
+  const integers d{place("n", 0), place("m", width), place("k", 2 * width)};
   static NodeBudget* watch = nullptr;
   NodeBudget budget(1L << 40, [] {});
   watch = &budget;
   std::atexit([] { std::_Exit(watch->Created() < 1000 ? 3 : 4); });
-  encode(space.params(), t, n, m);
-  std::_Exit(0);
+  encode(space.params(), t, d);
+  std::_Exit(budget.Created() < (1L << 20) ? 0 : 5);
 }
-
-expression* n_of(term_builder&, expression* n, expression*) { return n; }
-expression* m_of(term_builder&, expression*, expression* m) { return m; }
-term_maker plus(const term_maker& term, int k) {
-  return [=](term_builder& t, expression* n, expression* m) { return t.plus(term(t, n, m), t.I(k)); };
-}
-expression* zero(term_builder& t, expression*, expression*) { return t.I(0); }
-expression* n_minus_m(term_builder& t, expression* n, expression* m) { return t.arith(TERM_MINUS, n, m); }
 
 }  // namespace
 
@@ -188,14 +233,14 @@ TEST(ComparisonCosts, ComparisonsTheOrderMakesTooLargeAreRefusedBeforeTheyAreBui
     const char* text;
     encoding encode;
   } cases[] = {
-      {"n + 1 < m", compared(CMP_LT, plus(n_of, 1), m_of)},
-      {"n + 1 = m", compared(CMP_EQ, plus(n_of, 1), m_of)},
-      {"n - m > 0", compared(CMP_GT, n_minus_m, zero)},
-      {"n = m + 1", compared(CMP_EQ, n_of, plus(m_of, 1))},
-      {"n >= m", compared(CMP_GE, n_of, m_of)},
-      {"n <= m", compared(CMP_LE, n_of, m_of)},
-      {"assignment m = n + 1", assigned("m", plus(n_of, 1))},
-      {"assignment n = m - 1", assigned("n", plus(m_of, -1))},
+      {"n + 1 < m", compared(CMP_LT, N + 1, M)},
+      {"n + 1 = m", compared(CMP_EQ, N + 1, M)},
+      {"n - m > 0", compared(CMP_GT, N - M, 0)},
+      {"n = m + 1", compared(CMP_EQ, N, M + 1)},
+      {"n >= m", compared(CMP_GE, N, M)},
+      {"n <= m", compared(CMP_LE, N, M)},
+      {"assignment m = n + 1", assigned("m", N + 1)},
+      {"assignment n = m - 1", assigned("n", M + -1)},
   };
   for (const auto& c : cases)
     for (const int width : {21, 22, 26, 30}) {
@@ -206,4 +251,41 @@ TEST(ComparisonCosts, ComparisonsTheOrderMakesTooLargeAreRefusedBeforeTheyAreBui
     SCOPED_TRACE(std::string(c.text) + " over 12 bits");
     EXPECT_EXIT(refusal_of(12, c.encode), testing::ExitedWithCode(0), "");
   }
+}
+
+// Sums whose own diagrams are huge in the order (their carries read every bit above), weighted
+// sums, products by large constants, and orders with no level between the variables: over 21 to
+// 30 bits, every one is answered with fewer than 2^20 nodes made where its diagram is small,
+// and refused before any node is made where the diagram must hold more than 2^20 nodes.
+TEST(ComparisonCosts, EveryWeightedSumIsAnsweredOrRefusedBeforeItIsBuilt) {
+  constexpr int answered = 0, refused = 3;
+  const struct {
+    const char* text;
+    encoding encode;
+    layout shape;
+    int outcome;
+  } cases[] = {
+      {"n + m < 5", compared(CMP_LT, N + M, 5), layout::current_first, answered},
+      {"n + m + k < 5", compared(CMP_LT, N + M + K, 5), layout::current_first, answered},
+      {"2 * n + m < 5", compared(CMP_LT, 2 * N + M, 5), layout::current_first, answered},
+      {"n + n < m", compared(CMP_LT, N + N, M), layout::current_first, refused},
+      {"n + n + 1 < m", compared(CMP_LT, N + N + 1, M), layout::current_first, refused},
+      {"2 * n + 1 < m", compared(CMP_LT, 2 * N + 1, M), layout::current_first, refused},
+      {"3 * n - 2 * m >= 1", compared(CMP_GE, 3 * N - 2 * M, 1), layout::current_first, refused},
+      {"assignment n = 2 * m + 1", assigned("n", 2 * M + 1), layout::current_first, refused},
+      {"split n + 1 < m", compared(CMP_LT, N + 1, M), layout::split, answered},
+      {"split n + 1 = m", compared(CMP_EQ, N + 1, M), layout::split, answered},
+      {"split n + m < 5", compared(CMP_LT, N + M, 5), layout::split, answered},
+      {"split 2 * n + m < 5", compared(CMP_LT, 2 * N + M, 5), layout::split, answered},
+      {"1000003 * n = 5", compared(CMP_EQ, 1000003 * N, 5), layout::current_first, answered},
+  };
+  for (const auto& c : cases)
+    for (const int width : {21, 22, 26, 30}) {
+      SCOPED_TRACE(std::string(c.text) + " over " + std::to_string(width) + " bits");
+      EXPECT_EXIT(refusal_of(width, c.encode, c.shape), testing::ExitedWithCode(c.outcome), "");
+    }
+  // Where neither weight's step divides the other, an equality's nodes are not foreseen: its
+  // build refuses it once it has made 2^20 of them.
+  EXPECT_EXIT(refusal_of(26, compared(CMP_EQ, 3 * N, 5 * M), layout::current_first),
+              testing::ExitedWithCode(4), "");
 }
