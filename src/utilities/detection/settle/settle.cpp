@@ -25,8 +25,7 @@ settlement settle(settlement s, const std::shared_ptr<const state_space>& frame,
   const std::vector<BDD>& bits = frame ? frame->current : s.moves.state_vars();
   if (walks != nullptr && s.fresh && policy.depth_limit < 0 && policy.stop_at_attractor &&
       s.moves.moves.functions() != nullptr && bits.size() > small_search_bits)
-    while (settle_regions(s, frame, policy, then, walks) > 0) {
-    }
+    settle_regions(s, frame, policy, then, walks);
   for (;;) {
     while (!s.remaining.IsZero()) {
       if (then.before) then.before(s);

@@ -179,17 +179,19 @@ TEST(DecompositionDetection, LargeBlocksSearchedFromWalksMatchExhaustiveSearch) 
 }
 
 // A ring of `ring` nodes under three free inputs `n0` to `n2`: every ring node reads the one
-// before it, one more ring node and one input, through random tables. No move changes an
-// input, so the inputs' values cut the states into eight pieces that no move joins, and the
-// searches over more than 16 bits run one per piece between two prunes.
-static boolean_network ring_under_inputs(int ring, std::mt19937& rng) {
+// before it, one more ring node and, among the first `reading` ring nodes, one input, through
+// random tables. No move changes an input, so the inputs' values cut the states into eight
+// pieces that no move joins, and the searches over more than 16 bits run one per piece between
+// two prunes.
+static boolean_network ring_under_inputs(int ring, int reading, std::mt19937& rng) {
   boolean_network net;
   const int inputs = 3, n = ring + inputs;
   for (int i = 0; i < n; ++i) net.names.push_back("n" + std::to_string(i));
   for (int i = 0; i < inputs; ++i) net.regulators.push_back({i});
   for (int i = inputs; i < n; ++i) {
-    net.regulators.push_back(
-        distinct({i == inputs ? n - 1 : i - 1, inputs + static_cast<int>(rng() % ring), i % inputs}));
+    std::vector<int> read{i == inputs ? n - 1 : i - 1, inputs + static_cast<int>(rng() % ring)};
+    if (i - inputs < reading) read.push_back(i % inputs);
+    net.regulators.push_back(distinct(read));
   }
   add_random_tables(net, inputs, rng);
   return net;
@@ -199,7 +201,16 @@ TEST(DecompositionDetection, RegionsCutByFreeInputsMatchExhaustiveSearchInBothMo
   std::mt19937 rng(31);
   scratch_dir folder;
   for (int round = 0; round < 2; ++round)
-    expect_exhaustive_attractors(ring_under_inputs(15, rng), {"0", "2"}, folder);
+    expect_exhaustive_attractors(ring_under_inputs(15, 15, rng), {"0", "2"}, folder);
+}
+
+// The same rings, where few ring nodes or none read an input: many pieces then hold the same
+// bottom components, which are carried from one piece into the others instead of searched.
+TEST(DecompositionDetection, PiecesHoldingTheSameComponentsMatchExhaustiveSearchInBothModes) {
+  std::mt19937 rng(40);
+  scratch_dir folder;
+  for (int reading : {0, 1, 2})
+    expect_exhaustive_attractors(ring_under_inputs(15, reading, rng), {"0", "2"}, folder);
 }
 
 // Multi-bit variables: a counter n driven by its flag b, and m counting while n is high. The
