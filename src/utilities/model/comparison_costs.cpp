@@ -12,7 +12,6 @@
 #include "utilities/model/conditions.h"
 #include "utilities/model/domains.h"
 #include "utilities/model/linear_forms.h"
-#include "utilities/model/term_budget.h"
 #include "utilities/model/terms.h"
 
 namespace {
@@ -343,7 +342,9 @@ __int128 distinct_below(const progression& thresholds, const progression& below)
 }
 
 // The functions that are not constant among "d = t": the thresholds that are values of
-// `below`, counted where one step divides the other (0 otherwise).
+// `below`. Where one step divides the other, exactly; otherwise the common values are one class
+// modulo the least common multiple of the steps (or none), and each span of that many integers
+// within both progressions holds one.
 __int128 distinct_equal(const progression& thresholds, const progression& below) {
   if (below.count < 2) return 0;
   if (thresholds.step % below.step == 0) {
@@ -354,7 +355,13 @@ __int128 distinct_equal(const progression& thresholds, const progression& below)
     if ((below.first - thresholds.first) % thresholds.step != 0) return 0;
     return values_within(below, thresholds.first, thresholds.last());
   }
-  return 0;
+  const __int128 divisor = greatest_common_divisor(thresholds.step, below.step);
+  if ((below.first - thresholds.first) % divisor != 0) return 0;
+  const __int128 low = std::max(thresholds.first, below.first);
+  const __int128 high = std::min(thresholds.last(), below.last());
+  const __int128 ratio = thresholds.step / divisor;  // the multiple is ratio * below.step
+  if (high < low || ratio > (high - low + 1) / below.step) return 0;
+  return (high - low + 1) / (ratio * below.step);
 }
 
 // One bit of a variable of the form (the last bit of a split code aside): its level, and the
@@ -382,10 +389,6 @@ void add_runs(std::vector<progression>& runs, const std::vector<form_bit>& bits,
   }
 }
 
-// Pairs of runs are counted only where they may leave so many functions that the diagram must
-// hold more than comparison_node_limit nodes (with the nodes above them, half as many again).
-constexpr __int128 fewest_worth_counting = static_cast<__int128>(comparison_node_limit * 2 / 3);
-
 // The bits a variable's value reads linearly: all of a plain code, all but the last of a split one.
 int linear_bits(const rangedint* domain) {
   const int width = domain->get_index_end() - domain->get_index_begin() + 1;
@@ -393,10 +396,12 @@ int linear_bits(const rangedint* domain) {
 }
 
 // The most functions that are not constant left below a level by the pairs of runs, one above
-// the level and one below it, or `most` when none leaves more. A pair leaves no more functions
-// than the upper run has values, nor than the lower run has values but one.
-__int128 functions_below_runs(const Cudd& manager, unsigned char op, const linear_form& form, __int128 most) {
-  const __int128 worth = std::max(most, fewest_worth_counting);
+// the level and one below it, or `most` when none leaves more; pairs that cannot leave more
+// than `pairs_from` are passed over. A pair leaves no more functions than the upper run has
+// values, nor than the lower run has values but one.
+__int128 functions_below_runs(const Cudd& manager, unsigned char op, const linear_form& form, __int128 most,
+                              __int128 pairs_from) {
+  const __int128 worth = std::max(most, pairs_from);
   int widest = 0;
   for (const auto& [value, coefficient] : form.coefficients)
     if (coefficient != 0) widest = std::max(widest, linear_bits(value.first));
@@ -445,11 +450,11 @@ __int128 functions_below_runs(const Cudd& manager, unsigned char op, const linea
 
 double comparison_nodes_at_least(const Cudd& manager, unsigned char op, expression* left,
                                  const std::vector<BDD>& left_vars, expression* right,
-                                 const std::vector<BDD>& right_vars) {
+                                 const std::vector<BDD>& right_vars, double pairs_from) {
   const std::optional<linear_form> form = difference_form(left, left_vars, right, right_vars);
   if (!form) return 0;  // left - right op 0
-  const __int128 below =
-      functions_below_runs(manager, op, *form, functions_below_variables(manager, op, *form));
+  const __int128 below = functions_below_runs(
+      manager, op, *form, functions_below_variables(manager, op, *form), static_cast<__int128>(pairs_from));
   // Each function below a level is a node, reached from a node above it, which reaches two.
   return static_cast<double>(below + below / 2);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dd/dd.h"
+#include "utilities/model/term_budget.h"
 
 class expression;
 
@@ -27,8 +28,10 @@ double comparison_nodes_foreseen(const Cudd& manager, unsigned char op, const st
 // least half as many above: so many that a comparison of wide variables the order keeps apart
 // cannot be held, whatever builds it. They are counted exactly where every bit of some
 // variables lies above every bit of the others and every coefficient is 1 or -1; for any
-// coefficients and any order, where they may pass comparison_node_limit, for the values two runs
-// of bits take, one run above a level and one below it, the other bits 0. 0 for other terms.
+// coefficients and any order, for the values two runs of bits take, one run above a level and one below it, the other bits 0. 0 for other terms.
+// Pairs of runs are counted only where they may leave more than `pairs_from` functions (by
+// default, where the diagram may pass the limit with the nodes above them).
 double comparison_nodes_at_least(const Cudd& manager, unsigned char op, expression* left,
                                  const std::vector<BDD>& left_vars, expression* right,
-                                 const std::vector<BDD>& right_vars);
+                                 const std::vector<BDD>& right_vars,
+                                 double pairs_from = comparison_node_limit * 2 / 3);

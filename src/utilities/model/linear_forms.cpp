@@ -1,6 +1,8 @@
 // Integer terms read as sums of bounded-integer values times constants.
 #include "utilities/model/linear_forms.h"
 
+#include <utility>
+
 #include "utilities/common/large_stack.h"
 #include "utilities/model/domains.h"
 #include "utilities/model/terms.h"
@@ -32,6 +34,11 @@ linear_form combined(linear_form a, const linear_form& b, __int128 factor) {
   for (const auto& [value, coefficient] : b.coefficients) a.coefficients[value] += factor * coefficient;
   a.constant += factor * b.constant;
   return a;
+}
+
+__int128 greatest_common_divisor(__int128 a, __int128 b) {
+  while (b != 0) a = std::exchange(b, a % b);
+  return a < 0 ? -a : a;
 }
 
 std::optional<linear_form> linear_form_of(expression* term, const std::vector<BDD>& vars) {

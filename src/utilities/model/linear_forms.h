@@ -23,6 +23,10 @@ struct linear_form {
 // a + factor * b.
 linear_form combined(linear_form a, const linear_form& b, __int128 factor);
 
+// The greatest common divisor of |a| and |b| (0 for two zeros): of a form's coefficients and
+// the weights of their bits.
+__int128 greatest_common_divisor(__int128 a, __int128 b);
+
 // The term's value over the bits `vars`: integer constants and variables (Boolean and
 // enumeration variables count 0, as in their value ADDs), their sums, differences and products
 // by constants. None for other terms, and where a coefficient or the constant passes 2^62.

@@ -62,11 +62,6 @@ std::optional<weighted_sum> weighted_sum_of(const Cudd& manager, const linear_fo
   return sum;
 }
 
-wide greatest_common_divisor(wide a, wide b) {
-  while (b != 0) a = std::exchange(b, a % b);
-  return a < 0 ? -a : a;
-}
-
 // The diagrams of "sum <= k" and "sum = k" over a weighted sum, from the top bit down. The
 // function left below bit i by the bits above is "sum from i <= k" for some k, and the k that
 // leave the same function form an interval, known once its two cofactors are: each interval

@@ -45,10 +45,11 @@ size_t functions_below(const std::vector<bool>& table, int levels, int cut) {
 // keep each variable's bits together or shuffle every bit: the nodes foreseen are nodes the
 // built diagram holds, and at least the most functions that the variables above a level leave,
 // over the levels that no variable spans (an exhaustive search over the truth table of the
-// built diagram), with the nodes above that reach them. A sum of variables times 2 foresees no
-// more than its diagram holds.
+// built diagram), with the nodes above that reach them. The same holds of a sum of variables
+// times 2, of which some foresee nodes (every pair of runs counted).
 TEST(ComparisonCosts, TheNodesOfASumsComparisonAreTheFunctionsAboveALevel) {
   std::mt19937 random(88);
+  double doubled_foresight = 0;  // the nodes foreseen for the sums times 2
   const auto pick = [&random](int low, int high) {
     return low + static_cast<int>(random() % static_cast<unsigned>(high - low + 1));
   };
@@ -109,7 +110,7 @@ TEST(ComparisonCosts, TheNodesOfASumsComparisonAreTheFunctionsAboveALevel) {
       if (doubled) left = t.arith(TERM_TIMES, t.I(2), left);
       std::unique_ptr<logic_expression> comparison = t.cmp(op, left, right);
       SCOPED_TRACE("trial " + std::to_string(trial) + ": " + comparison->to_string());
-      const double foreseen = comparison_nodes_at_least(manager, op, left, bits, right, bits);
+      const double foreseen = comparison_nodes_at_least(manager, op, left, bits, right, bits, 0);
       NodeBudget budget(1L << 40, [] { std::_Exit(1); });
       const BDD built = *compare_values(&manager, op, *term_value(&manager, left, bits),
                                         *term_value(&manager, right, bits), budget);
@@ -126,8 +127,10 @@ TEST(ComparisonCosts, TheNodesOfASumsComparisonAreTheFunctionsAboveALevel) {
       if (!doubled || split == 0) {
         EXPECT_GE(foreseen, static_cast<double>(most + most / 2));
       }
+      doubled_foresight += doubled && split > 0 ? foreseen : 0;
     }
   }
+  EXPECT_GT(doubled_foresight, 0.0);
 }
 
 namespace {
@@ -284,8 +287,8 @@ TEST(ComparisonCosts, EveryWeightedSumIsAnsweredOrRefusedBeforeItIsBuilt) {
       SCOPED_TRACE(std::string(c.text) + " over " + std::to_string(width) + " bits");
       EXPECT_EXIT(refusal_of(width, c.encode, c.shape), testing::ExitedWithCode(c.outcome), "");
     }
-  // Where neither weight's step divides the other, an equality's nodes are not foreseen: its
-  // build refuses it once it has made 2^20 of them.
+  // Where neither weight's step divides the other, the values both sides take are counted by
+  // the multiples of the steps' least common multiple.
   EXPECT_EXIT(refusal_of(26, compared(CMP_EQ, 3 * N, 5 * M), layout::current_first),
-              testing::ExitedWithCode(4), "");
+              testing::ExitedWithCode(3), "");
 }

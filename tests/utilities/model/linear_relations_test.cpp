@@ -115,3 +115,24 @@ TEST(LinearRelations, LeaveSplitCodesAndQuotients) {
   EXPECT_FALSE(built(t.arith(TERM_DIVIDE, t.V("p", plain), t.I(2)), t.I(1)));
   EXPECT_TRUE(built(t.arith(TERM_TIMES, t.I(0), t.V("s", split)), t.V("p", plain)));
 }
+
+// A comparison whose diagram must hold more than comparison_node_limit nodes is refused as too
+// large once that many are made: 3 n = 5 m over 26 bits, every bit of n above every bit of m,
+// has a node for every multiple of 5 that n takes.
+TEST(LinearRelations, ADiagramPastTheLimitIsRefused) {
+  const auto build = [] {
+    term_builder t;
+    domain_keeper domains;
+    rangedint* n = domains.place(new rangedint(t.names("n"), 0, (1 << 26) - 1), 0);
+    rangedint* m = domains.place(new rangedint(t.names("m"), 0, (1 << 26) - 1), 26);
+    Cudd manager(52);
+    std::vector<BDD> vars;
+    for (int b = 0; b < 52; ++b) vars.push_back(manager.bddVar(b));
+    const std::unique_ptr<logic_expression> comparison =
+        t.cmp(CMP_EQ, t.arith(TERM_TIMES, t.I(3), t.V("n", n)), t.arith(TERM_TIMES, t.I(5), t.V("m", m)));
+    linear_relation(&manager, CMP_EQ, comparison->get_operand(0), vars, comparison->get_operand(1), vars,
+                    [] { return std::string("3 n = 5 m"); });
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(build(), testing::ExitedWithCode(1), "");
+}
