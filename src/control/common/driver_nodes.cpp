@@ -7,7 +7,6 @@
 #include <map>
 #include <optional>
 
-#include "utilities/common/options.h"
 #include "utilities/model/basic_agent.h"
 #include "utilities/model/domains.h"
 #include "utilities/model/globals.h"
@@ -348,10 +347,10 @@ std::vector<control_alternative> closest_controls(Cudd* manager, const BDD& regi
 
 }  // namespace
 
-node_set drivers_towards(const BDD& source, const BDD& target, const std::vector<BDD>& v, bool trace,
+node_set drivers_towards(const BDD& source, const BDD& target, const std::vector<BDD>& v, int trace,
                          const node_set& candidates) {
   node_set drivers;
-  const bool print = trace && options["verbosity"] >= 1;
+  const bool print = trace >= 1;
   for (basictype* node : candidates) {
     for (int bit = node->get_index_begin(); bit <= node->get_index_end(); ++bit) {
       if (!leaves_target(source, target, v[bit])) continue;
@@ -370,17 +369,18 @@ node_set network_nodes() {
   return nodes;
 }
 
-node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, const std::vector<BDD>* v) {
+node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, const std::vector<BDD>* v, int trace) {
   BDD cube = manager->bddOne();
-  return compute_driver_nodes(manager, region, source, &cube, v);
+  return compute_driver_nodes(manager, region, source, &cube, v, trace);
 }
 
-node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, BDD* cube, const std::vector<BDD>* v) {
+node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, BDD* cube, const std::vector<BDD>* v,
+                              int trace) {
   int distance = -1;
   const BDD closest = closest_cube(manager, region, source, *v, &distance);
   *cube &= closest;
   if (closest.IsZero()) return {};
-  return drivers_towards(source, closest, *v, true, network_nodes());
+  return drivers_towards(source, closest, *v, trace, network_nodes());
 }
 
 BDD source_state(const BDD& attractor, const std::vector<BDD>& v) { return first_state(attractor, v); }
@@ -436,20 +436,21 @@ BDD closest_source_part(const BDD& source, const control_alternative& alternativ
 }
 
 void compute_driver_nodes_all(Cudd* manager, BDD region, BDD source, const std::vector<BDD>* v, int* distance,
-                              std::vector<BDD>* states, std::vector<node_set>* drivers) {
-  compute_driver_nodes_all_block(manager, region, source, v, v, network_nodes(), distance, states, drivers);
+                              std::vector<BDD>* states, std::vector<node_set>* drivers, int trace) {
+  compute_driver_nodes_all_block(manager, region, source, v, v, network_nodes(), distance, states, drivers,
+                                 trace);
 }
 
 void compute_driver_nodes_all_block(Cudd* manager, BDD region, BDD source, const std::vector<BDD>* v,
                                     const std::vector<BDD>* minterm_vars, node_set nodes, int* distance,
-                                    std::vector<BDD>* states, std::vector<node_set>* drivers) {
+                                    std::vector<BDD>* states, std::vector<node_set>* drivers, int trace) {
   BDD closest = manager->bddZero();
   for (const BDD& cube : closest_cubes(manager, region, source, *v, changeable_variables(*v), distance))
     closest |= cube;
   while (!closest.IsZero()) {
     const BDD state = first_state(closest, *minterm_vars);
     states->push_back(state);
-    drivers->push_back(drivers_towards(source, state, *v, true, nodes));
+    drivers->push_back(drivers_towards(source, state, *v, trace, nodes));
     closest -= state;
   }
 }

@@ -23,9 +23,9 @@ node_set network_nodes();
 
 // The nodes of `candidates` with a bit on which `source` takes a value that `target` never
 // has (on that bit the two projections differ and the source's is not inside the target's),
-// each such node with a "Save node <name> as a driver_node. " line when `trace` is set and
-// the verbosity is 1 or more. v holds one current-state variable per state bit, in bit order.
-node_set drivers_towards(const BDD& source, const BDD& target, const std::vector<BDD>& v, bool trace,
+// each such node with a "Save node <name> as a driver_node. " line when the trace level
+// `trace` is 1 or more. v holds one current-state variable per state bit, in bit order.
+node_set drivers_towards(const BDD& source, const BDD& target, const std::vector<BDD>& v, int trace,
                          const node_set& candidates);
 
 // The state a control that starts from one state of a source attractor starts from: the
@@ -36,13 +36,14 @@ BDD source_state(const BDD& attractor, const std::vector<BDD>& v);
 // one of its bits, the cube fixes a value that some source state lacks. The cube is chosen by
 // the declared order alone: among the closest states the one that keeps the values of the
 // source's first state on the earliest variables, grown to the largest cube of closest states
-// that holds it, a variable at a time in the declared order. At verbosity 1 and
-// above prints "Save node <name> as a driver_node. " for each such node. Empty when either
-// set is empty or no region state is in reach. v holds one current-state variable per state
-// bit, in bit order.
-node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, const std::vector<BDD>* v);
+// that holds it, a variable at a time in the declared order. At trace level 1 and above
+// prints "Save node <name> as a driver_node. " for each such node. Empty when either set is
+// empty or no region state is in reach. v holds one current-state variable per state bit, in
+// bit order.
+node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, const std::vector<BDD>* v, int trace);
 // The same, also conjoining the closest cube into *cube, which becomes false when there is none.
-node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, BDD* cube, const std::vector<BDD>* v);
+node_set compute_driver_nodes(Cudd* manager, BDD region, BDD source, BDD* cube, const std::vector<BDD>* v,
+                              int trace);
 
 // Every control that moves a state of `source` into a state of `region` at the least distance
 // from the source (that distance to *distance), each with the part of those region states it
@@ -64,12 +65,12 @@ BDD within_reach(const BDD& region, const BDD& source, const std::vector<BDD>& v
 BDD closest_source_part(const BDD& source, const control_alternative& alternative, const std::vector<BDD>& v);
 // One entry per region state at the minimal distance (that distance to *distance): the state
 // goes to `states` and its driver nodes, found as compute_driver_nodes finds them (with the
-// same trace lines), to `drivers`.
+// same trace lines at trace level `trace`), to `drivers`.
 void compute_driver_nodes_all(Cudd* manager, BDD region, BDD source, const std::vector<BDD>* v, int* distance,
-                              std::vector<BDD>* states, std::vector<node_set>* drivers);
+                              std::vector<BDD>* states, std::vector<node_set>* drivers, int trace);
 // The same with the states picked over `minterm_vars` (the bits of a block; the others stay
 // free) and the drivers sought among `nodes` only. A node none of whose bits `minterm_vars`
 // holds is never a driver, since the picked states leave its bits free.
 void compute_driver_nodes_all_block(Cudd* manager, BDD region, BDD source, const std::vector<BDD>* v,
                                     const std::vector<BDD>* minterm_vars, node_set nodes, int* distance,
-                                    std::vector<BDD>* states, std::vector<node_set>* drivers);
+                                    std::vector<BDD>* states, std::vector<node_set>* drivers, int trace);

@@ -108,9 +108,9 @@ void construct_v_pv_scc(std::vector<std::vector<int>>* groups, std::vector<std::
   group_variables(table_sccs(), *groups, group_v, group_pv, other_v, other_pv);
 }
 
-void full_control_merge(BDD, std::vector<BDD>* state_vars, std::vector<BDD>*, Cudd* manager,
-                        std::vector<BDD>*, attractor_list attractors, std::vector<BDD> basins,
-                        std::vector<std::vector<int>>* groups) {
+void merged_block_driver_report(std::vector<BDD>* state_vars, Cudd* manager, const attractor_list& attractors,
+                                const std::vector<BDD>& basins, std::vector<std::vector<int>>* groups,
+                                int trace) {
   const decomposition sccs = table_sccs();
   const std::string problem = report_problem(attractors, basins, groups, sccs);
   if (!problem.empty()) {
@@ -132,7 +132,7 @@ void full_control_merge(BDD, std::vector<BDD>* state_vars, std::vector<BDD>*, Cu
       std::vector<BDD> states;
       std::vector<node_set> drivers;
       compute_driver_nodes_all_block(manager, basin, source, state_vars, lists.group_v[i],
-                                     group_nodes(sccs, (*groups)[i]), &distance, &states, &drivers);
+                                     group_nodes(sccs, (*groups)[i]), &distance, &states, &drivers, trace);
       print_solutions(states, drivers);
     } else {
       std::cout << "In this scc, no node needs to be perturbed." << std::endl;

@@ -16,9 +16,9 @@ void construct_v_pv_scc(std::vector<std::vector<int>>* groups, std::vector<std::
                         std::vector<std::vector<BDD>*>* other_pv);
 
 // The report for the fourth attractor as source and the second basin as target, for every
-// merged block of `m_topology`. The first, third and fifth arguments are not read. Prints a
-// message instead when there are fewer than four attractors or two basins, or when `groups`
-// does not match the merged blocks and the SCC tables.
-void full_control_merge(BDD, std::vector<BDD>* state_vars, std::vector<BDD>* next_state_vars, Cudd* manager,
-                        std::vector<BDD>*, attractor_list attractors, std::vector<BDD> basins,
-                        std::vector<std::vector<int>>* groups);
+// merged block of `m_topology`, with the drivers' "Save node" lines at trace level `trace` 1
+// and above. Prints a message instead when there are fewer than four attractors or two basins,
+// or when `groups` does not match the merged blocks and the SCC tables.
+void merged_block_driver_report(std::vector<BDD>* state_vars, Cudd* manager, const attractor_list& attractors,
+                                const std::vector<BDD>& basins, std::vector<std::vector<int>>* groups,
+                                int trace);

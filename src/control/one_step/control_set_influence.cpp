@@ -47,24 +47,24 @@ void count_uses(const node_set& control_set, const std::vector<control_matrix*>&
 // nodes of the target; -1 when the part is empty.
 int distance_of(const BDD& reached, const BDD& source, std::vector<BDD>* state_vars,
                 const std::vector<std::vector<BDD>>& target_care_vars, const node_set& all_nodes,
-                const node_set& dont_care, Cudd* manager) {
+                const node_set& dont_care, Cudd* manager, int trace) {
   std::vector<BDD> care;
   for (const std::vector<BDD>& block : target_care_vars) care.insert(care.end(), block.begin(), block.end());
   int distance = -1;
   std::vector<BDD> states;
   std::vector<node_set> drivers;
   compute_driver_nodes_all_block(manager, reached, source, state_vars, &care, without(all_nodes, dont_care),
-                                 &distance, &states, &drivers);
+                                 &distance, &states, &drivers, trace);
   return drivers.empty() ? -1 : static_cast<int>(drivers.front().size());
 }
 
 }  // namespace
 
-void display_cn_influence(node_set& control_set, std::vector<control_matrix*>& control_matrices,
-                          std::vector<std::vector<int>>& target_lists, std::vector<BDD>& targets,
-                          std::vector<BDD>& attractor_states, std::vector<BDD>* state_vars,
-                          std::vector<std::vector<std::vector<BDD>>>& care_vars, node_set& all_nodes,
-                          std::vector<node_set>& dont_care_nodes, Cudd* manager) {
+void control_set_influence(node_set& control_set, std::vector<control_matrix*>& control_matrices,
+                           std::vector<std::vector<int>>& target_lists, std::vector<BDD>& targets,
+                           std::vector<BDD>& attractor_states, std::vector<BDD>* state_vars,
+                           std::vector<std::vector<std::vector<BDD>>>& care_vars, node_set& all_nodes,
+                           std::vector<node_set>& dont_care_nodes, Cudd* manager, int trace) {
   size_t pairs = 0;
   for (const std::vector<int>& list : target_lists) pairs += list.size();
   const std::vector<node_set*> sets(control_matrices.size(), &control_set);
@@ -82,7 +82,7 @@ void display_cn_influence(node_set& control_set, std::vector<control_matrix*>& c
   for (size_t i = 0; i < target_lists.size(); ++i)
     for (int j : target_lists[i])
       distances[i].push_back(distance_of(reached[i][j], attractor_states[i], state_vars, care_vars[j],
-                                         all_nodes, dont_care_nodes[j], manager));
+                                         all_nodes, dont_care_nodes[j], manager, trace));
   for (basictype* node : control_set)
     std::cout << node->get_name() << " (" << node->get_index_begin() << "), used " << uses[node].used << "-"
               << uses[node].needed << " / " << pairs << std::endl;

@@ -15,9 +15,10 @@
 // changes the node, n those in which every such move changes it; then "Attractor distances
 // with this C_A :" and per listed pair "i->j : " with the number of driver nodes of the
 // closest reachable target state (-1 when the set reaches none), sources and targets counted
-// from 0.
-void display_cn_influence(node_set& control_set, std::vector<control_matrix*>& control_matrices,
-                          std::vector<std::vector<int>>& target_lists, std::vector<BDD>& targets,
-                          std::vector<BDD>& attractor_states, std::vector<BDD>* state_vars,
-                          std::vector<std::vector<std::vector<BDD>>>& care_vars, node_set& all_nodes,
-                          std::vector<node_set>& dont_care_nodes, Cudd* manager);
+// from 0. The search for those distances prints its "Save node" lines at trace level `trace` 1
+// and above.
+void control_set_influence(node_set& control_set, std::vector<control_matrix*>& control_matrices,
+                           std::vector<std::vector<int>>& target_lists, std::vector<BDD>& targets,
+                           std::vector<BDD>& attractor_states, std::vector<BDD>* state_vars,
+                           std::vector<std::vector<std::vector<BDD>>>& care_vars, node_set& all_nodes,
+                           std::vector<node_set>& dont_care_nodes, Cudd* manager, int trace);

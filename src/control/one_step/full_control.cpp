@@ -157,7 +157,7 @@ std::unique_ptr<control_matrix> block_matrix(const full_control_data& data, size
       const node_set candidates = without(data.sub_blocks[k], data.dont_care_nodes[j]);
       for (const BDD& projection : data.target_projections[j][k])
         (*matrix)[n][j].emplace_back(
-            drivers_towards(data.state_projections[n][k], projection, *data.state_vars, false, candidates),
+            drivers_towards(data.state_projections[n][k], projection, *data.state_vars, 0, candidates),
             projection.PickOneMinterm(data.block_vars[k]));
     }
   return matrix;

@@ -118,8 +118,9 @@ void print_instant_stc_decomp_banner() {
             << "====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL (DECOMP) ======" << std::endl;
 }
 
-// The basin over the whole network; the drivers that move every state of the source.
-void instant_control_global(attractor_reach& reach, attractor_pair pair) {
+// The basin over the whole network; the drivers that move every state of the source, with their
+// trace lines at `trace` 1 and above.
+void instant_control_global(attractor_reach& reach, attractor_pair pair, int trace) {
   const dynamics& network = reach.network();
   const attractor_list& attractors = reach.attractors();
   require_attractor_pair(attractors, pair);
@@ -129,7 +130,7 @@ void instant_control_global(attractor_reach& reach, attractor_pair pair) {
   const BDD basin = attractor_strong_basin(reach, t, false);
   BDD reached = network.manager()->bddOne();
   const node_set drivers =
-      compute_driver_nodes(network.manager(), basin, attractors[s], &reached, &network.state_vars());
+      compute_driver_nodes(network.manager(), basin, attractors[s], &reached, &network.state_vars(), trace);
   print_pair_control(s, t, drivers, !reached.IsZero());
   print_time_line(start);
 }
@@ -161,22 +162,22 @@ void instant_control_global_all_pairs(attractor_reach& reach, int trace) {
   Cudd* manager = network.manager();
   const std::vector<BDD>* v = &network.state_vars();
   basin_cache basins(attractors.size(), [&](int j) { return attractor_strong_basin(reach, j, false); });
-  run_all_pairs(static_cast<int>(attractors.size()), {}, std::string(43, '-') + "\n", trace,
-                [&](int i, int j) {
-                  const BDD source = source_state(attractors[i], *v);
-                  BDD reached = manager->bddOne();
-                  const node_set drivers = compute_driver_nodes(manager, basins.of(j), source, &reached, v);
-                  std::cout << std::endl;
-                  print_pair(i, j);
-                  if (reached.IsZero()) {
-                    print_no_control();
-                    return 0;
-                  }
-                  std::cout << "The number of driver nodes is: " << drivers.size() << std::endl;
-                  std::cout << "All the driver nodes are: " << std::endl;
-                  print_names(drivers);
-                  return static_cast<int>(drivers.size());
-                });
+  run_all_pairs(
+      static_cast<int>(attractors.size()), {}, std::string(43, '-') + "\n", trace, [&](int i, int j) {
+        const BDD source = source_state(attractors[i], *v);
+        BDD reached = manager->bddOne();
+        const node_set drivers = compute_driver_nodes(manager, basins.of(j), source, &reached, v, trace);
+        std::cout << std::endl;
+        print_pair(i, j);
+        if (reached.IsZero()) {
+          print_no_control();
+          return 0;
+        }
+        std::cout << "The number of driver nodes is: " << drivers.size() << std::endl;
+        std::cout << "All the driver nodes are: " << std::endl;
+        print_names(drivers);
+        return static_cast<int>(drivers.size());
+      });
 }
 
 // The same block by block, leaving out the request's "-rmID" attractors and narrowing each basin by
@@ -217,5 +218,5 @@ void instant_control(const control_request& request, control_scope& scope) {
   else if (scope.by_blocks)
     instant_control_blocks(reach, request, scope.record);
   else
-    instant_control_global(reach, request.pair());
+    instant_control_global(reach, request.pair(), request.trace);
 }

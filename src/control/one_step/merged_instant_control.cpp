@@ -56,7 +56,8 @@ void control_every_pair(const merged_run& run, const attractor_list& attractors,
                                          seed(source, attractors[j]));
       BDD reached = run.network.manager()->bddOne();
       const node_set drivers =
-          compute_driver_nodes(run.network.manager(), basin, source, &reached, &run.network.state_vars());
+          compute_driver_nodes(run.network.manager(), basin, source, &reached, &run.network.state_vars(),
+                               run.network.settings.verbosity);
       if (run.network.settings.verbosity == 0)
         print_pair_report(i, j, drivers, !reached.IsZero(), pair_start);
     }

@@ -14,11 +14,12 @@
 
 namespace {
 
-// What every pair of one call shares: the run's sets and the blocks, read once.
+// What every pair of one call shares: the run's sets and the blocks, read once, and the trace
+// level of the drivers' lines.
 class optimised_control {
  public:
-  optimised_control(const BDD& initial_states, const dynamics& network)
-      : initial_states(initial_states), network(network), blocks(plain_basin_blocks(network)) {}
+  optimised_control(const BDD& initial_states, const dynamics& network, int trace)
+      : initial_states(initial_states), network(network), blocks(plain_basin_blocks(network)), trace(trace) {}
 
   // The drivers that move `source` (one state) into the target's basin, built block by block
   // as block_wise_basin does with free ancestors, except on the blocks where the target's
@@ -39,7 +40,7 @@ class optimised_control {
                                        network.manager()->bddOne(), {}, variant);
     BDD cube = network.manager()->bddOne();
     const node_set found =
-        compute_driver_nodes(network.manager(), basin, source, &cube, &network.state_vars());
+        compute_driver_nodes(network.manager(), basin, source, &cube, &network.state_vars(), trace);
     *reached = !cube.IsZero();
     return found;
   }
@@ -51,6 +52,7 @@ class optimised_control {
   BDD initial_states;
   dynamics network;
   decomposition blocks;
+  int trace;
 };
 
 // The banner, the pair's drivers as print_control_result reports one pair, the time line and the
@@ -62,7 +64,7 @@ void one_pair(const control_request& request, const control_scope& scope) {
   require_attractor_pair(attractors, pair);
   std::cout << "====== ONE-STEP INSTANTANEOUS SOURCE-TARGET CONTROL(OPT-DECOMP) ======" << std::endl
             << std::endl;
-  optimised_control control(scope.restriction(), scope.network());
+  optimised_control control(scope.restriction(), scope.network(), request.trace);
   const clock_reading start = read_clock();
   const int p = pair.source, q = pair.target;
   bool reached = true;
@@ -81,7 +83,7 @@ void every_pair(const control_request& request, const control_scope& scope) {
                "==============================="
             << std::endl
             << std::endl;
-  optimised_control control(scope.restriction(), scope.network());
+  optimised_control control(scope.restriction(), scope.network(), request.trace);
   const int n = static_cast<int>(attractors.size());
   pair_times times = make_pair_times(n);
   pair_counts counts = make_pair_counts(n);

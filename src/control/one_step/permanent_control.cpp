@@ -76,7 +76,7 @@ int permanent_distance_bound(const BDD& source, const BDD& target, const std::ve
   for (basictype* node : nodes)
     if (node->get_index_end() != node->get_index_begin()) return INT_MAX;
   if (nodes.size() != v->size()) return INT_MAX;
-  return static_cast<int>(drivers_towards(source, target, *v, false, nodes).size());
+  return static_cast<int>(drivers_towards(source, target, *v, 0, nodes).size());
 }
 
 std::vector<control_alternative> permanent_pair(const control_scope& scope, const control_request& request) {

@@ -333,7 +333,7 @@ void compute_driver_nodes_restricted(Cudd* manager, std::vector<BDD>* v, std::ve
   for (size_t n = 0; n < kept.size(); ++n) {
     const BDD from = Exists(manager, pv, kept[n]);
     const BDD to = Exists(manager, v, kept[n]).SwapVariables(*v, *pv);
-    const node_set drivers = drivers_towards(from, to, *v, true, nodes);
+    const node_set drivers = drivers_towards(from, to, *v, params->settings.verbosity, nodes);
     std::cout << "\tpath " << n + 1 << "\n\t\tfrom : ";
     print_cover(from);
     std::cout << "\t\tto   : ";

@@ -59,7 +59,8 @@ void compute_path_limited(BDD start, int level, BDD* out, const std::vector<BDD>
 
 // Prints every distinct move with the counter removed, numbered from 1: "\tpath n", its from-
 // and to-states, and the network nodes it changes (a node named "pc" left out of the line),
-// and appends each move's changed nodes to `out`.
+// after their "Save node" lines (drivers_towards) at the record's verbosity 1 and above, and
+// appends each move's changed nodes to `out`.
 void compute_driver_nodes_restricted(Cudd* manager, std::vector<BDD>* v, std::vector<BDD>* pv,
                                      std::vector<BDD> moves, std::vector<node_set>* out, variable* counter,
                                      bdd_parameters* params);

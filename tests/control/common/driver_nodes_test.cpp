@@ -208,7 +208,7 @@ TEST_F(DriverNodes, AlternativesComeInTheDeclaredOrderOfTheirFirstStates) {
         << trial;
     std::vector<BDD> states;
     std::vector<node_set> drivers;
-    compute_driver_nodes_all(model->manager, set(region), set(source), &v, &d, &states, &drivers);
+    compute_driver_nodes_all(model->manager, set(region), set(source), &v, &d, &states, &drivers, 0);
     std::vector<uint32_t> listed;
     for (const BDD& state : states) listed.push_back(declared_key(states_of(state).front()));
     EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end())) << trial;
@@ -258,7 +258,7 @@ TEST_F(DriverNodes, ClosestCubeIsChosenByTheDeclaredOrder) {
     std::shuffle(order.begin(), order.end(), rng);
     model->manager->ShuffleHeap(order.data());
     BDD cube = model->manager->bddOne();
-    const node_set drivers = compute_driver_nodes(model->manager, set(region), set(source), &cube, &v);
+    const node_set drivers = compute_driver_nodes(model->manager, set(region), set(source), &cube, &v, 0);
     EXPECT_EQ(states_of(cube), expected) << trial;
     uint32_t leaving = 0;
     for (uint32_t s : source) leaving |= (s ^ state) & fixed;
@@ -275,7 +275,7 @@ TEST_F(DriverNodes, DriversAreTheFixedBitsTheSourceLeaves) {
   on_random_pairs([&](int trial, const std::vector<uint32_t>& region, const std::vector<uint32_t>& source,
                       int best, const std::vector<uint32_t>& closest) {
     BDD cube = model->manager->bddOne();
-    const node_set drivers = compute_driver_nodes(model->manager, set(region), set(source), &cube, &v);
+    const node_set drivers = compute_driver_nodes(model->manager, set(region), set(source), &cube, &v, 0);
     ASSERT_TRUE(is_cube(cube) && cube.Leq(set(region))) << trial;
     const std::vector<uint32_t> cube_states = states_of(cube);
     uint32_t ones = ~0u, zeros = ~0u, expected = 0;
@@ -285,12 +285,12 @@ TEST_F(DriverNodes, DriversAreTheFixedBitsTheSourceLeaves) {
     }
     for (uint32_t s : source) expected |= (ones & ~s) | (zeros & s);
     EXPECT_EQ(names(drivers), names(expected & ((1u << nodes) - 1))) << trial;
-    EXPECT_EQ(names(compute_driver_nodes(model->manager, set(region), set(source), &v)), names(drivers));
+    EXPECT_EQ(names(compute_driver_nodes(model->manager, set(region), set(source), &v, 0)), names(drivers));
 
     int d = -7;
     std::vector<BDD> states;
     std::vector<node_set> state_drivers;
-    compute_driver_nodes_all(model->manager, set(region), set(source), &v, &d, &states, &state_drivers);
+    compute_driver_nodes_all(model->manager, set(region), set(source), &v, &d, &states, &state_drivers, 0);
     EXPECT_EQ(d, best);
     ASSERT_EQ(states.size(), state_drivers.size());
     std::vector<uint32_t> listed;
@@ -335,7 +335,7 @@ TEST_F(DriverNodes, BlockDriversAreTheCandidatesInTheBlockThatDiffer) {
     std::vector<BDD> states;
     std::vector<node_set> drivers;
     compute_driver_nodes_all_block(model->manager, region, set(source), &v, &block_vars, candidates, &d,
-                                   &states, &drivers);
+                                   &states, &drivers, 0);
     EXPECT_EQ(d, best) << trial;
     ASSERT_EQ(states.size(), drivers.size());
     std::vector<uint32_t> listed;
@@ -353,22 +353,21 @@ TEST_F(DriverNodes, BlockDriversAreTheCandidatesInTheBlockThatDiffer) {
   }
 }
 
-TEST_F(DriverNodes, SaveNodeLinesAtVerbosityOneAndEmptySets) {
+TEST_F(DriverNodes, SaveNodeLinesAtTraceOneAndEmptySets) {
   // n0 is fixed by the region and takes both values in the source; n2 differs everywhere.
   const BDD region = set({0b101});
   const BDD source = set({0b000, 0b001});
-  for (int verbosity : {0, 1}) {
-    test_options::use({"-q", "-v", std::to_string(verbosity)});
+  for (int trace : {0, 1}) {
     testing::internal::CaptureStdout();
-    const node_set drivers = compute_driver_nodes(model->manager, region, source, &v);
+    const node_set drivers = compute_driver_nodes(model->manager, region, source, &v, trace);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              verbosity ? "Save node n0 as a driver_node. \nSave node n2 as a driver_node. \n" : "");
+              trace ? "Save node n0 as a driver_node. \nSave node n2 as a driver_node. \n" : "");
     EXPECT_EQ(names(drivers), (std::vector<std::string>{"n0", "n2"}));
   }
   const BDD none = model->manager->bddZero();
   int d = 0;
-  EXPECT_TRUE(compute_driver_nodes(model->manager, none, source, &v).empty());
-  EXPECT_TRUE(compute_driver_nodes(model->manager, region, none, &v).empty());
+  EXPECT_TRUE(compute_driver_nodes(model->manager, none, source, &v, 0).empty());
+  EXPECT_TRUE(compute_driver_nodes(model->manager, region, none, &v, 0).empty());
   EXPECT_TRUE(compute_driver_nodes_all(model->manager, none, source, &v, &d).empty());
   EXPECT_EQ(d, -1);
   EXPECT_TRUE(compute_driver_nodes_all(model->manager, region, none, &v, &d).empty());
@@ -413,7 +412,7 @@ TEST(DriverNodesOfWideNodes, NamesComeFromTheBitRanges) {
   };
   for (const case_t& c : cases) {
     BDD cube = model.manager->bddOne();
-    EXPECT_EQ(names(compute_driver_nodes(model.manager, c.region, c.source, &cube, &v)), c.drivers);
+    EXPECT_EQ(names(compute_driver_nodes(model.manager, c.region, c.source, &cube, &v, 0)), c.drivers);
     EXPECT_EQ(cube.IsZero(), c.distance < 0);
     int d = 0;
     const std::vector<control_alternative> all =
@@ -541,7 +540,7 @@ TEST_F(DriverNodesOfMixedWidths, DistanceCountsVariablesNotBits) {
         compute_driver_nodes_all(model->manager, set(region), set(source), &v, &d);
     BDD cube = model->manager->bddOne();
     const node_set closest_drivers =
-        compute_driver_nodes(model->manager, set(region), set(source), &cube, &v);
+        compute_driver_nodes(model->manager, set(region), set(source), &cube, &v, 0);
     if (best > bits) {
       ++out_of_reach;
       EXPECT_EQ(d, -1) << trial;
