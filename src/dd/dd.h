@@ -393,6 +393,9 @@ class ReorderingPacer {
   ReorderingPacer();
   // Fits the order now when it is due; whether it did.
   bool FitWhenDue();
+  // Fits the order now, due or not, when automatic reordering is on (for a caller whose own
+  // rule bounds what the fittings cost); whether it did. Its rate counts for the later ones.
+  bool Fit();
 
  private:
   double ExpectedNodes(long live, int variables) const;

@@ -40,6 +40,12 @@ bool ReorderingPacer::FitWhenDue() {
     bdd_gbc();
     if (work <= kWorkPerFitting * ExpectedNodes(bdd_getnodenum(), m.size)) return false;
   }
+  return Fit();
+}
+
+bool ReorderingPacer::Fit() {
+  DdManager& m = dd_layer::manager();
+  if (m.autodyn_method < 0 || m.reorder_holds > 0 || m.size < 2) return false;
   const long live = bdd_getnodenum(), made = dd_layer::nodes_created();
   Cudd_ReduceHeap(&m, m.autodyn_method, 0);
   sifted_ += live;

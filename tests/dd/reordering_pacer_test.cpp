@@ -72,3 +72,18 @@ TEST(DdReorderingPacer, AFittingWaitsForWorkWorthIt) {
   EXPECT_LT(m.ReadNodesMade() - made, 100);
   EXPECT_FALSE(pacer.FitWhenDue());
 }
+
+// A fitting asked for outright runs with no work before it, when reordering is on, and its rate
+// then paces the next.
+TEST(DdReorderingPacer, AFittingAskedForRunsWithoutWork) {
+  Cudd m(32);
+  const BDD kept = equal_numbers_apart(m, 0, 4);
+  ReorderingPacer pacer;
+  EXPECT_FALSE(pacer.Fit()) << "reordering off";
+  m.AutodynEnable(CUDD_REORDER_SIFT);
+  const int nodes = kept.nodeCount();
+  ASSERT_TRUE(pacer.Fit());
+  EXPECT_LT(kept.nodeCount(), nodes);
+  EXPECT_EQ(kept, equal_numbers_apart(m, 0, 4));
+  EXPECT_FALSE(pacer.FitWhenDue());
+}

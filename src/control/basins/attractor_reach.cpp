@@ -146,13 +146,13 @@ const BDD& attractor_reach::reach(size_t k) {
   // took 1.6 s in one process and 2.9 s with eight workers).
   {
     const reordering_paused paused(moves_.manager());
-    reach_[k] = searched_reach(k);
+    reach_[k] = searched_reach(k, paused);
   }
   fit_order();
   return reach_[k];
 }
 
-BDD attractor_reach::searched_reach(size_t k) {
+BDD attractor_reach::searched_reach(size_t k, const reordering_paused& paused) {
   BDD found = attractors_[k];
   // One plain search over the space first, while those end within their work; past it, from the
   // attractor again through the trap set (a search stopped early leaves a set of no shape in
@@ -164,9 +164,15 @@ BDD attractor_reach::searched_reach(size_t k) {
   if (reduced_) {
     // Within the trap set first, which holds every bottom component of the closure: when every
     // state of it reaches the attractor, so does every state of the closure. When every reach is
-    // asked for, all of them are made within the trap set before any is widened.
-    if (all_asked_)
+    // asked for, all of them are made within the trap set before any is widened, and the order
+    // is then fitted once, to them: the widenings over the closure that follow are the longest
+    // searches of the run, and the fitting is cheap while only small sets live (bbm-050: the
+    // third reach took 96 s in the order of the detection, 5 s after a fitting of 0.25 s).
+    if (all_asked_ && trap_made_ < attractors_.size()) {
       for (size_t j = 0; j < attractors_.size(); ++j) trap_reach(j);
+      const reordering_resumed resumed(paused);
+      if (!keep_order_) pacer_.Fit();
+    }
     found = trap_reach(k);
     if (found == reduced_->trap.states)
       found = reduced_->closure;

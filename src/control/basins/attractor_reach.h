@@ -83,8 +83,9 @@ class attractor_reach {
   // road that pays when several basins are asked for (they serve every later one) or when the
   // searches of the basin are slow.
   void basin_by_race(size_t k);
-  // The reach of attractor k as its searches find it, reordering paused.
-  BDD searched_reach(size_t k);
+  // The reach of attractor k as its searches find it, reordering paused (`paused`), but for the
+  // fitting once every reach within the trap set is made.
+  BDD searched_reach(size_t k, const reordering_paused& paused);
   // The states of the trap set that reach attractor k, the attractor with them (the attractor
   // alone when it lies outside the trap set).
   const BDD& trap_reach(size_t k);
