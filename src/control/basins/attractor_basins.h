@@ -45,21 +45,3 @@ BDD target_basin_by_blocks(attractor_reach& reach, size_t k);
 // attractor k : N" and its cubes.
 std::vector<BDD> weak_basins(const dynamics& network, const BDD& initial_states,
                              const attractor_list& attractors);
-
-// The same with the variables, the relation and the manager given one by one (the network
-// agent's protocol entry 1 of `protocols`): each builds the dynamics and calls the above.
-std::vector<BDD> compute_basins_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                       Cudd* manager, attractor_list attractors, const transitions& moves);
-std::vector<BDD> compute_basins_bts(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                    std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                                    const transitions& moves);
-std::vector<BDD> compute_basins_bts_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                          std::vector<BDD>* protocols, Cudd* manager,
-                                          attractor_list attractors, const transitions& moves,
-                                          std::vector<std::vector<int>>* groups);
-BDD compute_target_basin_decomp(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                std::vector<BDD>* protocols, Cudd* manager, BDD target,
-                                const transitions& moves);
-std::vector<BDD> compute_weak_basins_global(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                            Cudd* manager, attractor_list attractors,
-                                            const transitions& moves);

@@ -155,13 +155,3 @@ std::vector<char> held_basins_meet(const dynamics& network, const BDD& target, c
   for (size_t k : open_positions) met[k] = meet(cubes[k], basin) ? 1 : 0;
   return met;
 }
-
-BDD compute_strong_basin_decomp(BDD target, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                Cudd* manager, const transitions& moves) {
-  return strong_basin_by_blocks(entry_dynamics(manager, *v, *pv, moves), target, restriction);
-}
-
-BDD compute_strong_basin_control(BDD target, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                 Cudd* manager, const transitions& moves, BDD control) {
-  return held_strong_basin_by_blocks(entry_dynamics(manager, *v, *pv, moves), target, restriction, control);
-}

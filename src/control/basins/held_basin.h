@@ -53,10 +53,3 @@ std::vector<char> held_basins_meet(const dynamics& network, const BDD& target, c
 // control of the family; `basin_target` as for held_basins_meet.
 BDD held_basin_of_family(const dynamics& network, const BDD& target, const BDD& restriction,
                          const BDD& family, bool basin_target);
-
-// The first two with the variables, the relation and the manager given one by one: each
-// builds the dynamics and calls the above.
-BDD compute_strong_basin_decomp(BDD target, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                Cudd* manager, const transitions& moves);
-BDD compute_strong_basin_control(BDD target, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                 Cudd* manager, const transitions& moves, BDD control);

@@ -10,6 +10,7 @@
 
 #include "control/basins/block_wise_basin.h"
 #include "control/basins/attractor_basins.h"
+#include "control/prescribed/basin_entries.h"
 #include "support/bnet_reader.h"
 #include "support/decomposition_fixture.h"
 #include "support/modular_network.h"

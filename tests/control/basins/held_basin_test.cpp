@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 
+#include "control/prescribed/basin_entries.h"
 #include "support/decomposition_fixture.h"
 #include "support/held_search.h"
 #include "support/modular_network.h"

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "control/basins/attractor_basins.h"
+#include "control/prescribed/basin_entries.h"
 #include "control/prescribed/merged_report_entries.h"
 #include "support/bnet_reader.h"
 #include "support/decomposition_fixture.h"
