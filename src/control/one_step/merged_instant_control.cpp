@@ -86,19 +86,9 @@ void instant_control_merged(const BDD& initial_states, const dynamics& network,
   print_end_control_banner(network.settings.verbosity);
 }
 
-void instant_stc_decomp_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                              std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                              const transitions& moves, std::vector<std::vector<int>>* groups) {
-  instant_control_merged(initial_states,
-                         entry_dynamics(manager, *v, *pv, with_network_protocol(moves, protocols)),
-                         attractors, groups);
-}
-
-void optimal_source_target_control_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                         std::vector<BDD>* protocols, Cudd* manager,
-                                         attractor_list attractors, const transitions& moves,
-                                         std::vector<std::vector<int>>* groups) {
-  const dynamics network = entry_dynamics(manager, *v, *pv, with_network_protocol(moves, protocols));
+void seeded_instant_control_merged(const BDD& initial_states, const dynamics& network,
+                                   const attractor_list& attractors, std::vector<std::vector<int>>* groups) {
+  Cudd* manager = network.manager();
   const std::optional<decomposition> blocks = merged_basin_blocks(groups, network);
   if (!blocks || !groups_name_known_sccs(*groups, network)) {
     if (blocks) std::cout << "Error: the merge groups name a component that does not exist." << std::endl;
@@ -106,7 +96,8 @@ void optimal_source_target_control_merge(BDD initial_states, std::vector<BDD>* v
   }
   // Per group, the frame of its own nodes.
   std::vector<state_space> own;
-  for (int g : blocks->order()) own.push_back(space_of(blocks->at(g).own, *v, *pv));
+  for (int g : blocks->order())
+    own.push_back(space_of(blocks->at(g).own, network.state_vars(), network.next_state_vars()));
   if (network.settings.verbosity > 0)
     std::cout << "======================== Start control (asy-bts-merge) ===============================\n"
               << std::endl;

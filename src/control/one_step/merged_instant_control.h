@@ -14,16 +14,8 @@
 // time. `groups` are the merge groups whose tables the merged-block encoders built.
 void instant_control_merged(const BDD& initial_states, const dynamics& network,
                             const attractor_list& attractors, std::vector<std::vector<int>>* groups);
-// The same over the vectors given one by one (the network agent's protocol entry 1 of
-// `protocols`).
-void instant_stc_decomp_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                              std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
-                              const transitions& moves, std::vector<std::vector<int>>* groups);
-
 // The same, each pair's basin starting from the target's part on the merged blocks where the
 // target lies inside the source state's part: that part seeds the basin and those blocks'
 // stored relations. Every block is still computed.
-void optimal_source_target_control_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                         std::vector<BDD>* protocols, Cudd* manager,
-                                         attractor_list attractors, const transitions& moves,
-                                         std::vector<std::vector<int>>* groups);
+void seeded_instant_control_merged(const BDD& initial_states, const dynamics& network,
+                                   const attractor_list& attractors, std::vector<std::vector<int>>* groups);

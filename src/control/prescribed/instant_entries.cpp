@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "control/one_step/instant_control.h"
+#include "control/one_step/merged_instant_control.h"
 #include "control/one_step/optimised_instant_control.h"
 #include "control/prescribed/control_entry.h"
 
@@ -73,4 +74,19 @@ void opt_STC_asy_decomp_repeat(BDD initial_states, std::vector<BDD>* v, std::vec
                                const transitions& moves) {
   run_instant(optimised_instant_control, protocol_dynamics(manager, v, pv, moves, protocols), initial_states,
               attractors, true, true);
+}
+
+void instant_stc_decomp_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                              std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
+                              const transitions& moves, std::vector<std::vector<int>>* groups) {
+  instant_control_merged(initial_states, protocol_dynamics(manager, v, pv, moves, protocols), attractors,
+                         groups);
+}
+
+void optimal_source_target_control_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                         std::vector<BDD>* protocols, Cudd* manager,
+                                         attractor_list attractors, const transitions& moves,
+                                         std::vector<std::vector<int>>* groups) {
+  seeded_instant_control_merged(initial_states, protocol_dynamics(manager, v, pv, moves, protocols),
+                                attractors, groups);
 }

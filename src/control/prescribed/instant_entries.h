@@ -32,3 +32,13 @@ void instant_stc_opt_decomp(BDD initial_states, std::vector<BDD>* v, std::vector
 void opt_STC_asy_decomp_repeat(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
                                std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
                                const transitions& moves);
+
+// The control over the merged blocks of a merge file (merged_instant_control.h), for every pair:
+// plainly, and with each pair's basin seeded by the blocks on which the target agrees.
+void instant_stc_decomp_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                              std::vector<BDD>* protocols, Cudd* manager, attractor_list attractors,
+                              const transitions& moves, std::vector<std::vector<int>>* groups);
+void optimal_source_target_control_merge(BDD initial_states, std::vector<BDD>* v, std::vector<BDD>* pv,
+                                         std::vector<BDD>* protocols, Cudd* manager,
+                                         attractor_list attractors, const transitions& moves,
+                                         std::vector<std::vector<int>>* groups);
