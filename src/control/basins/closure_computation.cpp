@@ -13,8 +13,9 @@ namespace {
 
 double state_count(const BDD& set) { return set.CountMinterm(states_count); }
 
-// The states of the restriction that reach the target, with the count of backward layers.
-BDD weak_basin(const dynamics& d, const BDD& target, const BDD& excluded, const BDD& restriction) {
+}  // namespace
+
+BDD closure_weak_basin(const dynamics& d, const BDD& target, const BDD& excluded, const BDD& restriction) {
   if (target.IsZero()) return d.manager()->bddZero();
   std::vector<BDD> layers;  // ends with the empty layer that stopped the search
   backward_search how;
@@ -28,14 +29,14 @@ BDD weak_basin(const dynamics& d, const BDD& target, const BDD& excluded, const 
   return found;
 }
 
-std::pair<BDD, BDD> basins_closure(const dynamics& network, const BDD& target, const BDD& excluded,
+std::pair<BDD, BDD> closure_basins(const dynamics& network, const BDD& target, const BDD& excluded,
                                    const BDD& restriction) {
   // As for the strong basins: the actions chosen are part of each move, and runs may leave the
   // restriction, so both basins are found in the space the runs from it reach, then narrowed to
   // the restriction.
   const dynamics d = with_state_moves(network);
   const BDD space = basin_space(d, restriction);
-  const BDD weak = weak_basin(d, target, excluded, space) | target;
+  const BDD weak = closure_weak_basin(d, target, excluded, space) | target;
   // Shrink the weak basin by the states with a step out of it until a pass removes nothing.
   BDD kept = weak;
   int passes = 0;
@@ -78,8 +79,6 @@ void closure_layers(const std::pair<BDD, BDD>& basins, const BDD& restriction, c
   }
 }
 
-}  // namespace
-
 void closure_computation(const BDD& restriction, const dynamics& network, const attractor_list& attractors) {
   // The layers may step out of the restriction into an attractor's states beyond it.
   const dynamics d = with_state_moves(network);
@@ -87,32 +86,6 @@ void closure_computation(const BDD& restriction, const dynamics& network, const 
   for (size_t i = 0; i < attractors.size(); ++i) {
     std::cout << std::string(45, '-') << "\n"
               << "Attractor " << i + 1 << ":\n";
-    closure_layers(basins_closure(d, attractors[i], d.manager()->bddZero(), restriction), space, d);
+    closure_layers(closure_basins(d, attractors[i], d.manager()->bddZero(), restriction), space, d);
   }
-}
-
-BDD compute_predecessors_closure(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                 const transitions& moves, Cudd* manager, BDD restriction) {
-  return weak_basin(entry_dynamics(manager, *v, *pv, moves), target, excluded, restriction);
-}
-
-BDD compute_onestep_successors_closure(BDD set, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                       const transitions& moves, Cudd* manager, BDD restriction) {
-  return post(entry_dynamics(manager, *v, *pv, moves), set, restriction, excluded);
-}
-
-BDD compute_onestep_predecessors_closure(BDD set, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                         const transitions& moves, Cudd* manager, BDD restriction) {
-  return pre(entry_dynamics(manager, *v, *pv, moves), set, restriction, excluded);
-}
-
-std::pair<BDD, BDD> compute_basins_closure(BDD target, BDD excluded, std::vector<BDD>* v,
-                                           std::vector<BDD>* pv, const transitions& transition_parts,
-                                           Cudd* manager, BDD restriction) {
-  return basins_closure(entry_dynamics(manager, *v, *pv, transition_parts), target, excluded, restriction);
-}
-
-void forward_closure(std::pair<BDD, BDD> basins, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
-                     Cudd* manager, const transitions& moves) {
-  closure_layers(basins, restriction, entry_dynamics(manager, *v, *pv, moves));
 }

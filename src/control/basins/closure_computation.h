@@ -11,7 +11,7 @@
 #include "utilities/report/attractor_order.h"
 
 // Per attractor, counting from 1: a line of 45 '-', "Attractor k:", then the basins and
-// their layers as compute_basins_closure and forward_closure print them.
+// their layers as closure_basins and closure_layers print them.
 void closure_computation(const BDD& restriction, const dynamics& network, const attractor_list& attractors);
 
 // (weak basin, strong basin) of the target within the restriction: the target with the states of
@@ -19,24 +19,16 @@ void closure_computation(const BDD& restriction, const dynamics& network, const 
 // included (both are found in the space such runs reach, in which the two printed counts are
 // taken); prints the number of backward layers and of shrinking passes from the weak to the
 // strong basin.
-std::pair<BDD, BDD> compute_basins_closure(BDD target, BDD excluded, std::vector<BDD>* v,
-                                           std::vector<BDD>* pv, const transitions& moves, Cudd* manager,
-                                           BDD restriction);
+std::pair<BDD, BDD> closure_basins(const dynamics& network, const BDD& target, const BDD& excluded,
+                                   const BDD& restriction);
 
 // Prints the sizes of both basins and of their difference, then splits the difference into
 // layers: each layer holds the remaining states that can step into the previous layer (the
 // first into the strong basin), closed under steps that stay in the difference. Stops when a
 // pass finds no new state, so states with no way into the strong basin are left unlayered.
-void forward_closure(std::pair<BDD, BDD> basins, BDD restriction, std::vector<BDD>* v, std::vector<BDD>* pv,
-                     Cudd* manager, const transitions& moves);
+void closure_layers(const std::pair<BDD, BDD>& basins, const BDD& restriction, const dynamics& d);
 
 // The states of the restriction that reach the target in one or more steps, without limits
 // or progress lines; prints "#Iteration for weak basin computation: " and the number of
 // non-empty backward layers, except for an empty target.
-BDD compute_predecessors_closure(BDD target, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                 const transitions& moves, Cudd* manager, BDD restriction);
-// One-step image and pre-image within the restriction.
-BDD compute_onestep_successors_closure(BDD set, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                       const transitions& moves, Cudd* manager, BDD restriction);
-BDD compute_onestep_predecessors_closure(BDD set, BDD excluded, std::vector<BDD>* v, std::vector<BDD>* pv,
-                                         const transitions& moves, Cudd* manager, BDD restriction);
+BDD closure_weak_basin(const dynamics& d, const BDD& target, const BDD& excluded, const BDD& restriction);

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "control/basins/closure_computation.h"
+#include "control/prescribed/closure_entries.h"
 #include "support/decomposition_fixture.h"
 #include "support/random_network.h"
 
