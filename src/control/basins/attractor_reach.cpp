@@ -62,21 +62,52 @@ dynamics closure_search_moves(const dynamics& network, const reduced_closure& re
   return flips_only || functions->parameters.IsOne() ? reduced.by_functions : with_state_moves(network);
 }
 
+// Work (nodes made and node tuples tested) counted down over several searches: none is left once
+// it is spent; no bound for a negative amount.
+class attractor_reach::work_budget {
+ public:
+  // At least one step of work for a bound of 0.
+  work_budget(Cudd* manager, long work) : manager_(manager), left_(work < 0 ? -1 : std::max(1L, work)) {}
+  bool spent() const { return left_ == 0; }
+  // `found` widened by the states of `within` that reach it through the moves of `d`, within the
+  // work left and at most `cap` (none when negative); whether the search ended, and in `took` the
+  // work it took.
+  bool search(const dynamics& d, BDD& found, const BDD& within, long cap = -1, long* took = nullptr) {
+    const long bound = cap < 0 ? left_ : left_ < 0 ? cap : std::min(cap, left_);
+    const long before = now();
+    const bool ended = reaching_within_work(d, found, within, bound);
+    const long spent = now() - before;
+    if (took != nullptr) *took = spent;
+    if (left_ >= 0) left_ = std::max(0L, left_ - std::max(1L, spent));
+    return ended;
+  }
+
+ private:
+  long now() const { return manager_->ReadNodesMade() + manager_->ReadTestSteps(); }
+  Cudd* manager_;
+  long left_;
+};
+
 attractor_reach::attractor_reach(const dynamics& network, const BDD& restriction,
                                  const attractor_list& attractors,
-                                 const std::optional<reduced_closure>& reduced, long first_turn_work)
+                                 const std::optional<reduced_closure>& reduced, const reach_plan& plan,
+                                 long first_turn_work, long plain_work)
     : network_(network),
       restriction_(restriction),
       attractors_(attractors),
       reduced_(reduced),
+      plan_(plan),
       plain_(network),
       moves_(network),
       widening_(network),
       reach_(attractors.size()),
+      searches_(attractors.size()),
       region_(attractors.size()),
       basin_(attractors.size()),
       in_trap_(attractors.size()),
-      first_turn_work_(first_turn_work) {}
+      in_trap_found_(attractors.size()),
+      first_turn_work_(first_turn_work),
+      plain_work_(plain_work) {}
 
 void attractor_reach::prepare() {
   if (prepared_) return;
@@ -99,89 +130,134 @@ void attractor_reach::prepare_trap() {
   widening_.settings.saturation.raced_after = race_head_start;
 }
 
-void attractor_reach::fit_order() {
-  const bool trap_reaches_made = through_spaces_ && (!reduced_ || trap_made_ == attractors_.size());
-  if (!keep_order_ && (!all_asked_ || trap_reaches_made)) pacer_.FitWhenDue();
+bool attractor_reach::planned_found() const {
+  return std::all_of(plan_.targets.begin(), plan_.targets.end(), [&](size_t k) {
+    return k >= reach_.size() ||
+           (reach_[k].getNode() != nullptr && (!plan_.basins || basin_[k].getNode() != nullptr));
+  });
 }
 
-const BDD& attractor_reach::trap_reach(size_t k) {
-  if (in_trap_[k].getNode() != nullptr) return in_trap_[k];
-  ++trap_made_;
+bool attractor_reach::trap_reaches_made() const {
+  return std::all_of(in_trap_.begin(), in_trap_.end(), [](const BDD& r) { return r.getNode() != nullptr; });
+}
+
+bool attractor_reach::may_fit() const {
+  if (plan_.keep_order && planned_found()) return false;
+  return !several_planned() || (plain_outgrown_ && (!reduced_ || trap_reaches_made()));
+}
+
+bool attractor_reach::trap_reach(size_t k, work_budget& budget) {
+  if (in_trap_[k].getNode() != nullptr) return true;
   const BDD& attractor = attractors_[k];
   const BDD& trap = reduced_->trap.states;
-  in_trap_[k] = attractor.Leq(trap) ? attractor | reaching(moves_, attractor, trap) : attractor;
-  return in_trap_[k];
+  if (!attractor.Leq(trap)) {
+    in_trap_[k] = attractor;
+    return true;
+  }
+  BDD& found = in_trap_found_[k];
+  if (found.getNode() == nullptr) found = attractor;
+  if (budget.spent() || !budget.search(moves_, found, trap)) return false;
+  in_trap_[k] = found;
+  found = BDD();
+  return true;
 }
 
-void attractor_reach::widen(size_t k, BDD& found, const BDD& space) {
+std::vector<BDD> attractor_reach::widening_legs(size_t k, BDD& found) {
+  std::vector<BDD> legs;
   if (functions_ == nullptr) {
-    found |= reaching(moves_, found, space);
-    return;
+    legs.push_back(space_);
+    return legs;
   }
-  // Each is first searched plainly, as far as a search that ends there goes; once one does not
-  // end, every later one goes through the nested trap spaces at once, which leave out the spaces
-  // of other attractors that hold none of its states.
+  // Through the nested trap spaces around the attractor, which leave out the spaces of other
+  // attractors that hold none of its states.
   Cudd* manager = moves_.manager();
-  const bool ended = search_else_widen(widening_, widening_, found, space, !through_spaces_, [&] {
-    const size_t bits = functions_->state_vars.size();
-    if (spaces_.empty())
-      for (const BDD& attractor : attractors_)
-        spaces_.push_back(nested_trap_spaces(manager, *functions_, attractor));
-    const BDD allowed = space & !unreaching_spaces(manager, spaces_, attractors_, k, bits);
-    return widening_route{spaces_[k], allowed, widening_stride(spaces_[k], bits)};
-  });
-  through_spaces_ = through_spaces_ || !ended;
+  const size_t bits = functions_->state_vars.size();
+  if (spaces_.empty())
+    for (const BDD& attractor : attractors_)
+      spaces_.push_back(nested_trap_spaces(manager, *functions_, attractor));
+  const BDD unreaching = unreaching_spaces(manager, spaces_, attractors_, k, bits);
+  const size_t stride = widening_stride(spaces_[k], bits);
+  // Within the trap set first, which holds every bottom component of the closure: when every
+  // state of it reaches the attractor, so does every state of the closure.
+  if (found == reduced_->trap.states)
+    found = reduced_->closure;
+  else
+    legs = widening_sets(spaces_[k], reduced_->closure & !unreaching, stride);
+  // Then over the restriction's closure, when the trap set's closure is smaller.
+  if (reduced_->closure != space_) {
+    const std::vector<BDD> over_space = widening_sets(spaces_[k], space_ & !unreaching, stride);
+    legs.insert(legs.end(), over_space.begin(), over_space.end());
+  }
+  return legs;
+}
+
+bool attractor_reach::search_reach(size_t k, work_budget& budget) {
+  if (reach_[k].getNode() != nullptr) return true;
+  prepare();
+  // Each search keeps the order it starts with, and so does the work between them.
+  reordering_paused paused(moves_.manager());
+  reach_search& s = searches_[k];
+  if (s.found.getNode() == nullptr) {
+    s.found = attractors_[k];
+    s.through_trap = plain_outgrown_;
+  }
+  // One plain search over the space first, while those end within their work; past it, from the
+  // attractor again through the trap set (a search stopped early leaves a set of no shape in
+  // particular, which would slow the next).
+  while (!s.through_trap) {
+    if (budget.spent()) return false;
+    long took = 0;
+    const bool ended = budget.search(plain_, s.found, space_, plain_work_ - s.plain_work, &took);
+    s.plain_work += took;
+    if (ended) break;
+    if (s.plain_work < plain_work_) continue;
+    plain_outgrown_ = s.through_trap = true;
+    s.found = attractors_[k];
+  }
+  if (s.through_trap && !s.leg) {
+    prepare_trap();
+    if (reduced_) {
+      // When the plan asks for several reaches, all of them are made within the trap set before
+      // any is widened, and the order is then fitted once, to them: the widenings over the
+      // closure that follow are the longest searches of the run, and the fitting is cheap while
+      // only small sets live (bbm-050: the third reach took 96 s in the order of the detection,
+      // 5 s after a fitting of 0.25 s).
+      if (several_planned()) {
+        const bool made_before = trap_reaches_made();
+        for (size_t j = 0; j < attractors_.size(); ++j)
+          if (!trap_reach(j, budget)) return false;
+        if (!made_before && may_fit()) {
+          const reordering_resumed resumed(paused);
+          pacer_.Fit();
+        }
+      }
+      if (!trap_reach(k, budget)) return false;
+      s.found = in_trap_[k];
+    }
+    s.legs = widening_legs(k, s.found);
+    s.leg = 0;
+  }
+  const dynamics& widening = functions_ == nullptr ? moves_ : widening_;
+  for (; s.leg && *s.leg < s.legs.size(); ++*s.leg)
+    if (budget.spent() || !budget.search(widening, s.found, s.legs[*s.leg])) return false;
+  reach_[k] = s.found;
+  s = reach_search();
+  return true;
 }
 
 const BDD& attractor_reach::reach(size_t k) {
   if (reach_[k].getNode() != nullptr) return reach_[k];
-  prepare();
-  // Each search keeps the order it starts with, and so does the work between them: the order is
-  // fitted only after a reach is found, when the pacer finds it due, and, while more than one
-  // reach is asked for, only once every reach within the trap set is made (an order fitted to one
-  // attractor's reach over the closure can make the searches within the trap set of the others
-  // take far longer: bbm-151).
+  // The order is fitted only after a reach is found, when the pacer finds it due, and, while more
+  // than one reach is planned, only once every reach within the trap set is made (an order fitted
+  // to one attractor's reach over the closure can make the searches within the trap set of the
+  // others take far longer: bbm-151).
   // The searches run in the run's own process: the first ones fit the order and fill the caches
   // that make the later ones cheap, which each worker would do again (zhang_tlgl's 156 searches
   // took 1.6 s in one process and 2.9 s with eight workers).
-  {
-    const reordering_paused paused(moves_.manager());
-    reach_[k] = searched_reach(k, paused);
-  }
-  fit_order();
+  work_budget unbounded(moves_.manager(), -1);
+  search_reach(k, unbounded);
+  if (may_fit()) pacer_.FitWhenDue();
   return reach_[k];
-}
-
-BDD attractor_reach::searched_reach(size_t k, const reordering_paused& paused) {
-  BDD found = attractors_[k];
-  // One plain search over the space first, while those end within their work; past it, from the
-  // attractor again through the trap set (a search stopped early leaves a set of no shape in
-  // particular, which would slow the next).
-  if (!through_spaces_ && reaching_within_work(plain_, found, space_, plain_search_work)) return found;
-  through_spaces_ = true;
-  found = attractors_[k];
-  prepare_trap();
-  if (reduced_) {
-    // Within the trap set first, which holds every bottom component of the closure: when every
-    // state of it reaches the attractor, so does every state of the closure. When every reach is
-    // asked for, all of them are made within the trap set before any is widened, and the order
-    // is then fitted once, to them: the widenings over the closure that follow are the longest
-    // searches of the run, and the fitting is cheap while only small sets live (bbm-050: the
-    // third reach took 96 s in the order of the detection, 5 s after a fitting of 0.25 s).
-    if (all_asked_ && trap_made_ < attractors_.size()) {
-      for (size_t j = 0; j < attractors_.size(); ++j) trap_reach(j);
-      const reordering_resumed resumed(paused);
-      if (!keep_order_) pacer_.Fit();
-    }
-    found = trap_reach(k);
-    if (found == reduced_->trap.states)
-      found = reduced_->closure;
-    else
-      widen(k, found, reduced_->closure);
-  }
-  // Then over the restriction's closure, when the trap set's closure is smaller.
-  if (!reduced_ || reduced_->closure != space_) widen(k, found, space_);
-  return found;
 }
 
 const BDD& attractor_reach::region(size_t k) {
@@ -194,18 +270,16 @@ const BDD& attractor_reach::region(size_t k) {
   return region_[k];
 }
 
-void attractor_reach::find_ahead(const std::vector<size_t>& targets, bool basins) {
-  all_asked_ = all_asked_ || targets.size() > 1;
-  for (size_t k : targets) {
+void attractor_reach::find_planned() {
+  for (size_t k : plan_.targets) {
+    if (k >= attractors_.size()) continue;
     reach(k);
-    if (basins) strong_basin(k);
+    if (plan_.basins) strong_basin(k);
   }
-  keep_order_ = true;
 }
 
 bool attractor_reach::partitioned() {
   if (partitioned_) return *partitioned_;
-  all_asked_ = true;
   for (size_t k = 0; k < attractors_.size(); ++k) reach(k);
   partitioned_ = partition_the_space(moves_.manager(), reach_, attractors_, space_);
   return *partitioned_;
@@ -229,9 +303,7 @@ void attractor_reach::basin_by_race(size_t k) {
   const BDD outside = space_ & !own;
   BDD reaching_outside = outside;  // the plain search's states, the states outside with them
   std::optional<BDD> leaving;      // the search within the reach, from its second turn
-  const size_t others = attractors_.size() - 1;
-  for (size_t turn = 1;; turn *= 2) {
-    const long work = first_turn_work_ * static_cast<long>(turn);
+  for (long work = first_turn_work_;; work *= 2) {
     if (reaching_within_work(plain_, reaching_outside, space_, work)) {
       basin_[k] = narrowed(k, own & !reaching_outside);
       return;
@@ -245,11 +317,14 @@ void attractor_reach::basin_by_race(size_t k) {
       basin_[k] = narrowed(k, own & !*leaving);
       return;
     }
-    if (turn < others) continue;
-    const auto missing =
-        std::find_if(reach_.begin(), reach_.end(), [](const BDD& r) { return r.getNode() == nullptr; });
-    if (missing != reach_.end()) reach(static_cast<size_t>(missing - reach_.begin()));
-    if (basin_off_other_reaches(k)) return;
+    work_budget budget(moves_.manager(), work);
+    bool others = true;
+    for (size_t j = 0; j < attractors_.size() && others; ++j) others = search_reach(j, budget);
+    if (others && basin_off_other_reaches(k)) return;
+    // The next turn searches in an order fitted to the sets the roads have built so far, so that
+    // no search goes on in an order that no longer fits them; each turn's work is twice the last,
+    // so that each fitting serves more work than the one before.
+    if (may_fit()) pacer_.Fit();
   }
 }
 

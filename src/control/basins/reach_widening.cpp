@@ -100,13 +100,19 @@ std::vector<BDD> nested_trap_spaces(Cudd* manager, const network_functions& func
                           });
 }
 
+std::vector<BDD> widening_sets(const std::vector<BDD>& spaces, const BDD& allowed, size_t stride) {
+  std::vector<BDD> sets;
+  for (size_t level = spaces.size() + 1; level > 0;) {
+    level = level > stride ? level - stride : 0;
+    sets.push_back(level == 0 ? allowed : spaces[level - 1] & allowed);
+  }
+  return sets;
+}
+
 BDD widened_reach(const dynamics& d, const BDD& reached, const std::vector<BDD>& spaces, const BDD& allowed,
                   size_t stride) {
   BDD found = reached;
-  for (size_t level = spaces.size() + 1; level > 0;) {
-    level = level > stride ? level - stride : 0;
-    found |= reaching(d, found, level == 0 ? allowed : spaces[level - 1] & allowed);
-  }
+  for (const BDD& within : widening_sets(spaces, allowed, stride)) found |= reaching(d, found, within);
   return found;
 }
 

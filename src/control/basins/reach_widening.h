@@ -72,6 +72,11 @@ struct widening_route {
 bool search_else_widen(const dynamics& plain, const dynamics& widening, BDD& found, const BDD& space,
                        bool plain_first, const std::function<widening_route()>& route);
 
+// The sets the searches of a widening search within, in order: from the smallest of `spaces`
+// (nested trap spaces, largest first) out, `stride` more spaces each, each within `allowed`,
+// and last `allowed` itself.
+std::vector<BDD> widening_sets(const std::vector<BDD>& spaces, const BDD& allowed, size_t stride);
+
 // `reached`, a set of states that reach the attractor (holding it), widened by every state of
 // `allowed` that reaches it through the moves of `d`: every state that reaches it when `allowed`
 // holds them all (each state of a run into the attractor reaches it too, so the runs stay

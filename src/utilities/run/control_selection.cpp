@@ -192,19 +192,28 @@ control_operation selected_control(const analysis_mode& mode) {
   }
 }
 
-std::optional<control_request> selected_request(const analysis_mode& mode) {
+namespace {
+
+// The request of selected_request, with the exclusion files it reads when `files`.
+std::optional<control_request> request_of(const analysis_mode& mode, bool files) {
   const op operation = mode.asynchronous ? selected_control(mode) : op::none;
   const exclusion_use* use = use_of(operation);
   if (!use) return std::nullopt;
   std::optional<std::string> perturbations, attractors;
-  if (use->perturbations != reads::never) perturbations = undesiredPerturbations_file;
-  if (use->attractors != reads::never) attractors = undesiredAttractorID_file;
+  if (files && use->perturbations != reads::never) perturbations = undesiredPerturbations_file;
+  if (files && use->attractors != reads::never) attractors = undesiredAttractorID_file;
   const control_method method = method_of(operation);
   const bool bounded = operation == op::temporary_bounded || operation == op::permanent_bounded ||
                        operation == op::sequential_instant || operation == op::sequential_temporary ||
                        operation == op::sequential_permanent;
   return request_from_options(method, bounded, perturbations, attractors);
 }
+
+}  // namespace
+
+std::optional<control_request> selected_request(const analysis_mode& mode) { return request_of(mode, true); }
+
+std::optional<control_request> planned_request(const analysis_mode& mode) { return request_of(mode, false); }
 
 bool control_holds_nodes(const analysis_mode& mode) {
   if (!mode.asynchronous) return false;

@@ -36,6 +36,9 @@ control_operation selected_control(const analysis_mode& mode);
 // The control the options ask for under the mode, with the exclusion files of the command line;
 // none when the run computes no control.
 std::optional<control_request> selected_request(const analysis_mode& mode);
+// The same request without the exclusion files: what the run plans to read of the reach, known
+// before any file is read.
+std::optional<control_request> planned_request(const analysis_mode& mode);
 
 // Whether the run's control holds nodes through hold variables (hold_variables.h), which the
 // run then declares with its other variables: the temporary and permanent controls, one-step

@@ -1,6 +1,7 @@
 // Run phase: attractor detection, basins, the control method and the end of the run.
 #include "utilities/run/run_phases.h"
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -157,7 +158,7 @@ void run_control(const analysis_mode& mode, attractor_reach& reach, bdd_paramete
   // its targets and, for the temporary controls, their strong basins) is found before.
   if (control_holds_nodes(mode)) {
     request->started = read_clock();
-    reach.find_ahead(request->targets(reach.attractors().size()), request->reads_strong_basins());
+    reach.find_planned();
     place_hold_variables(reach.network().manager(), reach.network().space->hold,
                          reach.network().state_vars());
   }
@@ -165,6 +166,31 @@ void run_control(const analysis_mode& mode, attractor_reach& reach, bdd_paramete
                       mode.detection == detection_mode::merged_blocks};
   for (const method_run& entry : method_runs)
     if (entry.method == request->method) return entry.run(*request, scope);
+}
+
+// Whether the run prints the strong basin of every attractor.
+bool basins_asked() {
+  return options["basin"] == 1 || options["control"] == ITC || options["control"] == IFC;
+}
+
+// What the run reads of the reach of its `count` attractors: with the basins, the reach and the
+// strong basin of every attractor; for the control, the reach of its targets, their strong basins
+// when it reads them ahead, and whether the order stays once these are found (a control that
+// holds nodes).
+reach_plan run_plan(const analysis_mode& mode, size_t count) {
+  reach_plan plan;
+  if (basins_asked()) {
+    for (size_t k = 0; k < count; ++k) plan.targets.push_back(k);
+    plan.basins = true;
+  }
+  const std::optional<control_request> request = planned_request(mode);
+  if (!request) return plan;
+  for (size_t k : request->targets(count))
+    if (std::find(plan.targets.begin(), plan.targets.end(), k) == plan.targets.end())
+      plan.targets.push_back(k);
+  plan.basins = plan.basins || request->reads_strong_basins();
+  plan.keep_order = control_holds_nodes(mode);
+  return plan;
 }
 
 // Ends the run with a checker's message, when it found a problem.
@@ -206,9 +232,9 @@ int run_analyses(bdd_parameters* params, const analysis_mode& mode, BDD initial_
   }
   // The reach of the attractors, which the basins and the controls read: each part of it is
   // searched when first asked for.
-  attractor_reach reach(detected.network, initial_states, detected.attractors, detected.reduced);
-  if (options["basin"] == 1 || options["control"] == ITC || options["control"] == IFC)
-    compute_basins(mode, reach);
+  attractor_reach reach(detected.network, initial_states, detected.attractors, detected.reduced,
+                        run_plan(mode, detected.attractors.size()));
+  if (basins_asked()) compute_basins(mode, reach);
   if (mode.asynchronous) run_control(mode, reach, params);
   clear_node_sccs();
   if (options["verbosity"] > 0)

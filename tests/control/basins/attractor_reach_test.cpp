@@ -14,7 +14,20 @@
 using test_networks::boolean_network;
 using test_networks::state_set;
 
-class AttractorReach : public decomposition_fixture {};
+class AttractorReach : public decomposition_fixture {
+ protected:
+  // The variables from the top level down.
+  std::vector<int> variable_order() {
+    std::vector<int> order;
+    for (int level = 0; level < manager().ReadSize(); ++level) order.push_back(manager().ReadInvPerm(level));
+    return order;
+  }
+  attractor_list encoded(const std::vector<state_set>& attractors) {
+    attractor_list sets;
+    for (const state_set& attractor : attractors) sets.push_back(encode(attractor));
+    return sets;
+  }
+};
 
 // Every reach is the set of states that reach its attractor, and every strong basin the set of
 // states that reach its attractor and no other, whether the basin is asked for first (one search
@@ -120,30 +133,36 @@ TEST_F(AttractorReach, AttractorsLeftOutMatchExhaustiveSearch) {
   EXPECT_GT(checked, 50);
 }
 
-// The two searches of a strong basin raced in turns of little work, so that each stops and
-// resumes many times and either may end first: every basin, asked for first or after every
-// reach, is still the set of states that reach its attractor and no other.
+// The roads of a strong basin raced in turns of little work, so that each search stops and
+// resumes many times and any road may end first: every basin, asked for first or after every
+// reach, is still the set of states that reach its attractor and no other. With plain searches
+// of almost no work, every reach goes through the trap set and its widening, each of those
+// searches stopped and resumed too, and is still the set of states that reach its attractor.
 TEST_F(AttractorReach, RacedBasinsInShortTurnsMatchExhaustiveSearch) {
   std::mt19937 rng(72);
   for (const long first_turn : {1L, 8L, 64L}) {
     for (int round = 0; round < 120; ++round) {
+      const long plain_work = round % 2 == 0 ? plain_search_work : 1;
       const boolean_network net =
           with_ordered_names(test_networks::random_network(3 + static_cast<int>(rng() % 6), 2, rng));
       load_network(net, {"-compositional", "2", "-basin"});
       ASSERT_FALSE(HasFatalFailure());
       const std::vector<state_set> attractors = test_networks::exhaustive_attractors(net);
+      const std::vector<state_set> weak = test_networks::exhaustive_weak_basins(net, attractors);
       const std::vector<state_set> strong = test_networks::exhaustive_strong_basins(net, attractors);
       attractor_list sets;
       for (const state_set& attractor : attractors) sets.push_back(encode(attractor));
-      SCOPED_TRACE(test_networks::to_bnet(net) + "first turn " + std::to_string(first_turn));
-      attractor_reach raced(network(), manager().bddOne(), sets, std::nullopt, first_turn);
+      SCOPED_TRACE(test_networks::to_bnet(net) + "first turn " + std::to_string(first_turn) +
+                   ", plain work " + std::to_string(plain_work));
+      attractor_reach raced(network(), manager().bddOne(), sets, std::nullopt, {}, first_turn, plain_work);
       for (size_t k = 0; k < sets.size(); ++k) EXPECT_EQ(decode(raced.strong_basin(k)), strong[k]) << k + 1;
+      for (size_t k = 0; k < sets.size(); ++k) EXPECT_EQ(decode(raced.reach(k)), weak[k]) << k + 1;
       unload();
     }
   }
 }
 
-// While every reach is asked for, the order is not fitted to the reaches that plain searches
+// While the plan asks for every reach, the order is not fitted to the reaches that plain searches
 // found: an order fitted to one reach can make the searches of the others within a trap set, when
 // one outgrows its work, far longer. Either way the basins are those of an exhaustive search.
 TEST_F(AttractorReach, PlainSearchesKeepTheVariableOrderWhileEveryReachIsAsked) {
@@ -157,23 +176,55 @@ TEST_F(AttractorReach, PlainSearchesKeepTheVariableOrderWhileEveryReachIsAsked) 
     const std::vector<state_set> attractors = test_networks::exhaustive_attractors(net);
     const std::vector<state_set> strong = test_networks::exhaustive_strong_basins(net, attractors);
     SCOPED_TRACE(test_networks::to_bnet(net));
-    attractor_list sets;
-    for (const state_set& attractor : attractors) sets.push_back(encode(attractor));
-    std::vector<int> before;
-    for (int level = 0; level < manager().ReadSize(); ++level) before.push_back(manager().ReadInvPerm(level));
-    attractor_reach reach(network(), manager().bddOne(), sets);
+    const attractor_list sets = encoded(attractors);
+    const std::vector<int> before = variable_order();
     const size_t target = static_cast<size_t>(rng() % sets.size());
     const bool every = round % 2 == 0;
+    reach_plan plan{{target}, false, false};
+    if (every) {
+      plan.targets.clear();
+      for (size_t k = 0; k < sets.size(); ++k) plan.targets.push_back(k);
+      plan.basins = true;
+    }
+    attractor_reach reach(network(), manager().bddOne(), sets, std::nullopt, plan);
     const std::vector<BDD> basins = every ? reach.strong_basins() : std::vector<BDD>{};
     if (!every) reach.reach(target);
-    std::vector<int> after;
-    for (int level = 0; level < manager().ReadSize(); ++level) after.push_back(manager().ReadInvPerm(level));
     if (every) {
-      EXPECT_EQ(after, before);
+      EXPECT_EQ(variable_order(), before);
       for (size_t k = 0; k < sets.size(); ++k) EXPECT_EQ(decode(basins[k]), strong[k]) << k + 1;
     } else {
       EXPECT_EQ(decode(reach.strong_basin(target)), strong[target]) << "single " << target + 1;
     }
+    unload();
+  }
+}
+
+// A plan that keeps the order: once the reach of its target (and its strong basin, when the plan
+// asks for it) is found, no later reach or basin moves a variable, and every set is still that of
+// an exhaustive search.
+TEST_F(AttractorReach, PlanThatKeepsTheOrderKeepsItOnceItsSetsAreFound) {
+  std::mt19937 rng(73);
+  for (int round = 0; round < 40; ++round) {
+    const boolean_network net =
+        with_ordered_names(test_networks::random_network(4 + static_cast<int>(rng() % 5), 2, rng));
+    load_network(net, {"-compositional", "2", "-basin"});
+    ASSERT_FALSE(HasFatalFailure());
+    manager().AutodynEnable(CUDD_REORDER_SIFT);
+    const std::vector<state_set> attractors = test_networks::exhaustive_attractors(net);
+    const std::vector<state_set> weak = test_networks::exhaustive_weak_basins(net, attractors);
+    const std::vector<state_set> strong = test_networks::exhaustive_strong_basins(net, attractors);
+    SCOPED_TRACE(test_networks::to_bnet(net));
+    const attractor_list sets = encoded(attractors);
+    const size_t target = static_cast<size_t>(rng() % sets.size());
+    attractor_reach reach(network(), manager().bddOne(), sets, std::nullopt,
+                          {{target}, round % 2 == 0, true});
+    reach.find_planned();
+    const std::vector<int> before = variable_order();
+    for (size_t k = 0; k < sets.size(); ++k) {
+      EXPECT_EQ(decode(reach.reach(k)), weak[k]) << k + 1;
+      EXPECT_EQ(decode(reach.strong_basin(k)), strong[k]) << k + 1;
+    }
+    EXPECT_EQ(variable_order(), before);
     unload();
   }
 }
