@@ -64,6 +64,47 @@ bddPair* swap_pair(const std::vector<BDD>& x, const std::vector<BDD>& y) {
   return pair;
 }
 
+// On a manager of many variables, a rename table, which holds every variable, costs more to make
+// than a swap of a short list: such a list is swapped through one scratch table, set for the
+// call and reset after it, and no table of its own is kept.
+constexpr int scratch_from_variables = 4096;
+constexpr std::size_t scratch_list_share = 64;
+
+bool swapped_through_scratch(std::size_t listed) {
+  const int variables = bdd_varnum();
+  return variables >= scratch_from_variables &&
+         listed * scratch_list_share < static_cast<std::size_t>(variables);
+}
+
+// The scratch table set to swap x[i] and y[i], reset to no renaming when it goes.
+class ScratchSwap {
+ public:
+  ScratchSwap(const std::vector<BDD>& x, const std::vector<BDD>& y)
+      : first_(indices_of(x, "SwapVariables")), second_(indices_of(y, "SwapVariables")) {
+    if (x.size() != y.size()) fail("SwapVariables: the two variable lists differ in length");
+    void*& scratch = dd_layer::manager().scratch_pair;
+    if (scratch == nullptr) scratch = bdd_newpair();
+    pair_ = static_cast<bddPair*>(scratch);
+    for (std::size_t i = 0; i < first_.size(); ++i) {
+      bdd_setpair(pair_, first_[i], second_[i]);
+      bdd_setpair(pair_, second_[i], first_[i]);
+    }
+  }
+  ~ScratchSwap() {
+    for (std::size_t i = 0; i < first_.size(); ++i) {
+      bdd_setpair(pair_, first_[i], first_[i]);
+      bdd_setpair(pair_, second_[i], second_[i]);
+    }
+  }
+  ScratchSwap(const ScratchSwap&) = delete;
+  ScratchSwap& operator=(const ScratchSwap&) = delete;
+  bddPair* pair() const { return pair_; }
+
+ private:
+  std::vector<int> first_, second_;
+  bddPair* pair_ = nullptr;
+};
+
 }  // namespace
 
 BDD::BDD(int adopted) : node_(adopted) {
@@ -134,6 +175,10 @@ BDD BDD::Flip(unsigned int index) const {
 
 BDD BDD::SwapVariables(const std::vector<BDD>& x, const std::vector<BDD>& y) const {
   if (x.empty() && y.empty()) return *this;
+  if (swapped_through_scratch(x.size())) {
+    const ScratchSwap swap(x, y);
+    return BDD(bdd_replace(node_, swap.pair()));
+  }
   return BDD(bdd_replace(node_, swap_pair(x, y)));
 }
 
@@ -154,19 +199,56 @@ BDD BDD::ExistAbstractVars(const std::vector<BDD>& vars) const {
   return BDD(bdd_exist(node_, BddAccess::node(dd_layer::cube_of_levels(std::move(levels)))));
 }
 
+BDD BDD::ExistAbstractWhere(const std::function<bool(unsigned int)>& quantified) const {
+  std::vector<int> levels;
+  for (unsigned int index : SupportIndices())
+    if (quantified(index)) levels.push_back(bdd_var2level(dd_layer::engine_var(static_cast<int>(index))));
+  if (levels.empty()) return *this;
+  return BDD(bdd_exist(node_, BddAccess::node(dd_layer::cube_of_levels(std::move(levels)))));
+}
+
+namespace {
+
+// The cube of the variables at `levels` (ascending, without repeats), the literal of position i
+// positive when `positive(i)`, built from the deepest level up so that every conjunction adds
+// one node.
+template <class Positive>
+BDD cube_from_levels(const std::vector<int>& levels, Positive positive) {
+  // The levels are read as variables before any node is made: a conjunction may set off a
+  // reordering, after which the same levels hold other variables.
+  std::vector<int> indices;
+  indices.reserve(levels.size());
+  for (auto level = levels.rbegin(); level != levels.rend(); ++level)
+    indices.push_back(bdd_level2var(*level));
+  BDD cube = BddAccess::adopt(1);
+  for (size_t i = 0; i < indices.size(); ++i) {
+    const int index = indices[i];
+    cube &= BddAccess::adopt(positive(levels.size() - 1 - i) ? bdd_ithvar(index) : bdd_nithvar(index));
+  }
+  return cube;
+}
+
+}  // namespace
+
 namespace dd_layer {
 
 BDD cube_of_levels(std::vector<int> levels) {
   std::sort(levels.begin(), levels.end());
   levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
-  // The levels are read as variables before any node is made: a conjunction may set off a
-  // reordering, after which the same levels hold other variables.
-  std::vector<int> indices;
-  for (auto level = levels.rbegin(); level != levels.rend(); ++level)
-    indices.push_back(bdd_level2var(*level));
-  BDD cube = BddAccess::adopt(1);
-  for (int index : indices) cube &= BddAccess::adopt(bdd_ithvar(index));
-  return cube;
+  return cube_from_levels(levels, [](size_t) { return true; });
+}
+
+BDD cube_of_literals(std::vector<std::pair<int, bool>> literals) {
+  std::sort(literals.begin(), literals.end());
+  literals.erase(std::unique(literals.begin(), literals.end()), literals.end());
+  std::vector<int> levels;
+  std::vector<bool> values;
+  for (const auto& [level, value] : literals) {
+    if (!levels.empty() && levels.back() == level) return BddAccess::adopt(0);  // both values
+    levels.push_back(level);
+    values.push_back(value);
+  }
+  return cube_from_levels(levels, [&values](size_t i) { return values[i]; });
 }
 
 }  // namespace dd_layer

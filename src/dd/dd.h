@@ -144,6 +144,9 @@ class BDD {
                   unsigned int limit = 0) const;  // exists cube. (this and g) in one pass; limit ignored
   BDD ExistAbstractVars(const std::vector<BDD>& vars)
       const;  // quantify the variables of the listed positive cubes (variables, true)
+  // Quantifies the variables this depends on whose index `quantified` accepts: a cost of the
+  // function's size, however many variables the manager has.
+  BDD ExistAbstractWhere(const std::function<bool(unsigned int)>& quantified) const;
   BDD SwapVariables(const std::vector<BDD>& x,
                     const std::vector<BDD>& y) const;  // rename x[i] <-> y[i], both ways at once
   BDD Flip(unsigned int index) const;                  // this with variable `index` negated: f(..., !x, ...)
@@ -264,6 +267,9 @@ class Cudd {
   ADD constant(double value) const;  // constant ADD
   BDD Xeqy(const std::vector<BDD>& x, const std::vector<BDD>& y) const;  // and of x[i] <-> y[i]
   BDD bddComputeCube(const std::vector<BDD>& vars) const;  // the conjunction of the variables (in any order)
+  // The conjunction of the literals: variable i negated where phase[i] is 0 (in any order; a
+  // variable listed with both phases gives false).
+  BDD bddComputeCube(const std::vector<BDD>& vars, const std::vector<int>& phase) const;
 
   void ShuffleHeap(int* permutation) const;  // impose an order: entry l is the variable placed at level l
   // Whether ShuffleHeap on a manager of that many variables, while no other diagram exists,

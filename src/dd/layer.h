@@ -93,8 +93,9 @@ struct DdManager {
   // once per variable, not once per node, with no table made for the walk.
   std::vector<unsigned> support_variable_marks;
   std::unordered_map<std::size_t, std::vector<SwapTable>> swap_tables;  // by hash of the lists
-  std::map<std::uint64_t, std::unique_ptr<DdNode>> constants;           // interned ADD constants
-  std::map<std::type_index, std::shared_ptr<void>> attached;            // Cudd::Attached, by type
+  void* scratch_pair = nullptr;  // a rename table set and reset around one swap (see SwapVariables)
+  std::map<std::uint64_t, std::unique_ptr<DdNode>> constants;  // interned ADD constants
+  std::map<std::type_index, std::shared_ptr<void>> attached;   // Cudd::Attached, by type
 };
 
 // Access to the handles' internals for the layer's own files.
@@ -136,6 +137,8 @@ void after_sifting(long live, long made);
 // The positive cube of the variables at the given levels (repeats allowed), built from the
 // deepest level up so that every conjunction adds one node.
 BDD cube_of_levels(std::vector<int> levels);
+// The same for literals (level, value); a level given both values makes it false.
+BDD cube_of_literals(std::vector<std::pair<int, bool>> literals);
 }  // namespace dd_layer
 
 // Keeps reordering off while a traversal holds engine nodes of its own.

@@ -322,6 +322,7 @@ Cudd::~Cudd() {
   manager_->attached.clear();  // their diagrams go while the engine runs
   for (auto& bucket : manager_->swap_tables)
     for (SwapTable& table : bucket.second) bdd_freepair(static_cast<bddPair*>(table.pair));
+  if (manager_->scratch_pair != nullptr) bdd_freepair(static_cast<bddPair*>(manager_->scratch_pair));
   bdd_done();
   running = nullptr;
   delete manager_;
@@ -345,15 +346,20 @@ BDD Cudd::Xeqy(const std::vector<BDD>& x, const std::vector<BDD>& y) const {
 }
 
 BDD Cudd::bddComputeCube(const std::vector<BDD>& vars) const {
-  std::vector<int> levels;
-  levels.reserve(vars.size());
-  for (const BDD& var : vars) {
-    const int node = BddAccess::node(var);
+  return bddComputeCube(vars, std::vector<int>(vars.size(), 1));
+}
+
+BDD Cudd::bddComputeCube(const std::vector<BDD>& vars, const std::vector<int>& phase) const {
+  if (phase.size() != vars.size()) fail("bddComputeCube: one phase per variable");
+  std::vector<std::pair<int, bool>> literals;
+  literals.reserve(vars.size());
+  for (size_t i = 0; i < vars.size(); ++i) {
+    const int node = BddAccess::node(vars[i]);
     if (node < 2 || bdd_low(node) != 0 || bdd_high(node) != 1)
       fail("bddComputeCube: a list entry is not a variable");
-    levels.push_back(bdd_var2level(bdd_var(node)));
+    literals.emplace_back(bdd_var2level(bdd_var(node)), phase[i] != 0);
   }
-  return dd_layer::cube_of_levels(std::move(levels));
+  return dd_layer::cube_of_literals(std::move(literals));
 }
 
 void Cudd::ShuffleHeap(int* permutation) const {

@@ -189,6 +189,11 @@ TEST_P(BddProperties, QuantificationAndRelationalProduct) {
     if (!vars.empty()) list.push_back(mgr.bddVar(vars.front()));
     EXPECT_EQ(table(f.ExistAbstractVars(list)), t_exist);
     EXPECT_EQ(f.ExistAbstractVars({}), f);
+    // The same through a test of the indices.
+    const auto listed = [&](unsigned int index) {
+      return std::count(vars.begin(), vars.end(), static_cast<int>(index)) > 0;
+    };
+    EXPECT_EQ(table(f.ExistAbstractWhere(listed)), t_exist);
   }
 }
 
@@ -202,6 +207,19 @@ TEST_P(BddProperties, ComputeCubeOfAnyListOfVariables) {
     std::shuffle(vars.begin(), vars.end(), rng);
     if (!vars.empty()) vars.push_back(vars.front());
     EXPECT_EQ(table(mgr.bddComputeCube(var_list(vars))), expected);
+    // With a phase per variable; a variable listed with both phases gives false.
+    std::vector<int> phase;
+    for (size_t i = 0; i < vars.size(); ++i) phase.push_back(vars[i] % 2);
+    if (!vars.empty()) phase.back() = phase.front();
+    Table with_phases(expected.size());
+    for (std::uint32_t a = 0; a < expected.size(); ++a)
+      with_phases[a] =
+          std::all_of(vars.begin(), vars.end(), [&](int i) { return bit(a, i) == (i % 2 == 1); });
+    EXPECT_EQ(table(mgr.bddComputeCube(var_list(vars), phase)), with_phases);
+    if (!vars.empty()) {
+      phase.back() = 1 - phase.front();
+      EXPECT_TRUE(mgr.bddComputeCube(var_list(vars), phase).IsZero());
+    }
   }
 }
 
@@ -774,4 +792,57 @@ TEST(CountMinterm, ExactForFewStatesOverThousandsOfVariables) {
   EXPECT_EQ((state | cube).CountMinterm(vars), 4097.0);
   EXPECT_EQ(mgr.bddZero().CountMinterm(vars), 0.0);
   EXPECT_EQ(mgr.bddOne().CountMinterm(vars), std::numeric_limits<double>::infinity());
+}
+
+// On a manager of many variables a short list is swapped through one scratch table set for the
+// call: each swap renames exactly its own pairs, whatever the swaps before it renamed, as the
+// long lists (tables of their own) do.
+TEST(SwapVariables, ShortListsOfALargeManagerSwapOnlyTheirPairs) {
+  constexpr int vars = 5000;
+  Cudd mgr(vars);
+  std::mt19937 rng(23);
+  std::vector<int> used;
+  for (int i = 0; i < 24; ++i) used.push_back(static_cast<int>(rng() % vars));
+  std::sort(used.begin(), used.end());
+  used.erase(std::unique(used.begin(), used.end()), used.end());
+  for (int round = 0; round < 30; ++round) {
+    BDD f = mgr.bddZero();
+    for (int c = 0; c < 4; ++c) {
+      BDD cube = mgr.bddOne();
+      for (int i : used)
+        if (rng() % 3 == 0) cube &= rng() % 2 ? mgr.bddVar(i) : !mgr.bddVar(i);
+      f |= cube;
+    }
+    // Disjoint pairs among the used variables, then, for a long list, pairs of unused ones.
+    std::vector<int> shuffled = used;
+    std::shuffle(shuffled.begin(), shuffled.end(), rng);
+    const size_t pairs = 1 + rng() % (shuffled.size() / 2);
+    std::vector<BDD> x, y;
+    std::vector<int> swapped(vars);
+    for (int i = 0; i < vars; ++i) swapped[static_cast<size_t>(i)] = i;
+    for (size_t k = 0; k < pairs; ++k) {
+      const int a = shuffled[2 * k], b = shuffled[2 * k + 1];
+      x.push_back(mgr.bddVar(a));
+      y.push_back(mgr.bddVar(b));
+      std::swap(swapped[static_cast<size_t>(a)], swapped[static_cast<size_t>(b)]);
+    }
+    if (round % 3 == 0)
+      for (int i = 0, extra = 0; extra < 200; ++i)
+        if (!std::binary_search(used.begin(), used.end(), i) &&
+            !std::binary_search(used.begin(), used.end(), i + 1)) {
+          x.push_back(mgr.bddVar(i));
+          y.push_back(mgr.bddVar(i + 1));
+          std::swap(swapped[static_cast<size_t>(i)], swapped[static_cast<size_t>(i + 1)]);
+          ++i;
+          ++extra;
+        }
+    const BDD g = f.SwapVariables(x, y);
+    for (int probe = 0; probe < 40; ++probe) {
+      std::vector<char> values(vars, 0), renamed(vars, 0);
+      for (int i : used) values[static_cast<size_t>(i)] = static_cast<char>(rng() % 2);
+      for (int i = 0; i < vars; ++i)
+        renamed[static_cast<size_t>(swapped[static_cast<size_t>(i)])] = values[i];
+      EXPECT_EQ(g.Eval(values), f.Eval(renamed));
+    }
+  }
 }
