@@ -59,7 +59,7 @@ void decomposition_fixture::load(const std::string& bnet, std::vector<std::strin
   testing::internal::CaptureStdout();  // the decomposition's and encoders' progress texts
   if (analysis_mode_from_options().decomposed) {
     set_up_decomposition(&record);
-    record.blocks = network_blocks_of(v, pv);
+    record.blocks = network_blocks_of(&manager(), v, pv);
   }
   for (basic_agent* agent : *agents) {
     part_lines.emplace_back();

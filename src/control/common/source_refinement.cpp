@@ -92,7 +92,7 @@ BDD update_source2(Cudd* manager, node_set a, node_set b, BDD x, BDD, std::vecto
 void find_same_restriction(std::vector<int>* out, std::vector<BDD>* v, std::vector<BDD>* pv, Cudd*,
                            attractor_list attractors, int block, int reference) {
   const decomposition sccs = table_sccs();
-  std::vector<int> blocks = sccs.at(block).ancestors;
+  std::vector<int> blocks = sccs.ancestors(block);
   blocks.push_back(block);
   const state_space on_blocks = space_of_sccs(sccs, blocks, v, pv);
   const BDD expected = on_blocks.moves_on(attractors[reference]);

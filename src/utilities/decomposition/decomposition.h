@@ -40,7 +40,6 @@ struct decomposition_block {
   node_set drivers;                    // the nodes outside the block that regulate it
   std::set<int> parents;               // the blocks that hold those nodes
   std::map<int, node_set> regulators;  // SCC blocks: per parent, its nodes that regulate the block
-  std::vector<int> ancestors;          // every block it descends from, in the decomposition's order
   // The frame of its searches: its own bits first (`own_bits` of them; an SCC's in the order of
   // its names), then its drivers'. Shared with the searches that view the network over it.
   std::shared_ptr<const state_space> space;
@@ -78,31 +77,42 @@ class decomposition {
   const std::vector<int>& order() const { return order_; }
   const decomposition_block& at(int b) const { return blocks_.at(static_cast<size_t>(b)); }
   size_t size() const { return blocks_.size(); }
+  // The state bits the blocks' frames are over (null for blocks of nodes only).
+  const std::shared_ptr<const state_bits>& bits() const { return bits_; }
+  // Every block `b` descends from, in the decomposition's order.
+  std::vector<int> ancestors(int b) const;
   // Whether every block has its ancestral frame and relation.
   bool with_ancestors() const;
   // The blocks that `b` regulates, ascending.
   std::vector<int> children(int b) const;
 
-  // The same blocks with the relations narrowed to the states of `within` over the state bits
-  // `v`, as project_in_st_2_scc narrows the tables: each block's relation to the projection of
-  // `within` on its own bits, each relation encoded up to a block to the projection on the bits
-  // of the blocks before it.
-  decomposition narrowed(const BDD& within, const std::vector<BDD>& v) const;
+  // The same blocks with the relations narrowed to the states of `within`, as
+  // project_in_st_2_scc narrows the tables: each block's relation to the projection of `within`
+  // on its own bits, each relation encoded up to a block to the projection on the bits of the
+  // blocks before it.
+  decomposition narrowed(Cudd* manager, const BDD& within) const;
   // The same blocks in `order` (a permutation of theirs), each one's ancestors listed in it.
   decomposition in_order(const std::vector<int>& order) const;
 
  private:
+  void set_order(std::vector<int> order);
+
   std::vector<int> order_;
+  std::vector<size_t> position_;  // each block's place in the order
   std::vector<decomposition_block> blocks_;
+  std::shared_ptr<const state_bits> bits_;  // the state bits the frames are over (none for nodes only)
 };
 
 // The blocks of one run's network, read from the tables when first asked for and kept: a run
 // that never reads them never builds them.
 class network_blocks {
  public:
-  // The blocks over the state vectors `v` and `pv`.
-  network_blocks(std::vector<BDD> v, std::vector<BDD> pv) : v_(std::move(v)), pv_(std::move(pv)) {}
+  // The blocks over the state vectors `v` and `pv` of `manager`.
+  network_blocks(Cudd* manager, std::vector<BDD> v, std::vector<BDD> pv)
+      : manager_(manager), v_(std::move(v)), pv_(std::move(pv)) {}
 
+  // The number of SCC blocks, read from the tables without building the blocks.
+  static size_t scc_count();
   // The SCC blocks, in `top_order`.
   const decomposition& sccs() const;
   // The merged blocks of the merge file, in file order (none without one).
@@ -118,6 +128,7 @@ class network_blocks {
   bool reordered() const { return reordered_; }
 
  private:
+  Cudd* manager_;
   std::vector<BDD> v_, pv_;
   std::optional<BDD> within_;
   bool reordered_ = false;
@@ -125,6 +136,7 @@ class network_blocks {
   mutable std::optional<decomposition> sccs_, merged_;
 };
 
-// The blocks over the state vectors `v` and `pv`; null when the run did not decompose the network.
-std::shared_ptr<const network_blocks> network_blocks_of(const std::vector<BDD>& v,
+// The blocks over the state vectors `v` and `pv` of `manager`; null when the run did not
+// decompose the network.
+std::shared_ptr<const network_blocks> network_blocks_of(Cudd* manager, const std::vector<BDD>& v,
                                                         const std::vector<BDD>& pv);

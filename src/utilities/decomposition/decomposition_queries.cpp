@@ -1,7 +1,7 @@
 // Queries over the decomposition tables.
 #include "utilities/decomposition/decomposition_queries.h"
 
-#include "utilities/common/bdd_utilities.h"
+#include "utilities/decomposition/block_variables.h"
 #include "utilities/decomposition/decomposition_tables.h"
 #include "utilities/model/domains.h"
 #include "utilities/model/globals.h"
@@ -14,14 +14,6 @@ void insert_regulators(int block, const std::vector<int>& sources,
     auto found = graph[source]->find(block);
     if (found != graph[source]->end()) out->insert(found->second->begin(), found->second->end());
   }
-}
-
-// The state variables of the bits not marked in `kept`.
-std::vector<BDD> outside(const std::vector<bool>& kept, const std::vector<BDD>& state_bits) {
-  std::vector<BDD> vars;
-  for (int k = 0; k < states_count; ++k)
-    if (!kept[k]) vars.push_back(state_bits[k]);
-  return vars;
 }
 
 void mark_bits(const node_set& nodes, std::vector<bool>* kept) {
@@ -54,21 +46,15 @@ void get_parent_block_nodes(int block, std::vector<int>* blocks, node_set* out) 
   insert_regulators(block, *blocks, *merge_block_topology, out);
 }
 
-void project_in_st_2_scc(BDD initial, const std::vector<BDD>* state_bits, Cudd* manager) {
+void project_in_st_2_scc(BDD initial, const std::vector<BDD>* state_vars, Cudd* manager) {
   if (initial.IsOne()) return;
-  for (size_t i = 0; i < scc_bdd->size(); ++i) {
-    std::vector<bool> kept(states_count, false);
-    mark_bits(*(*alltypesccs)[i], &kept);
-    std::vector<BDD> others = outside(kept, *state_bits);
-    (*scc_bdd)[i] &= Exists(manager, &others, initial);
-  }
-  std::vector<bool> covered(states_count, false);
+  const auto bits = std::make_shared<const state_bits>(*state_vars, std::vector<BDD>());
+  const frame_views views(manager, initial, bits);
+  for (size_t i = 0; i < scc_bdd->size(); ++i) (*scc_bdd)[i] &= views.on(bit_positions(*(*alltypesccs)[i]));
+  std::vector<bool> covered(bits->current().size(), false);
   for (int b : *top_order) {
     auto partial = partial_scc_evol->find(b);
-    if (partial != partial_scc_evol->end()) {
-      std::vector<BDD> others = outside(covered, *state_bits);
-      partial->second &= Exists(manager, &others, initial);
-    }
+    if (partial != partial_scc_evol->end()) partial->second &= views.on_marked(covered);
     mark_bits(*(*alltypesccs)[b], &covered);
   }
 }

@@ -109,16 +109,17 @@ std::vector<int> visit3(std::string name, int index, regulation_map* regulation,
 
 void search_sccs(regulation_map* regulation, const std::string& first, const std::set<std::string>& nodes,
                  int dividend, std::vector<std::set<std::string>*>* sccs) {
-  std::set<std::string> unvisited = nodes;
   std::set<std::string> finished;
   std::string start = first;
+  // The names before `next` are all placed: each restart goes on from where the last one looked.
+  auto next = nodes.begin();
   while (true) {
     std::vector<std::string> stack;
     std::map<std::string, int> low;
     visit3(start, 2, regulation, &finished, sccs, dividend, &stack, &low);
-    for (const std::string& name : finished) unvisited.erase(name);
-    if (unvisited.empty()) return;
-    start = *unvisited.begin();
+    while (next != nodes.end() && finished.count(*next)) ++next;
+    if (next == nodes.end()) return;
+    start = *next;
   }
 }
 

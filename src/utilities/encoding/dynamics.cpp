@@ -102,7 +102,8 @@ dynamics entry_dynamics(Cudd* manager, const std::vector<BDD>& state_vars,
                         const std::vector<BDD>& next_state_vars, transitions moves,
                         const std::vector<BDD>& action_vars, const std::vector<BDD>& hold_vars) {
   return {shared_space({manager, state_vars, next_state_vars, action_vars, hold_vars}), nullptr,
-          std::move(moves), search_settings_from_options(), network_blocks_of(state_vars, next_state_vars)};
+          std::move(moves), search_settings_from_options(),
+          network_blocks_of(manager, state_vars, next_state_vars)};
 }
 
 transitions with_network_protocol(const transitions& moves, const std::vector<BDD>* protocols) {

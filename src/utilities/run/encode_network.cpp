@@ -70,7 +70,7 @@ BDD encode_network(bdd_parameters* params, const analysis_mode& mode, const cloc
   if (mode.decomposed) {
     set_up_decomposition(params);
     // Read from the tables when first asked for, once the encoders below have filled them.
-    params->blocks = network_blocks_of(*params->state_vars, *params->next_state_vars);
+    params->blocks = network_blocks_of(params->manager, *params->state_vars, *params->next_state_vars);
   }
   // The global detection works from the network's functions; the relation is then built only
   // when an analysis reads it.

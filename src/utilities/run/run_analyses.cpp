@@ -74,7 +74,7 @@ detection_result detect_by_blocks(const BDD& initial, dynamics network, const se
     if (initial == from)
       if (const std::optional<BDD> few = few_trap_space_states(from, network))
         return detect_attractor_asy_within(*few, true, network, policy, as_blocks, start);
-    if (network.blocks->sccs().size() == 1)
+    if (network_blocks::scc_count() == 1)
       return detect_attractor_asy_within(initial, false, network, policy, as_blocks, start);
   }
   return detect_attractor_asy(initial, from, std::move(network), policy, start);

@@ -27,7 +27,7 @@ void expect_same_blocks(const decomposition& searched, const decomposition& read
     EXPECT_TRUE(mine.relation == theirs.relation);
     EXPECT_TRUE(mine.so_far == theirs.so_far);
     EXPECT_TRUE(mine.stays == theirs.stays);
-    EXPECT_EQ(mine.ancestors, theirs.ancestors);
+    EXPECT_EQ(searched.ancestors(b), read.ancestors(b));
     ASSERT_EQ(mine.with_ancestors.has_value(), theirs.with_ancestors.has_value());
     if (mine.with_ancestors) {
       EXPECT_EQ(mine.with_ancestors->confining, theirs.with_ancestors->confining);
@@ -64,11 +64,20 @@ TEST_F(SearchedBlocks, AreTheBlocksOfTheTablesNarrowedAfterwards) {
     SCOPED_TRACE(test_networks::to_bnet(net));
     load_network(net, {"-compositional", "2"});
     const BDD within = random_states(nodes, rng);
-    const std::shared_ptr<const network_blocks> searched = network_blocks_of(v, pv)->as_searched(within);
+    const std::shared_ptr<const network_blocks> searched =
+        network_blocks_of(&manager(), v, pv)->as_searched(within);
     EXPECT_TRUE(searched->narrowed_to() && *searched->narrowed_to() == within);
     EXPECT_FALSE(searched->reordered());
     project_in_st_2_scc(within, &v, &manager());
-    expect_same_blocks(searched->sccs(), decomposition::plain(v, pv));
+    const decomposition read = decomposition::plain(v, pv);
+    expect_same_blocks(searched->sccs(), read);
+    // Each block's ancestors as the tables' query lists them.
+    for (int b : read.order()) {
+      std::vector<int> ancestors;
+      get_parent_sccs(b, &ancestors);
+      EXPECT_EQ(read.ancestors(b), ancestors) << "block " << b;
+    }
+    EXPECT_EQ(network_blocks::scc_count(), read.size());
   }
 }
 
@@ -87,13 +96,14 @@ TEST_F(SearchedBlocks, FollowTheOrderGivenOnTheCommandLine) {
        {"-compositional", "2", "-v", "1", "-newtoporder",
         std::to_string(swapped[0]) + "," + std::to_string(swapped[1]) + "," + std::to_string(swapped[2])});
   testing::internal::CaptureStdout();
-  const std::shared_ptr<const network_blocks> searched = network_blocks_of(v, pv)->as_searched(std::nullopt);
+  const std::shared_ptr<const network_blocks> searched =
+      network_blocks_of(&manager(), v, pv)->as_searched(std::nullopt);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Manually adjust topological order!\n");
   EXPECT_TRUE(searched->reordered());
   EXPECT_FALSE(searched->narrowed_to());
   const decomposition& blocks = searched->sccs();
   EXPECT_EQ(blocks.order(), swapped);
-  EXPECT_EQ(blocks.at(swapped[2]).ancestors, (std::vector<int>{swapped[0], swapped[1]}));
-  EXPECT_EQ(read.at(swapped[2]).ancestors, (std::vector<int>{swapped[1], swapped[0]}));
+  EXPECT_EQ(blocks.ancestors(swapped[2]), (std::vector<int>{swapped[0], swapped[1]}));
+  EXPECT_EQ(read.ancestors(swapped[2]), (std::vector<int>{swapped[1], swapped[0]}));
   for (int b : swapped) EXPECT_TRUE(blocks.at(b).relation == read.at(b).relation);
 }

@@ -64,6 +64,8 @@ TEST(DependencyGraph, ComponentsOfSmallNetworksAreNumberedChildrenFirst) {
       {"a", {{"a", "b"}, {"b", "a"}, {"b", "c"}}, {{"c"}, {"a", "b"}}},
       // No edges: one component per node, first node first, then by name.
       {"b", {}, {{"b"}, {"a"}, {"c"}}},
+      // A restart skips the names the first search placed: b reaches a, then c is left.
+      {"b", {{"b", "a"}}, {{"a"}, {"b"}, {"c"}}},
       // A self-loop changes nothing.
       {"a", {{"a", "a"}, {"a", "b"}}, {{"b"}, {"a"}, {"c"}}},
       // A name read by a condition that is not a node stays out of every component.

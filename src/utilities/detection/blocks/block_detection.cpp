@@ -35,7 +35,10 @@ std::vector<BDD> block_detection::search_within(const BDD& start, const BDD& res
   const search_policy policy = block_search_policy(policy_, static_cast<int>(frame_->current.size()),
                                                    &network_.state_vars(), network_.manager(), count);
   settlement s;
-  s.moves = network_.with(moves());
+  // The block's functions read and change the bits of its frame only: searched over the frame,
+  // no image walks the network's other bits. A relation moves them too (they stay), so the
+  // searches through one take every bit.
+  s.moves = moves_ ? network_.of_block(frame_, moves()) : network_.with(moves());
   s.remaining = start;
   s.restriction = restriction;
   s.settled = s.newly_settled = network_.manager()->bddZero();

@@ -24,12 +24,51 @@ std::optional<std::vector<union_line>> network_lines(const transitions& moves, s
 }
 
 block_moves::block_moves(const dynamics& network, std::vector<union_line> lines, const BDD& states)
-    : space_(network.space), network_(std::move(lines)), states_(states) {
-  for (const BDD& var : space_->state) state_indices_.push_back(var.NodeReadIndex());
-  for (const union_line& line : network_) {
+    : space_(network.space),
+      network_(std::move(lines)),
+      states_(states),
+      state_views_(space_->manager, states,
+                   std::make_shared<const state_bits>(space_->state, space_->next_state)),
+      role_(static_cast<size_t>(space_->manager->ReadSize()), 0) {
+  state_bit_.assign(role_.size(), -1);
+  for (size_t k = 0; k < space_->state.size(); ++k)
+    state_bit_[space_->state[k].NodeReadIndex()] = static_cast<int>(k);
+  changing_.resize(role_.size());
+  for (size_t l = 0; l < network_.size(); ++l) {
     changed_indices_.emplace_back();
-    for (const BDD& var : line.changed) changed_indices_.back().push_back(var.NodeReadIndex());
+    for (const BDD& var : network_[l].changed) {
+      changed_indices_.back().push_back(var.NodeReadIndex());
+      changing_[var.NodeReadIndex()].push_back(l);
+    }
   }
+}
+
+std::vector<size_t> block_moves::frame_lines() const {
+  std::vector<size_t> lines;
+  for (unsigned index : picked_) lines.insert(lines.end(), changing_[index].begin(), changing_[index].end());
+  std::sort(lines.begin(), lines.end());
+  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  return lines;
+}
+
+BDD block_moves::on_control_nodes(const BDD& relation, const std::vector<BDD>& dropped) const {
+  // Within a cube of states, the states' values of the bits the line neither reads nor keeps are
+  // quantified at once: only those of its own bits and of the control nodes matter.
+  BDD states = states_;
+  if (state_views_.cube()) {
+    std::vector<int> bits = frame_->bits;
+    for (unsigned index : relation.SupportIndices())
+      if (state_bit(index) >= 0) bits.push_back(state_bit(index));
+    std::sort(bits.begin(), bits.end());
+    bits.erase(std::unique(bits.begin(), bits.end()), bits.end());
+    states = state_views_.on(bits);
+  }
+  std::vector<unsigned> dropped_indices;
+  for (const BDD& var : dropped) dropped_indices.push_back(var.NodeReadIndex());
+  return (relation & states).ExistAbstractWhere([&](unsigned int index) {
+    return (state_bit(index) >= 0 && role_[index] != 2) ||
+           std::find(dropped_indices.begin(), dropped_indices.end(), index) != dropped_indices.end();
+  });
 }
 
 void block_moves::enter(const decomposition_block& block) {
@@ -38,31 +77,24 @@ void block_moves::enter(const decomposition_block& block) {
   const size_t own = block.own_bits;
   own_lines_.clear();
   control_lines_.clear();
-  // 0: outside the block and its control nodes, 1: the block's own bit, 2: a control node's bit.
-  std::vector<char> role(static_cast<size_t>(space_->manager->ReadSize()), 0);
-  for (size_t k = 0; k < pick.size(); ++k) role[pick[k].NodeReadIndex()] = k < own ? 1 : 2;
-  auto is = [&](char wanted) { return [&role, wanted](unsigned index) { return role[index] == wanted; }; };
-  auto in_pick = [&](unsigned index) { return role[index] != 0; };
-  // The state variables whose index `keep` rejects.
-  auto vars_without = [&](auto keep) {
-    std::vector<BDD> vars;
-    for (size_t k = 0; k < space_->state.size(); ++k)
-      if (!keep(state_indices_[k])) vars.push_back(space_->state[k]);
-    return vars;
-  };
+  for (unsigned index : picked_) role_[index] = 0;
+  picked_.clear();
+  for (size_t k = 0; k < pick.size(); ++k) {
+    picked_.push_back(pick[k].NodeReadIndex());
+    role_[picked_.back()] = k < own ? 1 : 2;
+  }
+  auto is = [&](char wanted) { return [this, wanted](unsigned index) { return role_[index] == wanted; }; };
   // The states seen on the pick vector: the other bits of a state searched here are free.
-  const BDD own_states = states_.ExistAbstractVars(vars_without(in_pick));
-  const std::vector<BDD> outside_control = vars_without(is(2));
-  for (size_t l = 0; l < network_.size(); ++l) {
+  const BDD own_states = state_views_.on(frame_->bits);
+  for (size_t l : frame_lines()) {
     const union_line& line = network_[l];
     const std::vector<unsigned>& changed = changed_indices_[l];
     const bool moves_own = std::any_of(changed.begin(), changed.end(), is(1));
-    if (!moves_own && !std::any_of(changed.begin(), changed.end(), is(2))) continue;
     // The line keeps the changes it makes on the bits it is taken over; its other changes, and
     // for a control node's line every bit outside the control nodes, are quantified.
-    auto kept = [&](unsigned index) { return moves_own ? in_pick(index) : role[index] == 2; };
+    auto kept = [&](unsigned index) { return moves_own ? role_[index] != 0 : role_[index] == 2; };
     union_line taken{space_->manager->bddOne(), {}, {}};
-    std::vector<BDD> dropped = moves_own ? std::vector<BDD>() : outside_control;
+    std::vector<BDD> dropped;
     for (size_t k = 0; k < changed.size(); ++k) {
       if (kept(changed[k])) {
         taken.changed.push_back(line.changed[k]);
@@ -71,7 +103,8 @@ void block_moves::enter(const decomposition_block& block) {
         dropped.push_back(line.changed_next[k]);
       }
     }
-    taken.relation = (line.relation & (moves_own ? own_states : states_)).ExistAbstractVars(dropped);
+    taken.relation = moves_own ? (line.relation & own_states).ExistAbstractVars(dropped)
+                               : on_control_nodes(line.relation, dropped);
     if (taken.relation.IsZero()) continue;
     (moves_own ? own_lines_ : control_lines_).push_back(std::move(taken));
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dd/dd.h"
+#include "utilities/decomposition/block_variables.h"
 #include "utilities/encoding/dynamics.h"
 #include "utilities/encoding/network_functions.h"
 #include "utilities/encoding/union_relation.h"
@@ -34,11 +35,25 @@ class block_moves {
   network_functions moves(const BDD& projection) const;
 
  private:
+  // The state bit of the variable of that index, or -1.
+  int state_bit(unsigned index) const { return index < state_bit_.size() ? state_bit_[index] : -1; }
+  // The lines that change a bit of the frame, in the network's order.
+  std::vector<size_t> frame_lines() const;
+  // `relation` with the bits outside the control nodes and the next-state variables `dropped`
+  // quantified, within the states searched: a control node's line seen on the control nodes.
+  BDD on_control_nodes(const BDD& relation, const std::vector<BDD>& dropped) const;
+
   std::shared_ptr<const variable_space> space_;  // the network's variables
   std::vector<union_line> network_;
   BDD states_;
-  std::vector<unsigned> state_indices_;                 // the variable index of each state bit
+  frame_views state_views_;                             // the states searched, seen on frames
+  std::vector<int> state_bit_;                          // by variable index: its state bit, or -1
+  std::vector<std::vector<size_t>> changing_;           // by variable index: the lines that change it
   std::vector<std::vector<unsigned>> changed_indices_;  // per network line, its changed bits' indices
   std::shared_ptr<const state_space> frame_;            // the block's
+  // By variable index, for the frame's bits: 1 for the block's own bit, 2 for a control node's
+  // bit (0 elsewhere); and the indices set.
+  std::vector<char> role_;
+  std::vector<unsigned> picked_;
   std::vector<union_line> own_lines_, control_lines_;
 };

@@ -28,31 +28,53 @@ void walk_blocks(const BDD& initial, const block_walk& walk) {
   }
 }
 
-void for_agreeing_pairs(const attractor_list& first, const attractor_list& second,
-                        const std::vector<BDD>* outside,
+void for_agreeing_pairs(const attractor_list& first, const attractor_list& second, const state_space* between,
                         const std::function<void(size_t i, size_t j)>& meet) {
   auto projected = [&](const attractor_list& list) {
     attractor_list result;
-    for (const BDD& attractor : list) result.push_back(attractor.ExistAbstractVars(*outside));
+    for (const BDD& attractor : list) result.push_back(between->states_on(attractor));
     return result;
   };
-  const attractor_list first_seen = outside ? projected(first) : attractor_list();
-  const attractor_list second_seen = outside ? projected(second) : attractor_list();
+  const attractor_list first_seen = between ? projected(first) : attractor_list();
+  const attractor_list second_seen = between ? projected(second) : attractor_list();
   for (size_t i = 0; i < first.size(); ++i)
     for (size_t j = 0; j < second.size(); ++j) {
-      const bool agree = outside ? first_seen[i] == second_seen[j] : !(first[i] & second[j]).IsZero();
+      const bool agree = between ? first_seen[i] == second_seen[j] : !(first[i] & second[j]).IsZero();
       if (agree) meet(i, j);
     }
 }
 
 attractor_list join_block(const attractor_list& first, const attractor_list& second,
-                          const std::vector<BDD>* outside) {
+                          const state_space* between) {
   attractor_list joined;
-  for_agreeing_pairs(first, second, outside, [&](size_t i, size_t j) {
+  for_agreeing_pairs(first, second, between, [&](size_t i, size_t j) {
     const BDD both = first[i] & second[j];
-    if (!outside || std::find(joined.begin(), joined.end(), both) == joined.end()) joined.push_back(both);
+    if (!between || std::find(joined.begin(), joined.end(), both) == joined.end()) joined.push_back(both);
   });
   return joined;
+}
+
+void joined_attractors::add(const attractor_list& list, const state_space* between) {
+  if (between == nullptr)
+    waiting_.push_back(list);
+  else
+    combined_ = join_block(all(), list, between);
+}
+
+const attractor_list& joined_attractors::all() {
+  if (waiting_.empty()) return combined_;
+  std::vector<attractor_list> lists{combined_};
+  lists.insert(lists.end(), waiting_.begin(), waiting_.end());
+  waiting_.clear();
+  while (lists.size() > 1) {
+    std::vector<attractor_list> paired;
+    for (size_t k = 0; k + 1 < lists.size(); k += 2)
+      paired.push_back(join_block(lists[k], lists[k + 1], nullptr));
+    if (lists.size() % 2 == 1) paired.push_back(lists.back());
+    lists = std::move(paired);
+  }
+  combined_ = std::move(lists.front());
+  return combined_;
 }
 
 void print_scc_header(int block, const std::set<std::string>& names) {

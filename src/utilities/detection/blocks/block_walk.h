@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dd/dd.h"
+#include "utilities/decomposition/block_variables.h"
 #include "utilities/report/attractor_order.h"
 
 // What the walk calls at each block. The searches are the caller's; the walk decides which
@@ -37,14 +38,31 @@ struct block_walk {
 void walk_blocks(const BDD& initial, const block_walk& walk);
 
 // Calls `meet(i, j)` for every attractor i of `first` and j of `second` (i outer) that agree
-// on the nodes between them: whose projections are equal once the bits of `outside` are
-// quantified, or, with `outside` null, whose conjunction is not empty.
-void for_agreeing_pairs(const attractor_list& first, const attractor_list& second,
-                        const std::vector<BDD>* outside, const std::function<void(size_t i, size_t j)>& meet);
+// on the nodes between them: whose projections onto `between` are equal, or, with `between`
+// null, whose conjunction is not empty.
+void for_agreeing_pairs(const attractor_list& first, const attractor_list& second, const state_space* between,
+                        const std::function<void(size_t i, size_t j)>& meet);
 
-// The conjunctions of the agreeing pairs; with `outside`, each set once.
+// The conjunctions of the agreeing pairs; with `between`, each set once.
 attractor_list join_block(const attractor_list& first, const attractor_list& second,
-                          const std::vector<BDD>* outside);
+                          const state_space* between);
+
+// The attractors of the blocks walked so far, joined. The lists of the blocks that nothing drives
+// (over bits no other list reads) wait apart, and are joined in pairs, then pairs of pairs, once a
+// driven block or the end asks for all: no conjunction then walks a product as large as the
+// result once for every block. The list comes out in the order of joining the lists one by one.
+class joined_attractors {
+ public:
+  explicit joined_attractors(const BDD& one) : combined_{one} {}
+  // Joins a block's list: with `between` (its drivers), where the attractors agree on them.
+  void add(const attractor_list& list, const state_space* between);
+  // The attractors of every block added.
+  const attractor_list& all();
+
+ private:
+  attractor_list combined_;
+  std::vector<attractor_list> waiting_;  // lists added without `between`, not yet in combined_
+};
 
 // "<rule> Processing scc <block>: <names> <rule>" at verbosity above 0.
 void print_scc_header(int block, const std::set<std::string>& names);

@@ -30,9 +30,10 @@ class scc_detection {
         sccs_(network.blocks->sccs()),
         block_lists_(sccs_.size()),
         realised_(sccs_.size(), network_.manager()->bddZero()),
-        combined_{network_.manager()->bddOne()},
+        combined_(network_.manager()->bddOne()),
         from_closure_(in_st != append_variable_BDDs(network.manager(), &network.state_vars(),
-                                                    network_.manager()->bddOne())) {
+                                                    network_.manager()->bddOne())),
+        closure_views_(network.manager(), in_st, sccs_.bits()) {
     std::optional<std::vector<union_line>> lines = network_lines(network.moves, network_.state_vars().size());
     if (lines && blocks_.environment_stays()) moves_.emplace(network, std::move(*lines), in_st);
   }
@@ -46,14 +47,13 @@ class scc_detection {
     walk.projection = [this](int, const BDD& a) { return block_->driving.states_on(a & in_st_); };
     walk.search = [this](int b, const BDD& start_set, int driver) { search(b, start_set, driver >= 0); };
     walk.leave = [this](int b, double seconds) {
-      combined_ = join_block(combined_, block_lists_[b],
-                             block_->drivers.empty() ? nullptr : &block_->driving.outside);
+      combined_.add(block_lists_[b], block_->drivers.empty() ? nullptr : &block_->driving);
       print_scc_footer(b, seconds, "");
     };
     walk_blocks(in_st_, walk);
     report_style style;
     style.time_suffix = " seconds";
-    return report_attractors(blocks_.reached_from(combined_, initial_), &network_.state_vars(),
+    return report_attractors(blocks_.reached_from(combined_.all(), initial_), &network_.state_vars(),
                              network_.manager(), style, start);
   }
 
@@ -71,7 +71,7 @@ class scc_detection {
   // The attractors of the ancestors of b, joined where they agree on the nodes through
   // which one ancestor reads the others.
   attractor_list ancestor_attractors(int b) {
-    const std::vector<int>& ancestors = sccs_.at(b).ancestors;
+    const std::vector<int> ancestors = sccs_.ancestors(b);
     print_parent_sccs(ancestors);
     attractor_list combined = block_lists_[ancestors[0]];
     std::vector<int> joined{ancestors[0]};
@@ -80,8 +80,8 @@ class scc_detection {
       for (const auto& [parent, nodes] : sccs_.at(ancestors[i]).regulators)
         if (std::find(joined.begin(), joined.end(), parent) != joined.end())
           interface.insert(nodes.begin(), nodes.end());
-      const state_space on_interface = space_of(interface, network_.state_vars(), network_.next_state_vars());
-      combined = join_block(combined, block_lists_[ancestors[i]], &on_interface.outside);
+      const state_space on_interface = space_of(interface, block_->space->all);
+      combined = join_block(combined, block_lists_[ancestors[i]], &on_interface);
       joined.push_back(ancestors[i]);
     }
     return combined;
@@ -91,7 +91,7 @@ class scc_detection {
   attractor_list driving(int b) {
     const std::set<int>& parents = block_->parents;
     const bool one_parent = parents.size() == 1;
-    own_values_ = from_closure_ ? block_->space->states_on(in_st_) : network_.manager()->bddOne();
+    own_values_ = from_closure_ ? closure_views_.on(block_->space->bits) : network_.manager()->bddOne();
     if (!moves_) {
       const BDD parent_moves =
           one_parent ? realised_[*parents.begin()] : blocks_.network_protocol() & block_->so_far;
@@ -100,7 +100,8 @@ class scc_detection {
     return one_parent ? block_lists_[*parents.begin()] : ancestor_attractors(b);
   }
 
-  // A root from the initial states under its own moves; a driven block from one projection
+  // A root from the initial states seen on its nodes (a product over the variables, so the
+  // blocks' attractors conjoin to the same sets), under its own moves; a driven block from one projection
   // of its parents' attractors onto its control nodes, within the closure's values of its
   // nodes and its control nodes (the parents' attractors leave its own nodes free, and its
   // moves never leave these values), under its own moves and the control nodes' moves inside
@@ -113,7 +114,7 @@ class scc_detection {
     } else {
       blocks_.realise(realised(b, start, driven));
     }
-    const BDD from = driven ? start & own_values_ : start;
+    const BDD from = driven ? start & own_values_ : closure_views_.on(block_->space->bits);
     const attractor_list found = blocks_.search(from, block_->space, from, &count_);
     block_lists_[b].insert(block_lists_[b].end(), found.begin(), found.end());
   }
@@ -135,7 +136,7 @@ class scc_detection {
   const decomposition& sccs_;
   std::vector<attractor_list> block_lists_;
   std::vector<BDD> realised_;  // per block, the relation it was last searched under
-  attractor_list combined_;
+  joined_attractors combined_;
   int count_ = 0;
   // The block being searched and its control nodes' moves.
   const decomposition_block* block_ = nullptr;
@@ -143,6 +144,7 @@ class scc_detection {
   // Whether the blocks are searched from the initial states' closure, not every valid state,
   // and the closure's values of the block being searched and its control nodes.
   bool from_closure_;
+  frame_views closure_views_;
   BDD own_values_;
   // The moves taken from the network's lines, when it has them, and whether they are set for
   // the block being searched.

@@ -55,7 +55,7 @@ detection_result detect_attractor_asy_merge(const BDD& in_st, dynamics network, 
   std::optional<block_moves> moves;
   std::optional<std::vector<union_line>> lines = network_lines(network.moves, state_vars->size());
   if (lines && blocks.environment_stays()) moves.emplace(network, std::move(*lines), all);
-  attractor_list combined{manager->bddOne()};
+  joined_attractors combined(manager->bddOne());
   // The block being searched: its relation on its frame, its attractors.
   const decomposition_block* block = nullptr;
   BDD block_relation;
@@ -73,7 +73,7 @@ detection_result detect_attractor_asy_merge(const BDD& in_st, dynamics network, 
     count = 0;
     if (verbose) print_block_start(i, *block);
   };
-  walk.driving = [&](int) { return combined; };
+  walk.driving = [&](int) { return combined.all(); };
   walk.projection = [&](int, const BDD& g) { return block->driving.moves_on(g); };
   walk.search = [&](int, const BDD& projection, int driver) {
     const BDD start_set = projection & all;
@@ -87,13 +87,13 @@ detection_result detect_attractor_asy_merge(const BDD& in_st, dynamics network, 
     found.insert(found.end(), searched.begin(), searched.end());
   };
   walk.leave = [&](int i, double seconds) {
-    combined = join_block(combined, found, walk.is_root(i) ? nullptr : &block->driving.outside);
+    combined.add(found, walk.is_root(i) ? nullptr : &block->driving);
     if (verbose) print_block_end(i, seconds);
   };
   walk_blocks(all, walk);
 
-  attractor_list result =
-      report_attractors(blocks.reached_from(combined, in_st), state_vars, manager, report_style(), start);
+  attractor_list result = report_attractors(blocks.reached_from(combined.all(), in_st), state_vars, manager,
+                                            report_style(), start);
   if (options["verbosity"] > 0)
     std::cout << "\n" << rule << " End attractor detection " << std::string(31, '=') << "\n\n" << std::endl;
   return {result, network};

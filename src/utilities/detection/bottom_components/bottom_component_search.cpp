@@ -82,10 +82,17 @@ class state_codec {
     return pack(values);
   }
 
+  // A state's key from its cube (the first path of another set), read at the cost of its nodes.
   std::string key_of(const BDD& cube) const {
-    std::vector<int> path = cube.GetMinterm().front();
     std::vector<char> values(vars.size());
-    for (size_t j = 0; j < vars.size(); ++j) values[j] = path[indices[j]] == 1;
+    if (!cube.IsCube()) {
+      std::vector<int> path = cube.GetMinterm().front();
+      for (size_t j = 0; j < vars.size(); ++j) values[j] = path[indices[j]] == 1;
+      return pack(values);
+    }
+    for (const auto& [index, value] : cube.CubeLiterals())
+      if (index < position.size() && position[index] >= 0)
+        values[static_cast<size_t>(position[index])] = value;
     return pack(values);
   }
 

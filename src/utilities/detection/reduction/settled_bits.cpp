@@ -41,16 +41,15 @@ class bit_settling {
   // function.
   void take_fixed_bits(const BDD& closed) {
     if (!closed.IsCube()) return;
-    const std::vector<int> values = closed.GetMinterm().front();
     std::vector<BDD> vars, others;
-    for (unsigned index : closed.SupportIndices()) {
+    for (const auto& [index, fixed_value] : closed.CubeLiterals()) {
       const int bit = functions.bit_of(index);
       if (bit < 0) {
         others.push_back(manager->bddVar(static_cast<int>(index)));
         continue;
       }
       vars.push_back(functions.state_vars[static_cast<size_t>(bit)]);
-      value[static_cast<size_t>(bit)] = values[index] == 1 ? manager->bddOne() : manager->bddZero();
+      value[static_cast<size_t>(bit)] = fixed_value ? manager->bddOne() : manager->bddZero();
     }
     if (vars.empty()) return;
     const BDD bits = manager->bddComputeCube(vars);

@@ -85,7 +85,7 @@ attractor_list_with_relations combine(const std::vector<int>& sccs, const decomp
     const state_space on_common = space_in(common, context);
     const attractor_list_with_relations& other = blocks[sccs[i]];
     attractor_list_with_relations joined;
-    for_agreeing_pairs(list.attractors, other.attractors, &on_common.outside, [&](size_t a, size_t j) {
+    for_agreeing_pairs(list.attractors, other.attractors, &on_common, [&](size_t a, size_t j) {
       search(list.attractors[a] & other.attractors[j], list.relations[a] & other.relations[j], vectors,
              context, &joined);
     });
