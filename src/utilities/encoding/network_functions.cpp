@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 #include "utilities/common/bdd_parameters.h"
 #include "utilities/common/options.h"
@@ -17,14 +19,18 @@ bool moves_nothing(const basic_agent& agent) {
          (agent.get_evolution() == nullptr || agent.get_evolution()->empty());
 }
 
-// Per variable index up to the last of `state_vars`, its position there or -1.
-std::vector<int> bits_at(const std::vector<BDD>& state_vars) {
-  unsigned end = 0;
-  for (const BDD& var : state_vars) end = std::max(end, var.NodeReadIndex() + 1);
-  std::vector<int> at(end, -1);
-  for (size_t bit = 0; bit < state_vars.size(); ++bit)
-    at[state_vars[bit].NodeReadIndex()] = static_cast<int>(bit);
-  return at;
+// The lowest index of the variables, and per index from it to the highest, the position of its
+// variable in `vars` or -1: a frame of a few bits has a table of a few entries, wherever they lie.
+std::pair<unsigned, std::vector<int>> positions_by_index(const std::vector<BDD>& vars) {
+  if (vars.empty()) return {0, {}};
+  unsigned first = vars.front().NodeReadIndex(), end = 0;
+  for (const BDD& var : vars) {
+    first = std::min(first, var.NodeReadIndex());
+    end = std::max(end, var.NodeReadIndex() + 1);
+  }
+  std::vector<int> at(end - first, -1);
+  for (size_t k = 0; k < vars.size(); ++k) at[vars[k].NodeReadIndex() - first] = static_cast<int>(k);
+  return {first, std::move(at)};
 }
 
 // The state bits the function of `move` reads (network_move::reads), in `f`'s frame.
@@ -42,7 +48,7 @@ std::vector<unsigned> bits_read(const network_functions& f, const network_move& 
 // bit: whether one changes it (`fixed`) and which read it (`readers`).
 network_functions with_moves(const network_functions& frame, std::vector<network_move> moves) {
   network_functions f{frame.state_vars, frame.next_state_vars, std::move(moves), frame.parameters, {}, {},
-                      frame.bit_at};
+                      frame.bit_base,   frame.bit_at};
   f.fixed.assign(f.state_vars.size(), 1);
   f.readers.assign(f.state_vars.size(), {});
   for (size_t m = 0; m < f.moves.size(); ++m) {
@@ -108,9 +114,14 @@ network_functions functions_of_form(Cudd* manager, const union_form& form, const
   f.state_vars = v;
   f.next_state_vars = pv;
   f.parameters = manager->bddOne();
-  f.bit_at = bits_at(v);
-  std::vector<char> in_frame(static_cast<size_t>(manager->ReadSize()), 0);
-  for (size_t j = 0; j < v.size(); ++j) in_frame[v[j].NodeReadIndex()] = in_frame[pv[j].NodeReadIndex()] = 1;
+  std::tie(f.bit_base, f.bit_at) = positions_by_index(v);
+  std::vector<BDD> both = v;
+  both.insert(both.end(), pv.begin(), pv.end());
+  const std::pair<unsigned, std::vector<int>> frame = positions_by_index(both);
+  const auto in_frame = [&frame](unsigned index) {
+    const unsigned k = index - frame.first;
+    return k < frame.second.size() && frame.second[k] >= 0;
+  };
   std::vector<network_move> moves;
   for (const union_line& line : form.lines) {
     network_move move;
@@ -120,7 +131,7 @@ network_functions functions_of_form(Cudd* manager, const union_form& form, const
     const BDD relation = line.relation & guard;
     BDD line_parameters = manager->bddOne();
     for (unsigned index : relation.SupportIndices())
-      if (!in_frame[index]) line_parameters &= manager->bddVar(static_cast<int>(index));
+      if (!in_frame(index)) line_parameters &= manager->bddVar(static_cast<int>(index));
     f.parameters &= line_parameters;
     if (move.bits.size() == 1) {
       const BDD& x = line.changed.front();

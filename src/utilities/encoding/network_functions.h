@@ -37,10 +37,15 @@ struct network_functions {
   BDD parameters;           // the cube of the variables other than state bits that lines read (actions)
   std::vector<char> fixed;  // per state bit: no move ever changes it
   std::vector<std::vector<size_t>> readers;  // per state bit: the moves whose function reads it, ascending
-  std::vector<int> bit_at;                   // per variable index up to the last state bit's: its bit or -1
+  // Per variable index from the first state bit's (`bit_base`) to the last's: its bit or -1.
+  unsigned bit_base = 0;
+  std::vector<int> bit_at;
 
   // The state bit of the variable of index `index`, or -1 when it is none.
-  int bit_of(unsigned index) const { return index < bit_at.size() ? bit_at[index] : -1; }
+  int bit_of(unsigned index) const {
+    const unsigned k = index - bit_base;  // beyond the table, too, below the base
+    return k < bit_at.size() ? bit_at[k] : -1;
+  }
 };
 
 // Records the moves of the run's network in `params->functions`, when one agent owns every

@@ -36,8 +36,13 @@ class state_codec {
       : manager(manager), vars(pick_vars), next_vars(next_pick_vars) {
     for (const BDD& var : vars) indices.push_back(var.NodeReadIndex());
     for (const BDD& var : next_vars) next_indices.push_back(var.NodeReadIndex());
-    position.assign(static_cast<size_t>(manager->ReadSize()), -1);
-    for (size_t j = 0; j < indices.size(); ++j) position[indices[j]] = static_cast<int>(j);
+    variables = static_cast<size_t>(manager->ReadSize());
+    if (!indices.empty()) first_index = *std::min_element(indices.begin(), indices.end());
+    for (size_t j = 0; j < indices.size(); ++j) {
+      const size_t k = indices[j] - first_index;
+      if (k >= position.size()) position.resize(k + 1, -1);
+      position[k] = static_cast<int>(j);
+    }
   }
 
   // The states of `set`, in the order in which repeated picks (each followed by removing the
@@ -51,7 +56,7 @@ class state_codec {
     std::vector<char> values(vars.size());
     for (const std::vector<int>& cube : set.GetMinterm()) {
       for (size_t index = 0; index < cube.size(); ++index)
-        if (cube[index] != 2 && position[index] < 0) return false;
+        if (cube[index] != 2 && position_of(index) < 0) return false;
       std::vector<size_t> free;
       for (size_t j = 0; j < vars.size(); ++j) {
         int value = cube[indices[j]];
@@ -72,7 +77,7 @@ class state_codec {
 
   // Between keys and assignments by variable index (only the pick variables are read or set).
   assignment assignment_of(const std::string& key) const {
-    assignment state(position.size(), 0);
+    assignment state(variables, 0);
     for (size_t j = 0; j < vars.size(); ++j) state[indices[j]] = bit(key, j);
     return state;
   }
@@ -91,8 +96,7 @@ class state_codec {
       return pack(values);
     }
     for (const auto& [index, value] : cube.CubeLiterals())
-      if (index < position.size() && position[index] >= 0)
-        values[static_cast<size_t>(position[index])] = value;
+      if (position_of(index) >= 0) values[static_cast<size_t>(position_of(index))] = value;
     return pack(values);
   }
 
@@ -106,6 +110,12 @@ class state_codec {
   }
 
  private:
+  // The pick position of the variable of that index, -1 for another variable.
+  int position_of(size_t index) const {
+    const size_t k = index - first_index;  // beyond the table, too, below the first index
+    return k < position.size() ? position[k] : -1;
+  }
+
   // Packs values into bytes, the first value in the highest bit, so that keys of equal length
   // compare as their value sequences do.
   static std::string pack(const std::vector<char>& values) {
@@ -140,7 +150,11 @@ class state_codec {
   const std::vector<BDD>& next_vars;
   std::vector<unsigned> indices;       // variable index of each pick variable
   std::vector<unsigned> next_indices;  // and of its next-state twin
-  std::vector<int> position;           // pick position of each variable index, -1 for others
+  size_t variables = 0;                // the manager's, which an assignment holds
+  // From the lowest index of a pick variable on, the pick position of each variable index (-1
+  // for others): a table of the pick variables' span, not of the manager.
+  size_t first_index = 0;
+  std::vector<int> position;
   level_order pick_order, next_order;
 };
 
