@@ -353,6 +353,17 @@ bool BDD::Eval(const std::vector<char>& values) const {
   return node == 1;
 }
 
+int BDD::EvalPartial(const std::vector<signed char>& values) const {
+  require_handle(*this, "EvalPartial");
+  int node = node_;
+  while (node > 1) {
+    const auto index = static_cast<size_t>(dd_layer::index_of(bdd_var(node)));
+    if (index >= values.size() || values[index] < 0) return -1;
+    node = values[index] != 0 ? bdd_high(node) : bdd_low(node);
+  }
+  return node;
+}
+
 BddTable::BddTable(const BDD& f) : f_(f) {
   require_handle(f, "BddTable");
   std::unordered_map<int, int> entry;  // engine node -> table entry

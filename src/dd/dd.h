@@ -158,6 +158,10 @@ class BDD {
 
   bool Eval(const std::vector<char>& values)
       const;  // the value under an assignment (values[index] 0 or 1 per variable); makes no node
+  // The value along the path that a partial assignment (values[index] 0, 1, or -1 for none)
+  // takes: 1 or 0, or -1 at the first variable of the path without a value (also one beyond
+  // the vector); makes no node.
+  int EvalPartial(const std::vector<signed char>& values) const;
   double CountMinterm(int nvars) const;  // fraction of satisfying assignments times 2^nvars
   int nodeCount() const;        // nodes as with complemented edges (f and !f share), the constant included
   int storedNodeCount() const;  // nodes as the engine stores them, constants excluded: a cheap size

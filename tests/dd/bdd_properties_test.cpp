@@ -261,6 +261,17 @@ TEST_P(BddProperties, FlipNegatesOneVariableAndEvalReadsAnAssignment) {
       for (int i = 0; i < n; ++i) values[i] = bit(a, i);
       EXPECT_EQ(f.Eval(values), static_cast<bool>(tf[a]));
       EXPECT_EQ(nodes.Eval(values), static_cast<bool>(tf[a]));
+      // With the flipped variable left without a value, a value is given only where the path
+      // does not read it, and then holds for both of its values; always where f never reads it.
+      std::vector<signed char> partial(values.begin(), values.end());
+      EXPECT_EQ(f.EvalPartial(partial), static_cast<int>(tf[a]));
+      partial[static_cast<size_t>(var)] = -1;
+      const int value = f.EvalPartial(partial);
+      if (f == f.Flip(static_cast<unsigned>(var))) EXPECT_GE(value, 0);
+      if (value >= 0) {
+        EXPECT_EQ(value, static_cast<int>(tf[a]));
+        EXPECT_EQ(value, static_cast<int>(tf[a ^ (1u << var)]));
+      }
       EXPECT_TRUE(one.Eval(values));
       EXPECT_FALSE(zero.Eval(values));
     }
