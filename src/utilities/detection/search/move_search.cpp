@@ -36,6 +36,11 @@ move_search::move_search(const dynamics& d, direction way, bool any_action)
       cubes(parts.size()),
       leading(manager->bddOne()),
       parameters(manager->bddOne()) {
+  for (const BDD& var : v) {
+    const unsigned index = var.NodeReadIndex();
+    if (in_frame.size() <= index) in_frame.resize(index + 1, 0);
+    in_frame[index] = 1;
+  }
   // Through the functions every image is taken move by move: no part, no cube.
   if (d.moves.functions() != nullptr) {
     take_functions(*d.moves.functions());
@@ -204,8 +209,60 @@ BDD move_search::image_by_moves(const BDD& set, const BDD& care) const {
   // The care set is applied to every move's image before the union: the images of one set
   // through the moves overlap far more than their parts inside the care set do.
   BDD result = set.AndAbstract(stay, parameters) & care;
-  for (const step& s : steps) result |= image(s, s.relation, set) & care;
+  const BDD &leaves = forward ? set : care, &enters = forward ? care : set;
+  const bool fixed = fixes_bits(leaves) || fixes_bits(enters);
+  if (fixed) ends.take(leaves, enters, in_frame, static_cast<size_t>(manager->ReadSize()));
+  for (const step& s : steps)
+    if (!fixed || may_join(s)) result |= image(s, s.relation, set) & care;
+  if (fixed) ends.clear();
   return result;
+}
+
+bool move_search::fixes_bits(const BDD& set) { return !set.IsOne() && set.IsCube(); }
+
+void move_search::implied_ends::take(const BDD& leaving, const BDD& entering,
+                                     const std::vector<char>& in_frame, size_t variables) {
+  leaves.resize(variables, -1);
+  enters.resize(variables, -1);
+  left.resize(variables, -1);
+  for (const BDD* end : {&leaving, &entering}) {
+    if (!fixes_bits(*end)) continue;
+    std::vector<signed char>& values = end == &leaving ? leaves : enters;
+    for (const auto& [index, value] : end->CubeLiterals())
+      if (index < in_frame.size() && in_frame[index]) {
+        values[index] = value;
+        fixed.push_back(index);
+      }
+  }
+  for (unsigned index : fixed) {
+    // Counted once, where the entering end fixes it.
+    clashes += enters[index] >= 0 && leaves[index] == !enters[index] && left[index] < 0;
+    left[index] = leaves[index] >= 0 ? leaves[index] : enters[index];
+  }
+}
+
+void move_search::implied_ends::clear() {
+  for (unsigned index : fixed) leaves[index] = enters[index] = left[index] = -1;
+  fixed.clear();
+  clashes = 0;
+}
+
+bool move_search::may_join(const step& s) const {
+  // The clashes on the bits the move changes are no obstacle; a flip must change its bit.
+  size_t clashes = ends.clashes;
+  for (unsigned index : s.changed_indices) {
+    const signed char from = ends.leaves[index], to = ends.enters[index];
+    if (from >= 0 && to >= 0) clashes = from != to ? clashes - 1 : clashes + s.is_flip;
+  }
+  if (clashes > 0 || !s.is_flip) return clashes == 0;
+  // The state left has the flipped bit's other value where only the entered one is fixed.
+  signed char& flipped = ends.left[s.flip_index];
+  const signed char kept = flipped;
+  if (ends.leaves[s.flip_index] < 0 && ends.enters[s.flip_index] >= 0)
+    flipped = static_cast<signed char>(!ends.enters[s.flip_index]);
+  const int holds = s.relation.EvalPartial(ends.left);
+  flipped = kept;
+  return holds != 0;
 }
 
 BDD move_search::product_of_parts(const BDD& set) const {

@@ -88,13 +88,36 @@ class move_search {
     BDD cube;
     std::vector<unsigned> changed_indices;
   };
+  // The literals of the ends of the moves' images that are cubes, per variable index of the
+  // frame (-1: none), the current-state end first: the states a move leaves (where its relation
+  // is read) and the states it enters. Kept between images, set and cleared literal by literal.
+  struct implied_ends {
+    std::vector<signed char> leaves, enters;
+    // The state left, as far as the ends fix it (the entering end's value where only it fixes
+    // a bit), where a flip's relation is read.
+    std::vector<signed char> left;
+    std::vector<unsigned> fixed;  // the indices set, once per end that fixes them
+    size_t clashes = 0;           // the variables both ends fix, to different values
+    // Takes the literals of both ends over the frame, the arrays made as long as `variables`.
+    void take(const BDD& leaving, const BDD& entering, const std::vector<char>& in_frame, size_t variables);
+    void clear();
+  };
   void take_form(const union_form& form, const std::vector<char>& is_quantified);
   void take_functions(const network_functions& functions);
   // The product through the relation parts of a set over the frame's current bits.
   BDD image_through_parts(const BDD& set, const BDD& care) const;
   BDD product_of_parts(const BDD& set) const;
-  // The product move by move, both ways collected over the current bits.
+  // The product move by move, both ways collected over the current bits. Where `set` or `care`
+  // is a cube (a single state, a subspace), only the moves that its literals leave a way through
+  // are imaged (may_join): most moves join no state of a fixed point to the others.
   BDD image_by_moves(const BDD& set, const BDD& care) const;
+  // Whether a set is a cube other than every state: its literals may rule out moves.
+  static bool fixes_bits(const BDD& set);
+  // Whether a move may join a state of one end to a state of the other (`ends`, taken): no
+  // variable it leaves alone is fixed to different values by the ends, nor the bit a flip
+  // changes to the same value, and a flip's relation, read along the state left as far as the
+  // ends fix it, is not false there.
+  bool may_join(const step& s) const;
   // The image of a set over the frame's current variables through one move, restricted by
   // `relation` (the move's own, or one with a restriction folded in).
   BDD image(const step& s, const BDD& relation, const BDD& source) const;
@@ -160,6 +183,8 @@ class move_search {
   BDD stay;
   BDD parameters;
   std::vector<unsigned> from_indices, to_indices;  // the frame's variables (sorted)
+  std::vector<char> in_frame;                      // per variable index: a current bit of the frame
+  mutable implied_ends ends;                       // the ends of the image being taken
   bool flips_only = false;                         // every move is a flip
   std::vector<BDD> never_changing;                 // through the functions: the bits no move changes
   std::vector<std::vector<size_t>> dependent;      // per flip move, the flip moves that depend on it

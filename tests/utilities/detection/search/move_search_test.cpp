@@ -140,6 +140,62 @@ TEST(ResumableSearch, SteppedInTurnAddWhatSaturationAdds) {
   }
 }
 
+// A set of states as the bits it fixes: each bit fixed to 0 or 1 in three cases of four, free
+// otherwise; every state in one case of eight.
+BDD random_subspace(encoded_network& enc, std::mt19937& rng) {
+  BDD cube = enc.manager.bddOne();
+  if (rng() % 8 == 0) return cube;
+  for (int bit = 0; bit < enc.n; ++bit) {
+    const unsigned value = rng() % 8;
+    if (value < 6)
+      cube &= value % 2 == 1 ? enc.v[static_cast<size_t>(bit)] : !enc.v[static_cast<size_t>(bit)];
+  }
+  return cube;
+}
+
+// The states of `from` with a move into `into` or, with `ends`, the states of `into` that a state
+// of `from` moves to, over the state graph; a state that keeps its value moves to itself when
+// `loops`.
+state_set explicit_image(const boolean_network& net, const state_set& from, const state_set& into, bool ends,
+                         bool loops) {
+  state_set image;
+  for (uint32_t x : from)
+    for (uint32_t y : async_successors(net, x))
+      if ((loops || y != x) && std::binary_search(into.begin(), into.end(), y)) image.push_back(ends ? y : x);
+  std::sort(image.begin(), image.end());
+  image.erase(std::unique(image.begin(), image.end()), image.end());
+  return image;
+}
+
+// One-step images move by move, through the functions and through the relation's lines (where
+// a state that keeps its value moves to itself), of sets and within care sets that fix bits (single states, subspaces, those with states taken
+// out), where most moves join no state of the one to a state of the other: the images the state
+// graph gives.
+TEST(ImagesByMoves, OfSetsThatFixBitsAsTheStateGraphGives) {
+  test_options::use();
+  std::mt19937 rng(23);
+  for (int trial = 0; trial < 12; ++trial) {
+    const boolean_network net = random_network(5 + trial % 4, 3, rng);
+    encoded_network enc(net);
+    const dynamics by_functions =
+        private_dynamics(&enc.manager, enc.v, enc.pv, transitions(functions_of(enc)));
+    const dynamics by_lines = private_dynamics(&enc.manager, enc.v, enc.pv, enc.moves(), enc.a);
+    for (int round = 0; round < 40; ++round) {
+      BDD set = random_subspace(enc, rng), care = random_subspace(enc, rng);
+      if (round % 3 == 1) set -= enc.state(static_cast<uint32_t>(rng() % (1u << enc.n)));
+      if (round % 3 == 2) care |= enc.state(static_cast<uint32_t>(rng() % (1u << enc.n)));
+      const state_set states = enc.decode(set), cared = enc.decode(care);
+      for (bool loops : {false, true}) {
+        const dynamics& d = loops ? by_lines : by_functions;
+        EXPECT_EQ(enc.decode(pre(d, set, care)), explicit_image(net, cared, states, false, loops))
+            << "trial " << trial << " round " << round << " loops " << loops;
+        EXPECT_EQ(enc.decode(post(d, set, care)), explicit_image(net, states, cared, true, loops))
+            << "trial " << trial << " round " << round << " loops " << loops;
+      }
+    }
+  }
+}
+
 // One search per moves, frame and direction: found again through every copy of the moves, and
 // never taken for the search of other moves, another direction or the same moves over another
 // frame. Quantifying the action bits makes another search only where there are action bits.
