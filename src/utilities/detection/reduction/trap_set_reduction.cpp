@@ -147,7 +147,7 @@ class trap_reduction {
     std::vector<size_t> active;
     for (size_t m = 0; m < firing.size(); ++m)
       if (!firing_within(m).IsZero()) active.push_back(m);
-    order = post.bottom_up(active);
+    order = post.tried_bottom_up(active);
     for (size_t m : active) tasks.push_back(new_task(m, kind::forward, firing[m]));
   }
 
@@ -292,7 +292,7 @@ class trap_reduction {
   BDD universe;
   std::vector<BDD> firing, guards;  // per move: where it fires, and its relation, within U
   std::vector<long> stamps;         // per move: the generation of U its sets were brought to
-  std::vector<size_t> order;        // the moves that fire once the settled bits are fixed, bottom up
+  move_search::move_order order;    // the moves that fire once the settled bits are fixed, bottom up
   std::vector<std::unique_ptr<task>> tasks;
   size_t in_order = 0;  // the leading tasks known to be in order (order_tasks)
   long generation = 0, steps = 0, discards = 0;

@@ -354,7 +354,7 @@ bool move_search::saturate_within_work(BDD& found, const BDD& within, long work_
   std::vector<size_t> moving;
   for (size_t l = 0; l < steps.size(); ++l)
     if (!guarded[l].IsZero()) moving.push_back(l);
-  const std::vector<size_t> order = bottom_up(moving);
+  const move_order order = tried_bottom_up(moving);
   const long start = work();
   auto within_work = [&] { return work_bound < 0 || work() - start <= work_bound; };
   bool ended = true;
@@ -365,7 +365,7 @@ bool move_search::saturate_within_work(BDD& found, const BDD& within, long work_
     while ((ended = within_work()) && chained_step(found, order, guarded, position, idle)) {
     }
   } else {
-    std::vector<char> marks;
+    search_marks marks;
     auto guard = [&](size_t l) -> const BDD& { return guarded[l]; };
     while ((ended = within_work()) &&
            saturation_step(found, order, guard, manager->bddOne(), marks, closed)) {
@@ -375,23 +375,23 @@ bool move_search::saturate_within_work(BDD& found, const BDD& within, long work_
   return ended;
 }
 
-bool move_search::chained_step(BDD& found, const std::vector<size_t>& order, const std::vector<BDD>& guarded,
+bool move_search::chained_step(BDD& found, const move_order& order, const std::vector<BDD>& guarded,
                                size_t& position, size_t& idle) const {
-  if (idle >= order.size()) return false;
-  const size_t l = order[position];
-  position = (position + 1) % order.size();
+  const size_t count = order.moves.size();
+  if (idle >= count) return false;
+  const size_t l = order.moves[position];
+  position = (position + 1) % count;
   const BDD fresh = image(steps[l], guarded[l], found) - found;
-  if (fresh.IsZero()) return ++idle < order.size();
+  if (fresh.IsZero()) return ++idle < count;
   found |= fresh;
   idle = 0;
   return true;
 }
 
-BDD move_search::raced_saturation(const BDD& found, const std::vector<size_t>& order,
-                                  const std::vector<BDD>& guarded, long raced_after, long work_bound,
-                                  bool closed, bool& ended) const {
+BDD move_search::raced_saturation(const BDD& found, const move_order& order, const std::vector<BDD>& guarded,
+                                  long raced_after, long work_bound, bool closed, bool& ended) const {
   BDD restarting = found, chained_found = found;
-  std::vector<char> marks;
+  search_marks marks;
   size_t position = 0, idle = 0;
   auto guard = [&](size_t l) -> const BDD& { return guarded[l]; };
   const BDD everywhere = manager->bddOne();
@@ -422,28 +422,42 @@ std::vector<size_t> move_search::bottom_up(std::vector<size_t> moves) const {
   return moves;
 }
 
-bool move_search::saturation_step(BDD& found, const std::vector<size_t>& order,
+move_search::move_order move_search::tried_bottom_up(const std::vector<size_t>& moves) const {
+  move_order order{bottom_up(moves), std::vector<size_t>(steps.size())};
+  const size_t tried = order.moves.size();
+  for (size_t l = 0; l < steps.size(); ++l) order.keys[l] = tried + l;
+  for (size_t place = 0; place < tried; ++place) order.keys[order.moves[place]] = place;
+  return order;
+}
+
+bool move_search::saturation_step(BDD& found, const move_order& order,
                                   const std::function<const BDD&(size_t)>& guard, const BDD& within,
-                                  std::vector<char>& marks, bool closed) const {
-  if (marks.empty()) {
-    marks.assign(steps.size(), idle);
-    for (size_t l : readers(found)) marks[l] = unknown;
+                                  search_marks& marks, bool closed) const {
+  std::map<size_t, char>& awake = marks.awake;
+  if (!marks.started) {
+    marks.started = true;
+    for (size_t l : readers(found)) awake.emplace(order.keys[l], unknown);
   }
-  for (size_t l : order) {
-    if (marks[l] == idle) continue;
+  const size_t tried = order.moves.size();
+  for (auto at = awake.begin(); at != awake.end() && at->first < tried;) {
+    const size_t l = order.moves[at->first];
     const BDD& relation = guard(l);
     BDD fresh = manager->bddZero();
-    if (!relation.IsZero() && (marks[l] == adds || !adds_nothing(steps[l], relation, found, found, within))) {
+    if (!relation.IsZero() &&
+        (at->second == adds || !adds_nothing(steps[l], relation, found, found, within))) {
       fresh = image(steps[l], relation, found) - found;
       if (!within.IsOne() && !fresh.IsZero()) fresh &= within;
     }
     if (fresh.IsZero()) {
-      marks[l] = idle;
+      at = awake.erase(at);
       continue;
     }
     found |= fresh;
     // A flip move adds nothing to the states it has just added: their flips lie in `found`.
-    marks[l] = steps[l].is_flip ? idle : unknown;
+    if (steps[l].is_flip)
+      awake.erase(at);
+    else
+      at->second = unknown;
     // Only the moves that change a bit the new states depend on may add from them; with
     // `closed`, only those of them that depend on the move.
     std::vector<size_t> woken = readers(fresh);
@@ -455,11 +469,12 @@ bool move_search::saturation_step(BDD& found, const std::vector<size_t>& order,
                             std::back_inserter(woken));
     }
     for (size_t m : woken) {
-      if (marks[m] != idle || guard(m).IsZero()) continue;
+      const size_t key = order.keys[m];
+      if (awake.count(key) != 0 || guard(m).IsZero()) continue;
       if (!steps[m].is_flip)
-        marks[m] = unknown;
+        awake.emplace(key, unknown);
       else if (!adds_nothing(steps[m], guard(m), fresh, found, within))
-        marks[m] = adds;
+        awake.emplace(key, adds);
     }
     return true;
   }
@@ -491,7 +506,7 @@ resumable_search::resumable_search(const move_search& search, BDD start, BDD wit
 
 const BDD& resumable_search::bounds() const { return within_.getNode() != nullptr ? within_ : everywhere; }
 
-bool resumable_search::step(const std::vector<size_t>& order,
+bool resumable_search::step(const move_search::move_order& order,
                             const std::function<const BDD&(size_t)>& guard) {
   return search->saturation_step(found_, order, guard, bounds(), marks, closed);
 }

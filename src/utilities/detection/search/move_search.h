@@ -9,6 +9,7 @@
 // image when the searches of its dynamics split (search_settings.h).
 #include <deque>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "dd/dd.h"
@@ -74,6 +75,13 @@ class move_search {
   const BDD& move_relation(size_t move) const { return steps[move].relation; }
   // The given moves from the one whose changed bits lie lowest in the variable order upwards.
   std::vector<size_t> bottom_up(std::vector<size_t> moves) const;
+  // The moves a saturated search tries, bottom up, with a key per move of the search: its place
+  // among them or, for a move it does not try, a key after all of theirs.
+  struct move_order {
+    std::vector<size_t> moves;
+    std::vector<size_t> keys;
+  };
+  move_order tried_bottom_up(const std::vector<size_t>& moves) const;
 
  private:
   friend class resumable_search;
@@ -127,11 +135,18 @@ class move_search {
   // do not add to.
   bool adds_nothing(const step& s, const BDD& relation, const BDD& source, const BDD& found,
                     const BDD& within) const;
+  // What a saturated search knows of its moves between steps: the moves not known to be idle, by
+  // their keys in its order, each unknown or known to add. Only those are kept: thousands of
+  // searches in turn over as many moves each wake a few.
+  struct search_marks {
+    bool started = false;
+    std::map<size_t, char> awake;
+  };
   // One step of a saturated search: adds to `found` the states of `within` that the first move
   // of `order` adding any adds, each move imaged through `guard(move)` (its relation with a
   // restriction folded in); false once no move adds any.
-  // `marks` (start a search with it empty) keeps what is known of each move between steps. A
-  // move that adds nothing to a set (`idle`) adds nothing to it grown by states that do not
+  // `marks` (start a search with new ones) keeps what is known of each move between steps. A
+  // move that adds nothing to a set (idle) adds nothing to it grown by states that do not
   // depend on the bits the move changes (their images are themselves), nor to its part within
   // a forward-closed set, nor through a smaller guard or within a smaller set; grown by other
   // states D, it adds only what it adds from D. So after each step the idle moves that the new
@@ -139,19 +154,18 @@ class move_search {
   // flip move not known to add is tested before its image is built.
   // With `closed` (closed_search), only the moves that depend on the move that added states are
   // woken.
-  bool saturation_step(BDD& found, const std::vector<size_t>& order,
-                       const std::function<const BDD&(size_t)>& guard, const BDD& within,
-                       std::vector<char>& marks, bool closed) const;
+  bool saturation_step(BDD& found, const move_order& order, const std::function<const BDD&(size_t)>& guard,
+                       const BDD& within, search_marks& marks, bool closed) const;
   // One step of a chained search: applies the move at `position` of `order` (then moves on to
   // the next, round after round); `idle` counts the moves in a row that added nothing. False
   // once every move adds nothing.
-  bool chained_step(BDD& found, const std::vector<size_t>& order, const std::vector<BDD>& guarded,
-                    size_t& position, size_t& idle) const;
+  bool chained_step(BDD& found, const move_order& order, const std::vector<BDD>& guarded, size_t& position,
+                    size_t& idle) const;
   // The fixpoint from `found` by both ways of saturating, in turn, the chained way joining once
   // the other has done `raced_after` work (saturation_order::raced_after).
   // Stops once the work passes `work_bound` when it is not negative, with `ended` false and the
   // states both ways found.
-  BDD raced_saturation(const BDD& found, const std::vector<size_t>& order, const std::vector<BDD>& guarded,
+  BDD raced_saturation(const BDD& found, const move_order& order, const std::vector<BDD>& guarded,
                        long raced_after, long work_bound, bool closed, bool& ended) const;
   long work() const { return manager->ReadNodesMade() + manager->ReadTestSteps(); }
   // The moves that change a bit `set` depends on, in ascending order: found through `changers`,
@@ -163,8 +177,8 @@ class move_search {
   bool closed_under_flips(const BDD& within) const;
   // Per flip move, the other flip moves that depend on it, from what the functions read.
   void link_dependent_flips(const network_functions& functions);
-  // What a saturated search knows of a move (saturation_step).
-  enum mark : char { unknown = 0, idle = 1, adds = 2 };
+  // What a saturated search knows of a move it keeps awake (search_marks).
+  enum mark : char { unknown, adds };
   // The cube of the values `set` gives to every never-changing bit it fixes.
   BDD fixed_subspace(const BDD& set) const;
 
@@ -207,7 +221,7 @@ class resumable_search {
   resumable_search(const move_search& search, BDD start, BDD within, bool restrictions_closed);
   // One step (move_search::saturate): adds the states the first move of `order` that adds any
   // adds; false once none adds any.
-  bool step(const std::vector<size_t>& order, const std::function<const BDD&(size_t)>& guard);
+  bool step(const move_search::move_order& order, const std::function<const BDD&(size_t)>& guard);
   // The states found so far, and those it may add (an empty handle: anywhere).
   const BDD& found() const { return found_; }
   const BDD& within() const { return within_; }
@@ -222,7 +236,7 @@ class resumable_search {
   const move_search* search;
   BDD found_, within_;
   BDD everywhere;
-  std::vector<char> marks;
+  move_search::search_marks marks;
   bool closed;
 };
 

@@ -106,9 +106,9 @@ TEST(ResumableSearch, SteppedInTurnAddWhatSaturationAdds) {
       std::vector<BDD> guards;
       for (size_t m = 0; m < forward.move_count(); ++m) guards.push_back(forward.move_relation(m) & universe);
       auto guard = [&](size_t m) -> const BDD& { return guards[m]; };
-      std::vector<size_t> order(forward.move_count());
-      for (size_t m = 0; m < order.size(); ++m) order[m] = m;
-      order = forward.bottom_up(order);
+      std::vector<size_t> moves(forward.move_count());
+      for (size_t m = 0; m < moves.size(); ++m) moves[m] = m;
+      const move_search::move_order order = forward.tried_bottom_up(moves);
       const BDD part = start & random_states(enc, rng, 2);
       std::vector<std::vector<resumable_search>> runs(2);
       for (bool dependents_only : {false, true}) {
