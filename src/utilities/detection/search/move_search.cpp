@@ -36,11 +36,6 @@ move_search::move_search(const dynamics& d, direction way, bool any_action)
       cubes(parts.size()),
       leading(manager->bddOne()),
       parameters(manager->bddOne()) {
-  for (const BDD& var : v) {
-    const unsigned index = var.NodeReadIndex();
-    if (in_frame.size() <= index) in_frame.resize(index + 1, 0);
-    in_frame[index] = 1;
-  }
   // Through the functions every image is taken move by move: no part, no cube.
   if (d.moves.functions() != nullptr) {
     take_functions(*d.moves.functions());
@@ -210,8 +205,8 @@ BDD move_search::image_by_moves(const BDD& set, const BDD& care) const {
   // through the moves overlap far more than their parts inside the care set do.
   BDD result = set.AndAbstract(stay, parameters) & care;
   const BDD &leaves = forward ? set : care, &enters = forward ? care : set;
-  const bool fixed = fixes_bits(leaves) || fixes_bits(enters);
-  if (fixed) ends.take(leaves, enters, in_frame, static_cast<size_t>(manager->ReadSize()));
+  const bool fixed = steps.size() >= many_moves && (fixes_bits(leaves) || fixes_bits(enters));
+  if (fixed) ends.take(leaves, enters, from_indices, static_cast<size_t>(manager->ReadSize()));
   for (const step& s : steps)
     if (!fixed || may_join(s)) result |= image(s, s.relation, set) & care;
   if (fixed) ends.clear();
@@ -221,7 +216,7 @@ BDD move_search::image_by_moves(const BDD& set, const BDD& care) const {
 bool move_search::fixes_bits(const BDD& set) { return !set.IsOne() && set.IsCube(); }
 
 void move_search::implied_ends::take(const BDD& leaving, const BDD& entering,
-                                     const std::vector<char>& in_frame, size_t variables) {
+                                     const std::vector<unsigned>& frame, size_t variables) {
   leaves.resize(variables, -1);
   enters.resize(variables, -1);
   left.resize(variables, -1);
@@ -229,7 +224,7 @@ void move_search::implied_ends::take(const BDD& leaving, const BDD& entering,
     if (!fixes_bits(*end)) continue;
     std::vector<signed char>& values = end == &leaving ? leaves : enters;
     for (const auto& [index, value] : end->CubeLiterals())
-      if (index < in_frame.size() && in_frame[index]) {
+      if (std::binary_search(frame.begin(), frame.end(), index)) {
         values[index] = value;
         fixed.push_back(index);
       }

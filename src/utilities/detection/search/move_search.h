@@ -69,6 +69,11 @@ class move_search {
   // because s does.
   bool closed_search(const BDD& start, const BDD& within, bool within_closed = false) const;
 
+  // From this many moves on, a pass over every move for each image or each set that changed
+  // costs more than finding the few that matter: below some hundreds of moves, the passes are
+  // cheaper than the bookkeeping.
+  static constexpr size_t many_moves = 512;
+
   // The moves of a search move by move, in the order of the functions or lines: each a flip
   // function or a line relation.
   size_t move_count() const { return steps.size(); }
@@ -106,8 +111,9 @@ class move_search {
     std::vector<signed char> left;
     std::vector<unsigned> fixed;  // the indices set, once per end that fixes them
     size_t clashes = 0;           // the variables both ends fix, to different values
-    // Takes the literals of both ends over the frame, the arrays made as long as `variables`.
-    void take(const BDD& leaving, const BDD& entering, const std::vector<char>& in_frame, size_t variables);
+    // Takes the literals of both ends over the frame's variables (sorted), the arrays made as
+    // long as `variables`.
+    void take(const BDD& leaving, const BDD& entering, const std::vector<unsigned>& frame, size_t variables);
     void clear();
   };
   void take_form(const union_form& form, const std::vector<char>& is_quantified);
@@ -116,8 +122,9 @@ class move_search {
   BDD image_through_parts(const BDD& set, const BDD& care) const;
   BDD product_of_parts(const BDD& set) const;
   // The product move by move, both ways collected over the current bits. Where `set` or `care`
-  // is a cube (a single state, a subspace), only the moves that its literals leave a way through
-  // are imaged (may_join): most moves join no state of a fixed point to the others.
+  // is a cube (a single state, a subspace) and the moves are many, only the moves that its
+  // literals leave a way through are imaged (may_join): most moves join no state of a fixed
+  // point to the others.
   BDD image_by_moves(const BDD& set, const BDD& care) const;
   // Whether a set is a cube other than every state: its literals may rule out moves.
   static bool fixes_bits(const BDD& set);
@@ -197,7 +204,6 @@ class move_search {
   BDD stay;
   BDD parameters;
   std::vector<unsigned> from_indices, to_indices;  // the frame's variables (sorted)
-  std::vector<char> in_frame;                      // per variable index: a current bit of the frame
   mutable implied_ends ends;                       // the ends of the image being taken
   bool flips_only = false;                         // every move is a flip
   std::vector<BDD> never_changing;                 // through the functions: the bits no move changes

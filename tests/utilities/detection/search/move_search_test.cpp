@@ -140,59 +140,65 @@ TEST(ResumableSearch, SteppedInTurnAddWhatSaturationAdds) {
   }
 }
 
-// A set of states as the bits it fixes: each bit fixed to 0 or 1 in three cases of four, free
-// otherwise; every state in one case of eight.
-BDD random_subspace(encoded_network& enc, std::mt19937& rng) {
-  BDD cube = enc.manager.bddOne();
-  if (rng() % 8 == 0) return cube;
-  for (int bit = 0; bit < enc.n; ++bit) {
-    const unsigned value = rng() % 8;
-    if (value < 6)
-      cube &= value % 2 == 1 ? enc.v[static_cast<size_t>(bit)] : !enc.v[static_cast<size_t>(bit)];
-  }
+// A cube of `state`'s literals over `vars`, each left out in one case of `free_one_in`, and the
+// literal of bit `flipped` (when one) negated.
+BDD cube_around(Cudd* manager, const std::vector<BDD>& vars, const std::vector<bool>& state, int free_one_in,
+                int flipped, std::mt19937& rng) {
+  BDD cube = manager->bddOne();
+  for (size_t bit = 0; bit < vars.size(); ++bit)
+    if (rng() % static_cast<unsigned>(free_one_in) != 0)
+      cube &= state[bit] != (static_cast<int>(bit) == flipped) ? vars[bit] : !vars[bit];
   return cube;
 }
 
-// The states of `from` with a move into `into` or, with `ends`, the states of `into` that a state
-// of `from` moves to, over the state graph; a state that keeps its value moves to itself when
-// `loops`.
-state_set explicit_image(const boolean_network& net, const state_set& from, const state_set& into, bool ends,
-                         bool loops) {
-  state_set image;
-  for (uint32_t x : from)
-    for (uint32_t y : async_successors(net, x))
-      if ((loops || y != x) && std::binary_search(into.begin(), into.end(), y)) image.push_back(ends ? y : x);
-  std::sort(image.begin(), image.end());
-  image.erase(std::unique(image.begin(), image.end()), image.end());
-  return image;
-}
-
-// One-step images move by move, through the functions and through the relation's lines (where
-// a state that keeps its value moves to itself), of sets and within care sets that fix bits (single states, subspaces, those with states taken
-// out), where most moves join no state of the one to a state of the other: the images the state
-// graph gives.
-TEST(ImagesByMoves, OfSetsThatFixBitsAsTheStateGraphGives) {
+// One-step images move by move on a network of more moves than `many_moves`, of sets and within
+// care sets that are cubes (single states, subspaces, one bit apart or not, every state), where
+// most moves join no state of the one to a state of the other: the union of every move's image,
+// each taken alone.
+TEST(ImagesByMoves, OfCubesAreTheUnionOfEveryMovesImage) {
   test_options::use();
   std::mt19937 rng(23);
-  for (int trial = 0; trial < 12; ++trial) {
-    const boolean_network net = random_network(5 + trial % 4, 3, rng);
-    encoded_network enc(net);
-    const dynamics by_functions =
-        private_dynamics(&enc.manager, enc.v, enc.pv, transitions(functions_of(enc)));
-    const dynamics by_lines = private_dynamics(&enc.manager, enc.v, enc.pv, enc.moves(), enc.a);
-    for (int round = 0; round < 40; ++round) {
-      BDD set = random_subspace(enc, rng), care = random_subspace(enc, rng);
-      if (round % 3 == 1) set -= enc.state(static_cast<uint32_t>(rng() % (1u << enc.n)));
-      if (round % 3 == 2) care |= enc.state(static_cast<uint32_t>(rng() % (1u << enc.n)));
-      const state_set states = enc.decode(set), cared = enc.decode(care);
-      for (bool loops : {false, true}) {
-        const dynamics& d = loops ? by_lines : by_functions;
-        EXPECT_EQ(enc.decode(pre(d, set, care)), explicit_image(net, cared, states, false, loops))
-            << "trial " << trial << " round " << round << " loops " << loops;
-        EXPECT_EQ(enc.decode(post(d, set, care)), explicit_image(net, states, cared, true, loops))
-            << "trial " << trial << " round " << round << " loops " << loops;
-      }
+  const int n = static_cast<int>(move_search::many_moves) + 40;
+  const boolean_network net = random_network(n, 3, rng);
+  Cudd owner(static_cast<unsigned>(2 * n));
+  Cudd* manager = &owner;
+  std::vector<BDD> v, pv;
+  for (int k = 0; k < n; ++k) {
+    v.push_back(manager->bddVar(2 * k));
+    pv.push_back(manager->bddVar(2 * k + 1));
+  }
+  union_form_builder lines(manager, v, pv);
+  for (int i = 0; i < n; ++i) {
+    BDD function = manager->bddZero();
+    const std::vector<int>& regs = net.regulators[static_cast<size_t>(i)];
+    for (size_t row = 0; row < net.tables[static_cast<size_t>(i)].size(); ++row) {
+      if (!net.tables[static_cast<size_t>(i)][row]) continue;
+      BDD term = manager->bddOne();
+      for (size_t j = 0; j < regs.size(); ++j)
+        term &= (row >> j & 1u) ? v[static_cast<size_t>(regs[j])] : !v[static_cast<size_t>(regs[j])];
+      function |= term;
     }
+    lines.add_line(!(pv[static_cast<size_t>(i)] ^ function), {static_cast<size_t>(i)});
+  }
+  const auto functions_held = std::make_shared<const network_functions>(
+      functions_of_form(manager, lines.take(), manager->bddOne(), v, pv));
+  const network_functions& functions = *functions_held;
+  const dynamics d = private_dynamics(manager, v, pv, transitions(functions_held));
+  for (int round = 0; round < 8; ++round) {
+    std::vector<bool> state(functions.state_vars.size());
+    for (size_t bit = 0; bit < state.size(); ++bit) state[bit] = rng() % 2 == 1;
+    const int flipped = round % 4 == 0 ? -1 : static_cast<int>(rng() % state.size());
+    const BDD set = cube_around(manager, functions.state_vars, state, round % 2 == 0 ? 1000 : 6, -1, rng);
+    const BDD care = round % 5 == 4 ? manager->bddOne()
+                                    : cube_around(manager, functions.state_vars, state, 6, flipped, rng);
+    BDD before = manager->bddZero(), after = manager->bddZero();
+    for (const network_move& move : functions.moves) {
+      const unsigned index = functions.state_vars[move.bits.front()].NodeReadIndex();
+      before |= set.Flip(index) & move.flip & care;
+      after |= (set & move.flip).Flip(index) & care;
+    }
+    EXPECT_EQ(pre(d, set, care), before) << "round " << round;
+    EXPECT_EQ(post(d, set, care), after) << "round " << round;
   }
 }
 
