@@ -428,31 +428,33 @@ move_search::move_order move_search::tried_bottom_up(const std::vector<size_t>& 
 bool move_search::saturation_step(BDD& found, const move_order& order,
                                   const std::function<const BDD&(size_t)>& guard, const BDD& within,
                                   search_marks& marks, bool closed) const {
-  std::map<size_t, char>& awake = marks.awake;
+  std::vector<std::pair<size_t, char>>& awake = marks.awake;
   if (!marks.started) {
     marks.started = true;
-    for (size_t l : readers(found)) awake.emplace(order.keys[l], unknown);
+    for (size_t l : readers(found)) awake.emplace_back(order.keys[l], unknown);
+    std::sort(awake.begin(), awake.end(), std::greater<>());
   }
   const size_t tried = order.moves.size();
-  for (auto at = awake.begin(); at != awake.end() && at->first < tried;) {
-    const size_t l = order.moves[at->first];
+  // Every move tried before the last one either went idle or added states and ended the step.
+  while (!awake.empty() && awake.back().first < tried) {
+    const size_t l = order.moves[awake.back().first];
     const BDD& relation = guard(l);
     BDD fresh = manager->bddZero();
     if (!relation.IsZero() &&
-        (at->second == adds || !adds_nothing(steps[l], relation, found, found, within))) {
+        (awake.back().second == adds || !adds_nothing(steps[l], relation, found, found, within))) {
       fresh = image(steps[l], relation, found) - found;
       if (!within.IsOne() && !fresh.IsZero()) fresh &= within;
     }
     if (fresh.IsZero()) {
-      at = awake.erase(at);
+      awake.pop_back();
       continue;
     }
     found |= fresh;
     // A flip move adds nothing to the states it has just added: their flips lie in `found`.
     if (steps[l].is_flip)
-      awake.erase(at);
+      awake.pop_back();
     else
-      at->second = unknown;
+      awake.back().second = unknown;
     // Only the moves that change a bit the new states depend on may add from them; with
     // `closed`, only those of them that depend on the move.
     std::vector<size_t> woken = readers(fresh);
@@ -465,11 +467,14 @@ bool move_search::saturation_step(BDD& found, const move_order& order,
     }
     for (size_t m : woken) {
       const size_t key = order.keys[m];
-      if (awake.count(key) != 0 || guard(m).IsZero()) continue;
+      const auto at =
+          std::lower_bound(awake.begin(), awake.end(), key,
+                           [](const std::pair<size_t, char>& e, size_t k) { return e.first > k; });
+      if ((at != awake.end() && at->first == key) || guard(m).IsZero()) continue;
       if (!steps[m].is_flip)
-        awake.emplace(key, unknown);
+        awake.emplace(at, key, unknown);
       else if (!adds_nothing(steps[m], guard(m), fresh, found, within))
-        awake.emplace(key, adds);
+        awake.emplace(at, key, adds);
     }
     return true;
   }

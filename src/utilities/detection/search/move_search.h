@@ -9,7 +9,7 @@
 // image when the searches of its dynamics split (search_settings.h).
 #include <deque>
 #include <functional>
-#include <map>
+#include <utility>
 #include <vector>
 
 #include "dd/dd.h"
@@ -147,7 +147,7 @@ class move_search {
   // searches in turn over as many moves each wake a few.
   struct search_marks {
     bool started = false;
-    std::map<size_t, char> awake;
+    std::vector<std::pair<size_t, char>> awake;  // by descending keys: the next move to try last
   };
   // One step of a saturated search: adds to `found` the states of `within` that the first move
   // of `order` adding any adds, each move imaged through `guard(move)` (its relation with a
