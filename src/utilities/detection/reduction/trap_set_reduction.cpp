@@ -266,12 +266,64 @@ class trap_reduction {
   // A move's relation and firing states within U, brought up to date on use.
   const BDD& guard(size_t m) {
     if (stamps[m] != generation) {
-      guards[m] &= universe;
-      firing[m] &= universe;
+      if (fires_in_no_listed_state(m)) {
+        guards[m] = firing[m] = manager->bddZero();
+      } else {
+        guards[m] &= universe;
+        firing[m] &= universe;
+      }
       stamps[m] = generation;
     }
     return guards[m];
   }
+
+  // While U holds at most `few_states` assignments of the state bits and the other variables it
+  // reads, a flip move whose function reads only those variables is tested on them by
+  // evaluation, from the `listed_after`th move brought within this generation of U on (the
+  // earlier ones by a conjunction): of a U of a few states over thousands of bits (the fixed
+  // points the trap spaces leave), most moves fire in none, and a conjunction with U for each
+  // would walk U as many times as there are moves. Below some hundreds of moves, the
+  // conjunctions cost less than the listing.
+  bool fires_in_no_listed_state(size_t m) {
+    const network_move& move = functions.moves[m];
+    if (!move.changes_one_bit()) return false;
+    if (listing.generation != generation) listing = states_listing{generation};
+    if (!listing.states && (++listing.refreshed != listed_after || !list_states())) return false;
+    const std::vector<unsigned> reads = move.flip.SupportIndices();
+    const auto given = [this](unsigned index) {
+      return functions.bit_of(index) >= 0 ||
+             std::binary_search(listing.others.begin(), listing.others.end(), index);
+    };
+    if (!std::all_of(reads.begin(), reads.end(), given)) return false;
+    return std::none_of(listing.states->begin(), listing.states->end(),
+                        [&](const std::vector<char>& state) { return move.flip.Eval(state); });
+  }
+  static constexpr double few_states = 64;
+  static constexpr long listed_after = move_search::many_moves;
+
+  // Lists U's states, when it holds few: whether it did.
+  bool list_states() {
+    // Counted over the state bits, U holds no fewer assignments of them and the others it reads.
+    if (universe.CountMinterm(static_cast<int>(functions.state_vars.size())) > few_states) return false;
+    std::vector<BDD> vars = functions.state_vars;
+    listing.others.clear();
+    for (unsigned index : universe.SupportIndices())
+      if (functions.bit_of(index) < 0) {
+        listing.others.push_back(index);
+        vars.push_back(manager->bddVar(static_cast<int>(index)));
+      }
+    if (universe.CountMinterm(static_cast<int>(vars.size())) > few_states) return false;
+    listing.states.emplace();
+    for (BDD rest = universe; !rest.IsZero();) {
+      const BDD state = rest.PickOneMinterm(vars);
+      std::vector<char> values(static_cast<size_t>(manager->ReadSize()), 0);
+      for (const auto& [index, value] : state.CubeLiterals()) values[index] = value;
+      listing.states->push_back(std::move(values));
+      rest -= state;
+    }
+    return true;
+  }
+
   const BDD& firing_within(size_t m) {
     guard(m);
     return firing[m];
@@ -292,7 +344,15 @@ class trap_reduction {
   BDD universe;
   std::vector<BDD> firing, guards;  // per move: where it fires, and its relation, within U
   std::vector<long> stamps;         // per move: the generation of U its sets were brought to
-  move_search::move_order order;    // the moves that fire once the settled bits are fixed, bottom up
+  // The states of one generation of U, listed once they pay (fires_in_no_listed_state).
+  struct states_listing {
+    long generation = -1;
+    long refreshed = 0;            // the flip moves brought within it by a conjunction
+    std::vector<unsigned> others;  // the variables U reads other than state bits, ascending
+    std::optional<std::vector<std::vector<char>>> states;  // each as values of every variable
+  };
+  states_listing listing;
+  move_search::move_order order;  // the moves that fire once the settled bits are fixed, bottom up
   std::vector<std::unique_ptr<task>> tasks;
   size_t in_order = 0;  // the leading tasks known to be in order (order_tasks)
   long generation = 0, steps = 0, discards = 0;
