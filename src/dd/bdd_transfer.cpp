@@ -112,8 +112,7 @@ std::vector<BDD> LoadDiagrams(const std::string& bytes) {
     const BDD low = made_at(words.next());
     const BDD high = made_at(words.next());
     const BDD v = BddAccess::adopt(dd_layer::var_node(static_cast<int>(var)));
-    made.push_back(
-        BddAccess::adopt(bdd_ite(BddAccess::node(v), BddAccess::node(high), BddAccess::node(low))));
+    made.push_back(v.Ite(high, low));
   }
   std::vector<BDD> roots;
   for (std::uint32_t count = words.next(); count > 0; --count) roots.push_back(made_at(words.next()));
