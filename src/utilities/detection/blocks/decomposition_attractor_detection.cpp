@@ -107,6 +107,17 @@ class scc_detection {
   // moves never leave these values), under its own moves and the control nodes' moves inside
   // the projection.
   void search(int b, const BDD& start, bool driven) {
+    realise(b, start, driven);
+    const BDD from = driven ? start & own_values_ : closure_views_.on(block_->space->bits);
+    const attractor_list found = blocks_.search(from, block_->space, from, &count_);
+    block_lists_[b].insert(block_lists_[b].end(), found.begin(), found.end());
+  }
+
+  // Gives the block's moves to the search. They keep the variable order the walk brings: a
+  // reordering set off here, by a collection that happens to fall between the searches, fits
+  // the order to the sets of the moment and can leave a worse one for every later block.
+  void realise(int b, const BDD& start, bool driven) {
+    const reordering_paused paused(network_.manager());
     if (moves_) {
       if (!moves_entered_) moves_->enter(*block_);
       moves_entered_ = true;
@@ -114,9 +125,6 @@ class scc_detection {
     } else {
       blocks_.realise(realised(b, start, driven));
     }
-    const BDD from = driven ? start & own_values_ : closure_views_.on(block_->space->bits);
-    const attractor_list found = blocks_.search(from, block_->space, from, &count_);
-    block_lists_[b].insert(block_lists_[b].end(), found.begin(), found.end());
   }
 
   // The block's relation from the relations of the block tables.
